@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+class QGuiApplication;
+class QQmlApplicationEngine;
+
+// The application: names the organisation and application (so preferences land in one
+// place), and creates the main window from the QML module.
+class TallowbrackenApp : public QObject
+{
+    Q_OBJECT
+public:
+    TallowbrackenApp();
+    ~TallowbrackenApp() override;
+
+    // Loads the main window; false when the QML failed to load.
+    bool start();
+    QQmlApplicationEngine &engine() { return *m_engine; }
+
+    static void setApplicationNames();
+    // Adds the import path of the compiled-in QML modules to an engine.
+    static void configureEngine(QQmlApplicationEngine &engine);
+
+private:
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+};

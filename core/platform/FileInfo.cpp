@@ -1,0 +1,102 @@
+#include "core/platform/FileInfo.h"
+
+#include <QFile>
+#include <QMimeDatabase>
+#include <QSet>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace FileInfo {
+namespace {
+
+const QSet<QString> &packageExtensions()
+{
+    static const QSet<QString> extensions{
+        QStringLiteral("app"),          QStringLiteral("appex"),        QStringLiteral("bundle"),
+        QStringLiteral("component"),    QStringLiteral("docset"),       QStringLiteral("framework"),
+        QStringLiteral("kext"),         QStringLiteral("mdimporter"),   QStringLiteral("mpkg"),
+        QStringLiteral("musiclibrary"), QStringLiteral("photoslibrary"), QStringLiteral("pkg"),
+        QStringLiteral("plugin"),       QStringLiteral("prefpane"),     QStringLiteral("qlgenerator"),
+        QStringLiteral("rtfd"),         QStringLiteral("saver"),        QStringLiteral("sparsebundle"),
+        QStringLiteral("xcarchive"),    QStringLiteral("xcodeproj"),    QStringLiteral("xcworkspace"),
+        QStringLiteral("playground"),   QStringLiteral("imovielibrary"), QStringLiteral("fcpbundle"),
+        QStringLiteral("logicx"),       QStringLiteral("photolibrary"),
+    };
+    return extensions;
+}
+
+FileStat fromStat(const struct stat &st, QStringView name)
+{
+    FileStat info;
+    info.logicalSize = st.st_size;
+    info.allocatedSize = static_cast<qint64>(st.st_blocks) * 512;
+    info.modified = fromTimespec(st.st_mtim);
+    info.accessed = fromTimespec(st.st_atim);
+    info.statusChanged = fromTimespec(st.st_ctim);
+    info.isDirectory = S_ISDIR(st.st_mode);
+    info.isRegular = S_ISREG(st.st_mode);
+    info.isSymlink = S_ISLNK(st.st_mode);
+    info.isPackage = info.isDirectory && hasPackageExtension(name);
+    info.isHidden = isHiddenName(name);
+    info.device = st.st_dev;
+    info.inode = st.st_ino;
+    info.linkCount = st.st_nlink;
+    info.mode = st.st_mode;
+    info.owner = st.st_uid;
+    return info;
+}
+
+QStringView lastComponent(QStringView path)
+{
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
+} // namespace
+
+QDateTime fromTimespec(const struct timespec &ts)
+{
+    return QDateTime::fromMSecsSinceEpoch(qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000);
+}
+
+bool hasPackageExtension(QStringView name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot <= 0 || dot == name.size() - 1)
+        return false;
+    return packageExtensions().contains(name.mid(dot + 1).toString().toLower());
+}
+
+bool isHiddenName(QStringView name) { return name.startsWith(u'.'); }
+
+std::optional<FileStat> stat(const QString &path)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return fromStat(st, lastComponent(path));
+}
+
+std::optional<FileStat> statAt(int directoryFd, const char *name)
+{
+    struct stat st;
+    if (::fstatat(directoryFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    return fromStat(st, QFile::decodeName(name));
+}
+
+std::optional<QString> contentType(const QString &path, bool isDirectory)
+{
+    if (isDirectory)
+        return QStringLiteral("inode/directory");
+    static const QMimeDatabase database; // QMimeDatabase is thread-safe
+    const QMimeType type = database.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+    if (!type.isValid() || type.isDefault())
+        return std::nullopt;
+    return type.name();
+}
+
+} // namespace FileInfo

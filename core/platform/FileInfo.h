@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringView>
+#include <optional>
+#include <sys/types.h>
+
+// Per-entry file information from one lstat (links are never followed), the package test
+// and the content type. Safe to call from any thread.
+struct FileStat {
+    qint64 logicalSize = 0;   // st_size
+    qint64 allocatedSize = 0; // st_blocks * 512; Linux has one allocated figure
+    QDateTime modified;
+    QDateTime accessed;
+    QDateTime statusChanged;
+    bool isDirectory = false;
+    bool isRegular = false;
+    bool isSymlink = false;
+    bool isPackage = false; // a directory whose extension is a package extension
+    bool isHidden = false;  // the name starts with "."
+    dev_t device = 0;
+    ino_t inode = 0;
+    nlink_t linkCount = 0;
+    mode_t mode = 0;
+    uid_t owner = 0;
+};
+
+namespace FileInfo {
+
+std::optional<FileStat> stat(const QString &path);
+// Relative to an open directory; `name` is the entry's name in the file system's encoding.
+std::optional<FileStat> statAt(int directoryFd, const char *name);
+
+// A folder shown as one file: its extension is in the fixed package list (case-insensitive).
+bool hasPackageExtension(QStringView name);
+bool isHiddenName(QStringView name);
+
+// The MIME type name by file name, "inode/directory" for folders; absent when unknown.
+std::optional<QString> contentType(const QString &path, bool isDirectory);
+
+QDateTime fromTimespec(const struct timespec &ts);
+
+} // namespace FileInfo

@@ -1,0 +1,105 @@
+#include "core/platform/Paths.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+
+namespace Paths {
+
+QString homePath() { return QDir::homePath(); }
+
+namespace {
+
+QStandardPaths::StandardLocation location(StandardFolder folder)
+{
+    switch (folder) {
+    case StandardFolder::desktop: return QStandardPaths::DesktopLocation;
+    case StandardFolder::documents: return QStandardPaths::DocumentsLocation;
+    case StandardFolder::downloads: return QStandardPaths::DownloadLocation;
+    case StandardFolder::pictures: return QStandardPaths::PicturesLocation;
+    case StandardFolder::movies: return QStandardPaths::MoviesLocation;
+    case StandardFolder::music: return QStandardPaths::MusicLocation;
+    }
+    return QStandardPaths::HomeLocation;
+}
+
+const char *literalName(StandardFolder folder)
+{
+    switch (folder) {
+    case StandardFolder::desktop: return "Desktop";
+    case StandardFolder::documents: return "Documents";
+    case StandardFolder::downloads: return "Downloads";
+    case StandardFolder::pictures: return "Pictures";
+    case StandardFolder::movies: return "Movies";
+    case StandardFolder::music: return "Music";
+    }
+    return "";
+}
+
+bool exists(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+} // namespace
+
+QString standardFolder(StandardFolder folder)
+{
+    const QString path = QStandardPaths::writableLocation(location(folder));
+    if (path.isEmpty() || standardizedPath(path) == standardizedPath(homePath()))
+        return {};
+    return path;
+}
+
+QStringList standardFolderCandidates(StandardFolder folder)
+{
+    QStringList result;
+    const QString configured = standardFolder(folder);
+    if (!configured.isEmpty())
+        result.append(standardizedPath(configured));
+    const QString literal = standardizedPath(homePath() + u'/' + QLatin1String(literalName(folder)));
+    if (!result.contains(literal))
+        result.append(literal);
+    return result;
+}
+
+QString standardizedPath(const QString &input)
+{
+    QString path = input;
+    if (path.startsWith(u'~') && (path.size() == 1 || path.at(1) == u'/'))
+        path = homePath() + path.mid(1);
+
+    const bool absolute = path.startsWith(u'/');
+    const QStringList pieces = path.split(u'/', Qt::SkipEmptyParts);
+    QStringList kept;
+    kept.reserve(pieces.size());
+    for (const QString &piece : pieces) {
+        if (piece == QLatin1String("."))
+            continue;
+        if (piece == QLatin1String("..") && absolute) {
+            if (!kept.isEmpty())
+                kept.removeLast();
+            continue;
+        }
+        kept.append(piece);
+    }
+
+    QString result = kept.join(u'/');
+    if (absolute)
+        result.prepend(u'/');
+    if (absolute && result.startsWith(QLatin1String("/private/"))) {
+        const QString withoutPrivate = result.mid(8);
+        if (exists(withoutPrivate))
+            result = withoutPrivate;
+    }
+    return result.normalized(QString::NormalizationForm_C);
+}
+
+QString standardizedPath(const QUrl &url)
+{
+    return standardizedPath(url.adjusted(QUrl::NormalizePathSegments).toLocalFile());
+}
+
+} // namespace Paths

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+// The home folder, the user's standard folders and the standardised form of a path.
+namespace Paths {
+
+// The user's home folder; follows $HOME.
+QString homePath();
+
+enum class StandardFolder { desktop, documents, downloads, pictures, movies, music };
+
+// The standard folder's path, or an empty text when it resolves to the home folder
+// itself (the platform has no such folder configured).
+QString standardFolder(StandardFolder folder);
+
+// Every path the platform may use for the folder: the configured one and the product's
+// literal name under the home folder (Movies is "Videos" here, so both count).
+QStringList standardFolderCandidates(StandardFolder folder);
+
+// Tilde expanded, empty and "." components and a trailing slash removed, ".." resolved for an
+// absolute path, a leading "/private" dropped when the rest still names an existing item, and the
+// text put into Unicode composed form. No other symbolic link is resolved.
+QString standardizedPath(const QString &path);
+QString standardizedPath(const QUrl &url);
+
+} // namespace Paths

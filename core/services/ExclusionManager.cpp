@@ -1,0 +1,134 @@
+#include "core/services/ExclusionManager.h"
+
+#include "core/platform/Paths.h"
+#include "core/services/Preferences.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+QString readPreferenceText()
+{
+    return Preferences::shared().stringValue(ExclusionManager::preferenceKey()).value_or(QString());
+}
+
+} // namespace
+
+ExclusionManager &ExclusionManager::shared()
+{
+    static ExclusionManager instance;
+    return instance;
+}
+
+ExclusionManager::ExclusionManager() { rebuild(); }
+
+const QStringList &ExclusionManager::protectedPaths()
+{
+    static const QStringList paths{
+        QStringLiteral("/System"),
+        QStringLiteral("/Library/Apple"),
+        QStringLiteral("/usr"),
+        QStringLiteral("/bin"),
+        QStringLiteral("/sbin"),
+        QStringLiteral("/private/var/db"),
+        QStringLiteral("/Volumes/Time Machine Backups"),
+        // The same roles on Linux: kernel and device file systems, boot files, libraries.
+        QStringLiteral("/proc"),
+        QStringLiteral("/sys"),
+        QStringLiteral("/dev"),
+        QStringLiteral("/run"),
+        QStringLiteral("/boot"),
+        QStringLiteral("/lib"),
+        QStringLiteral("/lib64"),
+    };
+    return paths;
+}
+
+QStringList ExclusionManager::decodeEntries(const QString &json)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray())
+        return {};
+    QStringList entries;
+    for (const QJsonValue &value : doc.array()) {
+        if (!value.isString())
+            return {};
+        entries.append(value.toString());
+    }
+    return entries;
+}
+
+void ExclusionManager::buildFromTextLocked(const QString &text)
+{
+    cachedCustomExclusionsJSON = text;
+    QStringList standardized;
+    for (const QString &path : protectedPaths())
+        standardized.append(Paths::standardizedPath(path));
+    for (const QString &path : decodeEntries(text))
+        standardized.append(Paths::standardizedPath(path));
+    cachedStandardizedPaths = standardized;
+}
+
+void ExclusionManager::rebuild()
+{
+    QMutexLocker locker(&lock);
+    seenPreferenceRevision = Preferences::shared().revision();
+    buildFromTextLocked(readPreferenceText());
+}
+
+void ExclusionManager::reloadIfNeeded()
+{
+    // The store only changes through writes, which bump its revision: an unchanged
+    // revision saves the preference read on the walks' hot path.
+    const quint64 revision = Preferences::shared().revision();
+    if (revision == seenPreferenceRevision)
+        return;
+    seenPreferenceRevision = revision;
+    const QString text = readPreferenceText();
+    if (text == cachedCustomExclusionsJSON)
+        return;
+    buildFromTextLocked(text);
+}
+
+QStringList ExclusionManager::snapshot()
+{
+    QMutexLocker locker(&lock);
+    reloadIfNeeded();
+    return cachedStandardizedPaths;
+}
+
+bool ExclusionManager::isExcludedStandardized(const QString &path)
+{
+    const QStringList entries = snapshot();
+    for (const QString &entry : entries) {
+        if (path.size() < entry.size())
+            continue;
+        if (path.size() == entry.size()) {
+            if (path == entry)
+                return true;
+        } else if (path.startsWith(entry) && path.at(entry.size()) == u'/') {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ExclusionManager::isExcluded(const QString &path) { return isExcludedStandardized(Paths::standardizedPath(path)); }
+
+bool ExclusionManager::isExcluded(const QUrl &url) { return isExcludedStandardized(Paths::standardizedPath(url)); }
+
+QStringList ExclusionManager::userExclusions()
+{
+    QMutexLocker locker(&lock);
+    reloadIfNeeded();
+    return decodeEntries(cachedCustomExclusionsJSON);
+}
+
+QStringList ExclusionManager::allExclusions()
+{
+    QMutexLocker locker(&lock);
+    reloadIfNeeded();
+    return protectedPaths() + decodeEntries(cachedCustomExclusionsJSON);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+// The process-wide list of paths that walks skip and removals refuse: the protected system
+// locations followed by the user's folders from the "customExclusionsJSON" preference. The
+// preference is re-read at every test and the list rebuilt only when its text changed.
+// Thread-safe: one lock guards the cache; matching runs on a snapshot outside it.
+class ExclusionManager
+{
+public:
+    static ExclusionManager &shared();
+
+    static const QStringList &protectedPaths();
+    static QString preferenceKey() { return QStringLiteral("customExclusionsJSON"); }
+
+    bool isExcluded(const QUrl &url);
+    bool isExcluded(const QString &path);
+    // For callers that already hold a standardised path.
+    bool isExcludedStandardized(const QString &standardizedPath);
+
+    QStringList userExclusions();
+    QStringList allExclusions();
+
+    // Decodes a JSON array of strings; anything else gives an empty list.
+    static QStringList decodeEntries(const QString &json);
+
+private:
+    ExclusionManager();
+    void rebuild();
+    void reloadIfNeeded(); // the lock is held by the caller
+    void buildFromTextLocked(const QString &text);
+    QStringList snapshot();
+
+    QMutex lock;
+    QString cachedCustomExclusionsJSON;
+    QStringList cachedStandardizedPaths;
+    quint64 seenPreferenceRevision = 0;
+};

@@ -1,0 +1,35 @@
+// Qt Quick Test runner: the compiled-in QML modules are importable, and HOME points at a
+// temporary folder so no view test can touch the user's files.
+#include <QDir>
+#include <QQmlEngine>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest/quicktest.h>
+
+Q_IMPORT_QML_PLUGIN(TallowbrackenPlugin)
+Q_IMPORT_QML_PLUGIN(Tallowbracken_ViewModelsPlugin)
+
+class Setup : public QObject
+{
+    Q_OBJECT
+public:
+    Setup()
+    {
+        const QByteArray home = QFile::encodeName(m_home.path());
+        qputenv("HOME", home);
+        qputenv("XDG_CONFIG_HOME", home + "/.config");
+        qputenv("XDG_DATA_HOME", home + "/.local/share");
+        qputenv("XDG_CACHE_HOME", home + "/.cache");
+        qputenv("TALLOWBRACKEN_REDUCE_MOTION", "0");
+    }
+
+public slots:
+    void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/qt/qml")); }
+
+private:
+    QTemporaryDir m_home;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(tallowbracken_qml, Setup)
+
+#include "qml_tests.moc"

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// A fresh temporary home folder: HOME and the XDG folders point into it for as long as it
+// lives, and the preferences store is reopened there. Every test that touches files uses one.
+class TempHome
+{
+public:
+    TempHome();
+    ~TempHome();
+
+    QString path() const { return m_dir.path(); }
+    // Absolute path of a location inside the home folder.
+    QString filePath(const QString &relative) const;
+    // Creates a folder (and its parents) inside the home folder; returns its path.
+    QString makeDir(const QString &relative) const;
+    // Writes a file (creating its folders); returns its path.
+    QString writeFile(const QString &relative, const QByteArray &contents = {}) const;
+    // Writes a file of `size` bytes of a repeated pattern.
+    QString writeSizedFile(const QString &relative, qint64 size, char fill = 'x') const;
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_previousHome;
+};
+
+// A GoogleTest fixture with a temporary home per test.
+class TempHomeTest : public ::testing::Test
+{
+protected:
+    TempHome home;
+};

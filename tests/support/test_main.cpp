@@ -1,0 +1,32 @@
+// The main of every GoogleTest executable: before anything can look at the user's folders,
+// HOME and the XDG folders point at a temporary tree that lives as long as the process.
+#include "core/services/Preferences.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir processHome(QDir::tempPath() + QStringLiteral("/tallowbracken-test-XXXXXX"));
+    if (!processHome.isValid())
+        return 2;
+    const QByteArray home = QFile::encodeName(processHome.path());
+    qputenv("HOME", home);
+    qputenv("XDG_CONFIG_HOME", home + "/.config");
+    qputenv("XDG_DATA_HOME", home + "/.local/share");
+    qputenv("XDG_CACHE_HOME", home + "/.cache");
+    qputenv("XDG_STATE_HOME", home + "/.local/state");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(Preferences::organizationName());
+    QCoreApplication::setApplicationName(Preferences::applicationName());
+    Preferences::shared().reload();
+
+    ::testing::InitGoogleMock(&argc, argv);
+    return RUN_ALL_TESTS();
+}
