@@ -1,0 +1,132 @@
+#include "core/platform/FileOps.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace FileOps {
+namespace {
+
+QString errnoText(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+struct RemoveState {
+    QString firstError;
+    qint64 bytes = 0;
+
+    void fail(const QByteArray &where, int code)
+    {
+        if (firstError.isEmpty())
+            firstError = QFile::decodeName(where) + QStringLiteral(": ") + errnoText(code);
+    }
+};
+
+// Empties the folder open at `fd` (which this function closes). `where` names it for messages.
+void removeContents(int fd, const QByteArray &where, RemoveState &state)
+{
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        state.fail(where, errno);
+        ::close(fd);
+        return;
+    }
+    const int dirFd = ::dirfd(dir);
+    while (struct dirent *entry = ::readdir(dir)) {
+        const char *name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        const QByteArray childPath = where + '/' + name;
+        struct stat st;
+        if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT)
+                state.fail(childPath, errno);
+            continue;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            const int childFd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (childFd < 0) {
+                state.fail(childPath, errno);
+                continue;
+            }
+            removeContents(childFd, childPath, state);
+            if (::unlinkat(dirFd, name, AT_REMOVEDIR) == 0)
+                state.bytes += qint64(st.st_blocks) * 512;
+            else if (errno != ENOENT)
+                state.fail(childPath, errno);
+        } else if (::unlinkat(dirFd, name, 0) == 0) {
+            state.bytes += qint64(st.st_blocks) * 512;
+        } else if (errno != ENOENT) {
+            state.fail(childPath, errno);
+        }
+    }
+    ::closedir(dir);
+}
+
+} // namespace
+
+bool exists(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+bool removeRecursively(const QString &path, QString *error, qint64 *bytesRemoved)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    RemoveState state;
+    struct stat st;
+    if (::lstat(encoded.constData(), &st) != 0) {
+        state.fail(encoded, errno);
+    } else if (S_ISDIR(st.st_mode)) {
+        const int fd = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            state.fail(encoded, errno);
+        } else {
+            removeContents(fd, encoded, state);
+            if (::rmdir(encoded.constData()) == 0)
+                state.bytes += qint64(st.st_blocks) * 512;
+            else
+                state.fail(encoded, errno);
+        }
+    } else if (::unlink(encoded.constData()) == 0) {
+        state.bytes += qint64(st.st_blocks) * 512;
+    } else {
+        state.fail(encoded, errno);
+    }
+
+    if (bytesRemoved)
+        *bytesRemoved += state.bytes;
+    if (error)
+        *error = state.firstError;
+    return state.firstError.isEmpty();
+}
+
+bool moveToTrash(const QString &path, QString *error, QString *pathInTrash)
+{
+    if (!exists(path)) {
+        if (error)
+            *error = path + QStringLiteral(": ") + errnoText(ENOENT);
+        return false;
+    }
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    QFile file(path);
+    if (!file.moveToTrash()) {
+        if (error)
+            *error = file.errorString().isEmpty() ? QStringLiteral("Could not move to the Trash: ") + path
+                                                  : file.errorString();
+        return false;
+    }
+    if (pathInTrash)
+        *pathInTrash = file.fileName();
+    if (error)
+        error->clear();
+    return true;
+}
+
+} // namespace FileOps

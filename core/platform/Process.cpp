@@ -1,0 +1,52 @@
+#include "core/platform/Process.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+namespace Process {
+
+ProcessResult run(const QString &program, const QStringList &arguments, int timeoutMs)
+{
+    ProcessResult result;
+    const QFileInfo info(program);
+    if (!info.isAbsolute()) {
+        result.errorString = QStringLiteral("Program path is not absolute: ") + program;
+        return result;
+    }
+    if (!info.exists() || !info.isExecutable()) {
+        result.errorString = QStringLiteral("Program not found: ") + program;
+        return result;
+    }
+
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.start(QIODevice::ReadOnly);
+    if (!process.waitForStarted(5000)) {
+        result.errorString = process.errorString();
+        return result;
+    }
+    result.started = true;
+    process.closeWriteChannel();
+
+    if (!process.waitForFinished(timeoutMs)) {
+        result.timedOut = true;
+        result.errorString = QStringLiteral("Timed out after %1 ms").arg(timeoutMs);
+        process.kill();
+        process.waitForFinished(2000);
+    }
+    result.standardOutput = process.readAllStandardOutput();
+    result.standardError = process.readAllStandardError();
+    if (!result.timedOut) {
+        if (process.exitStatus() == QProcess::CrashExit) {
+            result.exitCode = -1;
+            result.errorString = process.errorString();
+        } else {
+            result.exitCode = process.exitCode();
+        }
+    }
+    return result;
+}
+
+} // namespace Process

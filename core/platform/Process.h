@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// Runs a program by absolute path with a fixed argument list: never a shell, never a command
+// text. Output is drained while the process runs. Blocking; call it off the main thread
+// unless the caller is meant to wait.
+struct ProcessResult {
+    bool started = false;  // false: missing, not executable, or failed to launch
+    bool timedOut = false; // killed after the timeout
+    int exitCode = -1;
+    QByteArray standardOutput;
+    QByteArray standardError;
+    QString errorString; // why it did not start or did not finish
+
+    bool succeeded() const { return started && !timedOut && exitCode == 0; }
+};
+
+namespace Process {
+
+ProcessResult run(const QString &program, const QStringList &arguments, int timeoutMs = 30000);
+
+} // namespace Process
+
+// Engines take a runner so tests can substitute fake programs.
+using ProcessRunner = std::function<ProcessResult(const QString &program, const QStringList &arguments, int timeoutMs)>;

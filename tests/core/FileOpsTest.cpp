@@ -1,0 +1,91 @@
+#include "core/platform/FileOps.h"
+#include "core/platform/Process.h"
+#include "tests/support/TempHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+class FileOpsTest : public TempHomeTest {};
+
+TEST_F(FileOpsTest, RemovalUnlinksLinksAndNeverWalksThroughThem)
+{
+    const QString outside = home.makeDir(QStringLiteral("Keep"));
+    home.writeFile(QStringLiteral("Keep/precious.txt"), "keep me");
+    home.writeSizedFile(QStringLiteral("Target/a/b/file.bin"), 20000);
+    ASSERT_TRUE(QFile::link(outside, home.filePath(QStringLiteral("Target/a/linkToKeep"))));
+    ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("nowhere")), home.filePath(QStringLiteral("Target/dangling"))));
+
+    QString error;
+    qint64 bytes = 0;
+    EXPECT_TRUE(FileOps::removeRecursively(home.filePath(QStringLiteral("Target")), &error, &bytes)) << error.toStdString();
+    EXPECT_FALSE(FileOps::exists(home.filePath(QStringLiteral("Target"))));
+    EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("Keep/precious.txt"))));
+    EXPECT_GE(bytes, 20000);
+}
+
+TEST_F(FileOpsTest, ALinkGivenDirectlyIsRemovedItselfEvenWhenDangling)
+{
+    const QString target = home.makeDir(QStringLiteral("Real"));
+    const QString link = home.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(target, link));
+    EXPECT_TRUE(FileOps::removeRecursively(link));
+    EXPECT_TRUE(QDir(target).exists());
+
+    const QString dangling = home.filePath(QStringLiteral("dangling"));
+    ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("gone")), dangling));
+    EXPECT_TRUE(FileOps::exists(dangling));
+    EXPECT_TRUE(FileOps::removeRecursively(dangling));
+    EXPECT_FALSE(FileOps::exists(dangling));
+}
+
+TEST_F(FileOpsTest, PartialFailureCarriesOnAndReportsTheFirstError)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root ignores folder permissions";
+    home.writeFile(QStringLiteral("T/locked/inner.txt"), "x");
+    home.writeFile(QStringLiteral("T/free.txt"), "y");
+    ::chmod(QFile::encodeName(home.filePath(QStringLiteral("T/locked"))).constData(), 0500);
+    QString error;
+    EXPECT_FALSE(FileOps::removeRecursively(home.filePath(QStringLiteral("T")), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("T/free.txt"))));
+    ::chmod(QFile::encodeName(home.filePath(QStringLiteral("T/locked"))).constData(), 0700);
+}
+
+TEST_F(FileOpsTest, MoveToTrashLandsInTheHomeTrashWithItsInfo)
+{
+    const QString file = home.writeFile(QStringLiteral("Documents/report.txt"), "text");
+    QString error;
+    QString inTrash;
+    ASSERT_TRUE(FileOps::moveToTrash(file, &error, &inTrash)) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_TRUE(inTrash.startsWith(home.path() + QStringLiteral("/.local/share/Trash/files/")));
+    EXPECT_TRUE(QFile::exists(home.path() + QStringLiteral("/.local/share/Trash/info/report.txt.trashinfo")));
+    EXPECT_FALSE(FileOps::moveToTrash(file, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(FileOpsTest, ProcessRunsByAbsolutePathWithArguments)
+{
+    const ProcessResult echo = Process::run(QStringLiteral("/bin/echo"), {QStringLiteral("a b"), QStringLiteral("$HOME")});
+    EXPECT_TRUE(echo.succeeded());
+    EXPECT_EQ(echo.standardOutput, QByteArray("a b $HOME\n"));
+
+    EXPECT_FALSE(Process::run(QStringLiteral("echo"), {}).started);
+    EXPECT_FALSE(Process::run(QStringLiteral("/no/such/tool"), {}).started);
+
+    const ProcessResult failing = Process::run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exit 3")});
+    EXPECT_TRUE(failing.started);
+    EXPECT_EQ(failing.exitCode, 3);
+    EXPECT_FALSE(failing.succeeded());
+
+    const ProcessResult slow = Process::run(QStringLiteral("/bin/sleep"), {QStringLiteral("5")}, 200);
+    EXPECT_TRUE(slow.timedOut);
+    EXPECT_FALSE(slow.succeeded());
+}
+
+} // namespace
