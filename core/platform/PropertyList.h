@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+// Reads property lists in both formats found in application bundles: XML and binary
+// ("bplist00"). Values become QVariant: QVariantMap for dictionaries, QVariantList for arrays,
+// QString, qint64, double, bool, QDateTime (UTC) and QByteArray. Malformed input gives an
+// invalid QVariant, never a crash: every offset and count is bounds-checked and nesting is capped.
+namespace PropertyList {
+
+QVariant parse(const QByteArray &bytes);
+QVariant readFile(const QString &path, qint64 maxBytes = 16 * 1024 * 1024);
+
+// The information dictionary of an application bundle (Contents/Info.plist, or Info.plist at
+// the bundle's top for flat bundles); empty when there is none or it is not a dictionary.
+QVariantMap bundleInfo(const QString &bundlePath);
+
+} // namespace PropertyList
