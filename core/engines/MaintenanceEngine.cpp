@@ -18,7 +18,6 @@
 #include "core/services/ByteFormatter.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QPromise>
 #include <QRegularExpression>
 #include <QSet>

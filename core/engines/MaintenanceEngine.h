@@ -70,7 +70,8 @@ public:
     void setRemover(Remover remover);
 
     // Runs the catalogue task with exactly this id. Any other id gives a future that has
-    // already failed with MaintenanceError::unknownTask, and nothing is queued or launched.
+    // already failed with MaintenanceError::unknownTask (take it with onFailed, or catch it
+    // from result()), and nothing is queued or launched.
     QFuture<TaskResult> runTask(const QString &taskID);
 
     // The eight tasks. They never fail: every problem becomes a result.
