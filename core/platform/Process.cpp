@@ -5,7 +5,10 @@
 
 namespace Process {
 
-ProcessResult run(const QString &program, const QStringList &arguments, int timeoutMs)
+namespace {
+
+ProcessResult runWithChannels(const QString &program, const QStringList &arguments, int timeoutMs,
+                              QProcess::ProcessChannelMode channels)
 {
     ProcessResult result;
     const QFileInfo info(program);
@@ -21,7 +24,7 @@ ProcessResult run(const QString &program, const QStringList &arguments, int time
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
-    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setProcessChannelMode(channels);
     process.start(QIODevice::ReadOnly);
     if (!process.waitForStarted(5000)) {
         result.errorString = process.errorString();
@@ -37,7 +40,8 @@ ProcessResult run(const QString &program, const QStringList &arguments, int time
         process.waitForFinished(2000);
     }
     result.standardOutput = process.readAllStandardOutput();
-    result.standardError = process.readAllStandardError();
+    if (channels != QProcess::MergedChannels)
+        result.standardError = process.readAllStandardError();
     if (!result.timedOut) {
         if (process.exitStatus() == QProcess::CrashExit) {
             result.exitCode = -1;
@@ -47,6 +51,18 @@ ProcessResult run(const QString &program, const QStringList &arguments, int time
         }
     }
     return result;
+}
+
+} // namespace
+
+ProcessResult run(const QString &program, const QStringList &arguments, int timeoutMs)
+{
+    return runWithChannels(program, arguments, timeoutMs, QProcess::SeparateChannels);
+}
+
+ProcessResult runMerged(const QString &program, const QStringList &arguments, int timeoutMs)
+{
+    return runWithChannels(program, arguments, timeoutMs, QProcess::MergedChannels);
 }
 
 } // namespace Process

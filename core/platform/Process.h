@@ -23,6 +23,10 @@ namespace Process {
 
 ProcessResult run(const QString &program, const QStringList &arguments, int timeoutMs = 30000);
 
+// As run(), with standard error written into the same stream as standard output, in the order
+// the program wrote them (`standardError` stays empty). A negative timeout waits for the end.
+ProcessResult runMerged(const QString &program, const QStringList &arguments, int timeoutMs = 30000);
+
 } // namespace Process
 
 // Engines take a runner so tests can substitute fake programs.

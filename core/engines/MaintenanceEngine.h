@@ -1,0 +1,122 @@
+#pragma once
+
+#include "core/platform/Paths.h"
+#include "core/platform/Process.h"
+#include "core/platform/SystemMemory.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QException>
+#include <QFuture>
+#include <QString>
+#include <QStringList>
+#include <QThreadPool>
+#include <functional>
+#include <optional>
+
+// The failure of a maintenance request that never ran: a domain, a code and a message.
+class MaintenanceError : public QException
+{
+public:
+    MaintenanceError(const QString &domain, int code, const QString &description);
+
+    static MaintenanceError unknownTask(const QString &taskID); // "MaintenanceEngine", 404
+
+    QString domain() const { return m_domain; }
+    int code() const { return m_code; }
+    QString localizedDescription() const { return m_description; }
+
+    const char *what() const noexcept override { return m_what.constData(); }
+    void raise() const override { throw *this; }
+    MaintenanceError *clone() const override { return new MaintenanceError(*this); }
+
+private:
+    QString m_domain;
+    int m_code = 0;
+    QString m_description;
+    QByteArray m_what;
+};
+
+class MaintenanceEngine
+{
+public:
+    // The outcome of one run; its identity is its task id.
+    struct TaskResult {
+        QString taskID;
+        QString title;
+        QString summary;
+        QStringList detailedLogs;
+        QDateTime timestamp;
+        std::optional<qint64> bytesReclaimed; // present only when at least 1
+        std::optional<QString> deltaMetric;
+        bool isSuccess = false;
+
+        const QString &id() const { return taskID; }
+    };
+
+    // Removes one diagnostic report; false with a message when it could not.
+    using Remover = std::function<bool(const QString &path, QString *error)>;
+
+    // A purge that frees no more than this counts as having only cleared the cache.
+    static constexpr qint64 kSmallPurgeBytes = 10LL * 1024 * 1024;
+
+    explicit MaintenanceEngine(const QString &homePath = Paths::homePath(), ProcessRunner runner = Process::runMerged,
+                               const QString &meminfoPath = SystemMemory::defaultMeminfoPath());
+    ~MaintenanceEngine(); // waits for the running and queued work
+    MaintenanceEngine(const MaintenanceEngine &) = delete;
+    MaintenanceEngine &operator=(const MaintenanceEngine &) = delete;
+
+    // Replaces the permanent removal of diagnostic reports; set it before the first run.
+    void setRemover(Remover remover);
+
+    // Runs the catalogue task with exactly this id. Any other id gives a future that has
+    // already failed with MaintenanceError::unknownTask (take it with onFailed, or catch it
+    // from result()), and nothing is queued or launched.
+    QFuture<TaskResult> runTask(const QString &taskID);
+
+    // The eight tasks. They never fail: every problem becomes a result.
+    QFuture<TaskResult> freeInactiveRAM();
+    QFuture<TaskResult> thinLocalSnapshots();
+    QFuture<TaskResult> flushDNS();
+    QFuture<TaskResult> rebuildQuickLook();
+    QFuture<TaskResult> cleanDiagnostics();
+    QFuture<TaskResult> rebuildLaunchServices();
+    QFuture<TaskResult> reindexSpotlight();
+    QFuture<TaskResult> verifyDiskIntegrity();
+
+    // The names of the startup volume's local snapshots, in the tool's order; empty when the
+    // tool fails or is missing.
+    QFuture<QStringList> listLocalSnapshots();
+
+    // The folder the diagnostic-report purge works on.
+    QString diagnosticReportsPath() const;
+
+private:
+    struct ToolOutput {
+        QString output;
+        int status = -1;
+    };
+
+    template <typename Work>
+    auto submit(Work work);
+
+    ToolOutput runProcess(const QString &toolPath, const QStringList &arguments) const;
+    qint64 inactiveMemoryBytes() const;
+    QStringList snapshotNames() const;
+
+    TaskResult runFreeInactiveRAM() const;
+    TaskResult runThinLocalSnapshots() const;
+    TaskResult runFlushDNS() const;
+    TaskResult runRebuildQuickLook() const;
+    TaskResult runCleanDiagnostics() const;
+    TaskResult runRebuildLaunchServices() const;
+    TaskResult runReindexSpotlight() const;
+    TaskResult runVerifyDiskIntegrity() const;
+
+    QString m_homePath;
+    ProcessRunner m_runner;
+    QString m_meminfoPath;
+    Remover m_remover;
+    // Declared last so it is destroyed first, while everything its work reads is still alive.
+    QThreadPool m_pool;
+};

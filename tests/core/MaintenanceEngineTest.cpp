@@ -1,0 +1,699 @@
+#include "core/engines/MaintenanceEngine.h"
+#include "core/models/MaintenanceTaskItem.h"
+#include "core/platform/FileOps.h"
+#include "core/services/ByteFormatter.h"
+#include "tests/support/TempHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QThread>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <ostream>
+
+namespace {
+
+struct Call {
+    QString program;
+    QStringList arguments;
+    bool operator==(const Call &) const = default;
+};
+
+void PrintTo(const Call &call, std::ostream *os)
+{
+    *os << call.program.toStdString() << " [" << call.arguments.join(QLatin1Char(' ')).toStdString() << "]";
+}
+
+// Fake system tools: small scripts written under <home>/tools at the tool's own absolute path,
+// run for real through the merged-output runner. A tool without a script cannot be launched.
+// Every call is recorded, so a test can also check what would have run.
+class FakeTools
+{
+public:
+    explicit FakeTools(const TempHome &home)
+        : m_root(home.makeDir(QStringLiteral("tools")))
+    {
+    }
+
+    void script(const QString &toolPath, const QByteArray &body) const
+    {
+        const QString path = m_root + toolPath;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write("#!/bin/sh\n" + body + "\n") < 0)
+            throw std::runtime_error("cannot write fake tool");
+        file.setPermissions(file.permissions() | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+    }
+
+    QString root() const { return m_root; }
+
+    ProcessRunner runner()
+    {
+        return [this](const QString &program, const QStringList &arguments, int timeoutMs) {
+            {
+                QMutexLocker lock(&m_mutex);
+                m_calls.append({program, arguments});
+            }
+            return Process::runMerged(m_root + program, arguments, timeoutMs);
+        };
+    }
+
+    QList<Call> calls() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_calls;
+    }
+
+private:
+    QString m_root;
+    mutable QMutex m_mutex;
+    QList<Call> m_calls;
+};
+
+QByteArray meminfo(qint64 inactiveKiB)
+{
+    return "MemTotal:  8000000 kB\nMemFree:  1000000 kB\nActive:  2000000 kB\nInactive:  " +
+           QByteArray::number(inactiveKiB) + " kB\n";
+}
+
+class MaintenanceEngineTest : public TempHomeTest
+{
+protected:
+    MaintenanceEngine::TaskResult run(MaintenanceEngine &engine, const QString &id)
+    {
+        QFuture<MaintenanceEngine::TaskResult> future = engine.runTask(id);
+        future.waitForFinished();
+        return future.result();
+    }
+
+    QString missing(const QString &tool) const { return QStringLiteral("Program not found: ") + tools.root() + tool; }
+
+    FakeTools tools{home};
+    QString meminfoPath = home.filePath(QStringLiteral("meminfo"));
+};
+
+// --- Unknown ids ---------------------------------------------------------------------------
+
+TEST_F(MaintenanceEngineTest, AnIdOutsideTheCatalogueFailsBeforeAnythingRuns)
+{
+    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath);
+    home.writeFile(QStringLiteral("Library/Logs/DiagnosticReports/a.ips"), "x");
+    for (const QString &id : {QStringLiteral("FREE_RAM"), QString(), QStringLiteral("purge"),
+                              QStringLiteral("free_ram "), QStringLiteral("clean-diagnostics")}) {
+        QFuture<MaintenanceEngine::TaskResult> future = engine.runTask(id);
+        EXPECT_TRUE(future.isFinished()) << id.toStdString();
+        try {
+            future.waitForFinished();
+            ADD_FAILURE() << "no error for " << id.toStdString();
+        } catch (const MaintenanceError &error) {
+            EXPECT_EQ(error.domain(), QStringLiteral("MaintenanceEngine"));
+            EXPECT_EQ(error.code(), 404);
+            EXPECT_EQ(error.localizedDescription(), QStringLiteral("Unknown maintenance task: ") + id);
+        }
+    }
+    EXPECT_TRUE(tools.calls().isEmpty());
+    EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("Library/Logs/DiagnosticReports/a.ips"))));
+}
+
+TEST_F(MaintenanceEngineTest, EveryCatalogueIdRunsItsToolsWithTheFixedArguments)
+{
+    const QString lsregister = QStringLiteral(
+        "/System/Library/Frameworks/CoreServices.framework/Frameworks/LaunchServices.framework/Support/lsregister");
+    const QList<std::pair<QString, QList<Call>>> expected = {
+        {QStringLiteral("free_ram"), {{QStringLiteral("/usr/bin/purge"), {}}}},
+        {QStringLiteral("thin_snapshots"),
+         {{QStringLiteral("/usr/bin/tmutil"), {QStringLiteral("listlocalsnapshots"), QStringLiteral("/")}},
+          {QStringLiteral("/usr/bin/tmutil"),
+           {QStringLiteral("thinlocalsnapshots"), QStringLiteral("/"), QStringLiteral("10000000000"), QStringLiteral("4")}},
+          {QStringLiteral("/usr/bin/tmutil"), {QStringLiteral("listlocalsnapshots"), QStringLiteral("/")}}}},
+        {QStringLiteral("flush_dns"),
+         {{QStringLiteral("/usr/bin/dscacheutil"), {QStringLiteral("-flushcache")}},
+          {QStringLiteral("/usr/bin/killall"), {QStringLiteral("-HUP"), QStringLiteral("mDNSResponder")}}}},
+        {QStringLiteral("rebuild_quicklook"),
+         {{QStringLiteral("/usr/bin/qlmanage"), {QStringLiteral("-r"), QStringLiteral("cache")}},
+          {QStringLiteral("/usr/bin/qlmanage"), {QStringLiteral("-r")}}}},
+        {QStringLiteral("clean_diagnostics"), {}},
+        {QStringLiteral("rebuild_launch_services"),
+         {{lsregister,
+           {QStringLiteral("-kill"), QStringLiteral("-r"), QStringLiteral("-domain"), QStringLiteral("local"),
+            QStringLiteral("-domain"), QStringLiteral("user")}}}},
+        {QStringLiteral("reindex_spotlight"), {{QStringLiteral("/usr/bin/mdutil"), {QStringLiteral("-E"), QStringLiteral("/")}}}},
+        {QStringLiteral("verify_disk_integrity"),
+         {{QStringLiteral("/usr/sbin/diskutil"), {QStringLiteral("verifyVolume"), QStringLiteral("/")}}}},
+    };
+    ASSERT_EQ(expected.size(), MaintenanceTaskItem::catalogue().size());
+
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        const auto &[id, calls] = expected.at(i);
+        FakeTools recorder(home);
+        MaintenanceEngine engine(home.path(), recorder.runner(), meminfoPath);
+        const MaintenanceEngine::TaskResult result = run(engine, id);
+        EXPECT_EQ(recorder.calls(), calls) << id.toStdString();
+        EXPECT_EQ(result.taskID, id);
+        EXPECT_EQ(result.id(), id);
+        EXPECT_EQ(result.title, MaintenanceTaskItem::catalogue().at(i).title);
+        EXPECT_TRUE(result.deltaMetric.has_value()) << id.toStdString();
+        EXPECT_TRUE(result.timestamp.isValid());
+    }
+}
+
+// --- Single-tool tasks: success, failure, launch failure ---------------------------------------
+
+struct SingleToolCase {
+    const char *name;
+    const char *taskID;
+    const char *tool;
+    const char *firstLine;
+    const char *exitLine; // %1 = status
+    const char *summaryOk;
+    const char *summaryFailed; // %1 = status
+    const char *metricOk;
+    const char *metricFailed;
+};
+
+void PrintTo(const SingleToolCase &c, std::ostream *os) { *os << c.name; }
+
+class SingleToolTaskTest : public MaintenanceEngineTest, public ::testing::WithParamInterface<SingleToolCase>
+{
+};
+
+TEST_P(SingleToolTaskTest, LogsTheOutputByLineAndSucceedsOnlyOnExitZero)
+{
+    const SingleToolCase &c = GetParam();
+    const QString tool = QString::fromUtf8(c.tool);
+    const auto expectResult = [&](const MaintenanceEngine::TaskResult &result, int status, const QStringList &outputLines) {
+        QStringList log{QString::fromUtf8(c.firstLine)};
+        for (const QString &line : outputLines)
+            log << QStringLiteral("  > ") + line;
+        log << QString::fromUtf8(c.exitLine).arg(status);
+        EXPECT_EQ(result.detailedLogs, log);
+        EXPECT_EQ(result.isSuccess, status == 0);
+        const QString failed = QString::fromUtf8(c.summaryFailed);
+        EXPECT_EQ(result.summary, status == 0                         ? QString::fromUtf8(c.summaryOk)
+                                  : failed.contains(QLatin1String("%1")) ? failed.arg(status)
+                                                                        : failed);
+        EXPECT_EQ(result.deltaMetric, status == 0 ? QString::fromUtf8(c.metricOk) : QString::fromUtf8(c.metricFailed));
+        EXPECT_FALSE(result.bytesReclaimed.has_value());
+    };
+
+    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath);
+    SCOPED_TRACE("launch failure");
+    expectResult(run(engine, QString::fromUtf8(c.taskID)), -1, {missing(tool)});
+
+    // Surrounding white space goes, empty lines are dropped, inner indentation stays.
+    tools.script(tool, "printf '\\n  first line\\n\\n   indented  \\nlast\\n\\n'\nexit 0");
+    expectResult(run(engine, QString::fromUtf8(c.taskID)), 0,
+                 {QStringLiteral("first line"), QStringLiteral("   indented  "), QStringLiteral("last")});
+
+    tools.script(tool, "echo 'refused' >&2\nexit 3");
+    expectResult(run(engine, QString::fromUtf8(c.taskID)), 3, {QStringLiteral("refused")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tasks, SingleToolTaskTest,
+    ::testing::Values(
+        SingleToolCase{"rebuild_launch_services", "rebuild_launch_services",
+                       "/System/Library/Frameworks/CoreServices.framework/Frameworks/LaunchServices.framework/Support/lsregister",
+                       "Running lsregister to re-scan applications...", "LaunchServices database rebuilt (exit code %1).",
+                       "LaunchServices database rebuilt. Duplicates in 'Open With' menus resolved.",
+                       "LaunchServices database rebuilt. Duplicates in 'Open With' menus resolved.", "Database rebuilt",
+                       "Database rebuilt"},
+        SingleToolCase{"reindex_spotlight", "reindex_spotlight", "/usr/bin/mdutil",
+                       "Notifying Spotlight indexing daemon (/usr/bin/mdutil -E /)...",
+                       "Spotlight catalog re-indexing triggered for startup disk (exit code %1).",
+                       "Spotlight indexing triggered for startup volume.", "Spotlight indexing triggered for startup volume.",
+                       "Re-indexing active", "Re-indexing active"},
+        SingleToolCase{"verify_disk_integrity", "verify_disk_integrity", "/usr/sbin/diskutil",
+                       "Starting non-destructive disk verification (/usr/sbin/diskutil verifyVolume /)...",
+                       "Disk verification command finished (exit code %1).",
+                       "Startup volume and APFS container structure verified healthy.",
+                       "Disk verification finished with exit code %1.", "Volume healthy", "Check logs"}),
+    [](const ::testing::TestParamInfo<SingleToolCase> &info) { return std::string(info.param.name); });
+
+// --- Two-tool tasks: only the first tool decides ------------------------------------------------
+
+TEST_F(MaintenanceEngineTest, FlushDNSLogsEachOutputWholeAndFollowsTheFirstTool)
+{
+    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath);
+    tools.script(QStringLiteral("/usr/bin/dscacheutil"), "printf 'flushed\\n\\nresolver reset\\n'");
+    tools.script(QStringLiteral("/usr/bin/killall"), "echo 'No matching processes' >&2\nexit 1");
+
+    MaintenanceEngine::TaskResult result = run(engine, QStringLiteral("flush_dns"));
+    EXPECT_EQ(result.detailedLogs,
+              QStringList({QStringLiteral("Executing /usr/bin/dscacheutil -flushcache..."),
+                           QStringLiteral("  > flushed\n\nresolver reset"),
+                           QStringLiteral("DirectoryService cache flushed (exit code 0)."),
+                           QStringLiteral("Signaling mDNSResponder daemon (killall -HUP mDNSResponder)..."),
+                           QStringLiteral("  > No matching processes"),
+                           QStringLiteral("mDNSResponder reloaded DNS socket listeners (exit code 1).")}));
+    EXPECT_TRUE(result.isSuccess);
+    EXPECT_EQ(result.summary, QStringLiteral("DNS resolver cache cleared and mDNSResponder refreshed."));
+    EXPECT_EQ(result.deltaMetric, QStringLiteral("Cache cleared"));
+    EXPECT_FALSE(result.bytesReclaimed.has_value());
+
+    // A silent tool adds no output line; a failing first tool fails the task.
+    tools.script(QStringLiteral("/usr/bin/dscacheutil"), "exit 2");
+    tools.script(QStringLiteral("/usr/bin/killall"), "exit 0");
+    result = run(engine, QStringLiteral("flush_dns"));
+    EXPECT_FALSE(result.isSuccess);
+    EXPECT_EQ(result.detailedLogs,
+              QStringList({QStringLiteral("Executing /usr/bin/dscacheutil -flushcache..."),
+                           QStringLiteral("DirectoryService cache flushed (exit code 2)."),
+                           QStringLiteral("Signaling mDNSResponder daemon (killall -HUP mDNSResponder)..."),
+                           QStringLiteral("mDNSResponder reloaded DNS socket listeners (exit code 0).")}));
+    EXPECT_EQ(result.deltaMetric, QStringLiteral("Cache cleared"));
+}
+
+TEST_F(MaintenanceEngineTest, FlushDNSWithNeitherToolPresentFailsWithTheLaunchErrors)
+{
+    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath);
+    const MaintenanceEngine::TaskResult result = run(engine, QStringLiteral("flush_dns"));
+    EXPECT_FALSE(result.isSuccess);
+    EXPECT_EQ(result.detailedLogs,
+              QStringList({QStringLiteral("Executing /usr/bin/dscacheutil -flushcache..."),
+                           QStringLiteral("  > ") + missing(QStringLiteral("/usr/bin/dscacheutil")),
+                           QStringLiteral("DirectoryService cache flushed (exit code -1)."),
+                           QStringLiteral("Signaling mDNSResponder daemon (killall -HUP mDNSResponder)..."),
+                           QStringLiteral("  > ") + missing(QStringLiteral("/usr/bin/killall")),
+                           QStringLiteral("mDNSResponder reloaded DNS socket listeners (exit code -1).")}));
+}
+
+TEST_F(MaintenanceEngineTest, RebuildQuickLookFollowsTheFirstRunOnly)
+{
+    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath);
+    // The cache reset succeeds and prints two lines; the server restart fails.
+    tools.script(QStringLiteral("/usr/bin/qlmanage"),
+                 "if [ \"$2\" = cache ]; then printf 'qlmanage: resetting\\ncache done\\n'; exit 0; fi\n"
+                 "echo 'server busy'\nexit 4");
+    MaintenanceEngine::TaskResult result = run(engine, QStringLiteral("rebuild_quicklook"));
+    EXPECT_TRUE(result.isSuccess);
+    EXPECT_EQ(result.detailedLogs,
+              QStringList({QStringLiteral("Resetting QuickLook thumbnail generator cache..."),
+                           QStringLiteral("  > qlmanage: resetting\ncache done"),
+                           QStringLiteral("QuickLook thumbnail cache reset (exit code 0)."),
+                           QStringLiteral("Restarting QuickLook server daemons..."), QStringLiteral("  > server busy"),
+                           QStringLiteral("QuickLook daemons refreshed (exit code 4).")}));
+    EXPECT_EQ(result.summary, QStringLiteral("QuickLook thumbnail generator and preview server cache reset."));
+    EXPECT_EQ(result.deltaMetric, QStringLiteral("Cache reset"));
+
+    tools.script(QStringLiteral("/usr/bin/qlmanage"), "if [ \"$2\" = cache ]; then exit 1; fi\nexit 0");
+    result = run(engine, QStringLiteral("rebuild_quicklook"));
+    EXPECT_FALSE(result.isSuccess);
+    EXPECT_EQ(result.detailedLogs.at(1), QStringLiteral("QuickLook thumbnail cache reset (exit code 1)."));
+
+    QFile::remove(tools.root() + QStringLiteral("/usr/bin/qlmanage"));
+    result = run(engine, QStringLiteral("rebuild_quicklook"));
+    EXPECT_FALSE(result.isSuccess);
+    EXPECT_EQ(result.detailedLogs.at(1), QStringLiteral("  > ") + missing(QStringLiteral("/usr/bin/qlmanage")));
+    EXPECT_EQ(result.detailedLogs.at(2), QStringLiteral("QuickLook thumbnail cache reset (exit code -1)."));
+}
+
+// --- The tool runner ------------------------------------------------------------------------
+
+TEST_F(MaintenanceEngineTest, ToolOutputKeepsTheOrderOfBothStreamsAndDropsTextThatIsNotUtf8)
+{
+    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath);
+    tools.script(QStringLiteral("/usr/bin/dscacheutil"), "echo out1\necho err1 >&2\necho out2\necho err2 >&2");
+    tools.script(QStringLiteral("/usr/bin/killall"), "printf 'caf\\351\\n'");
+    const MaintenanceEngine::TaskResult result = run(engine, QStringLiteral("flush_dns"));
+    ASSERT_EQ(result.detailedLogs.size(), 5);
+    EXPECT_EQ(result.detailedLogs.at(1), QStringLiteral("  > out1\nerr1\nout2\nerr2"));
+    // Undecodable output is empty, so no output line is written for the second tool.
+    EXPECT_EQ(result.detailedLogs.at(4), QStringLiteral("mDNSResponder reloaded DNS socket listeners (exit code 0)."));
+
+    // Output drained while the tool runs: far more than a pipe buffer holds.
+    tools.script(QStringLiteral("/usr/sbin/diskutil"), "i=0\nwhile [ $i -lt 4000 ]; do echo \"line $i of the verification output\"; i=$((i+1)); done");
+    const MaintenanceEngine::TaskResult verify = run(engine, QStringLiteral("verify_disk_integrity"));
+    EXPECT_TRUE(verify.isSuccess);
+    ASSERT_EQ(verify.detailedLogs.size(), 4002);
+    EXPECT_EQ(verify.detailedLogs.at(4000), QStringLiteral("  > line 3999 of the verification output"));
+}
+
+// --- free_ram ------------------------------------------------------------------------------
+
+TEST_F(MaintenanceEngineTest, FreeRamFailsWhenPurgeFailsAndClaimsNoWorkItDidNotDo)
+{
+    home.writeFile(QStringLiteral("meminfo"), meminfo(2048));
+    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath);
+    tools.script(QStringLiteral("/usr/bin/purge"), "echo 'Unable to purge disk buffers: Operation not permitted'\nexit 1");
+
+    MaintenanceEngine::TaskResult result = run(engine, QStringLiteral("free_ram"));
+    EXPECT_EQ(result.detailedLogs,
+              QStringList({QStringLiteral("Querying Darwin kernel virtual memory statistics..."),
+                           QStringLiteral("Initial inactive memory: 2.00 MB"),
+                           QStringLiteral("Executing /usr/bin/purge to reclaim inactive page cache..."),
+                           QStringLiteral("Post-purge inactive memory: 2.00 MB"),
+                           QStringLiteral("Standard /usr/bin/purge returned code 1: Unable to purge disk buffers: "
+                                          "Operation not permitted")}));
+    EXPECT_FALSE(result.isSuccess);
+    EXPECT_EQ(result.summary, QStringLiteral("RAM optimization cycle completed."));
+    EXPECT_EQ(result.deltaMetric, QStringLiteral("Memory optimized"));
+    EXPECT_FALSE(result.bytesReclaimed.has_value());
+
+    // The tool is missing: the launch error takes the output's place, status -1.
+    QFile::remove(tools.root() + QStringLiteral("/usr/bin/purge"));
+    result = run(engine, QStringLiteral("free_ram"));
+    EXPECT_FALSE(result.isSuccess);
+    ASSERT_EQ(result.detailedLogs.size(), 5);
+    EXPECT_EQ(result.detailedLogs.at(4), QStringLiteral("Standard /usr/bin/purge returned code -1: ") +
+                                             missing(QStringLiteral("/usr/bin/purge")));
+}
+
+struct PurgeCase {
+    const char *name;
+    qint64 beforeKiB;
+    qint64 afterKiB;
+    const char *metric; // empty: "<bytes> RAM restored"
+    std::optional<qint64> bytes;
+};
+
+void PrintTo(const PurgeCase &c, std::ostream *os) { *os << c.name; }
+
+class FreeRamDeltaTest : public MaintenanceEngineTest, public ::testing::WithParamInterface<PurgeCase>
+{
+};
+
+TEST_P(FreeRamDeltaTest, MeasuresTheInactiveMemoryTheToolReleased)
+{
+    const PurgeCase &c = GetParam();
+    home.writeFile(QStringLiteral("meminfo"), meminfo(c.beforeKiB));
+    // The fake purge lowers the kernel's inactive figure, as the real one would.
+    tools.script(QStringLiteral("/usr/bin/purge"),
+                 "echo 'ignored output'\ncat > '" + QFile::encodeName(meminfoPath) + "' <<EOF\n" + meminfo(c.afterKiB) +
+                     "EOF\nexit 0");
+    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath);
+    const MaintenanceEngine::TaskResult result = run(engine, QStringLiteral("free_ram"));
+
+    const qint64 delta = (c.beforeKiB - c.afterKiB) * 1024;
+    EXPECT_TRUE(result.isSuccess);
+    EXPECT_EQ(result.bytesReclaimed, c.bytes);
+    EXPECT_EQ(result.detailedLogs,
+              QStringList({QStringLiteral("Querying Darwin kernel virtual memory statistics..."),
+                           QStringLiteral("Initial inactive memory: ") + formatBytes(c.beforeKiB * 1024),
+                           QStringLiteral("Executing /usr/bin/purge to reclaim inactive page cache..."),
+                           QStringLiteral("Post-purge inactive memory: ") + formatBytes(c.afterKiB * 1024),
+                           QStringLiteral("Kernel memory purge completed successfully (exit code 0)."),
+                           QStringLiteral("Inactive file-backed cache released to free memory pool.")}));
+    if (*c.metric) {
+        EXPECT_EQ(result.deltaMetric, QString::fromUtf8(c.metric));
+        EXPECT_EQ(result.summary, QStringLiteral("Inactive file-backed cache purged and restored to free RAM pool."));
+    } else {
+        EXPECT_EQ(result.deltaMetric, formatBytes(delta) + QStringLiteral(" RAM restored"));
+        EXPECT_EQ(result.summary,
+                  QStringLiteral("Restored ") + formatBytes(delta) + QStringLiteral(" of inactive memory to the free RAM pool."));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Deltas, FreeRamDeltaTest,
+    ::testing::Values(PurgeCase{"exactly_ten_MiB", 30720, 20480, "Memory cache cleared", 10485760},
+                      PurgeCase{"just_over_ten_MiB", 30721, 20480, "", 10486784},
+                      PurgeCase{"large", 4194304, 1048576, "", 3221225472},
+                      PurgeCase{"nothing_released", 2048, 2048, "Memory cache cleared", std::nullopt},
+                      PurgeCase{"inactive_grew", 2048, 4096, "Memory cache cleared", std::nullopt}),
+    [](const ::testing::TestParamInfo<PurgeCase> &info) { return std::string(info.param.name); });
+
+TEST_F(MaintenanceEngineTest, FreeRamWithoutMemoryStatisticsReadsZeroTwice)
+{
+    tools.script(QStringLiteral("/usr/bin/purge"), "exit 0");
+    MaintenanceEngine engine(home.path(), tools.runner(), home.filePath(QStringLiteral("no-such-meminfo")));
+    const MaintenanceEngine::TaskResult result = run(engine, QStringLiteral("free_ram"));
+    EXPECT_EQ(result.detailedLogs.at(1), QStringLiteral("Initial inactive memory: 0 bytes"));
+    EXPECT_EQ(result.detailedLogs.at(3), QStringLiteral("Post-purge inactive memory: 0 bytes"));
+    EXPECT_TRUE(result.isSuccess);
+    EXPECT_FALSE(result.bytesReclaimed.has_value());
+}
+
+// --- Local snapshots -----------------------------------------------------------------------
+
+// A tmutil stand-in over an in-memory snapshot list: thinning drops `thinBy` names (or adds
+// some back when negative).
+ProcessRunner fakeTmutil(QStringList *snapshots, int thinBy, int thinStatus, bool listingWorks = true)
+{
+    return [=](const QString &program, const QStringList &arguments, int) {
+        ProcessResult result;
+        if (program != QStringLiteral("/usr/bin/tmutil") || !listingWorks) {
+            result.errorString = QStringLiteral("Program not found: ") + program;
+            if (!listingWorks && arguments.value(0) == QStringLiteral("thinlocalsnapshots"))
+                result.errorString = QStringLiteral("Program not found: /usr/bin/tmutil");
+            return result;
+        }
+        result.started = true;
+        if (arguments.value(0) == QStringLiteral("listlocalsnapshots")) {
+            result.exitCode = 0;
+            result.standardOutput = "Snapshots for disk /:\n\n";
+            for (const QString &name : *snapshots)
+                result.standardOutput += "  " + name.toUtf8() + "  \n";
+        } else {
+            if (thinBy >= 0)
+                snapshots->remove(0, std::min<qsizetype>(thinBy, snapshots->size()));
+            for (int i = 0; i < -thinBy; ++i)
+                snapshots->append(QStringLiteral("com.apple.TimeMachine.2026-12-14-0%1.local").arg(i));
+            result.exitCode = thinStatus;
+            result.standardOutput = "Thinned local snapshots:\n\n";
+        }
+        return result;
+    };
+}
+
+TEST_F(MaintenanceEngineTest, ListingKeepsOnlySnapshotNamesInTheToolsOrder)
+{
+    MaintenanceEngine engine(home.path(), [](const QString &, const QStringList &, int) {
+        ProcessResult result;
+        result.started = true;
+        result.exitCode = 0;
+        result.standardOutput = "Snapshots for disk /:\r\n"
+                                "com.apple.TimeMachine.2026-12-14-101010.local\r\n"
+                                "\r\n"
+                                "   prefix com.apple.os.update-ABC  \n"
+                                "com.example.other\n"
+                                "com.apple.TimeMachine.2026-12-13-090000.local";
+        return result;
+    }, meminfoPath);
+    EXPECT_EQ(engine.listLocalSnapshots().result(),
+              QStringList({QStringLiteral("com.apple.TimeMachine.2026-12-14-101010.local"),
+                           QStringLiteral("com.apple.os.update-ABC"),
+                           QStringLiteral("com.apple.TimeMachine.2026-12-13-090000.local")}));
+
+    // Without the tool there is nothing to list.
+    MaintenanceEngine missingTool(home.path(), tools.runner(), meminfoPath);
+    EXPECT_TRUE(missingTool.listLocalSnapshots().result().isEmpty());
+}
+
+struct ThinCase {
+    const char *name;
+    int before;
+    int thinBy;
+    int thinStatus;
+    const char *lastLine;
+    const char *metric;
+    const char *summary;
+};
+
+void PrintTo(const ThinCase &c, std::ostream *os) { *os << c.name; }
+
+class ThinSnapshotsTest : public MaintenanceEngineTest, public ::testing::WithParamInterface<ThinCase>
+{
+};
+
+TEST_P(ThinSnapshotsTest, CountsTheSnapshotsThatWentAway)
+{
+    const ThinCase &c = GetParam();
+    QStringList snapshots;
+    for (int i = 0; i < c.before; ++i)
+        snapshots << QStringLiteral("com.apple.TimeMachine.2026-12-1%1-120000.local").arg(i);
+    const QStringList listed = snapshots;
+    MaintenanceEngine engine(home.path(), fakeTmutil(&snapshots, c.thinBy, c.thinStatus), meminfoPath);
+    const MaintenanceEngine::TaskResult result = run(engine, QStringLiteral("thin_snapshots"));
+
+    QStringList log{QStringLiteral("Listing existing APFS local snapshots on /..."),
+                    QStringLiteral("Found %1 local snapshot(s):").arg(c.before)};
+    for (const QString &name : listed)
+        log << QStringLiteral("  \u2022 ") + name;
+    log << QStringLiteral("Invoking tmutil thinlocalsnapshots / 10000000000 4 (urgency level 4)...")
+        << QStringLiteral("  > Thinned local snapshots:") << QString::fromUtf8(c.lastLine);
+    EXPECT_EQ(result.detailedLogs, log);
+    EXPECT_EQ(result.deltaMetric, QString::fromUtf8(c.metric));
+    EXPECT_EQ(result.summary, QString::fromUtf8(c.summary));
+    EXPECT_EQ(result.isSuccess, c.thinStatus == 0);
+    EXPECT_FALSE(result.bytesReclaimed.has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, ThinSnapshotsTest,
+    ::testing::Values(
+        ThinCase{"one_thinned", 3, 1, 0, "APFS container synchronization finished. Snapshots thinned: 1.",
+                 "1 snapshot thinned", "Thinned 1 local APFS snapshot. Purgeable disk blocks released."},
+        ThinCase{"all_thinned", 3, 3, 0, "APFS container synchronization finished. Snapshots thinned: 3.",
+                 "3 snapshots thinned", "Thinned 3 local APFS snapshots. Purgeable disk blocks released."},
+        ThinCase{"none_thinned", 2, 0, 0, "APFS container synchronization finished. Snapshots thinned: 0.",
+                 "APFS synchronized", "Local APFS snapshots inspected and synchronized with container."},
+        ThinCase{"more_afterwards", 1, -2, 0, "APFS container synchronization finished. Snapshots thinned: 0.",
+                 "APFS synchronized", "Local APFS snapshots inspected and synchronized with container."},
+        ThinCase{"thinning_fails", 2, 1, 75, "APFS container synchronization finished. Snapshots thinned: 1.",
+                 "1 snapshot thinned", "Thinned 1 local APFS snapshot. Purgeable disk blocks released."}),
+    [](const ::testing::TestParamInfo<ThinCase> &info) { return std::string(info.param.name); });
+
+TEST_F(MaintenanceEngineTest, ThinSnapshotsWithoutTheToolCountsNothingAndFails)
+{
+    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath);
+    const MaintenanceEngine::TaskResult result = run(engine, QStringLiteral("thin_snapshots"));
+    EXPECT_EQ(result.detailedLogs,
+              QStringList({QStringLiteral("Listing existing APFS local snapshots on /..."),
+                           QStringLiteral("Found 0 local snapshot(s):"),
+                           QStringLiteral("Invoking tmutil thinlocalsnapshots / 10000000000 4 (urgency level 4)..."),
+                           QStringLiteral("  > ") + missing(QStringLiteral("/usr/bin/tmutil")),
+                           QStringLiteral("APFS container synchronization finished. Snapshots thinned: 0.")}));
+    EXPECT_FALSE(result.isSuccess);
+    EXPECT_EQ(result.deltaMetric, QStringLiteral("APFS synchronized"));
+}
+
+// --- clean_diagnostics ---------------------------------------------------------------------
+
+TEST_F(MaintenanceEngineTest, DiagnosticsWithoutTheFolderFindNothing)
+{
+    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath);
+    const MaintenanceEngine::TaskResult result = run(engine, QStringLiteral("clean_diagnostics"));
+    EXPECT_EQ(result.detailedLogs,
+              QStringList({QStringLiteral("Inspecting ") + home.path() + QStringLiteral("/Library/Logs/DiagnosticReports..."),
+                           QStringLiteral("Purged 0 obsolete diagnostic crash reports.")}));
+    EXPECT_EQ(result.deltaMetric, QStringLiteral("0 files cleared"));
+    EXPECT_EQ(result.summary, QStringLiteral("Diagnostic reports folder inspected. No obsolete crash logs found."));
+    EXPECT_FALSE(result.bytesReclaimed.has_value());
+    EXPECT_TRUE(result.isSuccess);
+    EXPECT_TRUE(tools.calls().isEmpty());
+}
+
+TEST_F(MaintenanceEngineTest, DiagnosticsRemoveEveryReportKindAndKeepEverythingElse)
+{
+    const QString reports = QStringLiteral("Library/Logs/DiagnosticReports/");
+    const QStringList removed = {
+        QStringLiteral("App_2026-12-01.ips"), QStringLiteral("Old.IPS"), QStringLiteral("Tool.Crash"),
+        QStringLiteral("kernel.diag"), QStringLiteral("Finder.spin"), QStringLiteral("Mail.hang"),
+        QStringLiteral("Kernel.panic"), QStringLiteral(".hidden.ips")};
+    qint64 expectedBytes = 0;
+    for (qsizetype i = 0; i < removed.size(); ++i) {
+        home.writeSizedFile(reports + removed.at(i), 1000 * (i + 1));
+        expectedBytes += 1000 * (i + 1);
+    }
+    const QStringList kept = {QStringLiteral("App.ips.gz"), QStringLiteral("system.log"), QStringLiteral("README"),
+                              QStringLiteral("ips"), QStringLiteral("Nested/inner.ips"), QStringLiteral("Retired.crash.bak")};
+    for (const QString &name : kept)
+        home.writeFile(reports + name, "keep");
+    // A folder named like a report goes as a whole, counting no size of its own.
+    home.writeSizedFile(reports + QStringLiteral("Bundle.crash/contents.txt"), 5000);
+    // Links are removed themselves: what they point to stays.
+    const QString precious = home.writeFile(QStringLiteral("Keep/precious.ips"), "precious");
+    const QString preciousDir = home.makeDir(QStringLiteral("KeepDir"));
+    home.writeFile(QStringLiteral("KeepDir/inside.ips"), "inside");
+    ASSERT_TRUE(QFile::link(precious, home.filePath(reports + QStringLiteral("link.ips"))));
+    ASSERT_TRUE(QFile::link(preciousDir, home.filePath(reports + QStringLiteral("dirlink.panic"))));
+    expectedBytes += QFile::encodeName(precious).size() + QFile::encodeName(preciousDir).size(); // the links' own sizes
+
+    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath);
+    const MaintenanceEngine::TaskResult result = run(engine, QStringLiteral("clean_diagnostics"));
+
+    for (const QString &name : removed + QStringList{QStringLiteral("Bundle.crash"), QStringLiteral("link.ips"),
+                                                     QStringLiteral("dirlink.panic")})
+        EXPECT_FALSE(FileOps::exists(home.filePath(reports + name))) << name.toStdString();
+    for (const QString &name : kept)
+        EXPECT_TRUE(QFile::exists(home.filePath(reports + name))) << name.toStdString();
+    EXPECT_TRUE(QFile::exists(precious));
+    EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("KeepDir/inside.ips"))));
+
+    const qint64 count = removed.size() + 3;
+    EXPECT_EQ(result.detailedLogs,
+              QStringList({QStringLiteral("Inspecting ") + home.filePath(reports.chopped(1)) + QStringLiteral("..."),
+                           QStringLiteral("Purged %1 obsolete diagnostic crash reports.").arg(count)}));
+    EXPECT_EQ(result.bytesReclaimed, expectedBytes);
+    EXPECT_EQ(result.deltaMetric, formatBytes(expectedBytes) + QStringLiteral(" reclaimed"));
+    EXPECT_EQ(result.summary,
+              QStringLiteral("Removed %1 obsolete crash reports (%2 reclaimed).").arg(count).arg(formatBytes(expectedBytes)));
+    EXPECT_TRUE(result.isSuccess);
+}
+
+TEST_F(MaintenanceEngineTest, DiagnosticsOfEmptyFilesCountFilesButNoBytes)
+{
+    for (const char *name : {"a.ips", "b.crash", "c.hang"})
+        home.writeFile(QStringLiteral("Library/Logs/DiagnosticReports/") + QString::fromUtf8(name));
+    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath);
+    const MaintenanceEngine::TaskResult result = run(engine, QStringLiteral("clean_diagnostics"));
+    EXPECT_EQ(result.deltaMetric, QStringLiteral("3 files cleared"));
+    EXPECT_EQ(result.summary, QStringLiteral("Removed 3 obsolete crash reports (0 bytes reclaimed)."));
+    EXPECT_FALSE(result.bytesReclaimed.has_value());
+}
+
+TEST_F(MaintenanceEngineTest, DiagnosticsLogAFileThatCannotBeRemovedAndGoOn)
+{
+    home.writeSizedFile(QStringLiteral("Library/Logs/DiagnosticReports/a.ips"), 300);
+    const QString stuck = home.writeSizedFile(QStringLiteral("Library/Logs/DiagnosticReports/b.crash"), 700);
+    home.writeSizedFile(QStringLiteral("Library/Logs/DiagnosticReports/c.spin"), 2000);
+    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath);
+    engine.setRemover([stuck](const QString &path, QString *error) {
+        if (path == stuck) {
+            *error = QStringLiteral("Operation not permitted");
+            return false;
+        }
+        return FileOps::removeRecursively(path, error);
+    });
+    const MaintenanceEngine::TaskResult result = run(engine, QStringLiteral("clean_diagnostics"));
+    EXPECT_TRUE(QFile::exists(stuck));
+    EXPECT_EQ(result.detailedLogs.size(), 3);
+    EXPECT_EQ(result.detailedLogs.value(1), QStringLiteral("  \u26A0 Could not remove b.crash: Operation not permitted"));
+    EXPECT_EQ(result.detailedLogs.value(2), QStringLiteral("Purged 2 obsolete diagnostic crash reports."));
+    EXPECT_EQ(result.bytesReclaimed, 2300);
+    EXPECT_TRUE(result.isSuccess);
+}
+
+TEST_F(MaintenanceEngineTest, DiagnosticsWithAFileInPlaceOfTheFolderFindNothing)
+{
+    home.writeFile(QStringLiteral("Library/Logs/DiagnosticReports"), "not a folder");
+    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath);
+    const MaintenanceEngine::TaskResult result = run(engine, QStringLiteral("clean_diagnostics"));
+    EXPECT_EQ(result.deltaMetric, QStringLiteral("0 files cleared"));
+    EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("Library/Logs/DiagnosticReports"))));
+}
+
+// --- One task at a time --------------------------------------------------------------------
+
+TEST_F(MaintenanceEngineTest, TasksAndListingsNeverOverlap)
+{
+    std::atomic<int> running{0};
+    std::atomic<int> mostAtOnce{0};
+    std::atomic<int> calls{0};
+    MaintenanceEngine engine(home.path(), [&](const QString &, const QStringList &, int) {
+        const int now = ++running;
+        int seen = mostAtOnce.load();
+        while (now > seen && !mostAtOnce.compare_exchange_weak(seen, now)) {
+        }
+        QThread::msleep(5); // widen the window an overlap would need
+        ++calls;
+        --running;
+        ProcessResult result;
+        result.started = true;
+        result.exitCode = 0;
+        return result;
+    }, meminfoPath);
+
+    QList<QFuture<MaintenanceEngine::TaskResult>> runs;
+    QList<QFuture<QStringList>> listings;
+    for (int round = 0; round < 3; ++round) {
+        for (const MaintenanceTaskItem &task : MaintenanceTaskItem::catalogue())
+            runs << engine.runTask(task.id);
+        listings << engine.listLocalSnapshots();
+    }
+    for (auto &future : runs)
+        future.waitForFinished();
+    for (auto &future : listings)
+        future.waitForFinished();
+    EXPECT_EQ(mostAtOnce.load(), 1);
+    EXPECT_EQ(calls.load(), 3 * (1 + 3 + 2 + 2 + 0 + 1 + 1 + 1) + 3);
+    EXPECT_EQ(runs.size(), 24);
+    for (qsizetype i = 0; i < runs.size(); ++i)
+        EXPECT_EQ(runs.at(i).result().taskID, MaintenanceTaskItem::catalogue().at(i % 8).id);
+}
+
+} // namespace
