@@ -1,0 +1,189 @@
+#include "core/services/AppIconLoader.h"
+
+#include "core/platform/FileInfo.h"
+#include "core/platform/IconTheme.h"
+#include "core/platform/Paths.h"
+#include "core/platform/PropertyList.h"
+
+#include <QCache>
+#include <QDir>
+#include <QImageReader>
+#include <QMutex>
+#include <QPainter>
+
+#include <cmath>
+
+namespace AppIconLoader {
+namespace {
+
+constexpr int kCacheLimit = 250;
+
+struct IconCache {
+    QMutex mutex;
+    QCache<QString, QImage> raw{kCacheLimit};
+    QStringList applicationFolders;
+    bool foldersSet = false;
+};
+
+IconCache &iconCache()
+{
+    static IconCache cache;
+    return cache;
+}
+
+std::optional<QImage> lookup(const QString &key)
+{
+    IconCache &cache = iconCache();
+    QMutexLocker lock(&cache.mutex);
+    if (const QImage *image = cache.raw.object(key))
+        return *image;
+    return std::nullopt;
+}
+
+// A lookup, a miss and the store are not one step: two threads may both render an icon
+// and the later store wins, which is harmless.
+QImage store(const QString &key, const QImage &image)
+{
+    IconCache &cache = iconCache();
+    QMutexLocker lock(&cache.mutex);
+    cache.raw.insert(key, new QImage(image));
+    return image;
+}
+
+QStringList applicationFolders()
+{
+    IconCache &cache = iconCache();
+    QMutexLocker lock(&cache.mutex);
+    if (cache.foldersSet)
+        return cache.applicationFolders;
+    return {QStringLiteral("/Applications"), Paths::homePath() + QStringLiteral("/Applications")};
+}
+
+QImage readImage(const QString &file)
+{
+    if (file.isEmpty())
+        return {};
+    QImageReader reader(file);
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+
+// The bundle's own icon file, named by CFBundleIconFile in its Resources folder.
+QImage bundleIcon(const QString &bundlePath)
+{
+    const QVariantMap info = PropertyList::bundleInfo(bundlePath);
+    QString iconFile = info.value(QStringLiteral("CFBundleIconFile")).toString();
+    if (iconFile.isEmpty() || iconFile.contains(u'/') || iconFile.startsWith(u'.'))
+        return {};
+    QStringList candidates{iconFile};
+    if (QFileInfo(iconFile).suffix().isEmpty())
+        candidates = {iconFile + QStringLiteral(".icns"), iconFile + QStringLiteral(".png")};
+    for (const QString &name : candidates) {
+        const QImage image = readImage(bundlePath + QStringLiteral("/Contents/Resources/") + name);
+        if (!image.isNull())
+            return image;
+    }
+    return {};
+}
+
+QImage genericApplicationIcon()
+{
+    return readImage(IconTheme::findIconFile({QStringLiteral("application-x-executable"),
+                                              QStringLiteral("application-x-generic")}));
+}
+
+// What the file browser would show for the item: an application bundle's own icon, else the
+// theme's icon for the item's type.
+QImage workspaceIcon(const QString &path)
+{
+    const auto info = FileInfo::stat(path);
+    const bool isDirectory = info && info->isDirectory;
+    if (isDirectory && path.endsWith(QLatin1String(".app"))) {
+        const QImage own = bundleIcon(path);
+        if (!own.isNull())
+            return own;
+        return genericApplicationIcon();
+    }
+    return readImage(IconTheme::findIconFile(IconTheme::iconNamesForFile(path, isDirectory)));
+}
+
+QString applicationPathForBundleID(const QString &bundleID)
+{
+    for (const QString &folder : applicationFolders()) {
+        const QStringList bundles = QDir(folder).entryList({QStringLiteral("*.app")}, QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString &bundle : bundles) {
+            const QString path = folder + u'/' + bundle;
+            if (PropertyList::bundleInfo(path).value(QStringLiteral("CFBundleIdentifier")).toString() == bundleID)
+                return path;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+QString cacheKey(const QString &pathOrBundleID, double size)
+{
+    return pathOrBundleID + u'_' + QString::number(static_cast<qint64>(std::trunc(size)));
+}
+
+QImage resizedIcon(const QImage &image, double size)
+{
+    const int pixels = static_cast<int>(std::trunc(size * 2));
+    if (pixels <= 0)
+        return image;
+    QImage bitmap(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    if (bitmap.isNull())
+        return image;
+    bitmap.fill(Qt::transparent);
+    if (!image.isNull()) {
+        QPainter painter(&bitmap);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QRectF(0, 0, pixels, pixels), image, QRectF(image.rect()));
+    }
+    bitmap.setDevicePixelRatio(pixels / size);
+    return bitmap;
+}
+
+QImage iconForPath(const QString &path, double size)
+{
+    const QString key = cacheKey(path, size);
+    if (auto cached = lookup(key))
+        return *cached;
+    return store(key, resizedIcon(workspaceIcon(path), size));
+}
+
+QImage iconForBundleID(const QString &bundleID, double size)
+{
+    const QString key = cacheKey(bundleID, size);
+    if (auto cached = lookup(key))
+        return *cached;
+    const QString application = applicationPathForBundleID(bundleID);
+    const QImage icon = application.isEmpty() ? genericApplicationIcon() : workspaceIcon(application);
+    return store(key, resizedIcon(icon, size));
+}
+
+int cachedCount()
+{
+    IconCache &cache = iconCache();
+    QMutexLocker lock(&cache.mutex);
+    return cache.raw.count();
+}
+
+void clearCache()
+{
+    IconCache &cache = iconCache();
+    QMutexLocker lock(&cache.mutex);
+    cache.raw.clear();
+}
+
+void setApplicationFolders(const QStringList &folders)
+{
+    IconCache &cache = iconCache();
+    QMutexLocker lock(&cache.mutex);
+    cache.applicationFolders = folders;
+    cache.foldersSet = true;
+}
+
+} // namespace AppIconLoader
