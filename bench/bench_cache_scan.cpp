@@ -89,6 +89,6 @@ int main(int argc, char **argv)
                     static_cast<long long>(targets.size()), static_cast<long long>(qtMs),
                     static_cast<long long>(single));
     }
-    std::printf("measurement pool: %d threads\n", measurementPool()->maxThreadCount());
+    std::printf("measurement pool: %d threads\n", FileMeasurement::measurementPool()->maxThreadCount());
     return 0;
 }

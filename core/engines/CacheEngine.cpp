@@ -13,6 +13,10 @@
 #include <algorithm>
 #include <optional>
 
+using namespace FileMeasurement;
+using CleanRemoval::RemovalOutcome;
+using CleanRemoval::removeKeepingExclusions;
+
 namespace {
 
 bool isExcluded(const QString &path) { return ExclusionManager::shared().isExcluded(path); }
@@ -47,7 +51,7 @@ QString capitalizedWords(const QString &text)
 
 } // namespace
 
-CacheEngine::CacheEngine(QString homePath, RemoveFunction remove)
+CacheEngine::CacheEngine(QString homePath, CleanRemoval::RemoveFunction remove)
     : m_home(trimmedHome(std::move(homePath)))
     , m_remove(std::move(remove))
 {

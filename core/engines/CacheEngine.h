@@ -24,7 +24,7 @@
 class CacheEngine
 {
 public:
-    explicit CacheEngine(QString homePath = Paths::homePath(), RemoveFunction remove = defaultRemoveFunction());
+    explicit CacheEngine(QString homePath = Paths::homePath(), CleanRemoval::RemoveFunction remove = CleanRemoval::defaultRemoveFunction());
     ~CacheEngine();
     CacheEngine(const CacheEngine &) = delete;
     CacheEngine &operator=(const CacheEngine &) = delete;
@@ -55,7 +55,7 @@ private:
     QList<CacheCategory> measure(const QList<Candidate> &candidates, const std::function<bool()> &cancelled);
 
     const QString m_home;
-    const RemoveFunction m_remove;
+    const CleanRemoval::RemoveFunction m_remove;
     std::stop_source m_stop;
     QThreadPool m_queue; // one thread: scans and cleans never overlap
 };

@@ -14,6 +14,10 @@
 #include <optional>
 #include <unistd.h>
 
+using namespace FileMeasurement;
+using CleanRemoval::RemovalOutcome;
+using CleanRemoval::removeKeepingExclusions;
+
 namespace {
 
 bool isExcluded(const QString &path) { return ExclusionManager::shared().isExcluded(path); }
@@ -101,7 +105,7 @@ const QStringList &DeveloperCleanEngine::buildToolNames()
     return names;
 }
 
-DeveloperCleanEngine::DeveloperCleanEngine(QString homePath, ProcessRunner runner, RemoveFunction remove,
+DeveloperCleanEngine::DeveloperCleanEngine(QString homePath, ProcessRunner runner, CleanRemoval::RemoveFunction remove,
                                            QStringList applicationFolders)
     : m_home(trimmedHome(std::move(homePath)))
     , m_runner(std::move(runner))

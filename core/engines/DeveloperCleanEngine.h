@@ -43,7 +43,7 @@ public:
     // `applicationFolders` are where Xcode's bundles are looked for; empty means the system and
     // the user's Applications folders.
     explicit DeveloperCleanEngine(QString homePath = Paths::homePath(), ProcessRunner runner = &Process::run,
-                                  RemoveFunction remove = defaultRemoveFunction(), QStringList applicationFolders = {});
+                                  CleanRemoval::RemoveFunction remove = CleanRemoval::defaultRemoveFunction(), QStringList applicationFolders = {});
     ~DeveloperCleanEngine();
     DeveloperCleanEngine(const DeveloperCleanEngine &) = delete;
     DeveloperCleanEngine &operator=(const DeveloperCleanEngine &) = delete;
@@ -81,7 +81,7 @@ public:
 private:
     const QString m_home;
     const ProcessRunner m_runner;
-    const RemoveFunction m_remove;
+    const CleanRemoval::RemoveFunction m_remove;
     const QStringList m_applicationFolders;
     std::stop_source m_stop;
     QThreadPool m_queue; // one thread: scans and cleans never overlap

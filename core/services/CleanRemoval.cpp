@@ -7,7 +7,12 @@
 
 #include <QStringList>
 
+namespace CleanRemoval {
 namespace {
+
+using FileMeasurement::childPath;
+using FileMeasurement::DirectoryEntry;
+using FileMeasurement::directoryEntries;
 
 bool isInside(const QString &path, const QString &folder)
 {
@@ -71,3 +76,5 @@ RemovalOutcome removeKeepingExclusions(const QString &path, const RemoveFunction
     removeKeeping(path, standardized, kept, remove, outcome);
     return outcome;
 }
+
+} // namespace CleanRemoval

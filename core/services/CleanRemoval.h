@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+namespace CleanRemoval {
+
 // How the cleaning engines delete: a whole item, links removed themselves and never followed
 // (FileOps::removeRecursively). Tests substitute a remover that fails on chosen paths.
 using RemoveFunction = std::function<bool(const QString &path, QString *error, qint64 *bytesRemoved)>;
@@ -22,3 +24,5 @@ struct RemovalOutcome {
 // holds something inside `path`, the folders leading to it stay and everything else in them is
 // removed. Callers test `path` itself against the exclusion list first.
 RemovalOutcome removeKeepingExclusions(const QString &path, const RemoveFunction &remove);
+
+} // namespace CleanRemoval

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace FileMeasurement {
 namespace {
 
 struct WalkRules {
@@ -145,3 +146,5 @@ QString childPath(const QString &folder, const QString &name)
 {
     return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }
+
+} // namespace FileMeasurement

@@ -8,6 +8,8 @@
 
 class QThreadPool;
 
+namespace FileMeasurement {
+
 // Byte counts and dates of files and folders, shared by the engines that measure what they
 // list. Walks use descriptors relative to each folder and never follow or enter a symbolic
 // link (a link counts as itself). Folders report no size of their own, so only the files,
@@ -43,3 +45,5 @@ std::optional<QList<DirectoryEntry>> directoryEntries(const QString &folder, boo
 
 // `folder` + "/" + `name`, without doubling a trailing slash.
 QString childPath(const QString &folder, const QString &name);
+
+} // namespace FileMeasurement

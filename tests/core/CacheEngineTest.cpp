@@ -18,6 +18,9 @@
 #include <unistd.h>
 #include <algorithm>
 
+using namespace FileMeasurement;
+using namespace CleanRemoval;
+
 namespace {
 
 using Group = CacheCategory::Group;

@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+using namespace FileMeasurement;
+using namespace CleanRemoval;
+
 namespace {
 
 using C = DeveloperCategory;

@@ -10,6 +10,9 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+using namespace FileMeasurement;
+using namespace CleanRemoval;
+
 namespace {
 
 qint64 allocated(const QString &path)
