@@ -1,0 +1,258 @@
+#include "core/engines/CacheEngine.h"
+
+#include "core/platform/Console.h"
+#include "core/platform/FileOps.h"
+#include "core/services/ExclusionManager.h"
+#include "core/services/FileMeasurement.h"
+
+#include <QPromise>
+#include <QStringList>
+#include <QUrl>
+#include <QtConcurrent>
+
+#include <algorithm>
+#include <optional>
+
+using namespace FileMeasurement;
+using CleanRemoval::RemovalOutcome;
+using CleanRemoval::removeKeepingExclusions;
+
+namespace {
+
+bool isExcluded(const QString &path) { return ExclusionManager::shared().isExcluded(path); }
+
+QString trimmedHome(QString home)
+{
+    while (home.size() > 1 && home.endsWith(u'/'))
+        home.chop(1);
+    return home;
+}
+
+// First letter of each whitespace-separated word upper case, every other letter lower case.
+QString capitalizedWords(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    bool atWordStart = true;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        const QString piece = text.mid(i, length);
+        if (piece.at(0).isSpace()) {
+            result += piece;
+            atWordStart = true;
+        } else {
+            result += atWordStart ? piece.toUpper() : piece.toLower();
+            atWordStart = false;
+        }
+        i += length;
+    }
+    return result;
+}
+
+} // namespace
+
+CacheEngine::CacheEngine(QString homePath, CleanRemoval::RemoveFunction remove)
+    : m_home(trimmedHome(std::move(homePath)))
+    , m_remove(std::move(remove))
+{
+    m_queue.setMaxThreadCount(1);
+}
+
+CacheEngine::~CacheEngine()
+{
+    m_stop.request_stop();
+    m_queue.waitForDone();
+}
+
+QFuture<QList<CacheCategory>> CacheEngine::scan()
+{
+    return QtConcurrent::run(&m_queue, [this](QPromise<QList<CacheCategory>> &promise) {
+        const QString library = childPath(m_home, QStringLiteral("Library"));
+        // All three parts are listed first so that their measurements share one fan-out; the
+        // candidates' order (user caches, sandboxes, logs) is the order of the result.
+        QList<Candidate> candidates =
+            userCacheCandidates(childPath(library, QStringLiteral("Caches")), CacheCategory::Group::userCache);
+        candidates += sandboxCandidates(childPath(library, QStringLiteral("Containers")));
+        candidates += logCandidates(childPath(library, QStringLiteral("Logs")));
+        QList<CacheCategory> records = measure(candidates, [&promise] { return promise.isCanceled(); });
+        if (!promise.isCanceled())
+            promise.addResult(std::move(records));
+    });
+}
+
+QFuture<qint64> CacheEngine::clean(const QList<CacheCategory> &categories)
+{
+    return QtConcurrent::run(&m_queue, [this, categories] { return cleanBlocking(categories); });
+}
+
+QList<CacheCategory> CacheEngine::scanUserCaches(const QString &folder, CacheCategory::Group group)
+{
+    return measure(userCacheCandidates(folder, group), [] { return false; });
+}
+
+QList<CacheCategory> CacheEngine::scanSandboxCaches(const QString &folder)
+{
+    return measure(sandboxCandidates(folder), [] { return false; });
+}
+
+QList<CacheCategory> CacheEngine::scanLogs(const QString &folder)
+{
+    return measure(logCandidates(folder), [] { return false; });
+}
+
+QList<CacheEngine::Candidate> CacheEngine::userCacheCandidates(const QString &folder, CacheCategory::Group group) const
+{
+    QList<Candidate> candidates;
+    if (isExcluded(folder))
+        return candidates;
+    const std::optional<QList<DirectoryEntry>> entries = directoryEntries(folder);
+    if (!entries)
+        return candidates;
+    for (const DirectoryEntry &entry : *entries) {
+        const QString path = childPath(folder, entry.name);
+        // A link is judged by itself, so one that points at a folder is no cache folder.
+        if (!entry.isDirectory || isExcluded(path))
+            continue;
+        Candidate candidate;
+        candidate.bundleID = entry.name;
+        candidate.displayName = displayNameFromBundleID(entry.name);
+        candidate.path = path;
+        if (isBrowserCache(entry.name, path)) {
+            candidate.group = CacheCategory::Group::browserCache;
+            candidate.safetyLevel = CacheCategory::SafetyLevel::safe;
+        } else {
+            candidate.group = group;
+            const bool systemService = entry.name.startsWith(QLatin1String("com.apple."))
+                && (entry.name.contains(QLatin1String("daemon")) || entry.name.contains(QLatin1String("passd"))
+                    || entry.name.contains(QLatin1String("nsurlsessiond")));
+            candidate.safetyLevel = systemService ? CacheCategory::SafetyLevel::caution : CacheCategory::SafetyLevel::safe;
+        }
+        candidates.append(candidate);
+    }
+    return candidates;
+}
+
+QList<CacheEngine::Candidate> CacheEngine::sandboxCandidates(const QString &folder) const
+{
+    QList<Candidate> candidates;
+    if (isExcluded(folder))
+        return candidates;
+    const std::optional<QList<DirectoryEntry>> entries = directoryEntries(folder);
+    if (!entries)
+        return candidates;
+    for (const DirectoryEntry &entry : *entries) {
+        const QString container = childPath(folder, entry.name);
+        if (isExcluded(container))
+            continue;
+        const QString caches = childPath(container, QStringLiteral("Data/Library/Caches"));
+        if (isExcluded(caches) || !FileOps::exists(caches))
+            continue;
+        Candidate candidate;
+        candidate.bundleID = entry.name;
+        candidate.displayName = displayNameFromBundleID(entry.name);
+        candidate.path = caches;
+        candidate.safetyLevel = CacheCategory::SafetyLevel::safe;
+        candidate.group = CacheCategory::Group::sandboxCache;
+        candidates.append(candidate);
+    }
+    return candidates;
+}
+
+QList<CacheEngine::Candidate> CacheEngine::logCandidates(const QString &folder) const
+{
+    QList<Candidate> candidates;
+    if (!isExcluded(folder)) {
+        Candidate logs;
+        logs.bundleID = QStringLiteral("com.apple.logs");
+        logs.displayName = QStringLiteral("System & User Logs");
+        logs.path = folder;
+        logs.safetyLevel = CacheCategory::SafetyLevel::safe;
+        logs.group = CacheCategory::Group::logs;
+        candidates.append(logs);
+    }
+    // The logs record's walk also descends into the reports, so their bytes count in both.
+    const QString reports = childPath(folder, QStringLiteral("DiagnosticReports"));
+    if (!isExcluded(reports) && FileOps::exists(reports)) {
+        Candidate crashes;
+        crashes.bundleID = QStringLiteral("com.apple.diagnosticreports");
+        crashes.displayName = QStringLiteral("Crash & Diagnostic Reports");
+        crashes.path = reports;
+        crashes.safetyLevel = CacheCategory::SafetyLevel::safe;
+        crashes.group = CacheCategory::Group::logs;
+        candidates.append(crashes);
+    }
+    return candidates;
+}
+
+QList<CacheCategory> CacheEngine::measure(const QList<Candidate> &candidates, const std::function<bool()> &cancelled)
+{
+    const std::stop_token stop = m_stop.get_token();
+    const auto measureOne = [&stop, &cancelled](const Candidate &candidate) -> std::optional<CacheCategory> {
+        if (stop.stop_requested() || cancelled())
+            return std::nullopt;
+        const qint64 size = sizeOfItem(candidate.path, stop);
+        if (size < 1)
+            return std::nullopt;
+        CacheCategory record = candidate;
+        record.id = QUuid::createUuid();
+        record.size = size;
+        record.lastModified = modificationDate(candidate.path);
+        record.isSelected = false;
+        return record;
+    };
+    const QList<std::optional<CacheCategory>> measured =
+        QtConcurrent::blockingMapped<QList<std::optional<CacheCategory>>>(measurementPool(), candidates, measureOne);
+    QList<CacheCategory> records;
+    records.reserve(measured.size());
+    for (const std::optional<CacheCategory> &record : measured) {
+        if (record)
+            records.append(*record);
+    }
+    return records;
+}
+
+qint64 CacheEngine::cleanBlocking(const QList<CacheCategory> &categories)
+{
+    qint64 total = 0;
+    for (const CacheCategory &category : categories) {
+        if (isExcluded(category.path))
+            continue;
+        // The category folder is listed without following a link put in its place: the clean
+        // never reaches outside the folder that was scanned.
+        const QList<DirectoryEntry> children = directoryEntries(category.path, /*followLink=*/false).value_or(QList<DirectoryEntry>{});
+        for (const DirectoryEntry &child : children) {
+            const QString path = childPath(category.path, child.name);
+            if (isExcluded(path))
+                continue;
+            const qint64 measured = sizeOfItem(path);
+            const RemovalOutcome outcome = removeKeepingExclusions(path, m_remove);
+            if (outcome.failed)
+                Console::printLine(QStringLiteral("Failed to remove item: ") + QUrl::fromLocalFile(path).toString()
+                                   + QStringLiteral(": ") + outcome.error);
+            // Counted on the scale of the listing, and never more than was actually freed.
+            total += outcome.removedAll() ? measured : std::min(measured, outcome.bytesFreed);
+        }
+    }
+    return total;
+}
+
+QString CacheEngine::displayNameFromBundleID(const QString &name)
+{
+    const QStringList pieces = name.split(u'.', Qt::SkipEmptyParts);
+    if (pieces.isEmpty())
+        return name;
+    return capitalizedWords(pieces.last());
+}
+
+bool CacheEngine::isBrowserCache(const QString &name, const QString &path)
+{
+    static const QStringList nameMarkers{QStringLiteral("chrome"), QStringLiteral("safari"),
+                                         QStringLiteral("firefox"), QStringLiteral("brave"),
+                                         QStringLiteral("edge"),   QStringLiteral("thebrowser")};
+    static const QStringList pathMarkers{QStringLiteral("google/chrome"), QStringLiteral("bravesoftware"),
+                                         QStringLiteral("microsoft edge")};
+    const QString lowerName = name.toLower();
+    const QString lowerPath = path.toLower();
+    return std::any_of(nameMarkers.cbegin(), nameMarkers.cend(), [&](const QString &m) { return lowerName.contains(m); })
+        || std::any_of(pathMarkers.cbegin(), pathMarkers.cend(), [&](const QString &m) { return lowerPath.contains(m); });
+}

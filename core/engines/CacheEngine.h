@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/models/CacheCategory.h"
+#include "core/platform/Paths.h"
+#include "core/services/CleanRemoval.h"
+
+#include <QFuture>
+#include <QList>
+#include <QString>
+#include <QThreadPool>
+#include <functional>
+#include <stop_token>
+
+// Finds the folders whose contents can be thrown away (the per-application folders of
+// Library/Caches, the caches inside sandbox containers, Library/Logs and its crash reports),
+// measures and rates each one, and empties chosen folders permanently.
+// Threading: scan and clean run one at a time on the engine's own thread; a scan lists its
+// three roots there and measures every folder as a task of its own on the measurement pool,
+// all three parts at once. The destructor stops a running scan and waits for it.
+// Failures: an excluded or unlistable root gives an empty part and unreadable entries are
+// skipped, so a scan never fails. A clean carries on past items it cannot remove, printing one
+// "Failed to remove item:" line for each, and counts only the bytes it actually removed.
+// Excluded folders are neither listed nor touched, also when they lie deep inside a cache.
+class CacheEngine
+{
+public:
+    explicit CacheEngine(QString homePath = Paths::homePath(), CleanRemoval::RemoveFunction remove = CleanRemoval::defaultRemoveFunction());
+    ~CacheEngine();
+    CacheEngine(const CacheEngine &) = delete;
+    CacheEngine &operator=(const CacheEngine &) = delete;
+
+    // User caches, then sandbox caches, then logs. Cancelling the future stops at the next folder.
+    QFuture<QList<CacheCategory>> scan();
+    // Empties each category's folder (the folder itself stays) and returns the bytes removed.
+    QFuture<qint64> clean(const QList<CacheCategory> &categories);
+
+    // The parts of a scan, blocking, for callers that already run off the main thread.
+    QList<CacheCategory> scanUserCaches(const QString &folder, CacheCategory::Group group);
+    QList<CacheCategory> scanSandboxCaches(const QString &folder);
+    QList<CacheCategory> scanLogs(const QString &folder);
+    qint64 cleanBlocking(const QList<CacheCategory> &categories);
+
+    static QString displayNameFromBundleID(const QString &name);
+    static bool isBrowserCache(const QString &name, const QString &path);
+
+    QString homePath() const { return m_home; }
+
+private:
+    // A record with everything but its size, date and id, and the folder to measure.
+    using Candidate = CacheCategory;
+
+    QList<Candidate> userCacheCandidates(const QString &folder, CacheCategory::Group group) const;
+    QList<Candidate> sandboxCandidates(const QString &folder) const;
+    QList<Candidate> logCandidates(const QString &folder) const;
+    QList<CacheCategory> measure(const QList<Candidate> &candidates, const std::function<bool()> &cancelled);
+
+    const QString m_home;
+    const CleanRemoval::RemoveFunction m_remove;
+    std::stop_source m_stop;
+    QThreadPool m_queue; // one thread: scans and cleans never overlap
+};

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "core/models/DeveloperTarget.h"
+#include "core/platform/Paths.h"
+#include "core/platform/Process.h"
+#include "core/services/CleanRemoval.h"
+
+#include <QFuture>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QThreadPool>
+#include <stop_token>
+
+// Finds the folders developer tools fill (Xcode's archives, device support, simulators and
+// caches, package-manager and editor caches, one entry per DerivedData project), measures them
+// by allocated size and deletes the ones it is given. It also tells whether Xcode or a build
+// tool is running and can ask Xcode to quit.
+// Threading: scan and clean run one at a time on the engine's own thread; every location is
+// measured as a task of its own on the measurement pool. The process checks block the calling
+// thread (one pgrep after another); checkRunningDeveloperTools runs them off it. The destructor
+// stops a running scan and waits for it.
+// Failures: missing, empty or excluded locations give no target; a target that cannot be
+// removed prints one "Failed to remove developer target:" line, counts nothing and the clean
+// goes on; a missing pgrep means "not running". Links are removed themselves, never followed,
+// and excluded folders inside a target stay.
+class DeveloperCleanEngine
+{
+public:
+    struct CatalogEntry {
+        QString name;
+        QString relativePath; // below the home folder
+        QString description;
+        QString systemImage;
+        DeveloperCategory category;
+    };
+
+    static const QList<CatalogEntry> &targetCatalog();
+    static const QStringList &buildToolNames();
+    static QString xcodeBundleIdentifier() { return QStringLiteral("com.apple.dt.Xcode"); }
+    static QString xcodeName() { return QStringLiteral("Xcode"); }
+
+    // `applicationFolders` are where Xcode's bundles are looked for; empty means the system and
+    // the user's Applications folders.
+    explicit DeveloperCleanEngine(QString homePath = Paths::homePath(), ProcessRunner runner = &Process::run,
+                                  CleanRemoval::RemoveFunction remove = CleanRemoval::defaultRemoveFunction(), QStringList applicationFolders = {});
+    ~DeveloperCleanEngine();
+    DeveloperCleanEngine(const DeveloperCleanEngine &) = delete;
+    DeveloperCleanEngine &operator=(const DeveloperCleanEngine &) = delete;
+
+    // Largest first; equal sizes keep catalogue order, then DerivedData listing order.
+    // Cancelling the future stops at the next location.
+    QFuture<QList<DeveloperTarget>> scan();
+    // Removes each target's folder; returns the listed sizes of those removed in full.
+    QFuture<qint64> clean(const QList<DeveloperTarget> &targets);
+
+    QList<DeveloperTarget> scanBlocking();
+    qint64 cleanBlocking(const QList<DeveloperTarget> &targets);
+
+    // Allocated bytes below a folder, hidden files and package contents included.
+    static qint64 directoryAllocatedSize(const QString &folder, std::stop_token stop = {});
+    // "ModuleCache.noindex" is the module cache; otherwise the folder name without its last
+    // "-" piece (the hash Xcode appends), or the whole name when nothing is left.
+    static QString derivedDataDisplayName(const QString &folderName);
+
+    // Blocking: one pgrep run.
+    bool isProcessRunning(const QString &name) const;
+    // Blocking: "Xcode" first when it runs, then each running build tool in catalogue order.
+    QStringList runningDeveloperTools() const;
+    // The same, off the calling thread.
+    QFuture<QStringList> checkRunningDeveloperTools() const;
+    // Asks every running Xcode to quit; neither waits nor forces.
+    void quitXcode() const;
+
+    // Xcode's application bundles in the application folders.
+    QStringList xcodeBundles() const;
+    static QString pgrepPath();
+
+    QString homePath() const { return m_home; }
+
+private:
+    const QString m_home;
+    const ProcessRunner m_runner;
+    const CleanRemoval::RemoveFunction m_remove;
+    const QStringList m_applicationFolders;
+    std::stop_source m_stop;
+    QThreadPool m_queue; // one thread: scans and cleans never overlap
+};

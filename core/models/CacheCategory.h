@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+#include <optional>
+
+// One cache folder found by the cache engine: what it is, how big it was at scan time, how
+// safe it is to empty and which group it belongs to. Identified by `id` alone.
+struct CacheCategory {
+    enum class SafetyLevel { safe, caution, dangerous };
+    enum class Group { userCache, sandboxCache, browserCache, logs, brokenPrefs };
+
+    QUuid id;
+    QString bundleID;    // the folder's own name, the container's name, or a fixed log identifier
+    QString displayName;
+    QString path;        // the folder whose contents a clean removes; url() is its file URL
+    qint64 size = 0;     // bytes at scan time, at least 1 in every record the engine produces
+    SafetyLevel safetyLevel = SafetyLevel::safe;
+    Group group = Group::userCache;
+    std::optional<QDateTime> lastModified;
+    bool isSelected = false;
+
+    QUrl url() const { return QUrl::fromLocalFile(path); }
+
+    // Whole calendar days from lastModified to `now` (negative for a future date); absent
+    // without a date.
+    std::optional<int> ageInDays(const QDateTime &now = QDateTime::currentDateTime()) const;
+};
+
+namespace CacheSafetyLevels {
+const QList<CacheCategory::SafetyLevel> &allCases();
+QString rawValue(CacheCategory::SafetyLevel level);
+std::optional<CacheCategory::SafetyLevel> fromRawValue(const QString &raw);
+} // namespace CacheSafetyLevels
+
+namespace CacheGroups {
+const QList<CacheCategory::Group> &allCases();
+QString rawValue(CacheCategory::Group group);
+std::optional<CacheCategory::Group> fromRawValue(const QString &raw);
+} // namespace CacheGroups
+
+// Signed whole calendar days from `from` to `to` in local time: a day counts once the same
+// wall-clock time has been reached again, so anything under a day is 0.
+int signedCalendarDays(const QDateTime &from, const QDateTime &to);
+
+size_t qHash(CacheCategory::SafetyLevel level, size_t seed = 0) noexcept;
+size_t qHash(CacheCategory::Group group, size_t seed = 0) noexcept;
+
+Q_DECLARE_METATYPE(CacheCategory)

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+#include <optional>
+
+// The four groups of developer junk, in display order; the raw value is the display text.
+enum class DeveloperCategory { xcodeDerivedData, xcodeSystem, packageManagers, ideCaches };
+
+namespace DeveloperCategories {
+const QList<DeveloperCategory> &allCases();
+QString rawValue(DeveloperCategory category);
+std::optional<DeveloperCategory> fromRawValue(const QString &raw);
+} // namespace DeveloperCategories
+
+size_t qHash(DeveloperCategory category, size_t seed = 0) noexcept;
+
+// One developer-junk folder found by the developer clean engine. Identified by `id` alone.
+struct DeveloperTarget {
+    QUuid id;
+    QString name;
+    QString path; // the folder a clean removes as a whole; url() is its file URL
+    QString description;
+    QString systemImage; // symbol name
+    qint64 size = 0;     // allocated bytes measured at scan time
+    DeveloperCategory category = DeveloperCategory::xcodeSystem;
+    std::optional<QDateTime> lastModified;
+    bool isSelected = false;
+
+    QUrl url() const { return QUrl::fromLocalFile(path); }
+};
+
+Q_DECLARE_METATYPE(DeveloperTarget)

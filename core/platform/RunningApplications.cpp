@@ -1,0 +1,98 @@
+#include "core/platform/RunningApplications.h"
+
+#include "core/platform/Paths.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace RunningApplications {
+namespace {
+
+QString procPath(pid_t pid, const char *leaf) { return QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(leaf)); }
+
+// The executable's path; the kernel marks a replaced or deleted file with " (deleted)".
+QString executableOf(pid_t pid)
+{
+    QByteArray target(4096, '\0');
+    const QByteArray link = QFile::encodeName(procPath(pid, "exe"));
+    const ssize_t length = ::readlink(link.constData(), target.data(), static_cast<size_t>(target.size()));
+    if (length <= 0 || length >= target.size())
+        return {};
+    target.truncate(length);
+    QString path = QFile::decodeName(target);
+    if (path.endsWith(QLatin1String(" (deleted)")))
+        path.chop(10);
+    return path;
+}
+
+bool isZombie(pid_t pid)
+{
+    QFile stat(procPath(pid, "stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true; // gone
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')'); // the command name may hold spaces and ')'
+    return close < 0 || close + 2 >= line.size() || line.at(close + 2) == 'Z' || line.at(close + 2) == 'X';
+}
+
+bool sendSignal(const RunningApplication &application, int signal)
+{
+    if (!isRunning(application))
+        return false;
+    return ::kill(application.pid, signal) == 0;
+}
+
+} // namespace
+
+QList<RunningApplication> inBundle(const QString &bundlePath)
+{
+    QList<RunningApplication> result;
+    // The kernel reports executables by their real path, links resolved.
+    QString prefix = QFileInfo(bundlePath).canonicalFilePath();
+    if (prefix.isEmpty())
+        prefix = Paths::standardizedPath(bundlePath);
+    if (prefix.isEmpty() || prefix == QLatin1String("/"))
+        return result;
+    prefix += u'/';
+    const uid_t user = ::getuid();
+    DIR *proc = ::opendir("/proc");
+    if (!proc)
+        return result;
+    while (struct dirent *entry = ::readdir(proc)) {
+        char *end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (pid <= 0 || *end != '\0' || pid == ::getpid())
+            continue;
+        struct stat st;
+        const QByteArray dir = QByteArray("/proc/") + entry->d_name;
+        if (::stat(dir.constData(), &st) != 0 || st.st_uid != user)
+            continue;
+        const QString executable = executableOf(static_cast<pid_t>(pid));
+        if (!executable.startsWith(prefix) || isZombie(static_cast<pid_t>(pid)))
+            continue;
+        result.append(RunningApplication{static_cast<pid_t>(pid), executable});
+    }
+    ::closedir(proc);
+    return result;
+}
+
+bool isRunning(const RunningApplication &application)
+{
+    if (application.pid <= 0 || isZombie(application.pid))
+        return false;
+    return executableOf(application.pid) == application.executablePath;
+}
+
+bool terminate(const RunningApplication &application) { return sendSignal(application, SIGTERM); }
+
+bool forceTerminate(const RunningApplication &application) { return sendSignal(application, SIGKILL); }
+
+} // namespace RunningApplications

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <sys/types.h>
+
+// The current user's running applications, found over /proc by where their executable lies,
+// and their termination by signals. An application is known by its bundle folder: every
+// process whose executable lies inside it belongs to it.
+struct RunningApplication {
+    pid_t pid = 0;
+    QString executablePath;
+};
+
+namespace RunningApplications {
+
+// The current user's processes whose executable lies inside `bundlePath`.
+QList<RunningApplication> inBundle(const QString &bundlePath);
+
+// Still the same process: alive, not a zombie, same executable (a reused pid is not it).
+bool isRunning(const RunningApplication &application);
+
+// The polite request to quit (SIGTERM) and the forced end (SIGKILL). Both re-check the process
+// first and return false when it is no longer the one that was found, or the signal failed.
+bool terminate(const RunningApplication &application);
+bool forceTerminate(const RunningApplication &application);
+
+} // namespace RunningApplications

@@ -1,0 +1,80 @@
+#include "core/services/CleanRemoval.h"
+
+#include "core/platform/FileOps.h"
+#include "core/platform/Paths.h"
+#include "core/services/ExclusionManager.h"
+#include "core/services/FileMeasurement.h"
+
+#include <QStringList>
+
+namespace CleanRemoval {
+namespace {
+
+using FileMeasurement::childPath;
+using FileMeasurement::DirectoryEntry;
+using FileMeasurement::directoryEntries;
+
+bool isInside(const QString &path, const QString &folder)
+{
+    return path.size() > folder.size() && path.startsWith(folder) && path.at(folder.size()) == u'/';
+}
+
+// `standardized` is the standardised form of `path`; `kept` the standardised exclusions that
+// touch it.
+void removeKeeping(const QString &path, const QString &standardized, const QStringList &kept,
+                   const RemoveFunction &remove, RemovalOutcome &outcome)
+{
+    for (const QString &entry : kept) {
+        if (standardized == entry || isInside(standardized, entry)) {
+            outcome.keptExcluded = true;
+            return;
+        }
+    }
+    QStringList below;
+    for (const QString &entry : kept) {
+        if (isInside(entry, standardized))
+            below.append(entry);
+    }
+    // Something inside must stay: only a real folder can hold it, and it is not entered through a
+    // link (directoryEntries does not follow one at `path`).
+    const std::optional<QList<DirectoryEntry>> entries =
+        below.isEmpty() ? std::nullopt : directoryEntries(path, /*followLink=*/false);
+    if (!entries) {
+        QString error;
+        if (!remove(path, &error, &outcome.bytesFreed)) {
+            if (!outcome.failed)
+                outcome.error = error;
+            outcome.failed = true;
+        }
+        return;
+    }
+    outcome.keptExcluded = true; // the folder itself stays
+    for (const DirectoryEntry &entry : *entries)
+        removeKeeping(childPath(path, entry.name), childPath(standardized, entry.name), below, remove, outcome);
+}
+
+} // namespace
+
+RemoveFunction defaultRemoveFunction()
+{
+    return [](const QString &path, QString *error, qint64 *bytesRemoved) {
+        return FileOps::removeRecursively(path, error, bytesRemoved);
+    };
+}
+
+RemovalOutcome removeKeepingExclusions(const QString &path, const RemoveFunction &remove)
+{
+    const QString standardized = Paths::standardizedPath(path);
+    QStringList kept;
+    for (const QString &entry : ExclusionManager::shared().allExclusions()) {
+        const QString standardizedEntry = Paths::standardizedPath(entry);
+        if (standardizedEntry == standardized || isInside(standardizedEntry, standardized)
+            || isInside(standardized, standardizedEntry))
+            kept.append(standardizedEntry);
+    }
+    RemovalOutcome outcome;
+    removeKeeping(path, standardized, kept, remove, outcome);
+    return outcome;
+}
+
+} // namespace CleanRemoval

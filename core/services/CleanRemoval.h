@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace CleanRemoval {
+
+// How the cleaning engines delete: a whole item, links removed themselves and never followed
+// (FileOps::removeRecursively). Tests substitute a remover that fails on chosen paths.
+using RemoveFunction = std::function<bool(const QString &path, QString *error, qint64 *bytesRemoved)>;
+
+RemoveFunction defaultRemoveFunction();
+
+struct RemovalOutcome {
+    bool failed = false;     // something that should have gone is left; `error` tells the first
+    bool keptExcluded = false; // excluded items inside were left on purpose
+    QString error;
+    qint64 bytesFreed = 0;   // as the remover reports it
+
+    bool removedAll() const { return !failed && !keptExcluded; }
+};
+
+// Removes `path` with `remove`, but never an excluded item below it: when the exclusion list
+// holds something inside `path`, the folders leading to it stay and everything else in them is
+// removed. Callers test `path` itself against the exclusion list first.
+RemovalOutcome removeKeepingExclusions(const QString &path, const RemoveFunction &remove);
+
+} // namespace CleanRemoval

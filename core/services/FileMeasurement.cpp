@@ -1,0 +1,150 @@
+#include "core/services/FileMeasurement.h"
+
+#include "core/platform/FileInfo.h"
+
+#include <QFile>
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace FileMeasurement {
+namespace {
+
+struct WalkRules {
+    bool skipHidden = false;
+    bool skipPackageContents = false;
+};
+
+bool isDotOrDotDot(const char *name)
+{
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+// Sums the allocated size of every non-folder entry below the folder open at `fd`, which this
+// function takes over and closes.
+qint64 sumBelow(int fd, const WalkRules &rules, const std::stop_token &stop)
+{
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return 0;
+    }
+    const int dirFd = ::dirfd(dir);
+    qint64 total = 0;
+    while (struct dirent *entry = ::readdir(dir)) {
+        if (stop.stop_requested())
+            break;
+        const char *name = entry->d_name;
+        if (isDotOrDotDot(name) || (rules.skipHidden && name[0] == '.'))
+            continue;
+
+        bool isDirectory = entry->d_type == DT_DIR;
+        if (!isDirectory) {
+            struct stat st;
+            if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                continue; // unreadable or vanished: adds nothing
+            isDirectory = S_ISDIR(st.st_mode);
+            if (!isDirectory) {
+                total += static_cast<qint64>(st.st_blocks) * 512;
+                continue;
+            }
+        }
+        // A package is one item: its own entry (a folder, so no size) is all it adds.
+        if (rules.skipPackageContents && FileInfo::hasPackageExtension(QFile::decodeName(name)))
+            continue;
+        const int childFd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (childFd >= 0)
+            total += sumBelow(childFd, rules, stop);
+    }
+    ::closedir(dir);
+    return total;
+}
+
+qint64 sumBelowPath(const QByteArray &encoded, const WalkRules &rules, const std::stop_token &stop)
+{
+    const int fd = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    return fd < 0 ? 0 : sumBelow(fd, rules, stop);
+}
+
+} // namespace
+
+qint64 sizeOfItem(const QString &path, std::stop_token stop)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat st;
+    if (encoded.isEmpty() || ::lstat(encoded.constData(), &st) != 0)
+        return 0;
+    if (S_ISDIR(st.st_mode))
+        return sumBelowPath(encoded, WalkRules{.skipHidden = true, .skipPackageContents = true}, stop);
+    return static_cast<qint64>(st.st_size);
+}
+
+qint64 allocatedSizeOfTree(const QString &folder, std::stop_token stop)
+{
+    const QByteArray encoded = QFile::encodeName(folder);
+    if (encoded.isEmpty())
+        return 0;
+    return sumBelowPath(encoded, WalkRules{.skipHidden = false, .skipPackageContents = false}, stop);
+}
+
+std::optional<QDateTime> modificationDate(const QString &path)
+{
+    const std::optional<FileStat> info = FileInfo::stat(path);
+    if (!info || !info->modified.isValid())
+        return std::nullopt;
+    return info->modified;
+}
+
+QThreadPool *measurementPool()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool; // never destroyed: no exit-time ordering with Qt's own globals
+        p->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+        return p;
+    }();
+    return pool;
+}
+
+std::optional<QList<DirectoryEntry>> directoryEntries(const QString &folder, bool followLink)
+{
+    const QByteArray encoded = QFile::encodeName(folder);
+    if (encoded.isEmpty())
+        return std::nullopt;
+    const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
+    const int fd = ::open(encoded.constData(), flags);
+    if (fd < 0)
+        return std::nullopt;
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    const int dirFd = ::dirfd(dir);
+    QList<DirectoryEntry> entries;
+    while (struct dirent *entry = ::readdir(dir)) {
+        const char *name = entry->d_name;
+        if (isDotOrDotDot(name))
+            continue;
+        bool isDirectory = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat st;
+            isDirectory = ::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+        }
+        entries.append(DirectoryEntry{QFile::decodeName(name), isDirectory});
+    }
+    ::closedir(dir);
+    return entries;
+}
+
+QString childPath(const QString &folder, const QString &name)
+{
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
+} // namespace FileMeasurement

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <optional>
+#include <stop_token>
+
+class QThreadPool;
+
+namespace FileMeasurement {
+
+// Byte counts and dates of files and folders, shared by the engines that measure what they
+// list. Walks use descriptors relative to each folder and never follow or enter a symbolic
+// link (a link counts as itself). Folders report no size of their own, so only the files,
+// links and other entries inside a folder add to it. Safe to call from any thread; a requested
+// stop ends a walk early with the bytes counted so far.
+
+// The byte count of a file or folder. A folder adds, over one walk that skips hidden entries
+// and the contents of packages, each entry's allocated size; a single file (or link) counts
+// its logical size; a missing item counts 0.
+qint64 sizeOfItem(const QString &path, std::stop_token stop = {});
+
+// The allocated bytes of everything below a folder, hidden entries and package contents
+// included. A link, a file or a missing path measures 0.
+qint64 allocatedSizeOfTree(const QString &folder, std::stop_token stop = {});
+
+// The content modification date of the item itself; absent when it cannot be read.
+std::optional<QDateTime> modificationDate(const QString &path);
+
+// The fixed pool that measurement walks fan out over: one walk per folder, as many at a time
+// as there are processors. Never wait on this pool from inside it.
+QThreadPool *measurementPool();
+
+// One direct entry of a folder: its name and whether it is a real folder (a link never is).
+struct DirectoryEntry {
+    QString name;
+    bool isDirectory = false;
+};
+
+// The direct entries of a folder in listing order, hidden ones included; absent when the folder
+// cannot be listed. With `followLink` false a folder reached through a link at `folder` itself
+// is not listed.
+std::optional<QList<DirectoryEntry>> directoryEntries(const QString &folder, bool followLink = true);
+
+// `folder` + "/" + `name`, without doubling a trailing slash.
+QString childPath(const QString &folder, const QString &name);
+
+} // namespace FileMeasurement

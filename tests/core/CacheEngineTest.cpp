@@ -1,0 +1,506 @@
+#include "core/engines/CacheEngine.h"
+#include "core/platform/FileOps.h"
+#include "core/services/ExclusionManager.h"
+#include "core/services/FileMeasurement.h"
+#include "core/services/Preferences.h"
+#include "tests/support/TempHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QtConcurrent>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#include <algorithm>
+
+using namespace FileMeasurement;
+using namespace CleanRemoval;
+
+namespace {
+
+using Group = CacheCategory::Group;
+using Safety = CacheCategory::SafetyLevel;
+
+qint64 allocated(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? qint64(st.st_blocks) * 512 : -1;
+}
+
+class CacheEngineTest : public TempHomeTest
+{
+protected:
+    QString caches() const { return home.filePath(QStringLiteral("Library/Caches")); }
+    QString containers() const { return home.filePath(QStringLiteral("Library/Containers")); }
+    QString logs() const { return home.filePath(QStringLiteral("Library/Logs")); }
+
+    void exclude(const QStringList &paths)
+    {
+        QStringList quoted;
+        for (const QString &p : paths)
+            quoted.append(u'"' + p + u'"');
+        Preferences::shared().setValue(ExclusionManager::preferenceKey(), u'[' + quoted.join(u',') + u']');
+    }
+
+    static QList<CacheCategory> scanOf(CacheEngine &engine)
+    {
+        QFuture<QList<CacheCategory>> future = engine.scan();
+        future.waitForFinished();
+        return future.result();
+    }
+
+    static const CacheCategory *find(const QList<CacheCategory> &records, const QString &bundleID)
+    {
+        for (const CacheCategory &r : records) {
+            if (r.bundleID == bundleID)
+                return &r;
+        }
+        return nullptr;
+    }
+
+    static qint64 cleanOf(CacheEngine &engine, const QList<CacheCategory> &categories)
+    {
+        QFuture<qint64> future = engine.clean(categories);
+        future.waitForFinished();
+        return future.result();
+    }
+};
+
+// --- records -----------------------------------------------------------------------------
+
+TEST(CacheCategoryRecord, RawValuesInDisplayOrderAndRoundTrip)
+{
+    QStringList levels;
+    for (Safety s : CacheSafetyLevels::allCases())
+        levels.append(CacheSafetyLevels::rawValue(s));
+    EXPECT_EQ(levels, (QStringList{"Safe", "Review Recommended", "Use Caution"}));
+    QStringList groups;
+    for (Group g : CacheGroups::allCases())
+        groups.append(CacheGroups::rawValue(g));
+    EXPECT_EQ(groups, (QStringList{"Application Caches", "Sandbox Caches", "Browser Data", "Logs & Reports",
+                                   "Broken Preferences"}));
+    for (Group g : CacheGroups::allCases())
+        EXPECT_EQ(CacheGroups::fromRawValue(CacheGroups::rawValue(g)), g);
+    for (Safety s : CacheSafetyLevels::allCases())
+        EXPECT_EQ(CacheSafetyLevels::fromRawValue(CacheSafetyLevels::rawValue(s)), s);
+    EXPECT_FALSE(CacheGroups::fromRawValue(QStringLiteral("browser data")).has_value());
+    EXPECT_FALSE(CacheSafetyLevels::fromRawValue(QStringLiteral("safe")).has_value());
+}
+
+TEST(CacheCategoryRecord, AgeInDaysCountsWholeDays)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    CacheCategory record;
+    EXPECT_FALSE(record.ageInDays(now).has_value());
+    record.lastModified = now.addSecs(-23 * 3600);
+    EXPECT_EQ(record.ageInDays(now), 0);
+    record.lastModified = now.addSecs(-25 * 3600);
+    EXPECT_EQ(record.ageInDays(now), 1);
+    record.lastModified = now.addDays(-40);
+    EXPECT_EQ(record.ageInDays(now), 40);
+    record.lastModified = now.addSecs(49 * 3600);
+    EXPECT_EQ(record.ageInDays(now), -2);
+}
+
+// --- naming and rating -------------------------------------------------------------------
+
+struct NameCase {
+    const char *name;
+    const char *displayName;
+};
+void PrintTo(const NameCase &c, std::ostream *os) { *os << '"' << c.name << '"'; }
+
+class DisplayNames : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(DisplayNames, LastDotPieceWithWordCapitalisation)
+{
+    EXPECT_EQ(CacheEngine::displayNameFromBundleID(QString::fromUtf8(GetParam().name)),
+              QString::fromUtf8(GetParam().displayName));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DisplayNames,
+    ::testing::Values(NameCase{"com.apple.Safari", "Safari"}, NameCase{"com.example.client", "Client"},
+                      NameCase{"org.example.VLC", "Vlc"}, NameCase{"Homebrew", "Homebrew"}, NameCase{"...", "..."},
+                      NameCase{"", ""}, NameCase{"com..example.", "Example"}, NameCase{"com.example.my app", "My App"},
+                      NameCase{"com.example.ÉCLAIR", "Éclair"}, NameCase{"JetBrains", "Jetbrains"}));
+
+struct RatingCase {
+    const char *folder;
+    Group group;
+    Safety safety;
+};
+void PrintTo(const RatingCase &c, std::ostream *os) { *os << c.folder; }
+
+class CacheRatings : public CacheEngineTest, public ::testing::WithParamInterface<RatingCase> {};
+
+TEST_P(CacheRatings, BrowserTestFirstThenCaseSensitiveSystemServiceRule)
+{
+    const QString name = QString::fromUtf8(GetParam().folder);
+    home.writeSizedFile(QStringLiteral("Library/Caches/") + name + QStringLiteral("/data"), 1000);
+    CacheEngine engine(home.path());
+    const QList<CacheCategory> records = engine.scanUserCaches(caches(), Group::userCache);
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0].group, GetParam().group);
+    EXPECT_EQ(records[0].safetyLevel, GetParam().safety);
+    EXPECT_EQ(records[0].bundleID, name);
+    EXPECT_EQ(records[0].displayName, CacheEngine::displayNameFromBundleID(name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CacheRatings,
+    ::testing::Values(RatingCase{"com.apple.nsurlsessiond", Group::userCache, Safety::caution},
+                      RatingCase{"com.apple.passd", Group::userCache, Safety::caution},
+                      RatingCase{"com.apple.cloudkit.daemonhelper", Group::userCache, Safety::caution},
+                      RatingCase{"com.Apple.passd", Group::userCache, Safety::safe},
+                      RatingCase{"com.example.daemon", Group::userCache, Safety::safe},
+                      RatingCase{"com.apple.Daemon", Group::userCache, Safety::safe},
+                      RatingCase{"com.apple.Safari", Group::browserCache, Safety::safe},
+                      RatingCase{"com.apple.safaridaemon", Group::browserCache, Safety::safe},
+                      RatingCase{"com.google.Chrome", Group::browserCache, Safety::safe},
+                      RatingCase{"org.mozilla.FIREFOX", Group::browserCache, Safety::safe},
+                      RatingCase{"BraveSoftware", Group::browserCache, Safety::safe},
+                      RatingCase{"Microsoft Edge", Group::browserCache, Safety::safe},
+                      RatingCase{"company.thebrowser.Browser", Group::browserCache, Safety::safe},
+                      RatingCase{"com.example.knowledgebase", Group::browserCache, Safety::safe},
+                      RatingCase{"com.spotify.client", Group::userCache, Safety::safe}));
+
+TEST(CacheEngineRules, BrowserPathMarkersMatchAnywhereInThePath)
+{
+    EXPECT_TRUE(CacheEngine::isBrowserCache(QStringLiteral("Default"), QStringLiteral("/h/Google/Chrome/Default")));
+    EXPECT_TRUE(CacheEngine::isBrowserCache(QStringLiteral("Profile"), QStringLiteral("/h/BraveSoftware/x")));
+    EXPECT_TRUE(CacheEngine::isBrowserCache(QStringLiteral("x"), QStringLiteral("/h/Microsoft Edge/x")));
+    EXPECT_FALSE(CacheEngine::isBrowserCache(QStringLiteral("Default"), QStringLiteral("/h/Google/Drive/Default")));
+}
+
+// --- scanning ----------------------------------------------------------------------------
+
+TEST_F(CacheEngineTest, UserCacheRecordsMeasureFoldersAndSkipWhatHoldsNothing)
+{
+    const QString a = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/blobs/a"), 30000);
+    const QString b = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/b"), 100);
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/.hidden"), 90000);
+    home.makeDir(QStringLiteral("Library/Caches/com.example.empty/sub"));
+    home.writeFile(QStringLiteral("Library/Caches/com.example.onlyhidden/.x"), "hidden");
+    home.writeSizedFile(QStringLiteral("Library/Caches/plain-file.db"), 5000);
+    home.writeSizedFile(QStringLiteral("Elsewhere/big"), 50000);
+    ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("Elsewhere")), caches() + QStringLiteral("/com.example.link")));
+    const QString dated = caches() + QStringLiteral("/com.example.app");
+    struct utimbuf times{1'700'000'000, 1'700'000'000};
+    ASSERT_EQ(::utime(QFile::encodeName(dated).constData(), &times), 0);
+
+    CacheEngine engine(home.path());
+    const QList<CacheCategory> records = scanOf(engine);
+    ASSERT_EQ(records.size(), 1);
+    const CacheCategory &r = records[0];
+    EXPECT_EQ(r.bundleID, QStringLiteral("com.example.app"));
+    EXPECT_EQ(r.displayName, QStringLiteral("App"));
+    EXPECT_EQ(r.path, dated);
+    EXPECT_EQ(r.size, allocated(a) + allocated(b));
+    EXPECT_EQ(r.group, Group::userCache);
+    EXPECT_EQ(r.safetyLevel, Safety::safe);
+    ASSERT_TRUE(r.lastModified.has_value());
+    EXPECT_EQ(r.lastModified->toSecsSinceEpoch(), 1'700'000'000);
+    EXPECT_FALSE(r.isSelected);
+    EXPECT_FALSE(r.id.isNull());
+
+    const QList<CacheCategory> again = scanOf(engine);
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_NE(again[0].id, r.id);
+}
+
+TEST_F(CacheEngineTest, SandboxRecordsComeFromContainerCachesOnly)
+{
+    home.makeDir(QStringLiteral("Library/Containers/com.example.nocaches/Data/Documents"));
+    home.makeDir(QStringLiteral("Library/Containers/com.example.emptycaches/Data/Library/Caches"));
+    const QString f = home.writeSizedFile(QStringLiteral("Library/Containers/com.example.Notes/Data/Library/Caches/x/y"), 20000);
+    home.writeSizedFile(QStringLiteral("Library/Containers/com.example.Notes/Data/Documents/doc"), 80000);
+    const QString cachesPath = containers() + QStringLiteral("/com.example.Notes/Data/Library/Caches");
+    struct utimbuf times{1'650'000'000, 1'650'000'000};
+    ASSERT_EQ(::utime(QFile::encodeName(cachesPath).constData(), &times), 0);
+
+    CacheEngine engine(home.path());
+    const QList<CacheCategory> records = engine.scanSandboxCaches(containers());
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0].bundleID, QStringLiteral("com.example.Notes"));
+    EXPECT_EQ(records[0].displayName, QStringLiteral("Notes"));
+    EXPECT_EQ(records[0].path, cachesPath);
+    EXPECT_TRUE(records[0].path.endsWith(QLatin1String("Data/Library/Caches")));
+    EXPECT_EQ(records[0].size, allocated(f));
+    EXPECT_EQ(records[0].group, Group::sandboxCache);
+    EXPECT_EQ(records[0].safetyLevel, Safety::safe);
+    EXPECT_EQ(records[0].lastModified->toSecsSinceEpoch(), 1'650'000'000);
+}
+
+TEST_F(CacheEngineTest, LogRecordsCountTheReportsInBoth)
+{
+    const QString log = home.writeSizedFile(QStringLiteral("Library/Logs/app.log"), 3000);
+    const QString report = home.writeSizedFile(QStringLiteral("Library/Logs/DiagnosticReports/crash.ips"), 5000);
+    CacheEngine engine(home.path());
+    const QList<CacheCategory> records = engine.scanLogs(logs());
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_EQ(records[0].bundleID, QStringLiteral("com.apple.logs"));
+    EXPECT_EQ(records[0].displayName, QStringLiteral("System & User Logs"));
+    EXPECT_EQ(records[0].path, logs());
+    EXPECT_EQ(records[0].size, allocated(log) + allocated(report));
+    EXPECT_EQ(records[1].bundleID, QStringLiteral("com.apple.diagnosticreports"));
+    EXPECT_EQ(records[1].displayName, QStringLiteral("Crash & Diagnostic Reports"));
+    EXPECT_EQ(records[1].path, logs() + QStringLiteral("/DiagnosticReports"));
+    EXPECT_EQ(records[1].size, allocated(report));
+    for (const CacheCategory &r : records) {
+        EXPECT_EQ(r.group, Group::logs);
+        EXPECT_EQ(r.safetyLevel, Safety::safe);
+    }
+    EXPECT_TRUE(engine.scanLogs(home.filePath(QStringLiteral("NoLogs"))).isEmpty());
+}
+
+TEST_F(CacheEngineTest, ScanPutsUserCachesFirstThenSandboxesThenLogs)
+{
+    for (const char *name : {"com.a.one", "com.google.Chrome", "com.c.three"})
+        home.writeSizedFile(QStringLiteral("Library/Caches/%1/f").arg(QLatin1String(name)), 4000);
+    for (const char *name : {"com.s.one", "com.s.two"})
+        home.writeSizedFile(QStringLiteral("Library/Containers/%1/Data/Library/Caches/f").arg(QLatin1String(name)), 4000);
+    home.writeSizedFile(QStringLiteral("Library/Logs/DiagnosticReports/r"), 4000);
+
+    CacheEngine engine(home.path());
+    const QList<CacheCategory> records = scanOf(engine);
+    ASSERT_EQ(records.size(), 7);
+    auto rank = [](const CacheCategory &r) {
+        switch (r.group) {
+        case Group::userCache:
+        case Group::browserCache: return 0;
+        case Group::sandboxCache: return 1;
+        default: return 2;
+        }
+    };
+    for (qsizetype i = 1; i < records.size(); ++i)
+        EXPECT_LE(rank(records[i - 1]), rank(records[i])) << i;
+    EXPECT_EQ(records[5].bundleID, QStringLiteral("com.apple.logs"));
+    EXPECT_EQ(records[6].bundleID, QStringLiteral("com.apple.diagnosticreports"));
+    QSet<QUuid> ids;
+    for (const CacheCategory &r : records)
+        ids.insert(r.id);
+    EXPECT_EQ(ids.size(), 7);
+}
+
+TEST_F(CacheEngineTest, ScansSkipExcludedRootsAndEntries)
+{
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.keep.me/f"), 4000);
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.skip.me/f"), 4000);
+    home.writeSizedFile(QStringLiteral("Library/Containers/com.keep.box/Data/Library/Caches/f"), 4000);
+    home.writeSizedFile(QStringLiteral("Library/Containers/com.skip.box/Data/Library/Caches/f"), 4000);
+    home.writeSizedFile(QStringLiteral("Library/Containers/com.skip.inner/Data/Library/Caches/f"), 4000);
+    home.writeSizedFile(QStringLiteral("Library/Logs/a.log"), 4000);
+    home.writeSizedFile(QStringLiteral("Library/Logs/DiagnosticReports/r"), 4000);
+    exclude({caches() + QStringLiteral("/com.skip.me"), containers() + QStringLiteral("/com.skip.box"),
+             containers() + QStringLiteral("/com.skip.inner/Data/Library/Caches"),
+             logs() + QStringLiteral("/DiagnosticReports")});
+
+    CacheEngine engine(home.path());
+    QStringList ids;
+    for (const CacheCategory &r : scanOf(engine))
+        ids.append(r.bundleID);
+    EXPECT_EQ(ids, (QStringList{"com.keep.me", "com.keep.box", "com.apple.logs"}));
+
+    exclude({home.filePath(QStringLiteral("Library"))});
+    EXPECT_TRUE(scanOf(engine).isEmpty());
+}
+
+// --- cleaning ----------------------------------------------------------------------------
+
+TEST_F(CacheEngineTest, CleanEmptiesFoldersAndCountsOnlyWhatItRemoved)
+{
+    home.writeSizedFile(QStringLiteral("Library/Logs/app.log"), 3000);
+    home.writeSizedFile(QStringLiteral("Library/Logs/DiagnosticReports/crash.ips"), 5000);
+    CacheEngine engine(home.path());
+    const QList<CacheCategory> records = engine.scanLogs(logs());
+    ASSERT_EQ(records.size(), 2);
+
+    // Each child counts as it measures on its own (a file by its logical size), and the first
+    // record's clean takes the reports with it: the second finds nothing and adds nothing.
+    const qint64 expected = sizeOfItem(logs() + QStringLiteral("/app.log")) + sizeOfItem(logs() + QStringLiteral("/DiagnosticReports"));
+    EXPECT_EQ(expected, 3000 + records[1].size);
+    EXPECT_EQ(cleanOf(engine, records), expected);
+    EXPECT_TRUE(QDir(logs()).exists());
+    EXPECT_TRUE(QDir(logs()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+
+    // A folder that vanished after the scan adds nothing; an empty list gives 0.
+    EXPECT_EQ(cleanOf(engine, records), 0);
+    EXPECT_EQ(cleanOf(engine, {}), 0);
+}
+
+TEST_F(CacheEngineTest, AFailedRemovalPrintsALineAndIsNotCounted)
+{
+    const QString a = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/a"), 10000);
+    const QString b = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/b"), 20000);
+    const QString c = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/c"), 40000);
+    const RemoveFunction failOnB = [](const QString &path, QString *error, qint64 *bytes) {
+        if (path.endsWith(QLatin1String("/b"))) {
+            *error = QStringLiteral("Operation not permitted");
+            return false;
+        }
+        return defaultRemoveFunction()(path, error, bytes);
+    };
+    CacheEngine engine(home.path(), failOnB);
+    const QList<CacheCategory> records = engine.scanUserCaches(caches(), Group::userCache);
+    ASSERT_EQ(records.size(), 1);
+    ASSERT_EQ(records[0].size, allocated(a) + allocated(b) + allocated(c));
+    const qint64 expected = 10000 + 40000; // files directly in the folder count their logical size
+
+    testing::internal::CaptureStdout();
+    const qint64 freed = cleanOf(engine, records);
+    const QString out = QString::fromStdString(testing::internal::GetCapturedStdout());
+    EXPECT_EQ(freed, expected);
+    EXPECT_EQ(out, QStringLiteral("Failed to remove item: ") + QUrl::fromLocalFile(b).toString()
+                       + QStringLiteral(": Operation not permitted\n"));
+    EXPECT_TRUE(QFile::exists(b));
+    EXPECT_FALSE(QFile::exists(a));
+    EXPECT_FALSE(QFile::exists(c));
+}
+
+TEST_F(CacheEngineTest, APartlyRemovedChildCountsNoMoreThanWasFreed)
+{
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/sub/gone"), 10000);
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/sub/stays"), 30000);
+    // Removes all but one file of the folder it is given and reports what it freed.
+    const RemoveFunction partial = [](const QString &path, QString *error, qint64 *bytes) {
+        defaultRemoveFunction()(path + QStringLiteral("/gone"), error, bytes);
+        *error = path + QStringLiteral("/stays: Operation not permitted");
+        return false;
+    };
+    CacheEngine engine(home.path(), partial);
+    const QList<CacheCategory> records = engine.scanUserCaches(caches(), Group::userCache);
+    ASSERT_EQ(records.size(), 1);
+    testing::internal::CaptureStdout();
+    const qint64 freed = cleanOf(engine, records);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_GT(freed, 0);
+    EXPECT_LE(freed, records[0].size - 30000);
+    EXPECT_NE(out.find("Failed to remove item: "), std::string::npos);
+}
+
+TEST_F(CacheEngineTest, CleanHonoursExclusionsAtEveryDepth)
+{
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.skip.all/f"), 4000);
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/skip-child/f"), 4000);
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/deep/keep/f"), 4000);
+    const QString goes = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/deep/goes"), 4000);
+    const QString plain = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/plain"), 4000);
+    CacheEngine engine(home.path());
+    const QList<CacheCategory> records = engine.scanUserCaches(caches(), Group::userCache);
+    ASSERT_EQ(records.size(), 2);
+    const qint64 expected = allocated(goes) + 4000; // "plain" lies directly in the folder: logical size
+
+    exclude({caches() + QStringLiteral("/com.skip.all"), caches() + QStringLiteral("/com.example.app/skip-child"),
+             caches() + QStringLiteral("/com.example.app/deep/keep")});
+    EXPECT_EQ(cleanOf(engine, records), expected);
+    EXPECT_TRUE(QFile::exists(caches() + QStringLiteral("/com.skip.all/f")));
+    EXPECT_TRUE(QFile::exists(caches() + QStringLiteral("/com.example.app/skip-child/f")));
+    EXPECT_TRUE(QFile::exists(caches() + QStringLiteral("/com.example.app/deep/keep/f")));
+    EXPECT_FALSE(QFile::exists(goes));
+    EXPECT_FALSE(QFile::exists(plain));
+}
+
+TEST_F(CacheEngineTest, CleanNeverFollowsALinkOutOfTheFolder)
+{
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/f"), 4000);
+    const QString precious = home.writeSizedFile(QStringLiteral("Documents/precious.txt"), 4000);
+    const QString documents = home.filePath(QStringLiteral("Documents"));
+    ASSERT_TRUE(QFile::link(documents, caches() + QStringLiteral("/com.example.app/docs")));
+    CacheEngine engine(home.path());
+    QList<CacheCategory> records = engine.scanUserCaches(caches(), Group::userCache);
+    ASSERT_EQ(records.size(), 1);
+
+    EXPECT_GT(cleanOf(engine, records), 0);
+    EXPECT_TRUE(QFile::exists(precious));
+    EXPECT_FALSE(FileOps::exists(caches() + QStringLiteral("/com.example.app/docs")));
+
+    // The category folder itself replaced by a link after the scan: nothing behind it is touched.
+    const QString folder = caches() + QStringLiteral("/com.example.app");
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(QFile::link(documents, folder));
+    EXPECT_EQ(cleanOf(engine, records), 0);
+    EXPECT_TRUE(QFile::exists(precious));
+}
+
+TEST_F(CacheEngineTest, DestroyingTheEngineWaitsForItsWork)
+{
+    for (int i = 0; i < 20; ++i)
+        home.writeSizedFile(QStringLiteral("Library/Caches/com.example.%1/f").arg(i), 1000);
+    QFuture<QList<CacheCategory>> future;
+    {
+        CacheEngine engine(home.path());
+        future = engine.scan();
+    }
+    EXPECT_TRUE(future.isFinished());
+}
+
+} // namespace
+
+// A real failure of the default remover: an immutable file cannot be unlinked, even by root.
+namespace {
+
+class ImmutableFlag
+{
+public:
+    explicit ImmutableFlag(const QString &path)
+        : m_path(QFile::encodeName(path))
+    {
+        m_set = change(true);
+    }
+    ~ImmutableFlag()
+    {
+        if (m_set)
+            change(false);
+    }
+    bool isSet() const { return m_set; }
+
+private:
+    bool change(bool on)
+    {
+        const int fd = ::open(m_path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (ok) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return ok;
+    }
+    QByteArray m_path;
+    bool m_set = false;
+};
+
+TEST_F(CacheEngineTest, ARealRemovalFailureLeavesTheRestCleanedAndCounted)
+{
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/stuck/locked"), 30000);
+    const QString loose = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/stuck/loose"), 10000);
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/free"), 5000);
+    ImmutableFlag flag(caches() + QStringLiteral("/com.example.app/stuck/locked"));
+    if (!flag.isSet())
+        GTEST_SKIP() << "cannot set the immutable flag here (needs root on a file system that supports it)";
+    const qint64 looseBytes = allocated(loose);
+
+    CacheEngine engine(home.path());
+    const QList<CacheCategory> records = engine.scanUserCaches(caches(), Group::userCache);
+    ASSERT_EQ(records.size(), 1);
+    testing::internal::CaptureStdout();
+    const qint64 freed = cleanOf(engine, records);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(freed, 5000 + looseBytes);
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1);
+    EXPECT_EQ(out.rfind("Failed to remove item: file://", 0), 0u) << out;
+    EXPECT_NE(out.find("Operation not permitted"), std::string::npos) << out;
+    EXPECT_TRUE(QFile::exists(caches() + QStringLiteral("/com.example.app/stuck/locked")));
+    EXPECT_FALSE(QFile::exists(loose));
+}
+
+} // namespace

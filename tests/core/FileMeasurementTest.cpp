@@ -1,0 +1,165 @@
+#include "core/services/CleanRemoval.h"
+#include "core/services/ExclusionManager.h"
+#include "core/services/FileMeasurement.h"
+#include "core/services/Preferences.h"
+#include "tests/support/TempHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+using namespace FileMeasurement;
+using namespace CleanRemoval;
+
+namespace {
+
+qint64 allocated(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? qint64(st.st_blocks) * 512 : -1;
+}
+
+class FileMeasurementTest : public TempHomeTest {};
+
+TEST_F(FileMeasurementTest, SizeOfItemCountsFilesByLogicalSizeAndFolderContentsByAllocatedSize)
+{
+    EXPECT_EQ(sizeOfItem(home.filePath(QStringLiteral("missing"))), 0);
+    EXPECT_EQ(sizeOfItem(QString()), 0);
+
+    const QString file = home.writeSizedFile(QStringLiteral("Folder/ten.bin"), 10);
+    EXPECT_EQ(sizeOfItem(file), 10);
+    ASSERT_GT(allocated(file), 10);
+    EXPECT_EQ(sizeOfItem(home.filePath(QStringLiteral("Folder"))), allocated(file));
+
+    // An empty folder, or one holding only hidden things, measures 0: folders add nothing themselves.
+    home.makeDir(QStringLiteral("Empty/sub/deeper"));
+    EXPECT_EQ(sizeOfItem(home.filePath(QStringLiteral("Empty"))), 0);
+    home.writeSizedFile(QStringLiteral("Hidden/.dot"), 50000);
+    home.writeSizedFile(QStringLiteral("Hidden/.git/objects/blob"), 50000);
+    EXPECT_EQ(sizeOfItem(home.filePath(QStringLiteral("Hidden"))), 0);
+}
+
+TEST_F(FileMeasurementTest, SizeOfItemSkipsPackageContentsButWalksAPackageItIsGiven)
+{
+    const QString inner = home.writeSizedFile(QStringLiteral("Apps/Tool.app/Contents/MacOS/tool"), 70000);
+    const QString plain = home.writeSizedFile(QStringLiteral("Apps/readme.txt"), 100);
+    EXPECT_EQ(sizeOfItem(home.filePath(QStringLiteral("Apps"))), allocated(plain));
+    EXPECT_EQ(sizeOfItem(home.filePath(QStringLiteral("Apps/Tool.app"))), allocated(inner));
+}
+
+TEST_F(FileMeasurementTest, WalksNeverFollowLinks)
+{
+    const QString big = home.writeSizedFile(QStringLiteral("Elsewhere/big.bin"), 200000);
+    const QString small = home.writeSizedFile(QStringLiteral("Measured/small.bin"), 100);
+    const QString linkInside = home.filePath(QStringLiteral("Measured/toElsewhere"));
+    ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("Elsewhere")), linkInside));
+    EXPECT_EQ(sizeOfItem(home.filePath(QStringLiteral("Measured"))), allocated(small) + allocated(linkInside));
+    EXPECT_EQ(allocatedSizeOfTree(home.filePath(QStringLiteral("Measured"))), allocated(small) + allocated(linkInside));
+
+    // A link given directly counts as itself.
+    const QString rootLink = home.filePath(QStringLiteral("rootLink"));
+    ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("Elsewhere")), rootLink));
+    EXPECT_EQ(sizeOfItem(rootLink), QFile::encodeName(home.filePath(QStringLiteral("Elsewhere"))).size());
+    EXPECT_EQ(allocatedSizeOfTree(rootLink), 0);
+    EXPECT_EQ(allocatedSizeOfTree(big), 0);
+}
+
+TEST_F(FileMeasurementTest, AllocatedSizeOfTreeIncludesHiddenEntriesAndPackageContents)
+{
+    const QString a = home.writeSizedFile(QStringLiteral("Tree/.hidden"), 5000);
+    const QString b = home.writeSizedFile(QStringLiteral("Tree/Thing.framework/Versions/A/lib"), 9000);
+    const QString c = home.writeSizedFile(QStringLiteral("Tree/.cache/x/y"), 1);
+    EXPECT_EQ(allocatedSizeOfTree(home.filePath(QStringLiteral("Tree"))), allocated(a) + allocated(b) + allocated(c));
+    EXPECT_EQ(allocatedSizeOfTree(home.filePath(QStringLiteral("nothing"))), 0);
+}
+
+TEST_F(FileMeasurementTest, ACancelledWalkStopsEarly)
+{
+    for (int i = 0; i < 50; ++i)
+        home.writeSizedFile(QStringLiteral("Many/f%1").arg(i), 100);
+    std::stop_source source;
+    source.request_stop();
+    EXPECT_EQ(sizeOfItem(home.filePath(QStringLiteral("Many")), source.get_token()), 0);
+    EXPECT_GT(sizeOfItem(home.filePath(QStringLiteral("Many"))), 0);
+}
+
+TEST_F(FileMeasurementTest, ModificationDateIsTheItemsOwnDate)
+{
+    const QString file = home.writeFile(QStringLiteral("dated.txt"), "x");
+    struct utimbuf times{1'600'000'000, 1'600'000'000};
+    ASSERT_EQ(::utime(QFile::encodeName(file).constData(), &times), 0);
+    const std::optional<QDateTime> date = modificationDate(file);
+    ASSERT_TRUE(date.has_value());
+    EXPECT_EQ(date->toSecsSinceEpoch(), 1'600'000'000);
+    EXPECT_FALSE(modificationDate(home.filePath(QStringLiteral("missing"))).has_value());
+}
+
+TEST_F(FileMeasurementTest, DirectoryEntriesListHiddenEntriesAndJudgeLinksByThemselves)
+{
+    home.makeDir(QStringLiteral("L/folder"));
+    home.writeFile(QStringLiteral("L/.hidden"));
+    ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("L/folder")), home.filePath(QStringLiteral("L/link"))));
+    auto entries = directoryEntries(home.filePath(QStringLiteral("L")));
+    ASSERT_TRUE(entries.has_value());
+    QMap<QString, bool> byName;
+    for (const DirectoryEntry &e : *entries)
+        byName.insert(e.name, e.isDirectory);
+    EXPECT_EQ(byName, (QMap<QString, bool>{{".hidden", false}, {"folder", true}, {"link", false}}));
+
+    ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("L")), home.filePath(QStringLiteral("LinkToL"))));
+    EXPECT_TRUE(directoryEntries(home.filePath(QStringLiteral("LinkToL")), true).has_value());
+    EXPECT_FALSE(directoryEntries(home.filePath(QStringLiteral("LinkToL")), false).has_value());
+    EXPECT_FALSE(directoryEntries(home.filePath(QStringLiteral("missing"))).has_value());
+}
+
+TEST_F(FileMeasurementTest, RemovalKeepsExcludedItemsInsideAndRemovesTheRest)
+{
+    home.writeFile(QStringLiteral("Cache/keep/important.txt"), "keep");
+    home.writeFile(QStringLiteral("Cache/keep-not/junk.txt"), "junk");
+    home.writeFile(QStringLiteral("Cache/junk.bin"), "junk");
+    Preferences::shared().setValue(ExclusionManager::preferenceKey(),
+                                   QStringLiteral("[\"%1\"]").arg(home.filePath(QStringLiteral("Cache/keep"))));
+
+    const RemovalOutcome outcome = removeKeepingExclusions(home.filePath(QStringLiteral("Cache")), defaultRemoveFunction());
+    EXPECT_FALSE(outcome.failed) << outcome.error.toStdString();
+    EXPECT_TRUE(outcome.keptExcluded);
+    EXPECT_FALSE(outcome.removedAll());
+    EXPECT_GT(outcome.bytesFreed, 0);
+    EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("Cache/keep/important.txt"))));
+    EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("Cache/keep-not"))));
+    EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("Cache/junk.bin"))));
+
+    // Without exclusions inside, the item goes as a whole.
+    Preferences::shared().setValue(ExclusionManager::preferenceKey(), QStringLiteral("[]"));
+    const RemovalOutcome whole = removeKeepingExclusions(home.filePath(QStringLiteral("Cache")), defaultRemoveFunction());
+    EXPECT_TRUE(whole.removedAll());
+    EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral("Cache"))));
+}
+
+TEST_F(FileMeasurementTest, RemovalReportsTheFirstFailureAndCarriesOn)
+{
+    home.writeFile(QStringLiteral("C/keep/x"), "x");
+    home.writeFile(QStringLiteral("C/a"), "a");
+    home.writeFile(QStringLiteral("C/b"), "b");
+    Preferences::shared().setValue(ExclusionManager::preferenceKey(),
+                                   QStringLiteral("[\"%1\"]").arg(home.filePath(QStringLiteral("C/keep"))));
+    QStringList tried;
+    const RemoveFunction failingA = [&](const QString &path, QString *error, qint64 *bytes) {
+        tried.append(QFileInfo(path).fileName());
+        if (path.endsWith(QLatin1String("/a"))) {
+            *error = QStringLiteral("refused");
+            return false;
+        }
+        return defaultRemoveFunction()(path, error, bytes);
+    };
+    const RemovalOutcome outcome = removeKeepingExclusions(home.filePath(QStringLiteral("C")), failingA);
+    EXPECT_TRUE(outcome.failed);
+    EXPECT_EQ(outcome.error, QStringLiteral("refused"));
+    tried.sort();
+    EXPECT_EQ(tried, (QStringList{"a", "b"}));
+    EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("C/b"))));
+}
+
+} // namespace
