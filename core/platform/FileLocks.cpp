@@ -9,22 +9,43 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace FileLocks {
 namespace {
 
+// What the walk needs of an entry, from one statx that never follows a link.
+struct Entry {
+    mode_t mode = 0;
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool mayBeImmutable = true; // false only when the file system says it is not
+};
+
+bool entryAt(int dirFd, const char *name, Entry &entry)
+{
+    struct statx sx;
+    if (::statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE | STATX_MODE | STATX_INO, &sx) != 0)
+        return false;
+    entry.mode = sx.stx_mode;
+    entry.device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+    entry.inode = sx.stx_ino;
+    entry.mayBeImmutable = !(sx.stx_attributes_mask & STATX_ATTR_IMMUTABLE) || (sx.stx_attributes & STATX_ATTR_IMMUTABLE);
+    return true;
+}
+
 // Opens a regular file or folder for the attribute ioctls, never a link, a device or a FIFO
 // (opening those can block or have side effects).
-int openForAttributes(int dirFd, const char *name, const struct stat &expected)
+int openForAttributes(int dirFd, const char *name, const Entry &expected)
 {
-    if (!S_ISREG(expected.st_mode) && !S_ISDIR(expected.st_mode))
+    if (!S_ISREG(expected.mode) && !S_ISDIR(expected.mode))
         return -1;
     const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return -1;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || st.st_dev != expected.st_dev || st.st_ino != expected.st_ino) {
+    if (::fstat(fd, &st) != 0 || st.st_dev != expected.device || st.st_ino != expected.inode) {
         ::close(fd);
         return -1;
     }
@@ -42,9 +63,11 @@ bool changeImmutable(int fd, bool immutable)
     return ::ioctl(fd, FS_IOC_SETFLAGS, &wanted) == 0;
 }
 
-void clearImmutableAt(int dirFd, const char *name, const struct stat &st)
+void clearImmutableAt(int dirFd, const char *name, const Entry &entry)
 {
-    const int fd = openForAttributes(dirFd, name, st);
+    if (!entry.mayBeImmutable)
+        return;
+    const int fd = openForAttributes(dirFd, name, entry);
     if (fd < 0)
         return;
     changeImmutable(fd, false);
@@ -53,11 +76,11 @@ void clearImmutableAt(int dirFd, const char *name, const struct stat &st)
 
 // A folder needs read and search to be emptied and write to lose its entries (and, for a move
 // to another parent, to rewrite its "..").
-void grantOwnerAccessAt(int dirFd, const char *name, const struct stat &st)
+void grantOwnerAccessAt(int dirFd, const char *name, const Entry &entry)
 {
-    if (!S_ISDIR(st.st_mode) || (st.st_mode & S_IRWXU) == S_IRWXU)
+    if (!S_ISDIR(entry.mode) || (entry.mode & S_IRWXU) == S_IRWXU)
         return;
-    ::fchmodat(dirFd, name, (st.st_mode & 07777) | S_IRWXU, AT_SYMLINK_NOFOLLOW);
+    ::fchmodat(dirFd, name, (entry.mode & 07777) | S_IRWXU, AT_SYMLINK_NOFOLLOW);
 }
 
 void clearContents(int fd)
@@ -68,17 +91,17 @@ void clearContents(int fd)
         return;
     }
     const int dirFd = ::dirfd(dir);
-    while (struct dirent *entry = ::readdir(dir)) {
-        const char *name = entry->d_name;
+    while (struct dirent *dirEntry = ::readdir(dir)) {
+        const char *name = dirEntry->d_name;
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
             continue;
-        struct stat st;
-        if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(st.st_mode))
+        Entry entry;
+        if (!entryAt(dirFd, name, entry) || S_ISLNK(entry.mode))
             continue;
-        clearImmutableAt(dirFd, name, st);
-        if (!S_ISDIR(st.st_mode))
+        clearImmutableAt(dirFd, name, entry);
+        if (!S_ISDIR(entry.mode))
             continue;
-        grantOwnerAccessAt(dirFd, name, st);
+        grantOwnerAccessAt(dirFd, name, entry);
         const int childFd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (childFd >= 0)
             clearContents(childFd);
@@ -93,13 +116,13 @@ void clear(const QString &path)
     const QByteArray encoded = QFile::encodeName(path);
     if (encoded.isEmpty())
         return;
-    struct stat st;
-    if (::lstat(encoded.constData(), &st) != 0 || S_ISLNK(st.st_mode))
+    Entry entry;
+    if (!entryAt(AT_FDCWD, encoded.constData(), entry) || S_ISLNK(entry.mode))
         return;
-    clearImmutableAt(AT_FDCWD, encoded.constData(), st);
-    if (!S_ISDIR(st.st_mode))
+    clearImmutableAt(AT_FDCWD, encoded.constData(), entry);
+    if (!S_ISDIR(entry.mode))
         return;
-    grantOwnerAccessAt(AT_FDCWD, encoded.constData(), st);
+    grantOwnerAccessAt(AT_FDCWD, encoded.constData(), entry);
     const int fd = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0)
         clearContents(fd);
@@ -108,10 +131,10 @@ void clear(const QString &path)
 bool isImmutable(const QString &path)
 {
     const QByteArray encoded = QFile::encodeName(path);
-    struct stat st;
-    if (::lstat(encoded.constData(), &st) != 0)
+    Entry entry;
+    if (!entryAt(AT_FDCWD, encoded.constData(), entry))
         return false;
-    const int fd = openForAttributes(AT_FDCWD, encoded.constData(), st);
+    const int fd = openForAttributes(AT_FDCWD, encoded.constData(), entry);
     if (fd < 0)
         return false;
     int flags = 0;
@@ -123,10 +146,10 @@ bool isImmutable(const QString &path)
 bool setImmutable(const QString &path, bool immutable)
 {
     const QByteArray encoded = QFile::encodeName(path);
-    struct stat st;
-    if (::lstat(encoded.constData(), &st) != 0)
+    Entry entry;
+    if (!entryAt(AT_FDCWD, encoded.constData(), entry))
         return false;
-    const int fd = openForAttributes(AT_FDCWD, encoded.constData(), st);
+    const int fd = openForAttributes(AT_FDCWD, encoded.constData(), entry);
     if (fd < 0)
         return false;
     const bool ok = changeImmutable(fd, immutable);
