@@ -94,10 +94,14 @@ bool removePermanently(const Backend &backend, const QString &path, QString *err
 
 // The path rm receives: the item's own name under its folder with every link in the folders
 // above it resolved, so that a linked folder cannot lead the administrator removal outside the
-// applications folder. Absent when the item is not inside that folder or the resolved path
-// is refused.
+// applications folder. Absent unless the item lies inside that folder both as written
+// (standardised) and once resolved, and the resolved path passes validation.
 std::optional<QString> privilegedTarget(const QString &path, const Backend &backend)
 {
+    const QString applications = Paths::standardizedPath(backend.applicationsFolder);
+    if (applications.isEmpty() || !Paths::standardizedPath(path).startsWith(applications + u'/'))
+        return std::nullopt;
+
     QString plain = path;
     while (plain.size() > 1 && plain.endsWith(u'/'))
         plain.chop(1);
@@ -108,22 +112,16 @@ std::optional<QString> privilegedTarget(const QString &path, const Backend &back
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return std::nullopt;
 
-    const QString applications = QFileInfo(backend.applicationsFolder).canonicalFilePath();
+    const QString realApplications = QFileInfo(applications).canonicalFilePath();
     const QString folder = QFileInfo(slash == 0 ? QStringLiteral("/") : plain.left(slash)).canonicalFilePath();
-    if (applications.isEmpty() || folder.isEmpty())
+    if (realApplications.isEmpty() || folder.isEmpty())
         return std::nullopt;
     const QString resolved = (folder == QLatin1String("/") ? QString() : folder) + u'/' + name;
-    if (!resolved.startsWith(applications + u'/'))
+    if (!resolved.startsWith(realApplications + u'/'))
         return std::nullopt;
     if (validateStandardized(Paths::standardizedPath(resolved)))
         return std::nullopt;
     return resolved;
-}
-
-bool isInsideApplications(const QString &standardized, const Backend &backend)
-{
-    const QString applications = Paths::standardizedPath(backend.applicationsFolder);
-    return !applications.isEmpty() && standardized.startsWith(applications + u'/');
 }
 
 std::optional<RemovalError> runPrivileged(const QString &target, const Backend &backend)
@@ -160,10 +158,8 @@ std::optional<RemovalError> remove(const QString &standardized, const QString &p
     clearLocks(plain);
     if (removePermanently(backend, plain, &error))
         return std::nullopt;
-    if (isInsideApplications(standardized, backend)) {
-        if (const std::optional<QString> target = privilegedTarget(plain, backend))
-            return runPrivileged(*target, backend);
-    }
+    if (const std::optional<QString> target = privilegedTarget(plain, backend))
+        return runPrivileged(*target, backend);
     return RemovalError::fileSystem(orDefault(error, QStringLiteral("Could not delete the item: "), plain));
 }
 

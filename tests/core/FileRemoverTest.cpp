@@ -555,7 +555,9 @@ TEST_F(PrivilegedRemovalTest, NothingOutsideTheApplicationsFolderEscalates)
         {applications + QStringLiteral("/Linked/victim.txt"), false},       // through a linked folder
         {applications + QStringLiteral("/../Elsewhere/victim.txt"), false}, // a detour out of the folder
         {applications + QStringLiteral("/Inside.app"), true},               // Trash mode never escalates
+        {home.filePath(QStringLiteral("apps-link/Inside.app")), false},     // into the folder only through a link
     };
+    ASSERT_TRUE(QFile::link(applications, home.filePath(QStringLiteral("apps-link"))));
     backend.moveToTrash = [](const QString &, QString *error) {
         *error = QStringLiteral("move refused");
         return false;
