@@ -17,6 +17,7 @@ bool removeRecursively(const QString &path, QString *error = nullptr, qint64 *by
 
 // Moves the item to the freedesktop Trash (the home Trash, or the volume's Trash folder).
 // Creates the home data folder first: without it Qt would write into the current folder.
+// A symbolic link (also a dangling one) moves itself; its target is never touched.
 bool moveToTrash(const QString &path, QString *error = nullptr, QString *pathInTrash = nullptr);
 
 } // namespace FileOps

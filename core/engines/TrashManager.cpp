@@ -1,0 +1,187 @@
+#include "core/engines/TrashManager.h"
+
+#include "core/platform/Console.h"
+#include "core/platform/FileInfo.h"
+#include "core/platform/FreedesktopTrash.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+qint64 allocatedBytes(const struct stat &st) { return qint64(st.st_blocks) * 512; }
+
+bool isDotOrDotDot(const char *name) { return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0; }
+
+// Sums the folder open at `fd` (closed here). Links are counted as themselves, never followed;
+// hidden entries are skipped whole; a package inside counts only as its own folder entry.
+qint64 sumContents(int fd)
+{
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return 0;
+    }
+    const int dirFd = ::dirfd(dir);
+    qint64 total = 0;
+    while (struct dirent *entry = ::readdir(dir)) {
+        const char *name = entry->d_name;
+        if (isDotOrDotDot(name) || name[0] == '.')
+            continue;
+        struct stat st;
+        if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        total += allocatedBytes(st);
+        if (!S_ISDIR(st.st_mode) || FileInfo::hasPackageExtension(QFile::decodeName(name)))
+            continue;
+        const int childFd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (childFd >= 0)
+            total += sumContents(childFd);
+    }
+    ::closedir(dir);
+    return total;
+}
+
+QString trashFolderOf(const QString &filesFolder) { return QFileInfo(filesFolder).path(); }
+
+} // namespace
+
+TrashManager::VolumeLister TrashManager::realVolumes() { return &FreedesktopTrash::mountedVolumes; }
+
+TrashManager::TrashManager(VolumeLister volumes, FileRemover::Backend backend, uid_t userId)
+    : m_volumes(std::move(volumes))
+    , m_backend(std::move(backend))
+    , m_userId(userId)
+{
+    m_pool.setMaxThreadCount(1);
+}
+
+TrashManager::~TrashManager() { m_pool.waitForDone(); }
+
+QFuture<QList<FileItem>> TrashManager::listTrashItems()
+{
+    return QtConcurrent::run(&m_pool, [this] { return listNow(); });
+}
+
+QFuture<qint64> TrashManager::deleteItems(const QList<FileItem> &items)
+{
+    return QtConcurrent::run(&m_pool, [this, items] { return deleteNow(items); });
+}
+
+QStringList TrashManager::trashFolders() const
+{
+    QStringList candidates{FreedesktopTrash::homeTrashPath()};
+    const QStringList mountPoints = m_volumes ? m_volumes() : QStringList();
+    for (const QString &mountPoint : mountPoints)
+        candidates += FreedesktopTrash::volumeTrashPaths(mountPoint, m_userId);
+
+    QStringList folders;
+    QSet<QPair<dev_t, ino_t>> seen;
+    for (const QString &trash : candidates) {
+        if (!FreedesktopTrash::hasFilesFolder(trash))
+            continue;
+        const QString files = QDir::cleanPath(FreedesktopTrash::filesFolder(trash));
+        struct stat st;
+        if (::lstat(QFile::encodeName(files).constData(), &st) != 0)
+            continue;
+        // Bind mounts show one folder under several mount points; list (and count) it once.
+        if (seen.contains({st.st_dev, st.st_ino}))
+            continue;
+        seen.insert({st.st_dev, st.st_ino});
+        folders.append(files);
+    }
+    return folders;
+}
+
+QList<FileItem> TrashManager::listNow() const
+{
+    QList<FileItem> items;
+    for (const QString &files : trashFolders())
+        items += scanTrashFolder(files);
+    return items;
+}
+
+QList<FileItem> TrashManager::scanTrashFolder(const QString &filesFolder)
+{
+    QList<FileItem> items;
+    const QByteArray encodedFolder = QFile::encodeName(filesFolder);
+    const int fd = ::open(encodedFolder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return items;
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return items;
+    }
+    const QString trash = trashFolderOf(filesFolder);
+    const int dirFd = ::dirfd(dir);
+    const QDateTime now = QDateTime::currentDateTime();
+    while (struct dirent *entry = ::readdir(dir)) {
+        if (isDotOrDotDot(entry->d_name) || std::strcmp(entry->d_name, ".DS_Store") == 0)
+            continue;
+        const std::optional<FileStat> st = FileInfo::statAt(dirFd, entry->d_name);
+        if (!st)
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        const QString path = filesFolder + u'/' + name;
+
+        qint64 size = 0;
+        qint64 allocated = 0;
+        if (st->isDirectory) {
+            size = allocated = itemSize(path);
+        } else {
+            allocated = st->allocatedSize;
+            size = std::max(st->logicalSize, allocated);
+        }
+        const QDateTime modified = FreedesktopTrash::deletionDate(trash, name)
+                                       .value_or(st->modified.isValid() ? st->modified : now);
+        const QDateTime accessed = st->accessed.isValid() ? st->accessed : now;
+        items.append(FileItem::make(path, size, allocated, modified, accessed, st->isDirectory, st->isPackage,
+                                    FileInfo::contentType(path, st->isDirectory)));
+    }
+    ::closedir(dir);
+    return items;
+}
+
+qint64 TrashManager::itemSize(const QString &path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat st;
+    if (::lstat(encoded.constData(), &st) != 0)
+        return 0;
+    if (!S_ISDIR(st.st_mode))
+        return st.st_size;
+    // The folder itself is walked even when it is a package.
+    const int fd = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    return fd < 0 ? 0 : sumContents(fd);
+}
+
+qint64 TrashManager::deleteNow(const QList<FileItem> &items) const
+{
+    const QStringList folders = trashFolders();
+    qint64 freed = 0;
+    for (const FileItem &item : items) {
+        if (const std::optional<RemovalError> error = FileRemover::removeItem(item.path, false, m_backend)) {
+            Console::printLine(QStringLiteral("Failed to remove trash item: ") + item.path + QStringLiteral(", error: ")
+                               + error->description());
+            continue;
+        }
+        freed += item.size;
+        // An entry gone for good takes its record with it; only records of the Trash folders
+        // this manager knows are touched.
+        const QFileInfo info(item.path);
+        const QString parent = QDir::cleanPath(info.path());
+        if (folders.contains(parent))
+            FreedesktopTrash::removeInfo(trashFolderOf(parent), info.fileName());
+    }
+    return freed;
+}

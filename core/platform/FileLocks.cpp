@@ -1,0 +1,160 @@
+#include "core/platform/FileLocks.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace FileLocks {
+namespace {
+
+// What the walk needs of an entry, from one statx that never follows a link.
+struct Entry {
+    mode_t mode = 0;
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool mayBeImmutable = true; // false only when the file system says it is not
+};
+
+bool entryAt(int dirFd, const char *name, Entry &entry)
+{
+    struct statx sx;
+    if (::statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE | STATX_MODE | STATX_INO, &sx) != 0)
+        return false;
+    entry.mode = sx.stx_mode;
+    entry.device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+    entry.inode = sx.stx_ino;
+    entry.mayBeImmutable = !(sx.stx_attributes_mask & STATX_ATTR_IMMUTABLE) || (sx.stx_attributes & STATX_ATTR_IMMUTABLE);
+    return true;
+}
+
+// Opens a regular file or folder for the attribute ioctls, never a link, a device or a FIFO
+// (opening those can block or have side effects).
+int openForAttributes(int dirFd, const char *name, const Entry &expected)
+{
+    if (!S_ISREG(expected.mode) && !S_ISDIR(expected.mode))
+        return -1;
+    const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || st.st_dev != expected.device || st.st_ino != expected.inode) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool changeImmutable(int fd, bool immutable)
+{
+    int flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0)
+        return false;
+    const int wanted = immutable ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    if (wanted == flags)
+        return true;
+    return ::ioctl(fd, FS_IOC_SETFLAGS, &wanted) == 0;
+}
+
+void clearImmutableAt(int dirFd, const char *name, const Entry &entry)
+{
+    if (!entry.mayBeImmutable)
+        return;
+    const int fd = openForAttributes(dirFd, name, entry);
+    if (fd < 0)
+        return;
+    changeImmutable(fd, false);
+    ::close(fd);
+}
+
+// A folder needs read and search to be emptied and write to lose its entries (and, for a move
+// to another parent, to rewrite its "..").
+void grantOwnerAccessAt(int dirFd, const char *name, const Entry &entry)
+{
+    if (!S_ISDIR(entry.mode) || (entry.mode & S_IRWXU) == S_IRWXU)
+        return;
+    ::fchmodat(dirFd, name, (entry.mode & 07777) | S_IRWXU, AT_SYMLINK_NOFOLLOW);
+}
+
+void clearContents(int fd)
+{
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
+    const int dirFd = ::dirfd(dir);
+    while (struct dirent *dirEntry = ::readdir(dir)) {
+        const char *name = dirEntry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        Entry entry;
+        if (!entryAt(dirFd, name, entry) || S_ISLNK(entry.mode))
+            continue;
+        clearImmutableAt(dirFd, name, entry);
+        if (!S_ISDIR(entry.mode))
+            continue;
+        grantOwnerAccessAt(dirFd, name, entry);
+        const int childFd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (childFd >= 0)
+            clearContents(childFd);
+    }
+    ::closedir(dir);
+}
+
+} // namespace
+
+void clear(const QString &path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    if (encoded.isEmpty())
+        return;
+    Entry entry;
+    if (!entryAt(AT_FDCWD, encoded.constData(), entry) || S_ISLNK(entry.mode))
+        return;
+    clearImmutableAt(AT_FDCWD, encoded.constData(), entry);
+    if (!S_ISDIR(entry.mode))
+        return;
+    grantOwnerAccessAt(AT_FDCWD, encoded.constData(), entry);
+    const int fd = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0)
+        clearContents(fd);
+}
+
+bool isImmutable(const QString &path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    Entry entry;
+    if (!entryAt(AT_FDCWD, encoded.constData(), entry))
+        return false;
+    const int fd = openForAttributes(AT_FDCWD, encoded.constData(), entry);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    const bool immutable = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL);
+    ::close(fd);
+    return immutable;
+}
+
+bool setImmutable(const QString &path, bool immutable)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    Entry entry;
+    if (!entryAt(AT_FDCWD, encoded.constData(), entry))
+        return false;
+    const int fd = openForAttributes(AT_FDCWD, encoded.constData(), entry);
+    if (fd < 0)
+        return false;
+    const bool ok = changeImmutable(fd, immutable);
+    ::close(fd);
+    return ok;
+}
+
+} // namespace FileLocks

@@ -1,0 +1,261 @@
+#include "core/platform/FreedesktopTrash.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QStandardPaths>
+#include <QStorageInfo>
+#include <QUrl>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace FreedesktopTrash {
+namespace {
+
+QString errnoText(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+bool lstatPath(const QString &path, struct stat &st) { return ::lstat(QFile::encodeName(path).constData(), &st) == 0; }
+
+bool isRealFolder(const QString &path)
+{
+    struct stat st;
+    return lstatPath(path, st) && S_ISDIR(st.st_mode);
+}
+
+bool isPseudoFileSystem(const QStorageInfo &volume)
+{
+    static const QSet<QByteArray> pseudoTypes{
+        "proc",   "sysfs",    "devtmpfs", "devpts",  "cgroup",      "cgroup2", "securityfs",
+        "pstore", "debugfs",  "tracefs",  "configfs", "fusectl",    "mqueue",  "hugetlbfs",
+        "bpf",    "autofs",   "binfmt_misc", "efivarfs", "nsfs",    "rpc_pipefs", "selinuxfs",
+    };
+    if (pseudoTypes.contains(volume.fileSystemType()))
+        return true;
+    const QString root = volume.rootPath();
+    for (const char *pseudoRoot : {"/proc", "/sys", "/dev", "/run"}) {
+        const QString prefix = QLatin1String(pseudoRoot);
+        if (root == prefix || root.startsWith(prefix + u'/'))
+            return true;
+    }
+    return false;
+}
+
+// Creates a folder for the owner alone, or accepts an existing real folder.
+bool ensurePrivateFolder(const QString &path)
+{
+    if (::mkdir(QFile::encodeName(path).constData(), 0700) == 0)
+        return true;
+    return errno == EEXIST && isRealFolder(path);
+}
+
+// The Trash folder that a link at `path` (on device `device`) goes to, created as needed.
+QString trashFolderFor(const QString &path, dev_t device, QString *error)
+{
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    QDir().mkpath(dataHome);
+    struct stat st;
+    if (lstatPath(dataHome, st) && st.st_dev == device) {
+        const QString home = homeTrashPath();
+        if (ensurePrivateFolder(home))
+            return home;
+        if (error)
+            *error = QStringLiteral("Cannot create the Trash folder ") + home;
+        return {};
+    }
+
+    const QString root = QStorageInfo(QFileInfo(path).absolutePath()).rootPath();
+    const QStringList existing = volumeTrashPaths(root, ::getuid());
+    if (!existing.isEmpty())
+        return existing.first();
+    const QString userTrash = (root == QLatin1String("/") ? QString() : root) + QStringLiteral("/.Trash-")
+                              + QString::number(::getuid());
+    if (ensurePrivateFolder(userTrash))
+        return userTrash;
+    if (error)
+        *error = QStringLiteral("Cannot create the Trash folder ") + userTrash;
+    return {};
+}
+
+} // namespace
+
+QString homeTrashPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
+}
+
+bool ensureHomeTrash()
+{
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    const QString trash = homeTrashPath();
+    return ensurePrivateFolder(trash) && ensurePrivateFolder(filesFolder(trash))
+           && ensurePrivateFolder(trash + QStringLiteral("/info"));
+}
+
+bool isTrashEntryPath(const QString &path)
+{
+    const QFileInfo entry(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    const QFileInfo files(entry.path());
+    if (files.fileName() != QLatin1String("files"))
+        return false;
+    const QString trash = files.path();
+    if (trash == QDir::cleanPath(homeTrashPath()))
+        return true;
+    const QFileInfo trashInfo(trash);
+    const QString uid = QString::number(::getuid());
+    if (trashInfo.fileName() == QStringLiteral(".Trash-") + uid)
+        return true;
+    return trashInfo.fileName() == uid && QFileInfo(trashInfo.path()).fileName() == QLatin1String(".Trash");
+}
+
+QStringList mountedVolumes()
+{
+    QStringList result;
+    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
+        if (!volume.isValid() || !volume.isReady() || isPseudoFileSystem(volume))
+            continue;
+        const QString root = volume.rootPath();
+        if (!root.isEmpty() && !result.contains(root))
+            result.append(root);
+    }
+    return result;
+}
+
+bool hasFilesFolder(const QString &trashPath) { return isRealFolder(filesFolder(trashPath)); }
+
+QStringList volumeTrashPaths(const QString &mountPoint, uid_t uid)
+{
+    QString root = mountPoint;
+    while (root.endsWith(u'/'))
+        root.chop(1);
+    const QString uidText = QString::number(uid);
+    QStringList result;
+
+    const QString shared = root + QStringLiteral("/.Trash");
+    struct stat st;
+    // A shared .Trash must be a real sticky folder, or other users could plant entries in ours.
+    if (lstatPath(shared, st) && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX)) {
+        const QString perUser = shared + u'/' + uidText;
+        if (isRealFolder(perUser) && hasFilesFolder(perUser))
+            result.append(perUser);
+    }
+    const QString own = root + QStringLiteral("/.Trash-") + uidText;
+    if (isRealFolder(own) && hasFilesFolder(own))
+        result.append(own);
+    return result;
+}
+
+std::optional<QDateTime> parseDeletionDate(const QByteArray &contents)
+{
+    bool inInfoGroup = false;
+    for (QByteArray line : contents.split('\n')) {
+        line = line.trimmed();
+        if (line.startsWith('[')) {
+            inInfoGroup = line == "[Trash Info]";
+            continue;
+        }
+        if (!inInfoGroup || !line.startsWith("DeletionDate="))
+            continue;
+        const QString text = QString::fromUtf8(line.mid(13)).trimmed();
+        QDateTime date = QDateTime::fromString(text, Qt::ISODate);
+        if (!date.isValid())
+            return std::nullopt;
+        return date;
+    }
+    return std::nullopt;
+}
+
+std::optional<QDateTime> deletionDate(const QString &trashPath, const QString &name)
+{
+    const QByteArray encoded = QFile::encodeName(infoFile(trashPath, name));
+    const int fd = ::open(encoded.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st;
+    QByteArray contents;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        // An info file is a few lines; a bigger one is not ours to read in full.
+        contents.resize(16 * 1024);
+        qsizetype filled = 0;
+        while (filled < contents.size()) {
+            const ssize_t n = ::read(fd, contents.data() + filled, size_t(contents.size() - filled));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            filled += n;
+        }
+        contents.truncate(filled);
+    }
+    ::close(fd);
+    return parseDeletionDate(contents);
+}
+
+bool removeInfo(const QString &trashPath, const QString &name)
+{
+    const QByteArray encoded = QFile::encodeName(infoFile(trashPath, name));
+    return ::unlink(encoded.constData()) == 0 || errno == ENOENT;
+}
+
+bool moveLinkToTrash(const QString &path, QString *error, QString *pathInTrash)
+{
+    auto fail = [error](const QString &text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    struct stat st;
+    if (!lstatPath(absolute, st))
+        return fail(absolute + QStringLiteral(": ") + errnoText(errno));
+    if (!S_ISLNK(st.st_mode))
+        return fail(absolute + QStringLiteral(": not a symbolic link"));
+
+    QString reason;
+    const QString trash = trashFolderFor(absolute, st.st_dev, &reason);
+    if (trash.isEmpty())
+        return fail(reason);
+    if (!ensurePrivateFolder(filesFolder(trash)) || !ensurePrivateFolder(trash + QStringLiteral("/info")))
+        return fail(QStringLiteral("Cannot create the Trash folder ") + trash);
+
+    const QString name = QFileInfo(absolute).fileName();
+    const QByteArray info = "[Trash Info]\nPath=" + QUrl::toPercentEncoding(absolute, "/") + "\nDeletionDate="
+                            + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")).toUtf8()
+                            + "\n";
+    for (int attempt = 0; attempt < 10000; ++attempt) {
+        const QString candidate = attempt == 0 ? name : QStringLiteral("%1 (%2)").arg(name).arg(attempt);
+        const QByteArray infoPath = QFile::encodeName(infoFile(trash, candidate));
+        // The info file is claimed first so that two movers never pick the same name.
+        const int fd = ::open(infoPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return fail(QFile::decodeName(infoPath) + QStringLiteral(": ") + errnoText(errno));
+        }
+        const bool written = ::write(fd, info.constData(), size_t(info.size())) == ssize_t(info.size());
+        ::close(fd);
+        const QString target = filesFolder(trash) + u'/' + candidate;
+        if (written
+            && ::renameat2(AT_FDCWD, QFile::encodeName(absolute).constData(), AT_FDCWD,
+                           QFile::encodeName(target).constData(), RENAME_NOREPLACE)
+                   == 0) {
+            if (pathInTrash)
+                *pathInTrash = target;
+            if (error)
+                error->clear();
+            return true;
+        }
+        const int code = written ? errno : EIO;
+        ::unlink(infoPath.constData());
+        if (code != EEXIST)
+            return fail(absolute + QStringLiteral(": ") + errnoText(code));
+    }
+    return fail(absolute + QStringLiteral(": no free name in the Trash"));
+}
+
+} // namespace FreedesktopTrash

@@ -1,0 +1,235 @@
+#include "core/services/FileRemover.h"
+
+#include "core/platform/FileLocks.h"
+#include "core/platform/FileOps.h"
+#include "core/platform/Paths.h"
+#include "core/platform/PrivilegedRemoval.h"
+#include "core/services/ExclusionManager.h"
+#include "core/services/Preferences.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+QString FileRemoverError::description() const
+{
+    switch (m_case) {
+    case Case::criticalPathProtected:
+        return QStringLiteral("Operation blocked: '") + m_path
+               + QStringLiteral("' is a protected system or root directory and cannot be deleted.");
+    case Case::exclusionProtected:
+        return QStringLiteral("Operation blocked: '") + m_path + QStringLiteral("' is in the exclusion list.");
+    case Case::emptyPath:
+        return QStringLiteral("Operation blocked: Target URL or path is empty.");
+    }
+    return {};
+}
+
+QString RemovalError::domain() const
+{
+    switch (m_kind) {
+    case Kind::refused: return QStringLiteral("FileRemoverError");
+    case Kind::fileSystem: return QStringLiteral("FileSystem");
+    case Kind::privileged: return privilegedDomain();
+    }
+    return {};
+}
+
+int RemovalError::code() const
+{
+    switch (m_kind) {
+    case Kind::refused: return m_refusal ? int(m_refusal->errorCase()) : 0;
+    case Kind::fileSystem: return 0;
+    case Kind::privileged: return 1;
+    }
+    return 0;
+}
+
+namespace FileRemover {
+namespace {
+
+std::optional<FileRemoverError> validateStandardized(const QString &path)
+{
+    if (path.isEmpty())
+        return FileRemoverError::emptyPath();
+    if (criticalPaths().contains(path) || protectedHomeFolders().contains(path))
+        return FileRemoverError::criticalPathProtected(path);
+    if (ExclusionManager::shared().isExcludedStandardized(path))
+        return FileRemoverError::exclusionProtected(path);
+    return std::nullopt;
+}
+
+enum class Presence { missing, present };
+
+// lstat: a dangling link is present and gets removed. Only "nothing there" counts as missing;
+// any other failure (no search permission, a name too long) goes on to the removal attempts so
+// that it is reported, never taken for success.
+Presence presence(const QString &path)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0)
+        return Presence::present;
+    return (errno == ENOENT || errno == ENOTDIR) ? Presence::missing : Presence::present;
+}
+
+bool trashModeFromPreference()
+{
+    const QVariant stored = Preferences::shared().value(moveToTrashPreferenceKey());
+    // Only a stored Boolean false chooses permanent deletion.
+    return !(stored.isValid() && stored.typeId() == QMetaType::Bool && !stored.toBool());
+}
+
+bool moveToTrash(const Backend &backend, const QString &path, QString *error)
+{
+    return backend.moveToTrash ? backend.moveToTrash(path, error) : FileOps::moveToTrash(path, error);
+}
+
+bool removePermanently(const Backend &backend, const QString &path, QString *error)
+{
+    return backend.removePermanently ? backend.removePermanently(path, error)
+                                     : FileOps::removeRecursively(path, error);
+}
+
+// The path rm receives: the item's own name under its folder with every link in the folders
+// above it resolved, so that a linked folder cannot lead the administrator removal outside the
+// applications folder. Absent unless the item lies inside that folder both as written
+// (standardised) and once resolved, and the resolved path passes validation.
+std::optional<QString> privilegedTarget(const QString &path, const Backend &backend)
+{
+    const QString applications = Paths::standardizedPath(backend.applicationsFolder);
+    if (applications.isEmpty() || !Paths::standardizedPath(path).startsWith(applications + u'/'))
+        return std::nullopt;
+
+    QString plain = path;
+    while (plain.size() > 1 && plain.endsWith(u'/'))
+        plain.chop(1);
+    const qsizetype slash = plain.lastIndexOf(u'/');
+    if (slash < 0)
+        return std::nullopt;
+    const QString name = plain.mid(slash + 1);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return std::nullopt;
+
+    const QString realApplications = QFileInfo(applications).canonicalFilePath();
+    const QString folder = QFileInfo(slash == 0 ? QStringLiteral("/") : plain.left(slash)).canonicalFilePath();
+    if (realApplications.isEmpty() || folder.isEmpty())
+        return std::nullopt;
+    const QString resolved = (folder == QLatin1String("/") ? QString() : folder) + u'/' + name;
+    if (!resolved.startsWith(realApplications + u'/'))
+        return std::nullopt;
+    if (validateStandardized(Paths::standardizedPath(resolved)))
+        return std::nullopt;
+    return resolved;
+}
+
+std::optional<RemovalError> runPrivileged(const QString &target, const Backend &backend)
+{
+    if (const std::optional<QString> failure = PrivilegedRemoval::run(target, backend.runner, backend.pkexecProgram))
+        return RemovalError::privileged(*failure);
+    return std::nullopt;
+}
+
+QString orDefault(const QString &error, const QString &fallback, const QString &path)
+{
+    return error.isEmpty() ? fallback + path : error;
+}
+
+std::optional<RemovalError> remove(const QString &standardized, const QString &plain, std::optional<bool> mode,
+                                   const Backend &backend)
+{
+    if (const std::optional<FileRemoverError> refusal = validateStandardized(standardized))
+        return RemovalError(*refusal);
+    if (presence(plain) == Presence::missing)
+        return std::nullopt;
+
+    QString error;
+    if (mode.value_or(trashModeFromPreference())) {
+        // Asked for a recoverable removal: the item reaches the Trash or stays where it is.
+        if (moveToTrash(backend, plain, &error))
+            return std::nullopt;
+        clearLocks(plain);
+        if (moveToTrash(backend, plain, &error))
+            return std::nullopt;
+        return RemovalError::fileSystem(orDefault(error, QStringLiteral("Could not move the item to the Trash: "), plain));
+    }
+
+    clearLocks(plain);
+    if (removePermanently(backend, plain, &error))
+        return std::nullopt;
+    if (const std::optional<QString> target = privilegedTarget(plain, backend))
+        return runPrivileged(*target, backend);
+    return RemovalError::fileSystem(orDefault(error, QStringLiteral("Could not delete the item: "), plain));
+}
+
+} // namespace
+
+const QSet<QString> &criticalPaths()
+{
+    static const QSet<QString> paths{
+        QStringLiteral("/"),        QStringLiteral("/System"), QStringLiteral("/Library"),
+        QStringLiteral("/usr"),     QStringLiteral("/bin"),    QStringLiteral("/sbin"),
+        QStringLiteral("/etc"),     QStringLiteral("/var"),    QStringLiteral("/private"),
+        QStringLiteral("/private/var"), QStringLiteral("/Volumes"), QStringLiteral("/Users"),
+        QStringLiteral("/Applications"),
+        // The same roles on Linux.
+        QStringLiteral("/home"),    QStringLiteral("/root"),   QStringLiteral("/boot"),
+        QStringLiteral("/opt"),     QStringLiteral("/lib"),    QStringLiteral("/lib64"),
+        QStringLiteral("/media"),   QStringLiteral("/mnt"),    QStringLiteral("/run"),
+        QStringLiteral("/proc"),    QStringLiteral("/sys"),    QStringLiteral("/dev"),
+        QStringLiteral("/srv"),
+    };
+    return paths;
+}
+
+QSet<QString> protectedHomeFolders()
+{
+    const QString home = Paths::standardizedPath(Paths::homePath());
+    QSet<QString> folders{
+        home,
+        home + QStringLiteral("/Library"),
+        home + QStringLiteral("/Library/Application Support"),
+    };
+    using Folder = Paths::StandardFolder;
+    for (Folder folder : {Folder::desktop, Folder::documents, Folder::downloads, Folder::pictures, Folder::movies,
+                          Folder::music}) {
+        for (const QString &candidate : Paths::standardFolderCandidates(folder))
+            folders.insert(candidate);
+    }
+    return folders;
+}
+
+std::optional<FileRemoverError> validateDeletionTarget(const QUrl &url)
+{
+    return validateStandardized(Paths::standardizedPath(url));
+}
+
+std::optional<FileRemoverError> validateDeletionTarget(const QString &path)
+{
+    return validateStandardized(Paths::standardizedPath(path));
+}
+
+std::optional<RemovalError> removeItem(const QUrl &url, std::optional<bool> moveToTrash, const Backend &backend)
+{
+    return remove(Paths::standardizedPath(url), url.toLocalFile(), moveToTrash, backend);
+}
+
+std::optional<RemovalError> removeItem(const QString &path, std::optional<bool> moveToTrash, const Backend &backend)
+{
+    return remove(Paths::standardizedPath(path), path, moveToTrash, backend);
+}
+
+void clearLocks(const QString &path) { FileLocks::clear(path); }
+
+std::optional<RemovalError> removePrivileged(const QString &path, const Backend &backend)
+{
+    if (const std::optional<FileRemoverError> refusal = validateDeletionTarget(path))
+        return RemovalError(*refusal);
+    const std::optional<QString> target = privilegedTarget(path, backend);
+    if (!target)
+        return RemovalError::privileged(QStringLiteral("Privileged removal failed."));
+    return runPrivileged(*target, backend);
+}
+
+} // namespace FileRemover

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "core/platform/Process.h"
+
+#include <QSet>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <optional>
+
+// A refusal of the deletion safety layer. Each path it carries is the standardised path of
+// the refused target.
+class FileRemoverError
+{
+public:
+    enum class Case { criticalPathProtected, exclusionProtected, emptyPath };
+
+    static FileRemoverError criticalPathProtected(const QString &path) { return {Case::criticalPathProtected, path}; }
+    static FileRemoverError exclusionProtected(const QString &path) { return {Case::exclusionProtected, path}; }
+    static FileRemoverError emptyPath() { return {Case::emptyPath, {}}; }
+
+    Case errorCase() const { return m_case; }
+    QString path() const { return m_path; }
+    QString description() const;
+
+    friend bool operator==(const FileRemoverError &, const FileRemoverError &) = default;
+
+private:
+    FileRemoverError(Case c, QString path)
+        : m_case(c)
+        , m_path(std::move(path))
+    {
+    }
+
+    Case m_case;
+    QString m_path;
+};
+
+// Why a removal failed: a refusal, the file system's error of the last attempt, or the
+// privileged removal's plain error (domain "TallowbrackenFileRemover", code 1).
+class RemovalError
+{
+public:
+    enum class Kind { refused, fileSystem, privileged };
+
+    static QString privilegedDomain() { return QStringLiteral("TallowbrackenFileRemover"); }
+
+    RemovalError(const FileRemoverError &refusal) // NOLINT: a refusal is a removal error
+        : m_kind(Kind::refused)
+        , m_refusal(refusal)
+        , m_description(refusal.description())
+    {
+    }
+    static RemovalError fileSystem(const QString &message) { return RemovalError(Kind::fileSystem, message); }
+    static RemovalError privileged(const QString &message) { return RemovalError(Kind::privileged, message); }
+
+    Kind kind() const { return m_kind; }
+    const std::optional<FileRemoverError> &refusal() const { return m_refusal; }
+    // "FileRemoverError" for refusals, "FileSystem" for file-system errors, or the privileged domain.
+    QString domain() const;
+    // The refusal's case number, 1 for the privileged error, 0 for file-system errors.
+    int code() const;
+    QString description() const { return m_description; }
+
+private:
+    RemovalError(Kind kind, QString description)
+        : m_kind(kind)
+        , m_description(std::move(description))
+    {
+    }
+
+    Kind m_kind;
+    std::optional<FileRemoverError> m_refusal;
+    QString m_description;
+};
+
+// The one gate through which the Trash manager and the uninstaller delete files. Every
+// operation first validates the target against the critical system locations, the home folder
+// and its standard folders, and the exclusion list; nothing is touched when it is refused.
+//
+// Removal never reports a failure as success: a removal asked for the Trash either lands in the
+// Trash or leaves the item where it was; a permanent removal either deletes it or fails with
+// the deletion's error. Links are removed themselves and never followed. Only an item under the
+// applications folder that resists permanent deletion is handed to the administrator removal.
+// Synchronous, stateless and thread-safe: callers run it on their own worker thread.
+namespace FileRemover {
+
+// What the removal uses to act on the disk; tests swap parts of it. Empty functions mean the
+// real operations (FileOps::moveToTrash, FileOps::removeRecursively, Process::run).
+struct Backend {
+    QString applicationsFolder = QStringLiteral("/Applications");
+    QString pkexecProgram = QStringLiteral("/usr/bin/pkexec");
+    ProcessRunner runner;
+    std::function<bool(const QString &path, QString *error)> moveToTrash;
+    std::function<bool(const QString &path, QString *error)> removePermanently;
+};
+
+// The preference that chooses the mode when a caller passes none.
+inline QString moveToTrashPreferenceKey() { return QStringLiteral("moveToTrash"); }
+
+// Matched exactly after standardisation: the product's locations and their Linux counterparts.
+const QSet<QString> &criticalPaths();
+
+// The home folder and its protected standard folders, standardised (computed at each call).
+QSet<QString> protectedHomeFolders();
+
+std::optional<FileRemoverError> validateDeletionTarget(const QUrl &url);
+std::optional<FileRemoverError> validateDeletionTarget(const QString &path);
+
+// Validates, then removes. `moveToTrash` absent means the "moveToTrash" preference (absent
+// there too: the Trash). Succeeds when nothing is at the path (a dangling link is something).
+[[nodiscard]] std::optional<RemovalError> removeItem(const QUrl &url, std::optional<bool> moveToTrash = std::nullopt,
+                                                     const Backend &backend = {});
+[[nodiscard]] std::optional<RemovalError> removeItem(const QString &path, std::optional<bool> moveToTrash = std::nullopt,
+                                                     const Backend &backend = {});
+
+// Clears what stops the owner from deleting the item (see FileLocks::clear). Never fails.
+void clearLocks(const QString &path);
+
+// Validates, then removes with administrator rights. Refuses (with the privileged error)
+// anything that is not inside the applications folder once links in its folders are resolved.
+[[nodiscard]] std::optional<RemovalError> removePrivileged(const QString &path, const Backend &backend = {});
+
+} // namespace FileRemover

@@ -1,0 +1,375 @@
+#include "core/engines/TrashManager.h"
+#include "core/platform/FileOps.h"
+#include "core/platform/FreedesktopTrash.h"
+#include "core/platform/Process.h"
+#include "core/services/ExclusionManager.h"
+#include "core/services/Preferences.h"
+#include "tests/support/TempHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct stat lstatOf(const QString &path)
+{
+    struct stat st {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st;
+}
+
+qint64 allocated(const QString &path) { return qint64(lstatOf(path).st_blocks) * 512; }
+
+void setModified(const QString &path, const QDateTime &when)
+{
+    const struct timespec times[2] = {{when.toSecsSinceEpoch(), 0}, {when.toSecsSinceEpoch(), 0}};
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+void writeInfo(const QString &trash, const QString &name, const QByteArray &deletionDate)
+{
+    QDir().mkpath(trash + QStringLiteral("/info"));
+    QFile info(FreedesktopTrash::infoFile(trash, name));
+    ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+    info.write("[Trash Info]\nPath=/somewhere/" + QFile::encodeName(name) + "\nDeletionDate=" + deletionDate + "\n");
+}
+
+TrashManager::VolumeLister volumes(const QStringList &mountPoints)
+{
+    return [mountPoints] { return mountPoints; };
+}
+
+const FileItem *find(const QList<FileItem> &items, const QString &name)
+{
+    for (const FileItem &item : items) {
+        if (item.name() == name)
+            return &item;
+    }
+    return nullptr;
+}
+
+QStringList names(const QList<FileItem> &items)
+{
+    QStringList result;
+    for (const FileItem &item : items)
+        result.append(item.name());
+    return result;
+}
+
+class TrashManagerTest : public TempHomeTest
+{
+protected:
+    QString homeTrash() const { return FreedesktopTrash::homeTrashPath(); }
+    QString homeFiles() const { return FreedesktopTrash::filesFolder(homeTrash()); }
+    // A path inside the home Trash's "files" folder, relative to the temporary home.
+    QString inFiles(const QString &relative) const
+    {
+        return QDir(home.path()).relativeFilePath(homeFiles()) + u'/' + relative;
+    }
+};
+
+TEST_F(TrashManagerTest, NoTrashFoldersGiveAnEmptyList)
+{
+    TrashManager manager(volumes({}));
+    EXPECT_TRUE(manager.listTrashItems().result().isEmpty());
+    ASSERT_TRUE(FreedesktopTrash::ensureHomeTrash());
+    EXPECT_TRUE(manager.listTrashItems().result().isEmpty());
+    EXPECT_EQ(manager.trashFolders(), QStringList{homeFiles()});
+}
+
+TEST_F(TrashManagerTest, EntriesAreSizedByAllocatedSpaceWithoutFollowingLinks)
+{
+    const QString small = home.writeFile(inFiles(QStringLiteral("small.txt")), "0123456789");
+    const QString sparse = home.filePath(inFiles(QStringLiteral("sparse.img")));
+    {
+        QFile file(sparse);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(10 * 1000 * 1000));
+    }
+    home.writeFile(inFiles(QStringLiteral(".DS_Store")), "finder");
+    home.writeFile(inFiles(QStringLiteral(".localized")), "l");
+
+    // A folder: visible entries only, and a bundle inside counts as its own entry alone.
+    const QString folder = home.filePath(inFiles(QStringLiteral("Folder")));
+    home.writeSizedFile(inFiles(QStringLiteral("Folder/a.bin")), 8192);
+    home.writeSizedFile(inFiles(QStringLiteral("Folder/.hidden")), 100000);
+    home.writeSizedFile(inFiles(QStringLiteral("Folder/.cache/big")), 100000);
+    home.writeSizedFile(inFiles(QStringLiteral("Folder/sub/b.bin")), 5000);
+    home.writeSizedFile(inFiles(QStringLiteral("Folder/Inner.app/Contents/big")), 200000);
+    const qint64 folderSize = allocated(folder + QStringLiteral("/a.bin")) + allocated(folder + QStringLiteral("/sub"))
+                              + allocated(folder + QStringLiteral("/sub/b.bin"))
+                              + allocated(folder + QStringLiteral("/Inner.app"));
+
+    // A trashed bundle is walked in full.
+    const QString bundle = home.filePath(inFiles(QStringLiteral("Whole.app")));
+    home.writeSizedFile(inFiles(QStringLiteral("Whole.app/Contents/big")), 200000);
+    const qint64 bundleSize = allocated(bundle + QStringLiteral("/Contents")) + allocated(bundle + QStringLiteral("/Contents/big"));
+
+    // Links count as themselves, inside a folder and at the top.
+    home.writeSizedFile(QStringLiteral("Outside/huge.bin"), 1000000);
+    ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("Outside")), folder + QStringLiteral("/sub/link")));
+    const qint64 folderWithLink = folderSize + allocated(folder + QStringLiteral("/sub/link"));
+    const QString topLink = home.filePath(inFiles(QStringLiteral("link-to-outside")));
+    ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("Outside")), topLink));
+
+    TrashManager manager(volumes({}));
+    const QList<FileItem> items = manager.listTrashItems().result();
+    QStringList listed = names(items);
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral(".localized"), QStringLiteral("Folder"), QStringLiteral("Whole.app"),
+                                   QStringLiteral("link-to-outside"), QStringLiteral("small.txt"),
+                                   QStringLiteral("sparse.img")}));
+
+    const FileItem *smallItem = find(items, QStringLiteral("small.txt"));
+    ASSERT_TRUE(smallItem);
+    ASSERT_GT(allocated(small), 10) << "the file system stores small files inline";
+    EXPECT_EQ(smallItem->allocatedSize, allocated(small));
+    EXPECT_EQ(smallItem->size, allocated(small));
+    EXPECT_FALSE(smallItem->isDirectory);
+
+    const FileItem *sparseItem = find(items, QStringLiteral("sparse.img"));
+    ASSERT_TRUE(sparseItem);
+    EXPECT_LT(sparseItem->allocatedSize, 10 * 1000 * 1000);
+    EXPECT_EQ(sparseItem->size, 10 * 1000 * 1000);
+
+    const FileItem *folderItem = find(items, QStringLiteral("Folder"));
+    ASSERT_TRUE(folderItem);
+    EXPECT_TRUE(folderItem->isDirectory);
+    EXPECT_FALSE(folderItem->isPackage);
+    EXPECT_EQ(folderItem->size, folderWithLink);
+    EXPECT_EQ(folderItem->allocatedSize, folderWithLink);
+
+    const FileItem *bundleItem = find(items, QStringLiteral("Whole.app"));
+    ASSERT_TRUE(bundleItem);
+    EXPECT_TRUE(bundleItem->isPackage);
+    EXPECT_EQ(bundleItem->size, bundleSize);
+
+    const FileItem *linkItem = find(items, QStringLiteral("link-to-outside"));
+    ASSERT_TRUE(linkItem);
+    EXPECT_FALSE(linkItem->isDirectory);
+    EXPECT_LT(linkItem->size, 4096 + 1);
+    EXPECT_EQ(TrashManager::itemSize(topLink), lstatOf(topLink).st_size);
+    EXPECT_EQ(TrashManager::itemSize(home.filePath(QStringLiteral("missing"))), 0);
+}
+
+TEST_F(TrashManagerTest, TheTrashedDateComesFromTheRecordElseTheModificationDate)
+{
+    const QString dated = home.writeFile(inFiles(QStringLiteral("dated.txt")), "d");
+    const QString undated = home.writeFile(inFiles(QStringLiteral("undated.txt")), "u");
+    const QString broken = home.writeFile(inFiles(QStringLiteral("broken.txt")), "b");
+    const QDateTime modified(QDate(2021, 6, 5), QTime(8, 9, 10));
+    for (const QString &path : {dated, undated, broken})
+        setModified(path, modified);
+    writeInfo(homeTrash(), QStringLiteral("dated.txt"), "2024-03-01T10:20:30");
+    writeInfo(homeTrash(), QStringLiteral("broken.txt"), "yesterday");
+
+    const QList<FileItem> items = TrashManager(volumes({})).listTrashItems().result();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(find(items, QStringLiteral("dated.txt"))->dateModified, QDateTime(QDate(2024, 3, 1), QTime(10, 20, 30)));
+    EXPECT_EQ(find(items, QStringLiteral("undated.txt"))->dateModified, modified);
+    EXPECT_EQ(find(items, QStringLiteral("broken.txt"))->dateModified, modified);
+}
+
+TEST_F(TrashManagerTest, ATrashInfoThatIsALinkOrNotAFileIsIgnored)
+{
+    home.writeFile(inFiles(QStringLiteral("a.txt")), "a");
+    home.makeDir(QDir(home.path()).relativeFilePath(homeTrash()) + QStringLiteral("/info"));
+    const QString elsewhere = home.writeFile(QStringLiteral("elsewhere.trashinfo"),
+                                             "[Trash Info]\nDeletionDate=2020-01-01T00:00:00\n");
+    ASSERT_TRUE(QFile::link(elsewhere, FreedesktopTrash::infoFile(homeTrash(), QStringLiteral("a.txt"))));
+    EXPECT_FALSE(FreedesktopTrash::deletionDate(homeTrash(), QStringLiteral("a.txt")).has_value());
+
+    EXPECT_EQ(FreedesktopTrash::parseDeletionDate("[Other]\nDeletionDate=2020-01-01T00:00:00\n"), std::nullopt);
+    EXPECT_EQ(FreedesktopTrash::parseDeletionDate("[Trash Info]\r\nPath=x\r\nDeletionDate=2020-01-02T03:04:05\r\n"),
+              QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5)));
+}
+
+TEST_F(TrashManagerTest, EachVolumeContributesItsOwnUsableTrashFolderOnce)
+{
+    const uid_t uid = 501;
+    QTemporaryDir volumeRoot;
+    ASSERT_TRUE(volumeRoot.isValid());
+    auto vol = [&](const char *name) { return volumeRoot.filePath(QLatin1String(name)); };
+    auto write = [](const QString &path) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
+    };
+    home.writeFile(inFiles(QStringLiteral("home.txt")), "h");
+
+    ASSERT_TRUE(write(vol("A") + QStringLiteral("/.Trash-501/files/a.txt")));
+    ASSERT_TRUE(write(vol("B") + QStringLiteral("/.Trash/501/files/b.txt")));
+    ::chmod(QFile::encodeName(vol("B") + QStringLiteral("/.Trash")).constData(), 01777);
+    ASSERT_TRUE(write(vol("C") + QStringLiteral("/.Trash/501/files/not-sticky.txt")));
+    QDir().mkpath(vol("D"));
+    ASSERT_TRUE(QFile::link(vol("A") + QStringLiteral("/.Trash-501"), vol("D") + QStringLiteral("/.Trash-501")));
+    ASSERT_TRUE(write(vol("E") + QStringLiteral("/.Trash-0/files/other-user.txt")));
+    QDir().mkpath(vol("F"));
+    ASSERT_TRUE(QFile::link(vol("A"), vol("A-bound-again")));
+
+    TrashManager manager(volumes({vol("E"), vol("B"), vol("C"), vol("D"), vol("A"), vol("A-bound-again"), vol("F")}), {}, uid);
+    EXPECT_EQ(manager.trashFolders(),
+              (QStringList{homeFiles(), vol("B") + QStringLiteral("/.Trash/501/files"),
+                           vol("A") + QStringLiteral("/.Trash-501/files")}));
+    EXPECT_EQ(names(manager.listTrashItems().result()),
+              (QStringList{QStringLiteral("home.txt"), QStringLiteral("b.txt"), QStringLiteral("a.txt")}));
+}
+
+// ---- Deleting ---------------------------------------------------------------------------
+
+TEST_F(TrashManagerTest, DeletingCountsRemovedAndVanishedEntriesAndPrintsEachFailure)
+{
+    home.writeSizedFile(inFiles(QStringLiteral("Removed/data.bin")), 30000);
+    writeInfo(homeTrash(), QStringLiteral("Removed"), "2024-01-01T00:00:00");
+    home.writeFile(inFiles(QStringLiteral("vanished.txt")), "v");
+    writeInfo(homeTrash(), QStringLiteral("vanished.txt"), "2024-01-01T00:00:00");
+    const QString excluded = home.writeFile(inFiles(QStringLiteral("excluded.txt")), "e");
+    writeInfo(homeTrash(), QStringLiteral("excluded.txt"), "2024-01-01T00:00:00");
+    const QString stubborn = home.writeFile(inFiles(QStringLiteral("stubborn.txt")), "s");
+    writeInfo(homeTrash(), QStringLiteral("stubborn.txt"), "2024-01-01T00:00:00");
+    Preferences::shared().setValue(ExclusionManager::preferenceKey(),
+                                   QString::fromUtf8(QJsonDocument(QJsonArray{excluded}).toJson()));
+
+    FileRemover::Backend backend;
+    backend.removePermanently = [](const QString &path, QString *error) {
+        if (path.endsWith(QLatin1String("stubborn.txt"))) {
+            *error = path + QStringLiteral(": Device or resource busy");
+            return false;
+        }
+        return FileOps::removeRecursively(path, error);
+    };
+    TrashManager manager(volumes({}), backend);
+    QList<FileItem> items = manager.listTrashItems().result();
+    ASSERT_EQ(items.size(), 4);
+    std::sort(items.begin(), items.end(), [](const FileItem &a, const FileItem &b) { return a.name() < b.name(); });
+    // A protected location that was never in the Trash.
+    items.append(FileItem::make(home.path(), 777, 777, {}, {}, true, false));
+    ASSERT_TRUE(QFile::remove(homeFiles() + QStringLiteral("/vanished.txt"))); // another process was faster
+
+    const qint64 expected = find(items, QStringLiteral("Removed"))->size + find(items, QStringLiteral("vanished.txt"))->size;
+    ::testing::internal::CaptureStdout();
+    const qint64 freed = manager.deleteItems(items).result();
+    const QString output = QString::fromStdString(::testing::internal::GetCapturedStdout());
+
+    EXPECT_EQ(freed, expected);
+    EXPECT_EQ(output,
+              QStringLiteral("Failed to remove trash item: ") + excluded + QStringLiteral(", error: Operation blocked: '")
+                  + excluded + QStringLiteral("' is in the exclusion list.\n")
+                  + QStringLiteral("Failed to remove trash item: ") + stubborn + QStringLiteral(", error: ") + stubborn
+                  + QStringLiteral(": Device or resource busy\n") + QStringLiteral("Failed to remove trash item: ")
+                  + home.path() + QStringLiteral(", error: Operation blocked: '") + home.path()
+                  + QStringLiteral("' is a protected system or root directory and cannot be deleted.\n"));
+
+    QStringList left = QDir(homeFiles()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    EXPECT_EQ(left, (QStringList{QStringLiteral("excluded.txt"), QStringLiteral("stubborn.txt")}));
+    // Records go with their entries, also the one of the entry that had vanished.
+    left = QDir(homeTrash() + QStringLiteral("/info")).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(left, (QStringList{QStringLiteral("excluded.txt.trashinfo"), QStringLiteral("stubborn.txt.trashinfo")}));
+    EXPECT_TRUE(QDir(home.path()).exists());
+}
+
+TEST_F(TrashManagerTest, ARecordIsOnlyRemovedBesideAKnownTrashFolder)
+{
+    // A "files" folder with an "info" beside it that is no Trash of the manager's.
+    const QString lookalike = home.writeFile(QStringLiteral("Project/files/notes.txt"), "n");
+    const QString record = home.writeFile(QStringLiteral("Project/info/notes.txt.trashinfo"), "keep");
+    TrashManager manager(volumes({}));
+    const FileItem item = FileItem::make(lookalike, 1, 1, {}, {}, false, false);
+    EXPECT_EQ(manager.deleteItems({item}).result(), 1);
+    EXPECT_FALSE(QFile::exists(lookalike));
+    EXPECT_TRUE(QFile::exists(record));
+}
+
+TEST_F(TrashManagerTest, WhatTheSafetyLayerTrashesIsListedAndDeletedForGood)
+{
+    const QString file = home.writeSizedFile(QStringLiteral("Documents/old.iso"), 70000);
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
+    ASSERT_FALSE(FileRemover::removeItem(file, true).has_value());
+
+    TrashManager manager(volumes({}));
+    const QList<FileItem> items = manager.listTrashItems().result();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0].name(), QStringLiteral("old.iso"));
+    EXPECT_GE(items[0].size, 70000);
+    EXPECT_GE(items[0].dateModified, before);
+    EXPECT_LE(items[0].dateModified, QDateTime::currentDateTime().addSecs(2));
+
+    EXPECT_EQ(manager.deleteItems(items).result(), items[0].size);
+    EXPECT_TRUE(QDir(homeFiles()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_TRUE(QDir(homeTrash() + QStringLiteral("/info")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+// ---- A real volume ----------------------------------------------------------------------
+
+// An ext4 image mounted through a loop device for the life of the object.
+class LoopVolume
+{
+public:
+    LoopVolume()
+    {
+        if (::geteuid() != 0 || !QFile::exists(QStringLiteral("/usr/sbin/mkfs.ext4")) || !m_dir.isValid())
+            return;
+        const QString image = m_dir.filePath(QStringLiteral("volume.img"));
+        m_mountPoint = m_dir.filePath(QStringLiteral("mnt"));
+        QDir().mkpath(m_mountPoint);
+        QFile file(image);
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(16 * 1024 * 1024))
+            return;
+        file.close();
+        if (!Process::run(QStringLiteral("/usr/sbin/mkfs.ext4"), {QStringLiteral("-q"), QStringLiteral("-F"), image}).succeeded())
+            return;
+        m_mounted = Process::run(QStringLiteral("/usr/bin/mount"), {QStringLiteral("-o"), QStringLiteral("loop"), image, m_mountPoint})
+                        .succeeded();
+    }
+    ~LoopVolume()
+    {
+        if (m_mounted)
+            Process::run(QStringLiteral("/usr/bin/umount"), {m_mountPoint});
+    }
+    bool isMounted() const { return m_mounted; }
+    QString mountPoint() const { return m_mountPoint; }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_mountPoint;
+    bool m_mounted = false;
+};
+
+TEST_F(TrashManagerTest, ALoopMountedVolumeHasItsOwnTrashFolder)
+{
+    LoopVolume volume;
+    if (!volume.isMounted())
+        GTEST_SKIP() << "needs root and loop devices to mount a volume";
+    EXPECT_TRUE(FreedesktopTrash::mountedVolumes().contains(volume.mountPoint()));
+    EXPECT_FALSE(FreedesktopTrash::mountedVolumes().contains(QStringLiteral("/proc")));
+
+    const QString file = volume.mountPoint() + QStringLiteral("/movie.mkv");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(50000, 'm'));
+    }
+    ASSERT_FALSE(FileRemover::removeItem(file, true).has_value());
+    const QString trash = volume.mountPoint() + QStringLiteral("/.Trash-") + QString::number(::getuid());
+    EXPECT_TRUE(QFile::exists(trash + QStringLiteral("/files/movie.mkv")));
+
+    TrashManager manager(volumes({volume.mountPoint()}));
+    const QList<FileItem> items = manager.listTrashItems().result();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0].path, trash + QStringLiteral("/files/movie.mkv"));
+    EXPECT_TRUE(FreedesktopTrash::deletionDate(trash, QStringLiteral("movie.mkv")).has_value());
+
+    EXPECT_EQ(manager.deleteItems(items).result(), items[0].size);
+    EXPECT_FALSE(QFile::exists(trash + QStringLiteral("/files/movie.mkv")));
+    EXPECT_FALSE(QFile::exists(FreedesktopTrash::infoFile(trash, QStringLiteral("movie.mkv"))));
+}
+
+} // namespace
