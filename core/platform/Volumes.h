@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/models/VolumeCapacity.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+// The mounted volumes and their capacities, from QStorageInfo. Pseudo file systems and
+// read-only system mounts are never offered as disks; a volume is internal unless the
+// block layer marks its disk removable.
+namespace Volumes {
+
+// One mounted volume as the system reports it.
+struct MountedVolume {
+    QString mountPoint;
+    QString name;                   // the file system's label; often empty here
+    bool propertiesReadable = true; // false: the volume is listed but its figures cannot be read
+    bool isInternal = true;
+    qint64 totalCapacity = 0;
+    qint64 availableCapacity = 0;
+};
+
+struct CapacityReading {
+    std::optional<VolumeCapacity> capacity;
+    QString error; // why the read failed
+};
+
+// Whether a mount is a disk the user can be shown: never the kernel's pseudo file systems
+// (by type, or under /proc, /sys, /dev, /run other than /run/media), nothing hidden, and no
+// read-only mount outside the places where removable media are mounted. "/" is always offered.
+bool isOfferedMount(const QString &mountPoint, const QString &fileSystemType, bool isReadOnly);
+
+// True when the block device's disk says it is removable in sysfs ("1" in its `removable`
+// file; a partition asks its parent disk). False when that cannot be read.
+bool isRemovableDevice(const QString &device, const QString &sysClassBlock = QStringLiteral("/sys/class/block"));
+
+// The offered mounts in the system's order; nullopt when the system gives no list at all.
+std::optional<QList<MountedVolume>> mountedVolumes();
+
+// The capacity of the volume that holds `path`.
+CapacityReading readCapacity(const QString &path);
+
+// Where a volume state object gets its facts; tests pass their own.
+struct Source {
+    std::function<std::optional<QList<MountedVolume>>()> listVolumes;
+    std::function<CapacityReading(const QString &path)> readCapacity;
+
+    static Source system();
+};
+
+} // namespace Volumes

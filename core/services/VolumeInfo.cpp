@@ -1,0 +1,149 @@
+#include "core/services/VolumeInfo.h"
+
+#include "core/models/FileItem.h"
+#include "core/platform/Console.h"
+
+#include <QTimer>
+
+VolumeInfo::VolumeInfo(const QUrl &url, Volumes::Source source, QObject *parent)
+    : QObject(parent)
+    , m_source(std::move(source))
+    , m_currentVolumeURL(QUrl::fromLocalFile(QStringLiteral("/")))
+{
+    setCurrentVolumeURL(url);
+    refreshAvailableDisks();
+}
+
+VolumeInfo::~VolumeInfo() = default;
+
+QString VolumeInfo::startupVolumeName() { return FileItem::startupVolumeName(); }
+
+QVariant VolumeInfo::capacityValue() const
+{
+    return m_capacity ? QVariant::fromValue(*m_capacity) : QVariant();
+}
+
+void VolumeInfo::setCurrentVolumeURL(const QUrl &url)
+{
+    if (url == m_currentVolumeURL)
+        return;
+    const QString oldName = currentVolumeName();
+    m_currentVolumeURL = url;
+    emit currentVolumeURLChanged();
+    if (currentVolumeName() != oldName)
+        emit currentVolumeNameChanged();
+}
+
+QString VolumeInfo::currentVolumeName() const
+{
+    const QString path = m_currentVolumeURL.path();
+    for (const MountedDisk &disk : m_availableDisks) {
+        if (disk.url.path() == path)
+            return disk.name;
+    }
+    if (path == QLatin1String("/"))
+        return startupVolumeName();
+    return m_currentVolumeURL.fileName();
+}
+
+QVariantList VolumeInfo::availableDisksValue() const
+{
+    QVariantList list;
+    list.reserve(m_availableDisks.size());
+    for (const MountedDisk &disk : m_availableDisks)
+        list.append(QVariant::fromValue(disk));
+    return list;
+}
+
+void VolumeInfo::refresh()
+{
+    refreshAvailableDisks();
+    const QString path = m_currentVolumeURL.isLocalFile() ? m_currentVolumeURL.toLocalFile() : m_currentVolumeURL.path();
+    Volumes::CapacityReading reading = m_source.readCapacity ? m_source.readCapacity(path) : Volumes::CapacityReading{};
+    if (!reading.capacity) {
+        const QString reason = reading.error.isEmpty() ? QStringLiteral("unknown error") : reading.error;
+        Console::printLine(QStringLiteral("VolumeInfo: Failed to fetch capacity for ") + m_currentVolumeURL.toString()
+                           + QStringLiteral(": ") + reason);
+        return;
+    }
+    // Each reading carries its own time, so a new capacity is always announced.
+    m_capacity = reading.capacity;
+    emit capacityChanged();
+}
+
+void VolumeInfo::startMonitoring(int intervalMs)
+{
+    const bool wasMonitoring = isMonitoring();
+    if (m_timer) {
+        m_timer->stop();
+        m_timer->deleteLater();
+        m_timer = nullptr;
+    }
+    refresh();
+    m_timer = new QTimer(this);
+    m_timer->setInterval(std::max(1, intervalMs));
+    connect(m_timer, &QTimer::timeout, this, &VolumeInfo::refresh);
+    m_timer->start();
+    if (!wasMonitoring)
+        emit isMonitoringChanged();
+}
+
+void VolumeInfo::stopMonitoring()
+{
+    if (!m_timer)
+        return;
+    m_timer->stop();
+    m_timer->deleteLater();
+    m_timer = nullptr;
+    emit isMonitoringChanged();
+}
+
+void VolumeInfo::refreshAvailableDisks()
+{
+    std::optional<QList<Volumes::MountedVolume>> volumes;
+    if (m_source.listVolumes)
+        volumes = m_source.listVolumes();
+
+    QList<MountedDisk> disks;
+    for (const Volumes::MountedVolume &volume : volumes.value_or(QList<Volumes::MountedVolume>{})) {
+        if (!volume.propertiesReadable)
+            continue;
+        MountedDisk disk;
+        disk.url = QUrl::fromLocalFile(volume.mountPoint);
+        if (!volume.name.isEmpty())
+            disk.name = volume.name;
+        else if (volume.mountPoint == QLatin1String("/"))
+            disk.name = startupVolumeName();
+        else
+            disk.name = disk.url.fileName();
+        disk.isInternal = volume.isInternal;
+        disk.totalCapacity = volume.totalCapacity;
+        disk.availableCapacity = volume.availableCapacity;
+        disks.append(disk);
+    }
+
+    const bool hasRoot = std::any_of(disks.cbegin(), disks.cend(),
+                                     [](const MountedDisk &disk) { return disk.url.path() == QLatin1String("/"); });
+    if (!hasRoot) {
+        // The entry stands in with the last capacity read, whichever volume that was.
+        MountedDisk root;
+        root.name = startupVolumeName();
+        root.url = QUrl::fromLocalFile(QStringLiteral("/"));
+        root.isInternal = true;
+        root.totalCapacity = m_capacity ? m_capacity->totalCapacity : 0;
+        root.availableCapacity = m_capacity ? m_capacity->availableCapacity : 0;
+        disks.prepend(root);
+    }
+    setAvailableDisks(std::move(disks));
+}
+
+void VolumeInfo::setAvailableDisks(QList<MountedDisk> disks)
+{
+    if (disks == m_availableDisks)
+        return;
+    const QString oldName = currentVolumeName();
+    m_availableDisks = std::move(disks);
+    emit availableDisksChanged();
+    if (currentVolumeName() != oldName)
+        emit currentVolumeNameChanged();
+}

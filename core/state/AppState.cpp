@@ -1,0 +1,279 @@
+#include "core/state/AppState.h"
+
+#include "core/services/Preferences.h"
+
+#include <QFutureWatcher>
+#include <QTimer>
+#include <cmath>
+
+namespace {
+
+QList<CleanCategory> scannedCategories()
+{
+    return {CleanCategory::caches, CleanCategory::developer, CleanCategory::trash, CleanCategory::appUninstaller};
+}
+
+std::optional<CleanCategory> categoryFromIndex(int index)
+{
+    const QList<CleanCategory> &all = CleanCategories::allCases();
+    if (index < 0 || index >= all.size())
+        return std::nullopt;
+    return all.at(index);
+}
+
+} // namespace
+
+const QList<AppState::Stage> &AppState::stages()
+{
+    static const QList<Stage> table = {
+        {CleanCategory::caches, QStringLiteral("Application Caches"), QStringLiteral("~/Library/Caches"), 0.05, 0.2},
+        {CleanCategory::developer, QStringLiteral("Developer Tools & DerivedData"),
+         QStringLiteral("~/Library/Developer/Xcode/DerivedData"), 0.25, 0.4},
+        {CleanCategory::trash, QStringLiteral("Trash & Deleted Items"), QStringLiteral("~/.Trash"), 0.45, 0.6},
+        {CleanCategory::appUninstaller, QStringLiteral("Installed Apps & Leftovers"), QStringLiteral("/Applications"),
+         0.65, 1.0},
+    };
+    return table;
+}
+
+AppState::AppState(FullScanEngines engines, Volumes::Source volumes, PermissionMonitor::Probe probe, QObject *parent)
+    : QObject(parent)
+    , m_engines(std::move(engines))
+    , m_selectedCategory(CleanCategory::dashboard)
+{
+    m_permissions = new PermissionMonitor(std::move(probe), nullptr, this);
+    m_permissions->checkFullDiskAccess();
+    m_volumeInfo = new VolumeInfo(QUrl::fromLocalFile(QStringLiteral("/")), std::move(volumes), this);
+    m_updateChecker = new UpdateChecker(this);
+}
+
+// Futures still running on the engines' threads finish there; their watchers go with this
+// object, so nothing comes back.
+AppState::~AppState() = default;
+
+void AppState::setSelectedCategory(std::optional<CleanCategory> category)
+{
+    if (m_selectedCategory == category)
+        return;
+    m_selectedCategory = category;
+    emit selectedCategoryChanged();
+}
+
+int AppState::selectedCategoryIndex() const
+{
+    return m_selectedCategory ? static_cast<int>(*m_selectedCategory) : -1;
+}
+
+void AppState::setSelectedCategoryIndex(int index) { setSelectedCategory(categoryFromIndex(index)); }
+
+QVariantMap AppState::categoryBytesValue() const
+{
+    QVariantMap map;
+    for (auto it = m_categoryBytes.cbegin(); it != m_categoryBytes.cend(); ++it)
+        map.insert(CleanCategories::rawValue(it.key()), it.value());
+    return map;
+}
+
+qint64 AppState::lifetimeBytesReclaimed() const
+{
+    return Preferences::shared().int64Value(lifetimeBytesKey(), 0);
+}
+
+void AppState::setIsScanning(bool value)
+{
+    if (m_isScanning == value)
+        return;
+    m_isScanning = value;
+    emit isScanningChanged();
+}
+
+void AppState::setHasCompletedInitialScan(bool value)
+{
+    if (m_hasCompletedInitialScan == value)
+        return;
+    m_hasCompletedInitialScan = value;
+    emit hasCompletedInitialScanChanged();
+}
+
+void AppState::updateCategoryBytes(CleanCategory category, qint64 bytes)
+{
+    m_categoryBytes.insert(category, bytes);
+    emit categoryBytesChanged();
+    qint64 total = 0;
+    for (const qint64 value : std::as_const(m_categoryBytes))
+        total = saturatingAdd(total, value);
+    if (total != m_totalReclaimableBytes) {
+        m_totalReclaimableBytes = total;
+        emit totalReclaimableBytesChanged();
+    }
+}
+
+void AppState::updateCategoryBytes(int category, qint64 bytes)
+{
+    if (const auto c = categoryFromIndex(category))
+        updateCategoryBytes(*c, bytes);
+}
+
+void AppState::recordReclaimed(CleanCategory category, qint64 bytes)
+{
+    if (bytes <= 0)
+        return;
+    Preferences::shared().setValue(lifetimeBytesKey(), saturatingAdd(lifetimeBytesReclaimed(), bytes));
+    emit lifetimeBytesReclaimedChanged();
+    const qint64 current = m_categoryBytes.value(category, 0);
+    updateCategoryBytes(category, current > bytes ? current - bytes : 0);
+    m_volumeInfo->refresh();
+}
+
+void AppState::recordReclaimed(int category, qint64 bytes)
+{
+    if (const auto c = categoryFromIndex(category))
+        recordReclaimed(*c, bytes);
+}
+
+void AppState::startScan()
+{
+    if (m_isScanning)
+        return;
+    setSelectedCategory(CleanCategory::dashboard);
+    setIsScanning(true);
+
+    ScanStats fresh;
+    fresh.totalStages = 4;
+    for (const CleanCategory category : scannedCategories())
+        fresh.categoryStatuses.insert(category, CategoryScanStatus::pending());
+    m_scanStats = fresh;
+    emit scanStatsChanged();
+
+    ++m_generation;
+    m_cancelled = false;
+    m_clock.start();
+    stopTicker();
+    m_ticker = new QTimer(this);
+    m_ticker->setInterval(tickerIntervalMs);
+    connect(m_ticker, &QTimer::timeout, this, &AppState::tick);
+    m_ticker->start();
+
+    runStage(m_generation, 0);
+}
+
+void AppState::cancelScan()
+{
+    m_cancelled = true;
+    stopTicker();
+    setIsScanning(false);
+}
+
+void AppState::tick()
+{
+    if (!m_isScanning) {
+        stopTicker();
+        return;
+    }
+    m_scanStats.elapsedTime = double(m_clock.nsecsElapsed()) / 1e9;
+    emit scanStatsChanged();
+}
+
+void AppState::stopTicker()
+{
+    if (!m_ticker)
+        return;
+    m_ticker->stop();
+    m_ticker->deleteLater();
+    m_ticker = nullptr;
+}
+
+template <typename T, typename Done>
+void AppState::whenFinished(QFuture<T> future, Done done)
+{
+    auto *watcher = new QFutureWatcher<T>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [watcher, done = std::move(done)]() mutable {
+        T value{};
+        const QFuture<T> finished = watcher->future();
+        // An engine that gave up without a result found nothing, as far as the scan goes.
+        try {
+            if (!finished.isCanceled() && finished.resultCount() > 0)
+                value = finished.result();
+        } catch (...) {
+            value = T{};
+        }
+        watcher->deleteLater();
+        done(std::move(value));
+    });
+    watcher->setFuture(future);
+}
+
+void AppState::runStage(quint64 generation, int index)
+{
+    const Stage &stage = stages().at(index);
+    m_scanStats.currentStageIndex = index + 1;
+    m_scanStats.currentStageName = stage.name;
+    m_scanStats.progress = stage.progressAtStart;
+    m_scanStats.categoryStatuses.insert(stage.category, CategoryScanStatus::scanning());
+    m_scanStats.currentPath = stage.pathLabel;
+    emit scanStatsChanged();
+
+    const auto record = [this, generation, index](ScanStageTotals totals) { finishStage(generation, index, totals); };
+    const auto stageFuture = [](const std::function<QFuture<ScanStageTotals>()> &runner) {
+        return runner ? runner() : QtFuture::makeReadyFuture(ScanStageTotals{});
+    };
+
+    switch (stage.category) {
+    case CleanCategory::caches:
+        whenFinished(stageFuture(m_engines.scanCaches), record);
+        break;
+    case CleanCategory::developer:
+        whenFinished(stageFuture(m_engines.scanDeveloperTargets), record);
+        break;
+    case CleanCategory::trash:
+        whenFinished(stageFuture(m_engines.listTrashItems), record);
+        break;
+    default: {
+        QFuture<QList<ApplicationFootprint>> apps = m_engines.scanApplications
+            ? m_engines.scanApplications()
+            : QtFuture::makeReadyFuture(QList<ApplicationFootprint>{});
+        whenFinished(apps, [record](QList<ApplicationFootprint> found) {
+            ScanStageTotals totals;
+            totals.itemCount = found.size();
+            for (const ApplicationFootprint &app : found)
+                totals.bytes = saturatingAdd(totals.bytes, app.leftoverSize());
+            record(totals);
+        });
+        break;
+    }
+    }
+}
+
+void AppState::finishStage(quint64 generation, int index, ScanStageTotals totals)
+{
+    // A newer scan owns the figures, the ticker and the flags now.
+    if (generation != m_generation)
+        return;
+
+    const Stage &stage = stages().at(index);
+    updateCategoryBytes(stage.category, totals.bytes);
+
+    m_scanStats.filesScanned = saturatingAdd(m_scanStats.filesScanned, totals.itemCount);
+    m_scanStats.bytesAnalyzed = saturatingAdd(m_scanStats.bytesAnalyzed, totals.bytes);
+    emit scanStatsChanged();
+    m_scanStats.categoryStatuses.insert(stage.category, CategoryScanStatus::completed(totals.bytes));
+    m_scanStats.progress = stage.progressAtEnd;
+    emit scanStatsChanged();
+
+    if (index + 1 < stages().size()) {
+        if (m_cancelled)
+            return;
+        runStage(generation, index + 1);
+        return;
+    }
+    finishScan();
+}
+
+void AppState::finishScan()
+{
+    m_scanStats.elapsedTime = std::floor(double(m_clock.nsecsElapsed()) / 1e9);
+    emit scanStatsChanged();
+    stopTicker();
+    setHasCompletedInitialScan(true);
+    setIsScanning(false);
+}

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "core/models/CleanCategory.h"
+#include "core/platform/Volumes.h"
+#include "core/services/PermissionMonitor.h"
+#include "core/services/UpdateChecker.h"
+#include "core/services/VolumeInfo.h"
+#include "core/state/FullScanEngines.h"
+#include "core/state/ScanStats.h"
+
+#include <QElapsedTimer>
+#include <QFuture>
+#include <QHash>
+#include <QObject>
+#include <QVariantMap>
+#include <optional>
+
+class QTimer;
+
+// The one application-wide state: the sidebar selection, the long-lived services (file access,
+// volumes, updates), the reclaimable bytes per category and in total, the lifetime total of
+// reclaimed bytes (kept in the preferences), and the four-stage full scan.
+//
+// Main thread only. The scan runs its stages one after another on the engines' own threads
+// and takes each stage's figures back on the main thread. Every scan carries a generation: a
+// stage that returns after a newer scan has started writes nothing. Cancelling marks the scan;
+// a stage already running still records its figures (the engines do not stop mid-way), and
+// nothing after it starts.
+class AppState : public QObject
+{
+    Q_OBJECT
+    // A CleanCategory value in declaration order, or -1 for no selection.
+    Q_PROPERTY(int selectedCategory READ selectedCategoryIndex WRITE setSelectedCategoryIndex NOTIFY selectedCategoryChanged)
+    Q_PROPERTY(PermissionMonitor *permissions READ permissions CONSTANT)
+    Q_PROPERTY(VolumeInfo *volumeInfo READ volumeInfo CONSTANT)
+    Q_PROPERTY(UpdateChecker *updateChecker READ updateChecker CONSTANT)
+    Q_PROPERTY(bool isScanning READ isScanning NOTIFY isScanningChanged)
+    Q_PROPERTY(qint64 totalReclaimableBytes READ totalReclaimableBytes NOTIFY totalReclaimableBytesChanged)
+    // Category title -> bytes, only for categories measured so far.
+    Q_PROPERTY(QVariantMap categoryBytes READ categoryBytesValue NOTIFY categoryBytesChanged)
+    Q_PROPERTY(bool hasCompletedInitialScan READ hasCompletedInitialScan NOTIFY hasCompletedInitialScanChanged)
+    Q_PROPERTY(ScanStats scanStats READ scanStats NOTIFY scanStatsChanged)
+    Q_PROPERTY(qint64 lifetimeBytesReclaimed READ lifetimeBytesReclaimed NOTIFY lifetimeBytesReclaimedChanged)
+
+public:
+    static QString lifetimeBytesKey() { return QStringLiteral("historicalLifetimeBytesReclaimed"); }
+    static constexpr int tickerIntervalMs = 100;
+
+    // One row of the full scan.
+    struct Stage {
+        CleanCategory category;
+        QString name;
+        QString pathLabel;
+        double progressAtStart;
+        double progressAtEnd;
+    };
+    static const QList<Stage> &stages();
+
+    explicit AppState(FullScanEngines engines = FullScanEngines::standard(),
+                      Volumes::Source volumes = Volumes::Source::system(),
+                      PermissionMonitor::Probe probe = PermissionMonitor::Probe::system(), QObject *parent = nullptr);
+    ~AppState() override;
+
+    std::optional<CleanCategory> selectedCategory() const { return m_selectedCategory; }
+    void setSelectedCategory(std::optional<CleanCategory> category);
+    int selectedCategoryIndex() const;
+    void setSelectedCategoryIndex(int index);
+
+    PermissionMonitor *permissions() const { return m_permissions; }
+    VolumeInfo *volumeInfo() const { return m_volumeInfo; }
+    UpdateChecker *updateChecker() const { return m_updateChecker; }
+
+    bool isScanning() const { return m_isScanning; }
+    qint64 totalReclaimableBytes() const { return m_totalReclaimableBytes; }
+    const QHash<CleanCategory, qint64> &categoryBytes() const { return m_categoryBytes; }
+    QVariantMap categoryBytesValue() const;
+    bool hasCompletedInitialScan() const { return m_hasCompletedInitialScan; }
+    const ScanStats &scanStats() const { return m_scanStats; }
+
+    // Read from the preferences on every call: 0 when absent or not a number.
+    qint64 lifetimeBytesReclaimed() const;
+
+    // Starts the full scan; does nothing while one runs.
+    Q_INVOKABLE void startScan();
+    Q_INVOKABLE void cancelScan();
+
+    void updateCategoryBytes(CleanCategory category, qint64 bytes);
+    Q_INVOKABLE void updateCategoryBytes(int category, qint64 bytes);
+    // Records bytes a clean-up freed: the lifetime total grows, the category's figure falls
+    // (never below 0) and the volume figures are read again. Nothing for a count of 0 or less.
+    void recordReclaimed(CleanCategory category, qint64 bytes);
+    Q_INVOKABLE void recordReclaimed(int category, qint64 bytes);
+
+signals:
+    void selectedCategoryChanged();
+    void isScanningChanged();
+    void totalReclaimableBytesChanged();
+    void categoryBytesChanged();
+    void hasCompletedInitialScanChanged();
+    void scanStatsChanged();
+    void lifetimeBytesReclaimedChanged();
+
+private:
+    void setIsScanning(bool value);
+    void setHasCompletedInitialScan(bool value);
+    void runStage(quint64 generation, int index);
+    void finishStage(quint64 generation, int index, ScanStageTotals totals);
+    void finishScan();
+    void tick();
+    void stopTicker();
+    template <typename T, typename Done>
+    void whenFinished(QFuture<T> future, Done done);
+
+    FullScanEngines m_engines;
+    std::optional<CleanCategory> m_selectedCategory;
+    PermissionMonitor *m_permissions = nullptr;
+    VolumeInfo *m_volumeInfo = nullptr;
+    UpdateChecker *m_updateChecker = nullptr;
+    bool m_isScanning = false;
+    qint64 m_totalReclaimableBytes = 0;
+    QHash<CleanCategory, qint64> m_categoryBytes;
+    bool m_hasCompletedInitialScan = false;
+    ScanStats m_scanStats;
+
+    quint64 m_generation = 0;   // of the latest scan started
+    bool m_cancelled = false;   // the latest scan was cancelled
+    QElapsedTimer m_clock;      // monotonic, from the latest scan's start
+    QTimer *m_ticker = nullptr;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/platform/Workspace.h"
+
+#include <QStringList>
+#include <QUrl>
+
+// Records what the application asked the desktop to open; opens nothing.
+class FakeWorkspace : public Workspace
+{
+public:
+    bool openUrl(const QUrl &url) override
+    {
+        opened.append(url);
+        return true;
+    }
+    bool revealInFileBrowser(const QString &path) override
+    {
+        revealed.append(path);
+        return true;
+    }
+    bool openSystemSettings(const QString &page) override
+    {
+        settingsPages.append(page);
+        return true;
+    }
+
+    QList<QUrl> opened;
+    QStringList revealed;
+    QStringList settingsPages;
+};

@@ -1,0 +1,303 @@
+#include "core/platform/Volumes.h"
+#include "core/services/VolumeInfo.h"
+#include "tests/core/QtPrinters.h"
+#include "tests/support/TempHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Which mounts are offered as disks
+
+struct MountCase {
+    const char *mountPoint;
+    const char *type;
+    bool readOnly;
+    bool offered;
+};
+
+void PrintTo(const MountCase &c, std::ostream *os)
+{
+    *os << c.mountPoint << " (" << c.type << (c.readOnly ? ", ro)" : ")");
+}
+
+class MountRules : public ::testing::TestWithParam<MountCase> {};
+
+TEST_P(MountRules, OfferOnlyDisksTheUserCanUse)
+{
+    const MountCase &c = GetParam();
+    EXPECT_EQ(Volumes::isOfferedMount(QString::fromUtf8(c.mountPoint), QString::fromUtf8(c.type), c.readOnly), c.offered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MountRules,
+    ::testing::Values(MountCase{"/", "ext4", false, true}, MountCase{"/", "overlay", true, true},
+                      MountCase{"/home", "ext4", false, true}, MountCase{"/boot/efi", "vfat", false, true},
+                      MountCase{"/mnt/data", "xfs", false, true}, MountCase{"/media/me/DVD", "iso9660", true, true},
+                      MountCase{"/mnt/archive", "ext4", true, true}, MountCase{"/run/media/me/USB", "exfat", false, true},
+                      MountCase{"/proc2", "ext4", false, true}, // a name that merely begins like a pseudo folder
+                      MountCase{"/proc", "proc", false, false}, MountCase{"/sys", "sysfs", false, false},
+                      MountCase{"/sys/fs/cgroup/cpu", "cgroup", false, false},
+                      MountCase{"/dev/shm", "tmpfs", false, false}, MountCase{"/dev/sda9", "ext4", false, false},
+                      MountCase{"/tmp", "tmpfs", false, false}, MountCase{"/run/user/1000", "tmpfs", false, false},
+                      MountCase{"/run/lock", "ext4", false, false}, MountCase{"/snap/core/17", "squashfs", true, false},
+                      MountCase{"/usr", "ext4", true, false}, MountCase{"/home/me/.cache/doc", "fuse.portal", false, false},
+                      MountCase{"/home/me/.secret", "ext4", false, false}, MountCase{"relative", "ext4", false, false}));
+
+// ---------------------------------------------------------------------------------------------
+// Removable disks from a sysfs-like tree
+
+class RemovableFlag : public TempHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        // devices/usb/sdb (removable) with partition sdb1, devices/pci/vda (fixed), devices/pci/nvme0n1 (no flag)
+        home.writeFile(QStringLiteral("sys/devices/usb/sdb/removable"), "1\n");
+        home.writeFile(QStringLiteral("sys/devices/usb/sdb/sdb1/partition"), "1\n");
+        home.writeFile(QStringLiteral("sys/devices/pci/vda/removable"), "0\n");
+        home.makeDir(QStringLiteral("sys/devices/pci/nvme0n1"));
+        const QString classBlock = home.makeDir(QStringLiteral("sys/class/block"));
+        for (const auto &[name, target] : {std::pair{"sdb", "../../devices/usb/sdb"},
+                                           std::pair{"sdb1", "../../devices/usb/sdb/sdb1"},
+                                           std::pair{"vda", "../../devices/pci/vda"},
+                                           std::pair{"nvme0n1", "../../devices/pci/nvme0n1"}})
+            ASSERT_TRUE(QFile::link(QString::fromLatin1(target), classBlock + u'/' + QString::fromLatin1(name)));
+        sys = classBlock;
+    }
+    QString sys;
+};
+
+TEST_F(RemovableFlag, ReadsTheDiskFlagAndCountsEverythingElseAsInternal)
+{
+    EXPECT_TRUE(Volumes::isRemovableDevice(QStringLiteral("/dev/sdb"), sys));
+    EXPECT_TRUE(Volumes::isRemovableDevice(QStringLiteral("/dev/sdb1"), sys)) << "a partition asks its disk";
+    EXPECT_FALSE(Volumes::isRemovableDevice(QStringLiteral("/dev/vda"), sys));
+    EXPECT_FALSE(Volumes::isRemovableDevice(QStringLiteral("/dev/nvme0n1"), sys)) << "no flag: internal";
+    EXPECT_FALSE(Volumes::isRemovableDevice(QStringLiteral("/dev/sdz"), sys)) << "unknown device: internal";
+    EXPECT_FALSE(Volumes::isRemovableDevice(QStringLiteral("tmpfs"), sys));
+    EXPECT_FALSE(Volumes::isRemovableDevice(QString(), sys));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The volume state over a scripted system
+
+struct FakeSystem {
+    std::optional<QList<Volumes::MountedVolume>> volumes = QList<Volumes::MountedVolume>{};
+    QHash<QString, Volumes::CapacityReading> capacities; // by path
+    int listCalls = 0;
+    QStringList capacityReads;
+
+    Volumes::Source source()
+    {
+        return Volumes::Source{[this] {
+                                   ++listCalls;
+                                   return volumes;
+                               },
+                               [this](const QString &path) {
+                                   capacityReads.append(path);
+                                   return capacities.value(path, Volumes::CapacityReading{std::nullopt, "gone"});
+                               }};
+    }
+
+    static Volumes::MountedVolume volume(const QString &mountPoint, const QString &name = {}, qint64 total = 0,
+                                         qint64 available = 0, bool internal = true)
+    {
+        Volumes::MountedVolume v;
+        v.mountPoint = mountPoint;
+        v.name = name;
+        v.totalCapacity = total;
+        v.availableCapacity = available;
+        v.isInternal = internal;
+        return v;
+    }
+
+    void setCapacity(const QString &path, qint64 total, qint64 available)
+    {
+        VolumeCapacity c;
+        c.totalCapacity = total;
+        c.availableCapacity = available;
+        c.availableForImportant = available;
+        c.availableForOpportunistic = available;
+        c.timestamp = QDateTime::currentDateTime();
+        capacities.insert(path, Volumes::CapacityReading{c, {}});
+    }
+};
+
+QStringList names(const QList<MountedDisk> &disks)
+{
+    QStringList out;
+    for (const MountedDisk &d : disks)
+        out.append(d.name + u'@' + d.path());
+    return out;
+}
+
+TEST(VolumeInfo, CreationListsDisksAndReadsNoCapacity)
+{
+    FakeSystem system;
+    system.volumes = QList{FakeSystem::volume("/", {}, 1000, 400), FakeSystem::volume("/mnt/Backup", {}, 50, 5, false),
+                           FakeSystem::volume("/media/me/CAMERA", "EOS_DIGITAL", 8, 2, false)};
+    Volumes::MountedVolume unreadable = FakeSystem::volume("/mnt/broken");
+    unreadable.propertiesReadable = false;
+    system.volumes->append(unreadable);
+
+    VolumeInfo info(QUrl::fromLocalFile("/"), system.source());
+    EXPECT_FALSE(info.hasCapacity());
+    EXPECT_TRUE(system.capacityReads.isEmpty());
+    EXPECT_FALSE(info.property("capacity").isValid()) << "QML sees no capacity yet";
+    EXPECT_EQ(names(info.availableDisks()),
+              (QStringList{"Macintosh HD@/", "Backup@/mnt/Backup", "EOS_DIGITAL@/media/me/CAMERA"}));
+    const MountedDisk &backup = info.availableDisks().at(1);
+    EXPECT_FALSE(backup.isInternal);
+    EXPECT_EQ(backup.totalCapacity, 50);
+    EXPECT_EQ(backup.availableCapacity, 5);
+    EXPECT_EQ(info.property("availableDisks").toList().size(), 3);
+    EXPECT_EQ(info.currentVolumeName(), QStringLiteral("Macintosh HD"));
+}
+
+TEST(VolumeInfo, TheStartupVolumeIsAlwaysListedFirst)
+{
+    FakeSystem system;
+    system.volumes = std::nullopt;
+    VolumeInfo none(QUrl::fromLocalFile("/"), system.source());
+    EXPECT_EQ(names(none.availableDisks()), QStringList{"Macintosh HD@/"}) << "no list at all: the root entry alone";
+
+    system.volumes = QList{FakeSystem::volume("/data", {}, 10, 1)};
+    VolumeInfo some(QUrl::fromLocalFile("/"), system.source());
+    EXPECT_EQ(names(some.availableDisks()), (QStringList{"Macintosh HD@/", "data@/data"}));
+    EXPECT_TRUE(some.availableDisks().first().isInternal);
+    EXPECT_EQ(some.availableDisks().first().totalCapacity, 0) << "no capacity read yet";
+
+    system.volumes = QList{FakeSystem::volume("/data"), FakeSystem::volume("/", "System Disk")};
+    VolumeInfo named(QUrl::fromLocalFile("/"), system.source());
+    EXPECT_EQ(names(named.availableDisks()), (QStringList{"data@/data", "System Disk@/"})) << "listed: kept in place";
+    EXPECT_EQ(named.currentVolumeName(), QStringLiteral("System Disk"));
+}
+
+TEST(VolumeInfo, RefreshAnnouncesCapacityAlwaysAndDisksOnlyWhenTheyChange)
+{
+    FakeSystem system;
+    system.volumes = QList{FakeSystem::volume("/", {}, 1000, 400)};
+    system.setCapacity("/", 1000, 400);
+    VolumeInfo info(QUrl::fromLocalFile("/"), system.source());
+    QSignalSpy capacity(&info, &VolumeInfo::capacityChanged);
+    QSignalSpy disks(&info, &VolumeInfo::availableDisksChanged);
+
+    info.refresh();
+    info.refresh();
+    EXPECT_EQ(capacity.size(), 2);
+    EXPECT_EQ(disks.size(), 0);
+    ASSERT_TRUE(info.hasCapacity());
+    EXPECT_EQ(info.capacity()->totalCapacity, 1000);
+    EXPECT_EQ(info.property("capacity").value<VolumeCapacity>().availableCapacity, 400);
+
+    system.volumes->first().availableCapacity = 300;
+    info.refresh();
+    EXPECT_EQ(disks.size(), 1);
+    EXPECT_EQ(system.listCalls, 4) << "each refresh lists the disks before it reads the capacity";
+}
+
+TEST(VolumeInfo, AFailedCapacityReadKeepsTheOldFiguresAndSaysSo)
+{
+    FakeSystem system;
+    system.volumes = QList{FakeSystem::volume("/"), FakeSystem::volume("/mnt/ext")};
+    system.setCapacity("/", 1000, 400);
+    VolumeInfo info(QUrl::fromLocalFile("/"), system.source());
+    info.refresh();
+    const VolumeCapacity before = *info.capacity();
+
+    info.setCurrentVolumeURL(QUrl::fromLocalFile("/mnt/ext")); // no capacity for it
+    QSignalSpy capacity(&info, &VolumeInfo::capacityChanged);
+    testing::internal::CaptureStdout();
+    info.refresh();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed, "VolumeInfo: Failed to fetch capacity for file:///mnt/ext: gone\n");
+    EXPECT_TRUE(capacity.isEmpty());
+    EXPECT_EQ(*info.capacity(), before) << "old figures, old timestamp";
+}
+
+TEST(VolumeInfo, TheSynthesisedRootCarriesTheLastCapacityRead)
+{
+    FakeSystem system;
+    system.volumes = QList{FakeSystem::volume("/Volumes/External", "External")};
+    system.setCapacity("/Volumes/External", 5000, 1234);
+    VolumeInfo info(QUrl::fromLocalFile("/Volumes/External"), system.source());
+    EXPECT_EQ(info.currentVolumeName(), QStringLiteral("External"));
+    info.refresh(); // the list is rebuilt before the read: still zeros
+    EXPECT_EQ(info.availableDisks().first().totalCapacity, 0);
+    info.refresh();
+    EXPECT_EQ(info.availableDisks().first().name, QStringLiteral("Macintosh HD"));
+    EXPECT_EQ(info.availableDisks().first().totalCapacity, 5000);
+    EXPECT_EQ(info.availableDisks().first().availableCapacity, 1234);
+}
+
+TEST(VolumeInfo, CurrentVolumeNotifiesOnChangeOnly)
+{
+    FakeSystem system;
+    VolumeInfo info(QUrl::fromLocalFile("/"), system.source());
+    QSignalSpy url(&info, &VolumeInfo::currentVolumeURLChanged);
+    QSignalSpy name(&info, &VolumeInfo::currentVolumeNameChanged);
+    info.setCurrentVolumeURL(QUrl::fromLocalFile("/"));
+    EXPECT_TRUE(url.isEmpty());
+    info.setCurrentVolumeURL(QUrl::fromLocalFile("/srv/Photos"));
+    EXPECT_EQ(url.size(), 1);
+    EXPECT_EQ(name.size(), 1);
+    EXPECT_EQ(info.currentVolumeName(), QStringLiteral("Photos")) << "not listed: its last path component";
+    EXPECT_TRUE(system.capacityReads.isEmpty()) << "switching does not refresh by itself";
+}
+
+TEST(VolumeInfo, MonitoringTwiceLeavesOneTimerWithTheSecondInterval)
+{
+    FakeSystem system;
+    system.setCapacity("/", 1, 1);
+    VolumeInfo info(QUrl::fromLocalFile("/"), system.source());
+    QSignalSpy monitoring(&info, &VolumeInfo::isMonitoringChanged);
+    info.startMonitoring(3'600'000);
+    EXPECT_EQ(system.capacityReads.size(), 1) << "refreshes at once";
+    info.startMonitoring(5);
+    EXPECT_EQ(system.capacityReads.size(), 2);
+    EXPECT_EQ(monitoring.size(), 1);
+
+    QSignalSpy capacity(&info, &VolumeInfo::capacityChanged);
+    for (int i = 0; i < 100 && capacity.size() < 3; ++i)
+        capacity.wait(100);
+    EXPECT_GE(capacity.size(), 3) << "the short interval of the second start applies";
+    int active = 0;
+    for (QTimer *timer : info.findChildren<QTimer *>())
+        active += timer->isActive() ? 1 : 0;
+    EXPECT_EQ(active, 1);
+
+    info.stopMonitoring();
+    EXPECT_FALSE(info.isMonitoring());
+}
+
+// The real system: read-only queries, nothing is walked.
+TEST(SystemVolumes, TheRootVolumeIsListedAndReadable)
+{
+    const auto volumes = Volumes::mountedVolumes();
+    ASSERT_TRUE(volumes.has_value());
+    const bool hasRoot = std::any_of(volumes->cbegin(), volumes->cend(),
+                                     [](const Volumes::MountedVolume &v) { return v.mountPoint == QLatin1String("/"); });
+    EXPECT_TRUE(hasRoot);
+    for (const Volumes::MountedVolume &v : *volumes)
+        EXPECT_FALSE(v.mountPoint.startsWith(QLatin1String("/proc")) || v.mountPoint.startsWith(QLatin1String("/sys")))
+            << v.mountPoint.toStdString();
+
+    const Volumes::CapacityReading root = Volumes::readCapacity(QStringLiteral("/"));
+    ASSERT_TRUE(root.capacity.has_value()) << root.error.toStdString();
+    EXPECT_GT(root.capacity->totalCapacity, 0);
+    EXPECT_LE(root.capacity->availableCapacity, root.capacity->totalCapacity);
+
+    const Volumes::CapacityReading missing = Volumes::readCapacity(QStringLiteral("/no/such/volume/here"));
+    EXPECT_FALSE(missing.capacity.has_value());
+    EXPECT_FALSE(missing.error.isEmpty());
+}
+
+} // namespace
