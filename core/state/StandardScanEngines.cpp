@@ -1,5 +1,10 @@
 #include "core/state/FullScanEngines.h"
 
+#include "core/engines/CacheEngine.h"
+#include "core/engines/DeveloperCleanEngine.h"
+#include "core/engines/TrashManager.h"
+
+#include <memory>
 
 // Where the full scan meets the product's engines. Each runner owns its engine instance for
 // the life of the application state, starts the engine's scan and reduces the records it
@@ -9,8 +14,26 @@
 //   trash       TrashManager::listTrashItems -> sum of FileItem::size, record count
 //   apps        AppUninstaller::scanApplications -> one ApplicationFootprint per InstalledApp
 //               (each AssociatedPath: kind == appBundle, size)
-// Until an engine is adapted here its stage measures nothing and reports zero.
 namespace {
+
+template <typename Record>
+ScanStageTotals totalsOf(const QList<Record> &records)
+{
+    ScanStageTotals totals;
+    for (const Record &record : records)
+        totals.bytes = saturatingAdd(totals.bytes, record.size);
+    totals.itemCount = records.size();
+    return totals;
+}
+
+template <typename Engine, typename Record>
+std::function<QFuture<ScanStageTotals>()> stageRunner(std::shared_ptr<Engine> engine,
+                                                      QFuture<QList<Record>> (Engine::*scan)())
+{
+    return [engine, scan] {
+        return ((*engine).*scan)().then([](const QList<Record> &records) { return totalsOf(records); });
+    };
+}
 
 template <typename T>
 QFuture<T> nothingFound()
@@ -23,9 +46,9 @@ QFuture<T> nothingFound()
 FullScanEngines FullScanEngines::standard()
 {
     FullScanEngines engines;
-    engines.scanCaches = [] { return nothingFound<ScanStageTotals>(); };
-    engines.scanDeveloperTargets = [] { return nothingFound<ScanStageTotals>(); };
-    engines.listTrashItems = [] { return nothingFound<ScanStageTotals>(); };
+    engines.scanCaches = stageRunner(std::make_shared<CacheEngine>(), &CacheEngine::scan);
+    engines.scanDeveloperTargets = stageRunner(std::make_shared<DeveloperCleanEngine>(), &DeveloperCleanEngine::scan);
+    engines.listTrashItems = stageRunner(std::make_shared<TrashManager>(), &TrashManager::listTrashItems);
     engines.scanApplications = [] { return nothingFound<QList<ApplicationFootprint>>(); };
     return engines;
 }
