@@ -1,0 +1,167 @@
+#include "viewmodels/shell/ShortcutDispatcher.h"
+#include "viewmodels/shell/SidebarRules.h"
+#include "tests/support/TempHome.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QJSEngine>
+#include <QPromise>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// A stage that runs until the test finishes it.
+struct HeldStage {
+    std::shared_ptr<QPromise<ScanStageTotals>> promise;
+    int calls = 0;
+
+    std::function<QFuture<ScanStageTotals>()> runner()
+    {
+        return [this] {
+            ++calls;
+            promise = std::make_shared<QPromise<ScanStageTotals>>();
+            promise->start();
+            return promise->future();
+        };
+    }
+    void finish(qint64 bytes, qint64 items)
+    {
+        promise->addResult(ScanStageTotals{bytes, items});
+        promise->finish();
+    }
+};
+
+struct ShellFixture : TempHomeTest {
+    HeldStage caches;
+    std::optional<VolumeCapacity> capacity;
+    std::unique_ptr<AppState> state;
+    SidebarRules rules;
+
+    void makeState()
+    {
+        FullScanEngines engines;
+        engines.scanCaches = caches.runner();
+        engines.scanDeveloperTargets = [] { return QtFuture::makeReadyFuture(ScanStageTotals{}); };
+        engines.listTrashItems = [] { return QtFuture::makeReadyFuture(ScanStageTotals{}); };
+        engines.scanApplications = [] { return QtFuture::makeReadyFuture(QList<ApplicationFootprint>{}); };
+        Volumes::Source volumes{[] { return std::optional<QList<Volumes::MountedVolume>>(QList<Volumes::MountedVolume>{}); },
+                                [this](const QString &) {
+                                    if (!capacity)
+                                        return Volumes::CapacityReading{std::nullopt, QStringLiteral("unreadable")};
+                                    return Volumes::CapacityReading{capacity, {}};
+                                }};
+        PermissionMonitor::Probe probe{[](const QString &) { return true; }, [](const QString &) {},
+                                       [] { return QStringList{}; }, [] { return QStringList{}; }};
+        state = std::make_unique<AppState>(engines, volumes, probe);
+    }
+
+    SidebarRules::Accessory accessory(CleanCategory c) { return rules.rowAccessory(state.get(), int(c)); }
+};
+
+using Accessory = SidebarRules::Accessory;
+
+TEST_F(ShellFixture, RowAccessoriesFollowTheScan)
+{
+    makeState();
+    for (CleanCategory c : CleanCategories::allCases())
+        EXPECT_EQ(accessory(c), Accessory::none) << "no badge before the first scan";
+
+    state->startScan();
+    ASSERT_TRUE(waitUntil([&] { return caches.calls == 1; }));
+    EXPECT_EQ(accessory(CleanCategory::dashboard), Accessory::scanProgress);
+    EXPECT_EQ(accessory(CleanCategory::caches), Accessory::spinner);
+    EXPECT_EQ(accessory(CleanCategory::developer), Accessory::none) << "pending shows nothing";
+    EXPECT_EQ(rules.progressText(state.get()),
+              QString::number(int(state->scanStats().progress * 100)) + QStringLiteral("%"));
+
+    caches.finish(1536, 2);
+    ASSERT_TRUE(waitUntil([&] { return !state->isScanning(); }));
+    EXPECT_EQ(accessory(CleanCategory::dashboard), Accessory::none);
+    EXPECT_EQ(accessory(CleanCategory::caches), Accessory::bytes);
+    EXPECT_EQ(rules.byteBadgeText(state.get(), int(CleanCategory::caches)), QStringLiteral("1.50 KB"));
+    EXPECT_EQ(accessory(CleanCategory::developer), Accessory::none) << "measured at 0: no badge";
+    EXPECT_EQ(accessory(CleanCategory::trash), Accessory::none);
+}
+
+TEST_F(ShellFixture, FooterTextsAndBarFraction)
+{
+    makeState();
+    EXPECT_EQ(rules.freeSpaceText(state.get()), QStringLiteral("Calculating..."));
+    EXPECT_DOUBLE_EQ(rules.freeSpaceFraction(state.get()), 0.4);
+    EXPECT_EQ(rules.savedText(state.get()), QString());
+
+    VolumeCapacity c;
+    c.totalCapacity = 4 * 1073741824LL;
+    c.availableCapacity = 1073741824LL;
+    capacity = c;
+    state->volumeInfo()->refresh();
+    EXPECT_EQ(rules.freeSpaceText(state.get()), QStringLiteral("1.00 GB available"));
+    EXPECT_DOUBLE_EQ(rules.freeSpaceFraction(state.get()), 0.25);
+
+    c.totalCapacity = 0;
+    capacity = c;
+    state->volumeInfo()->refresh();
+    EXPECT_DOUBLE_EQ(rules.freeSpaceFraction(state.get()), 0.0);
+
+    state->recordReclaimed(CleanCategory::caches, 1536);
+    EXPECT_EQ(rules.savedText(state.get()), QStringLiteral("• 1.50 KB saved"));
+}
+
+TEST_F(ShellFixture, SectionsAndTitles)
+{
+    EXPECT_EQ(rules.sectionTitles(), (QStringList{"Overview", "Analyze", "Clean", "Manage"}));
+    EXPECT_EQ(rules.sectionCategories(1), (QList<int>{int(CleanCategory::spaceLens), int(CleanCategory::duplicates),
+                                                      int(CleanCategory::largeFiles)}));
+    EXPECT_EQ(rules.title(-1), QStringLiteral("Dashboard")) << "no selection counts as the dashboard";
+    EXPECT_EQ(rules.title(int(CleanCategory::largeFiles)), QStringLiteral("Large & Old Files"));
+}
+
+TEST(ShortcutDispatcher, RescanGoesToTheScreenThenTheScanAndPausesUnderSheets)
+{
+    QJSEngine js;
+    ShortcutDispatcher dispatcher;
+    EXPECT_EQ(dispatcher.dispatchRescan(), QStringLiteral("scan"));
+
+    js.globalObject().setProperty(QStringLiteral("calls"), 0);
+    auto screen = std::make_unique<QObject>();
+    dispatcher.setScreenRescan(screen.get(), js.evaluate(QStringLiteral("(function() { calls += 1; })")));
+    EXPECT_EQ(dispatcher.dispatchRescan(), QStringLiteral("screen"));
+    EXPECT_EQ(js.globalObject().property(QStringLiteral("calls")).toInt(), 1);
+
+    QObject sheet;
+    dispatcher.sheetOpened(&sheet);
+    dispatcher.sheetOpened(&sheet);
+    EXPECT_TRUE(dispatcher.paused());
+    EXPECT_EQ(dispatcher.dispatchRescan(), QStringLiteral("paused"));
+    dispatcher.sheetClosed(&sheet);
+    EXPECT_FALSE(dispatcher.paused()) << "opening twice needs one close";
+
+    // Another screen's leaving does not clear the shown screen's rescan; its own leaving does.
+    QObject other;
+    dispatcher.clearScreenRescan(&other);
+    EXPECT_TRUE(dispatcher.screenHasRescan());
+    screen.reset();
+    EXPECT_FALSE(dispatcher.screenHasRescan());
+    EXPECT_EQ(dispatcher.dispatchRescan(), QStringLiteral("scan"));
+
+    {
+        QObject transient;
+        dispatcher.sheetOpened(&transient);
+        EXPECT_TRUE(dispatcher.paused());
+    }
+    EXPECT_FALSE(dispatcher.paused()) << "a sheet destroyed while open no longer pauses";
+}
+
+} // namespace

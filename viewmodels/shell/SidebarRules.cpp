@@ -1,0 +1,116 @@
+#include "viewmodels/shell/SidebarRules.h"
+
+#include "core/services/ByteFormatter.h"
+
+namespace {
+
+std::optional<CleanCategory> categoryAt(int index)
+{
+    const auto &all = CleanCategories::allCases();
+    if (index < 0 || index >= all.size())
+        return std::nullopt;
+    return all.at(index);
+}
+
+} // namespace
+
+SidebarRules::SidebarRules(QObject *parent)
+    : QObject(parent)
+{
+}
+
+SidebarRules::Accessory SidebarRules::accessory(const AppState &state, CleanCategory category)
+{
+    if (category == CleanCategory::dashboard && state.isScanning())
+        return Accessory::scanProgress;
+    const auto status = state.scanStats().categoryStatuses.constFind(category);
+    if (status != state.scanStats().categoryStatuses.constEnd()
+        && status->state == CategoryScanStatus::State::scanning)
+        return Accessory::spinner;
+    const auto bytes = state.categoryBytes().constFind(category);
+    if (bytes != state.categoryBytes().constEnd() && *bytes > 0)
+        return Accessory::bytes;
+    return Accessory::none;
+}
+
+SidebarRules::Accessory SidebarRules::rowAccessory(AppState *state, int category) const
+{
+    const auto c = categoryAt(category);
+    if (!state || !c)
+        return Accessory::none;
+    return accessory(*state, *c);
+}
+
+QString SidebarRules::progressText(AppState *state) const
+{
+    if (!state)
+        return QStringLiteral("0%");
+    // Truncated toward zero: 99.9% shows 99%.
+    return QString::number(static_cast<int>(state->scanStats().progress * 100)) + u'%';
+}
+
+QString SidebarRules::byteBadgeText(AppState *state, int category) const
+{
+    const auto c = categoryAt(category);
+    if (!state || !c)
+        return {};
+    return formatBytes(state->categoryBytes().value(*c, 0));
+}
+
+QString SidebarRules::freeSpaceText(AppState *state) const
+{
+    if (!state || !state->volumeInfo()->capacity())
+        return QStringLiteral("Calculating...");
+    return formatBytes(state->volumeInfo()->capacity()->availableCapacity) + QStringLiteral(" available");
+}
+
+double SidebarRules::freeSpaceFraction(AppState *state) const
+{
+    if (!state || !state->volumeInfo()->capacity())
+        return 0.4;
+    const VolumeCapacity capacity = *state->volumeInfo()->capacity();
+    if (capacity.totalCapacity < 1)
+        return 0;
+    return double(capacity.availableCapacity) / double(capacity.totalCapacity);
+}
+
+QString SidebarRules::savedText(AppState *state) const
+{
+    if (!state)
+        return {};
+    const qint64 saved = state->lifetimeBytesReclaimed();
+    if (saved < 1)
+        return {};
+    return QStringLiteral("• ") + formatBytes(saved) + QStringLiteral(" saved");
+}
+
+QString SidebarRules::title(int category) const
+{
+    const auto c = categoryAt(category);
+    return c ? CleanCategories::title(*c) : QStringLiteral("Dashboard");
+}
+
+QString SidebarRules::symbol(int category) const
+{
+    const auto c = categoryAt(category);
+    return c ? CleanCategories::systemImage(*c) : QString();
+}
+
+QStringList SidebarRules::sectionTitles() const
+{
+    QStringList titles;
+    for (const auto section : CleanCategories::allSections())
+        titles.append(CleanCategories::rawValue(section));
+    return titles;
+}
+
+QList<int> SidebarRules::sectionCategories(int section) const
+{
+    const auto &sections = CleanCategories::allSections();
+    if (section < 0 || section >= sections.size())
+        return {};
+    QList<int> result;
+    for (const CleanCategory c : CleanCategories::categories(sections.at(section)))
+        result.append(static_cast<int>(c));
+    return result;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/state/AppState.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+// What the sidebar shows for the application state: each row's accessory, the footer's
+// free-space text, bar fraction and saved total. Plain rules, so they are tested without a view.
+class SidebarRules : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    enum class Accessory { none, scanProgress, spinner, bytes };
+    Q_ENUM(Accessory)
+
+    explicit SidebarRules(QObject *parent = nullptr);
+
+    static Accessory accessory(const AppState &state, CleanCategory category);
+
+    // The first rule that applies: the dashboard's progress badge while scanning, a spinner
+    // while the category's stage runs, its byte badge when measured above 0, else nothing.
+    Q_INVOKABLE SidebarRules::Accessory rowAccessory(AppState *state, int category) const;
+    Q_INVOKABLE QString progressText(AppState *state) const;
+    Q_INVOKABLE QString byteBadgeText(AppState *state, int category) const;
+    Q_INVOKABLE QString freeSpaceText(AppState *state) const;
+    Q_INVOKABLE double freeSpaceFraction(AppState *state) const;
+    Q_INVOKABLE QString savedText(AppState *state) const;
+
+    Q_INVOKABLE QString title(int category) const;
+    Q_INVOKABLE QString symbol(int category) const;
+    Q_INVOKABLE QStringList sectionTitles() const;
+    Q_INVOKABLE QList<int> sectionCategories(int section) const;
+};
