@@ -37,7 +37,7 @@ void Appearance::setDark(bool dark)
     emit darkChanged();
 }
 
-void Appearance::resetDark()
+void Appearance::followSystem()
 {
     m_pinned = false;
     update();

@@ -12,14 +12,15 @@ class Appearance : public QObject
     QML_ELEMENT
     QML_SINGLETON
 
-    Q_PROPERTY(bool dark READ dark WRITE setDark RESET resetDark NOTIFY darkChanged)
+    Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
 
 public:
     explicit Appearance(QObject *parent = nullptr);
 
     bool dark() const { return m_dark; }
     void setDark(bool dark);
-    void resetDark();
+    // Follows the window palette again after `dark` was assigned.
+    Q_INVOKABLE void followSystem();
 
 signals:
     void darkChanged();

@@ -1,3 +1,4 @@
+// shot-size: 760 560
 import QtQuick
 import QtQuick.Controls.Basic
 import Tallowbracken

@@ -1,3 +1,4 @@
+// shot-size: 900 560
 import QtQuick
 import QtQuick.Layouts
 import Tallowbracken

@@ -1,3 +1,4 @@
+// shot-size: 1000 560
 import QtQuick
 import QtQuick.Layouts
 import Tallowbracken

@@ -1,3 +1,4 @@
+// shot-size: 1100 720
 import QtQuick
 import QtQuick.Layouts
 import Tallowbracken

@@ -1,3 +1,4 @@
+// shot-size: 1100 860
 import QtQuick
 import QtQuick.Layouts
 import Tallowbracken

@@ -1,3 +1,4 @@
+// shot-size: 1100 900
 import QtQuick
 import QtQuick.Layouts
 import Tallowbracken
