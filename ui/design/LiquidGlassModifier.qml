@@ -30,6 +30,16 @@ Item {
     readonly property real rimEnd: highlighted ? (dark ? 0.35 : 0.25) : 0
     readonly property real rimWidth: shape === LiquidGlassShape.Circle ? (highlighted ? 1.2 : 0.85) : (highlighted ? 1.0 : 0.75)
 
+    // What is drawn follows the values above with the quick motion token.
+    property real shownSheenTop: sheenTop
+    property real shownRimTop: rimTop
+    property real shownRimEnd: rimEnd
+    property real shownRimWidth: rimWidth
+    Behavior on shownSheenTop { NumberAnimation { duration: Motion.quick } }
+    Behavior on shownRimTop { NumberAnimation { duration: Motion.quick } }
+    Behavior on shownRimEnd { NumberAnimation { duration: Motion.quick } }
+    Behavior on shownRimWidth { NumberAnimation { duration: Motion.quick } }
+
     // A circle is drawn as the largest circle centred in the item.
     readonly property real surfaceWidth: shape === LiquidGlassShape.Circle ? Math.min(width, height) : width
     readonly property real surfaceHeight: shape === LiquidGlassShape.Circle ? Math.min(width, height) : height
@@ -69,20 +79,19 @@ Item {
             anchors.fill: parent
             radius: root.outlineRadius
             gradient: Gradient {
-                GradientStop { position: 0.0; color: Qt.rgba(1, 1, 1, root.sheenTop) }
+                GradientStop { position: 0.0; color: Qt.rgba(1, 1, 1, root.shownSheenTop) }
                 GradientStop { position: 1.0; color: Qt.rgba(1, 1, 1, root.sheenBottom) }
             }
-            Behavior on opacity { NumberAnimation { duration: Motion.quick } }
         }
 
         GradientRim {
             visible: root.shape !== LiquidGlassShape.Capsule
             anchors.fill: parent
             radius: root.outlineRadius
-            lineWidth: root.rimWidth
-            topColor: Qt.rgba(1, 1, 1, root.rimTop)
+            lineWidth: root.shownRimWidth
+            topColor: Qt.rgba(1, 1, 1, root.shownRimTop)
             middleColor: Qt.rgba(1, 1, 1, root.rimMiddle)
-            bottomColor: Theme.alpha(Theme.accent, root.rimEnd)
+            bottomColor: Theme.alpha(Theme.accent, root.shownRimEnd)
         }
 
         Rectangle {
