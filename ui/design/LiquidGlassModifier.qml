@@ -55,7 +55,8 @@ Item {
             cornerRadius: root.outlineRadius
             blur: 6
             offsetY: 2
-            strength: root.dark ? 0.2 : 0.06
+            // A shadow follows the coverage of what casts it; the capsule's fill is nearly clear.
+            strength: (root.dark ? 0.2 : 0.06) * (root.shape === LiquidGlassShape.Capsule ? 0.25 : 1)
         }
 
         // Capsule: one translucent fill of the primary colour.
