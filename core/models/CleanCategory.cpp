@@ -62,6 +62,23 @@ QString systemImage(CleanCategory category) { return QString::fromUtf8(row(categ
 QString subtitle(CleanCategory category) { return QString::fromUtf8(row(category).subtitle); }
 Section section(CleanCategory category) { return row(category).section; }
 
+QString tintColorName(CleanCategory category)
+{
+    switch (category) {
+    case CleanCategory::dashboard: return QStringLiteral("blue");
+    case CleanCategory::smartClean: return QStringLiteral("purple");
+    case CleanCategory::spaceLens: return QStringLiteral("teal");
+    case CleanCategory::duplicates: return QStringLiteral("orange");
+    case CleanCategory::largeFiles: return QStringLiteral("red");
+    case CleanCategory::caches: return QStringLiteral("teal");
+    case CleanCategory::developer: return QStringLiteral("indigo");
+    case CleanCategory::appUninstaller: return QStringLiteral("pink");
+    case CleanCategory::trash: return QStringLiteral("gray");
+    case CleanCategory::maintenance: return QStringLiteral("mint");
+    }
+    return QStringLiteral("gray");
+}
+
 std::optional<CleanCategory> fromRawValue(const QString &raw)
 {
     for (const auto &r : kCategories) {

@@ -31,6 +31,8 @@ inline QString title(CleanCategory category) { return rawValue(category); }
 QString systemImage(CleanCategory category);
 QString subtitle(CleanCategory category);
 Section section(CleanCategory category);
+// The name of the destination's tint, a system colour that follows light and dark ("blue", …).
+QString tintColorName(CleanCategory category);
 std::optional<CleanCategory> fromRawValue(const QString &raw);
 
 QString rawValue(Section section);

@@ -46,3 +46,11 @@ TEST(CleanCategory, TitlesSymbolsAndSectionNames)
     EXPECT_EQ(sectionFromRawValue(QStringLiteral("Manage")), Section::manage);
     EXPECT_FALSE(sectionFromRawValue(QStringLiteral("manage")).has_value());
 }
+
+TEST(CleanCategory, TintsInDeclarationOrder)
+{
+    QStringList tints;
+    for (CleanCategory c : allCases())
+        tints << tintColorName(c);
+    EXPECT_EQ(tints, (QStringList{"blue", "purple", "teal", "orange", "red", "teal", "indigo", "pink", "gray", "mint"}));
+}

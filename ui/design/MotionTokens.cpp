@@ -1,10 +1,24 @@
 #include "ui/design/MotionTokens.h"
 
 #include "core/services/Motion.h"
+#include "core/services/Preferences.h"
+
+namespace {
+
+// The platform has no reduce-motion setting: the environment decides when it names one,
+// otherwise the stored preference (off when absent).
+bool initialReduceMotion()
+{
+    if (qEnvironmentVariableIsSet("TALLOWBRACKEN_REDUCE_MOTION"))
+        return qEnvironmentVariableIntValue("TALLOWBRACKEN_REDUCE_MOTION") != 0;
+    return Preferences::shared().boolValue(MotionTokens::preferenceKey(), false);
+}
+
+} // namespace
 
 MotionTokens::MotionTokens(QObject *parent)
     : QObject(parent)
-    , m_reduceMotion(qEnvironmentVariableIntValue("TALLOWBRACKEN_REDUCE_MOTION") != 0)
+    , m_reduceMotion(initialReduceMotion())
 {
 }
 

@@ -5,6 +5,8 @@
 
 // The motion tokens for QML: each spring as an eased animation's duration and overshoot, and the
 // scales of the transitions. Durations are 0 while motion is reduced, so every animation is off.
+// Reduced motion starts from $TALLOWBRACKEN_REDUCE_MOTION (1 or 0) when set, else from the
+// preference "reduceMotion" (default off); assigning the property changes it for this run only.
 class MotionTokens : public QObject
 {
     Q_OBJECT
@@ -25,6 +27,8 @@ class MotionTokens : public QObject
 
 public:
     explicit MotionTokens(QObject *parent = nullptr);
+
+    static QString preferenceKey() { return QStringLiteral("reduceMotion"); }
 
     bool reduceMotion() const { return m_reduceMotion; }
     void setReduceMotion(bool reduce);

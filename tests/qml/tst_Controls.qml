@@ -1,0 +1,158 @@
+import QtQuick
+import QtTest
+import Tallowbracken
+
+Item {
+    id: root
+    width: 800
+    height: 600
+
+    TestCase {
+        id: testCase
+        name: "Controls"
+        when: windowShown
+
+        // Owner state the controls are bound to.
+        property bool chipSelected: false
+        property string sortOrder: "sizeDescending"
+        property string query: ""
+        property int commits: 0
+
+        Component {
+            id: chipComponent
+            FilterChipView {
+                label: "Safe"
+                symbol: "checkmark.shield.fill"
+                isSelected: testCase.chipSelected
+                onClicked: testCase.chipSelected = !testCase.chipSelected
+            }
+        }
+
+        Component {
+            id: sortComponent
+            SortMenuView {
+                label: "Sort By"
+                options: ["sizeDescending", "sizeAscending", "dateOldest", "dateNewest", "nameAZ"]
+                selection: testCase.sortOrder
+                onPicked: (value) => testCase.sortOrder = value
+            }
+        }
+
+        Component {
+            id: searchComponent
+            SearchBarView {
+                width: 240
+                placeholder: "Search"
+                text: testCase.query
+                onTextChanged: testCase.query = text
+            }
+        }
+
+        Component {
+            id: committingSearchComponent
+            SearchBarView {
+                width: 240
+                onCommit: testCase.commits += 1
+            }
+        }
+
+        function init() {
+            chipSelected = false
+            sortOrder = "sizeDescending"
+            query = ""
+            commits = 0
+        }
+
+        function test_chip_toggles_through_its_owner() {
+            const chip = createTemporaryObject(chipComponent, root, { x: 20, y: 20 })
+            const label = findChild(chip, "chipLabel")
+            compare(label.font.weight, Font.Normal)
+            mouseClick(chip)
+            verify(chipSelected)
+            compare(label.font.weight, Font.DemiBold)
+            tryCompare(label, "color", Theme.accent)
+            verify(findChild(chip, "chipSelectionFill").color.a > 0)
+            mouseClick(chip)
+            verify(!chipSelected)
+            tryCompare(label, "color", Theme.primary)
+            chip.forceActiveFocus()
+            keyClick(Qt.Key_Space)
+            verify(chipSelected)
+        }
+
+        function test_selected_chip_shows_no_hover_emphasis() {
+            const chip = createTemporaryObject(chipComponent, root, { x: 20, y: 20 })
+            const capsule = chip.background.children[1]
+            mouseMove(chip, chip.width / 2, chip.height / 2)
+            tryCompare(chip, "isHovered", true)
+            verify(capsule.highlighted)
+            chipSelected = true
+            verify(chip.isHovered)
+            verify(!capsule.highlighted)
+        }
+
+        function test_chip_without_symbol_keeps_its_insets() {
+            const chip = createTemporaryObject(chipComponent, root, { symbol: "" })
+            compare(chip.leftPadding, 10)
+            compare(chip.topPadding, 5)
+            compare(chip.implicitWidth, findChild(chip, "chipLabel").implicitWidth + 20)
+        }
+
+        function test_sort_menu_choice_writes_through_the_owner() {
+            const sort = createTemporaryObject(sortComponent, root, { x: 20, y: 20 })
+            compare(sort.text, "sizeDescending")
+            mouseClick(sort)
+            tryCompare(sort.menu, "opened", true)
+            // Item 0 is the "Sort By" heading; the cases follow in order.
+            const item = sort.menu.itemAt(3)
+            compare(item.text, "dateOldest")
+            verify(!item.checked)
+            mouseClick(item)
+            compare(sortOrder, "dateOldest")
+            compare(sort.selection, "dateOldest")
+            compare(sort.text, "dateOldest")
+            tryCompare(sort.menu, "visible", false)
+            // The owner still drives the menu afterwards.
+            sortOrder = "nameAZ"
+            compare(sort.text, "nameAZ")
+            mouseClick(sort)
+            tryCompare(sort.menu, "opened", true)
+            verify(sort.menu.itemAt(5).checked)
+            verify(!sort.menu.itemAt(3).checked)
+        }
+
+        function test_search_clear_button_follows_the_text() {
+            const bar = createTemporaryObject(searchComponent, root, { x: 20, y: 20 })
+            const clear = findChild(bar, "searchClear")
+            verify(!clear.visible)
+            bar.field.forceActiveFocus()
+            keyClick(Qt.Key_A)
+            compare(query, "a")
+            verify(clear.visible)
+            keyClick(Qt.Key_B)
+            compare(query, "ab")
+            mouseClick(clear)
+            compare(bar.text, "")
+            compare(query, "")
+            tryCompare(clear, "visible", false)
+            // The owner's binding survived the clear.
+            query = "cache"
+            compare(bar.text, "cache")
+            verify(clear.visible)
+        }
+
+        function test_search_return_runs_commit_only_when_given() {
+            const bar = createTemporaryObject(committingSearchComponent, root)
+            bar.field.forceActiveFocus()
+            keyClick(Qt.Key_X)
+            keyClick(Qt.Key_Return)
+            compare(commits, 1)
+            compare(bar.text, "x")
+            const plain = createTemporaryObject(searchComponent, root)
+            plain.field.forceActiveFocus()
+            keyClick(Qt.Key_Y)
+            keyClick(Qt.Key_Return)
+            compare(plain.text, "y")
+        }
+    }
+}
