@@ -1,11 +1,17 @@
+#include "viewmodels/shell/LaunchTask.h"
+#include "viewmodels/shell/ShellInfo.h"
 #include "viewmodels/shell/ShortcutDispatcher.h"
 #include "viewmodels/shell/SidebarRules.h"
 #include "tests/support/TempHome.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QDeadlineTimer>
 #include <QJSEngine>
 #include <QPromise>
+#include "core/services/Preferences.h"
+
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -162,6 +168,81 @@ TEST(ShortcutDispatcher, RescanGoesToTheScreenThenTheScanAndPausesUnderSheets)
         EXPECT_TRUE(dispatcher.paused());
     }
     EXPECT_FALSE(dispatcher.paused()) << "a sheet destroyed while open no longer pauses";
+}
+
+struct LaunchCase {
+    bool completed;
+};
+
+void PrintTo(const LaunchCase &c, std::ostream *os) { *os << (c.completed ? "completed" : "first launch"); }
+
+class LaunchTaskTest : public ShellFixture, public ::testing::WithParamInterface<LaunchCase> {};
+
+TEST_P(LaunchTaskTest, OnboardingAfterADelayOnlyOnAFirstLaunchAndTheUpdateCheckAtOnce)
+{
+    makeState();
+    LaunchTask task;
+    task.setAppState(state.get());
+    task.readOnboardingCompleted = [] { return GetParam().completed; };
+    int checks = 0;
+    bool onboardingUpWhenChecked = true;
+    task.startBackgroundUpdateCheck = [&](AppState &s) {
+        ++checks;
+        onboardingUpWhenChecked = s.permissions()->isShowingOnboarding();
+    };
+
+    QElapsedTimer clock;
+    clock.start();
+    task.run();
+    EXPECT_EQ(checks, 1) << "the background check does not wait for the onboarding";
+    EXPECT_FALSE(onboardingUpWhenChecked);
+    EXPECT_FALSE(state->permissions()->isShowingOnboarding());
+
+    if (GetParam().completed) {
+        QTest::qWait(500);
+        EXPECT_FALSE(state->permissions()->isShowingOnboarding());
+    } else {
+        ASSERT_TRUE(waitUntil([&] { return state->permissions()->isShowingOnboarding(); }));
+        EXPECT_GE(clock.elapsed(), LaunchTask::onboardingDelayMs - 5);
+    }
+    EXPECT_EQ(checks, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Launch, LaunchTaskTest, ::testing::Values(LaunchCase{false}, LaunchCase{true}));
+
+TEST_F(ShellFixture, ClosingTheWindowCancelsThePendingOnboarding)
+{
+    makeState();
+    {
+        LaunchTask task;
+        task.setAppState(state.get());
+        task.readOnboardingCompleted = [] { return false; };
+        task.startBackgroundUpdateCheck = [](AppState &) {};
+        task.run();
+    }
+    QTest::qWait(LaunchTask::onboardingDelayMs + 200);
+    EXPECT_FALSE(state->permissions()->isShowingOnboarding());
+}
+
+TEST_F(ShellFixture, ShellInfoTextsPagesAndScreens)
+{
+    ShellInfo info;
+    EXPECT_FALSE(info.hasCompletedOnboarding());
+    Preferences::shared().setValue(ShellInfo::onboardingKey(), true);
+    EXPECT_TRUE(info.hasCompletedOnboarding());
+
+    EXPECT_EQ(info.aboutBuild(), QStringLiteral("2"));
+    EXPECT_EQ(info.aboutCredits().first(), QStringLiteral("Next-Gen macOS Disk Cleaning & Space Analysis"));
+    EXPECT_EQ(info.aboutCredits().last(), QStringLiteral("100% Local \u2022 Zero Telemetry"));
+
+    EXPECT_EQ(info.privacyPolicyUrl().scheme(), QStringLiteral("https"));
+    Preferences::shared().setValue(ShellInfo::issueTrackerKey(), QStringLiteral("not a web address"));
+    EXPECT_TRUE(info.issueTrackerUrl().isEmpty()) << "an address that does not parse opens nothing";
+    EXPECT_FALSE(info.openWebPage(info.issueTrackerUrl()));
+
+    EXPECT_EQ(info.screenName(-1), QStringLiteral("DashboardView"));
+    EXPECT_EQ(info.screenName(int(CleanCategory::caches)), QStringLiteral("CachesView"));
+    EXPECT_EQ(info.screenName(int(CleanCategory::maintenance)), QStringLiteral("MaintenanceView"));
 }
 
 } // namespace

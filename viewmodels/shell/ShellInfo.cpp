@@ -1,0 +1,88 @@
+#include "viewmodels/shell/ShellInfo.h"
+
+#include "core/models/CleanCategory.h"
+#include "core/platform/Workspace.h"
+#include "core/services/Preferences.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSysInfo>
+
+namespace {
+
+constexpr const char *kScreens[] = {"DashboardView",  "SmartCleanView", "SpaceLensView",      "DuplicatesView",
+                                    "LargeFilesView", "CachesView",     "DeveloperView",      "AppUninstallerView",
+                                    "TrashView",      "MaintenanceView"};
+
+QUrl pageSetting(const QString &key, const QString &fallback)
+{
+    const QString text = Preferences::shared().stringValue(key).value_or(fallback);
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
+        return {};
+    return url;
+}
+
+} // namespace
+
+ShellInfo::ShellInfo(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QString ShellInfo::screenName(int category) const
+{
+    if (category < 0 || category >= int(std::size(kScreens)))
+        return QString::fromLatin1(kScreens[0]);
+    return QString::fromLatin1(kScreens[category]);
+}
+
+QUrl ShellInfo::screenUrl(int category) const
+{
+    const QString name = screenName(category);
+    const QString resource = QStringLiteral(":/qt/qml/Tallowbracken/") + name + QStringLiteral(".qml");
+    if (!QFile::exists(resource))
+        return {};
+    return QUrl(QStringLiteral("qrc") + resource);
+}
+
+QString ShellInfo::aboutVersion() const
+{
+    const QString version = QCoreApplication::applicationVersion();
+    return version.isEmpty() ? QStringLiteral("1.0.1") : version;
+}
+
+QString ShellInfo::aboutBuild() const
+{
+    const QString build = QCoreApplication::instance()
+                              ? QCoreApplication::instance()->property("applicationBuild").toString()
+                              : QString();
+    return build.isEmpty() ? QStringLiteral("2") : build;
+}
+
+QStringList ShellInfo::aboutCredits() const
+{
+    return {QStringLiteral("Next-Gen macOS Disk Cleaning & Space Analysis"),
+            QStringLiteral("Built for %1 processors, with Qt Concurrent thread pools doing the heavy lifting.")
+                .arg(QSysInfo::buildCpuArchitecture()),
+            QStringLiteral("100% Local \u2022 Zero Telemetry")};
+}
+
+QUrl ShellInfo::privacyPolicyUrl() const
+{
+    return pageSetting(privacyPolicyKey(), QStringLiteral("https://tallowbracken.github.io/privacy"));
+}
+
+QUrl ShellInfo::issueTrackerUrl() const
+{
+    return pageSetting(issueTrackerKey(), QStringLiteral("https://github.com/tallowbracken/tallowbracken/issues"));
+}
+
+bool ShellInfo::openWebPage(const QUrl &url) const
+{
+    if (!url.isValid() || url.isEmpty())
+        return false;
+    return Workspace::shared().openUrl(url);
+}
+
+bool ShellInfo::hasCompletedOnboarding() const { return Preferences::shared().boolValue(onboardingKey(), false); }

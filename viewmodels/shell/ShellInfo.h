@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+// What the application shell shows and opens outside the destinations: the screen of each
+// destination, the About panel's texts, the Help menu's web pages and the onboarding flag.
+class ShellInfo : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString aboutVersion READ aboutVersion CONSTANT)
+    Q_PROPERTY(QString aboutBuild READ aboutBuild CONSTANT)
+    Q_PROPERTY(QStringList aboutCredits READ aboutCredits CONSTANT)
+
+public:
+    explicit ShellInfo(QObject *parent = nullptr);
+
+    static QString privacyPolicyKey() { return QStringLiteral("privacyPolicyURL"); }
+    static QString issueTrackerKey() { return QStringLiteral("issueTrackerURL"); }
+    static QString onboardingKey() { return QStringLiteral("hasCompletedOnboarding"); }
+
+    // The screen file of a destination ("CachesView" for Caches & Junk); the dashboard for
+    // no selection. `screenUrl` is empty while the destination's screen is not built.
+    Q_INVOKABLE QString screenName(int category) const;
+    Q_INVOKABLE QUrl screenUrl(int category) const;
+
+    // The short version ("1.0.1" when the application names none) and the build ("2").
+    QString aboutVersion() const;
+    QString aboutBuild() const;
+    QStringList aboutCredits() const;
+
+    // The Help menu's pages: settings with defaults; an address that does not parse opens nothing.
+    Q_INVOKABLE QUrl privacyPolicyUrl() const;
+    Q_INVOKABLE QUrl issueTrackerUrl() const;
+    Q_INVOKABLE bool openWebPage(const QUrl &url) const;
+
+    Q_INVOKABLE bool hasCompletedOnboarding() const;
+};
