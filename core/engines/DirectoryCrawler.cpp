@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QPromise>
+#include <QReadWriteLock>
 #include <QSet>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
@@ -50,6 +51,42 @@ struct RootExclusions {
     {
         return !inside.isEmpty() && inside.contains(Paths::standardizedPath(QFile::decodeName(QByteArray::fromStdString(path))));
     }
+};
+
+// The type database costs tens of microseconds a name and serialises its callers, while a walk
+// meets the same few suffixes again and again. Types come from name patterns, so they are kept by
+// the name from its first dot on ("tar.gz", "JPG"; case kept, as some patterns are
+// case-sensitive) or, for a name without one, by the whole name.
+class ContentTypeCache
+{
+public:
+    std::optional<QString> typeFor(const QString &path, QStringView name)
+    {
+        const qsizetype dot = name.indexOf(u'.', 1);
+        const QString key = dot > 0 ? name.mid(dot).toString() : name.toString();
+        {
+            QReadLocker reading(&m_lock);
+            const auto found = m_types.constFind(key);
+            if (found != m_types.constEnd())
+                return *found;
+        }
+        std::optional<QString> type = FileInfo::contentType(path, false);
+        QWriteLocker writing(&m_lock);
+        if (m_types.size() >= 8192) // many distinct extensionless names: start again
+            m_types.clear();
+        m_types.insert(key, type);
+        return type;
+    }
+
+    static ContentTypeCache &shared()
+    {
+        static ContentTypeCache cache;
+        return cache;
+    }
+
+private:
+    QReadWriteLock m_lock;
+    QHash<QString, std::optional<QString>> m_types;
 };
 
 QDateTime utcDate(const struct timespec &ts)
@@ -172,7 +209,8 @@ QList<FileItem> DirectoryCrawler::crawlRoot(const QString &root, const std::func
         const qint64 allocated = isDirectory ? 0 : qint64(entry.st->st_blocks) * 512;
         perWorker[std::size_t(worker)].push_back(FileItem::make(itemPath, size, allocated, utcDate(entry.st->st_mtim),
                                                                 utcDate(entry.st->st_atim), isDirectory, isPackage,
-                                                                FileInfo::contentType(itemPath, isDirectory)));
+                                                                isDirectory ? FileInfo::contentType(itemPath, true)
+                                                                            : ContentTypeCache::shared().typeFor(itemPath, name)));
         return isPackage ? Visit::descend : Visit::skip;
     });
 
