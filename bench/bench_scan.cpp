@@ -214,13 +214,6 @@ long peakKiB() // the high-water mark of this process's resident memory
     return -1;
 }
 
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
 struct Sample {
     double seconds;
     long peakKiB;
@@ -251,21 +244,6 @@ struct Measure {
         return p;
     }
 };
-
-template <typename Fn>
-Measure measureOurs(int runs, Fn &&fn)
-{
-    Measure m;
-    fn(); // warm-up: fills the caches
-    for (int r = 0; r < runs; ++r) {
-        resetPeak();
-        const auto start = std::chrono::steady_clock::now();
-        fn();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        m.samples.push_back({s, peakKiB()});
-    }
-    return m;
-}
 
 // Runs a peer program (absolute path, argument list, no shell) with its output in `outputPath`.
 std::optional<Sample> runPeer(const std::string &program, const std::vector<std::string> &args, const std::string &outputPath)
@@ -351,6 +329,51 @@ long countJdupesGroups(const std::string &outputPath)
     return groups;
 }
 
+// One of our measurements, in its own process: prints the timed runs' seconds on one line and
+// a detail (files, groups, bytes) on the next.
+int runPhase(const QString &phase, int runs, const QString &rootPath)
+{
+    QStringList detail;
+    const auto crawl = [&] {
+        DirectoryCrawler crawler;
+        QFuture<ScanProgress> future = crawler.crawl(QStringList{rootPath});
+        future.waitForFinished();
+        QList<FileItem> files;
+        for (const ScanProgress &e : future.results()) {
+            if (e.type == ScanProgress::Type::filesDiscovered)
+                files += e.files;
+        }
+        return files;
+    };
+    std::function<QString()> operation;
+    if (phase == QLatin1String("crawl")) {
+        operation = [&] { return QString::number(crawl().size()); };
+    } else if (phase == QLatin1String("pipeline")) {
+        operation = [&] {
+            const QList<FileItem> files = crawl();
+            DuplicateDetector detector;
+            detector.detectDuplicates(files).waitForFinished();
+            return QString::number(detector.finalResults().size());
+        };
+    } else if (phase == QLatin1String("explorer")) {
+        operation = [&] {
+            SpaceLensEngine engine;
+            return QString::number(engine.scan(rootPath, 2).result().size);
+        };
+    } else {
+        return 2;
+    }
+    QString result = operation(); // warm-up: fills the caches
+    QStringList times;
+    for (int r = 0; r < runs; ++r) {
+        const auto start = std::chrono::steady_clock::now();
+        result = operation();
+        times.append(QString::number(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 'f', 6));
+    }
+    std::printf("%s\n%s\n", qPrintable(times.join(u' ')), qPrintable(result));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -371,6 +394,10 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationName(Preferences::organizationName());
     QCoreApplication::setApplicationName(Preferences::applicationName());
     Preferences::shared().reload();
+
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() == 6 && arguments.at(1) == QLatin1String("--phase"))
+        return runPhase(arguments.at(2), arguments.at(4).toInt(), arguments.at(5));
 
     const std::string stamp = work + "/complete";
     if (::access(stamp.c_str(), F_OK) != 0) {
@@ -393,8 +420,8 @@ int main(int argc, char **argv)
         if (f.open(QIODevice::ReadOnly))
             std::printf("Tree %s: %s", root.c_str(), f.readAll().constData());
     }
-    std::printf("%d timed runs after one warm-up run, %d worker threads; peers' peak memory includes this process's "
-                "%.1f MiB at launch\n\n",
+    std::printf("%d timed runs after one warm-up run, %d worker threads; each measured program (ours too) runs in its own process, its peak memory counted from a spawn of this "
+                "%.1f MiB process\n\n",
                 runs, DirectoryCrawler::rootConcurrency(), double(peakKiB()) / 1024.0);
 
     // Peers first, while this process is small: a spawned program's peak memory starts from
@@ -408,45 +435,41 @@ int main(int argc, char **argv)
     const auto gduTime = gdu.empty() ? std::nullopt : measurePeer(runs, gdu, {"-n", "-p", "-c", "-s", root}, out);
     const auto duTime = du.empty() ? std::nullopt : measurePeer(runs, du, {"-s", root}, out);
 
-    const QString rootPath = QString::fromStdString(root);
-    qsizetype crawled = 0, groups = 0;
-    const auto crawl = [&] {
-        DirectoryCrawler crawler;
-        QFuture<ScanProgress> future = crawler.crawl(QStringList{rootPath});
-        future.waitForFinished();
-        QList<FileItem> files;
-        for (const ScanProgress &e : future.results()) {
-            if (e.type == ScanProgress::Type::filesDiscovered)
-                files += e.files;
+    // Each of our measurements runs in a fresh process spawned like the peers, so that the peak
+    // memory of one does not carry over to the next.
+    const std::string self = QCoreApplication::applicationFilePath().toStdString();
+    const auto ours = [&](const char *phase, std::string &detail) {
+        const std::string report = work + "/phase-" + phase + ".txt";
+        Measure m;
+        const auto sample = runPeer(self, {"--phase", phase, "--runs", std::to_string(runs), root}, report);
+        QFile f(QString::fromStdString(report));
+        if (!sample || !f.open(QIODevice::ReadOnly)) {
+            std::printf("phase %s failed\n", phase);
+            std::exit(1);
         }
-        crawled = files.size();
-        return files;
+        const QList<QByteArray> lines = f.readAll().trimmed().split('\n');
+        for (const QByteArray &t : lines.first().split(' '))
+            m.samples.push_back({t.toDouble(), sample->peakKiB});
+        detail = lines.size() > 1 ? lines.at(1).toStdString() : std::string();
+        return m;
     };
-    const Measure crawlTime = measureOurs(runs, [&] { crawl(); });
-    const Measure pipelineTime = measureOurs(runs, [&] {
-        const QList<FileItem> files = crawl();
-        DuplicateDetector detector;
-        detector.detectDuplicates(files).waitForFinished();
-        groups = detector.finalResults().size();
-    });
-    qint64 explorerBytes = 0;
-    const Measure explorerTime = measureOurs(runs, [&] {
-        SpaceLensEngine engine;
-        explorerBytes = engine.scan(rootPath, 2).result().size;
-    });
+    std::string crawled, groups, explorerBytes;
+    const Measure crawlTime = ours("crawl", crawled);
+    const Measure pipelineTime = ours("pipeline", groups);
+    const Measure explorerTime = ours("explorer", explorerBytes);
 
-    std::printf("Crawl (DirectoryCrawler, %lld files reported)\n", static_cast<long long>(crawled));
+    std::printf("Crawl (DirectoryCrawler, %s files reported)\n", crawled.c_str());
     printRow("ours", crawlTime);
     printPeer("gdu -n", gduTime, crawlTime, "gdu", 1.0);
     printPeer("du -s", duTime, crawlTime, "du", 1.0);
 
-    std::printf("\nDuplicate pipeline (crawl + detectDuplicates, %lld groups)\n", static_cast<long long>(groups));
+    std::printf("\nDuplicate pipeline (crawl + detectDuplicates, %s groups)\n", groups.c_str());
     printRow("ours", pipelineTime);
     if (jdupesTime)
         std::printf("  %-34s %ld groups (jdupes -A skips hidden files; both leave hard links apart)\n", "jdupes -r", jdupesGroups);
     printPeer("jdupes -r", jdupesTime, pipelineTime, "jdupes", 0.5);
 
-    std::printf("\nDisk explorer scan (SpaceLensEngine, depth 2, %.1f MiB)\n", double(explorerBytes) / 1048576.0);
+    std::printf("\nDisk explorer scan (SpaceLensEngine, depth 2, %s bytes)\n", explorerBytes.c_str());
     printRow("ours", explorerTime);
     printPeer("gdu -n", gduTime, explorerTime, "gdu", 1.0);
     printPeer("du -s", duTime, explorerTime, "du", 1.0);

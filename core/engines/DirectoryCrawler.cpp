@@ -7,12 +7,14 @@
 
 #include <QFile>
 #include <QPromise>
-#include <QReadWriteLock>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <array>
 #include <condition_variable>
+#include <random>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -47,46 +49,79 @@ struct RootExclusions {
         }
     }
 
-    bool excludes(const std::string &path) const
+    bool excludes(const DirectoryWalker::Entry &entry) const
     {
-        return !inside.isEmpty() && inside.contains(Paths::standardizedPath(QFile::decodeName(QByteArray::fromStdString(path))));
+        return !inside.isEmpty()
+               && inside.contains(Paths::standardizedPath(QFile::decodeName(QByteArray::fromStdString(entry.path()))));
     }
 };
 
 // The type database costs tens of microseconds a name and serialises its callers, while a walk
 // meets the same few suffixes again and again. Types come from name patterns, so they are kept by
 // the name from its first dot on ("tar.gz", "JPG"; case kept, as some patterns are
-// case-sensitive) or, for a name without one, by the whole name.
-class ContentTypeCache
+// case-sensitive) or, for a name without one, by the whole name. One table per thread: no lock
+// on the hot path.
+std::optional<QString> cachedContentType(const QString &path, QStringView name)
+{
+    thread_local QHash<QString, std::optional<QString>> types;
+    const qsizetype dot = name.indexOf(u'.', 1);
+    const QString key = dot > 0 ? name.mid(dot).toString() : name.toString();
+    const auto found = types.constFind(key);
+    if (found != types.constEnd())
+        return *found;
+    std::optional<QString> type = FileInfo::contentType(path, false);
+    if (types.size() >= 8192) // many distinct extensionless names: start again
+        types.clear();
+    types.insert(key, type);
+    return type;
+}
+
+// Item identities only need to be unique: a per-thread generator seeded from the system's
+// random source gives version 4 identifiers without a system call per file.
+QUuid newItemId()
+{
+    thread_local std::mt19937_64 generator = [] {
+        std::seed_seq seed{QRandomGenerator::system()->generate(), QRandomGenerator::system()->generate(),
+                           QRandomGenerator::system()->generate(), QRandomGenerator::system()->generate()};
+        return std::mt19937_64(seed);
+    }();
+    std::array<std::uint64_t, 2> words{generator(), generator()};
+    QByteArray bytes(reinterpret_cast<const char *>(words.data()), 16);
+    bytes[6] = char((bytes[6] & 0x0f) | 0x40); // version 4
+    bytes[8] = char((bytes[8] & 0x3f) | 0x80); // RFC 4122 variant
+    return QUuid::fromRfc4122(bytes);
+}
+
+// Files reported by one worker: fixed-size chunks, so that growing never copies and merging
+// can free them one by one.
+class ItemChunks
 {
 public:
-    std::optional<QString> typeFor(const QString &path, QStringView name)
+    void push(FileItem &&item)
     {
-        const qsizetype dot = name.indexOf(u'.', 1);
-        const QString key = dot > 0 ? name.mid(dot).toString() : name.toString();
-        {
-            QReadLocker reading(&m_lock);
-            const auto found = m_types.constFind(key);
-            if (found != m_types.constEnd())
-                return *found;
+        if (m_chunks.empty() || m_chunks.back().size() == kChunk) {
+            m_chunks.emplace_back();
+            m_chunks.back().reserve(kChunk);
         }
-        std::optional<QString> type = FileInfo::contentType(path, false);
-        QWriteLocker writing(&m_lock);
-        if (m_types.size() >= 8192) // many distinct extensionless names: start again
-            m_types.clear();
-        m_types.insert(key, type);
-        return type;
+        m_chunks.back().push_back(std::move(item));
+        ++m_count;
     }
-
-    static ContentTypeCache &shared()
+    std::size_t size() const { return m_count; }
+    void moveInto(QList<FileItem> &out)
     {
-        static ContentTypeCache cache;
-        return cache;
+        for (auto &chunk : m_chunks) {
+            for (FileItem &item : chunk)
+                out.append(std::move(item));
+            std::vector<FileItem>().swap(chunk);
+        }
+        m_chunks.clear();
+        m_count = 0;
     }
 
 private:
-    QReadWriteLock m_lock;
-    QHash<QString, std::optional<QString>> m_types;
+    static constexpr std::size_t kChunk = 2048;
+    std::vector<std::vector<FileItem>> m_chunks;
+    std::size_t m_count = 0;
 };
 
 QDateTime utcDate(const struct timespec &ts)
@@ -184,17 +219,19 @@ QList<FileItem> DirectoryCrawler::crawlRoot(const QString &root, const std::func
     options.skipHidden = true;
     options.workers = workers;
     options.shouldStop = shouldStop;
-    std::vector<std::vector<FileItem>> perWorker(static_cast<std::size_t>(DirectoryWalker::workerCount(options)));
-    for (auto &items : perWorker)
-        items.reserve(500);
+    struct WorkerState {
+        ItemChunks items;
+        std::string directory; // the folder whose decoded path is cached below
+        QString decodedDirectory;
+    };
+    std::vector<WorkerState> perWorker(static_cast<std::size_t>(DirectoryWalker::workerCount(options)));
 
     DirectoryWalker::walk(root, options, [&](int worker, const DirectoryWalker::Entry &entry) {
         using Visit = DirectoryWalker::Visit;
         if (!entry.st)
             return Visit::skip;
         const bool isDirectory = S_ISDIR(entry.st->st_mode);
-        const std::string path = entry.path();
-        if (exclusions.excludes(path))
+        if (exclusions.excludes(entry))
             return Visit::skip;
         if (S_ISLNK(entry.st->st_mode))
             return Visit::skip;
@@ -203,25 +240,34 @@ QList<FileItem> DirectoryCrawler::crawlRoot(const QString &root, const std::func
         if (isDirectory && !isPackage)
             return Visit::descend;
 
-        const QString itemPath = QFile::decodeName(QByteArray(path.data(), qsizetype(path.size())));
+        WorkerState &state = perWorker[std::size_t(worker)];
+        if (state.directory != entry.directory) { // entries of one folder arrive together
+            state.directory = entry.directory;
+            state.decodedDirectory = QFile::decodeName(QByteArray(entry.directory.data(), qsizetype(entry.directory.size())));
+            if (!state.decodedDirectory.endsWith(u'/'))
+                state.decodedDirectory.append(u'/');
+        }
+        FileItem item;
+        item.id = newItemId();
+        item.path = state.decodedDirectory + name;
         // The platform gives folders no size of their own: a package reports 0 like any folder.
-        const qint64 size = isDirectory ? 0 : qint64(entry.st->st_size);
-        const qint64 allocated = isDirectory ? 0 : qint64(entry.st->st_blocks) * 512;
-        perWorker[std::size_t(worker)].push_back(FileItem::make(itemPath, size, allocated, utcDate(entry.st->st_mtim),
-                                                                utcDate(entry.st->st_atim), isDirectory, isPackage,
-                                                                isDirectory ? FileInfo::contentType(itemPath, true)
-                                                                            : ContentTypeCache::shared().typeFor(itemPath, name)));
+        item.size = isDirectory ? 0 : qint64(entry.st->st_size);
+        item.allocatedSize = isDirectory ? 0 : qint64(entry.st->st_blocks) * 512;
+        item.dateModified = utcDate(entry.st->st_mtim);
+        item.dateAccessed = utcDate(entry.st->st_atim);
+        item.isDirectory = isDirectory;
+        item.isPackage = isPackage;
+        item.contentType = isDirectory ? FileInfo::contentType(item.path, true) : cachedContentType(item.path, name);
+        state.items.push(std::move(item));
         return isPackage ? Visit::descend : Visit::skip;
     });
 
     QList<FileItem> batch;
     std::size_t total = 0;
-    for (const auto &items : perWorker)
-        total += items.size();
+    for (const auto &state : perWorker)
+        total += state.items.size();
     batch.reserve(qsizetype(std::max<std::size_t>(total, 500)));
-    for (auto &items : perWorker) {
-        for (FileItem &item : items)
-            batch.append(std::move(item));
-    }
+    for (auto &state : perWorker)
+        state.items.moveInto(batch);
     return batch;
 }
