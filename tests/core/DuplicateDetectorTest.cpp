@@ -2,6 +2,7 @@
 #include "core/engines/DuplicateDetector.h"
 #include "core/platform/Process.h"
 #include "core/services/FileHashing.h"
+#include "tests/core/LoopMountedBtrfs.h"
 #include "tests/core/ScanStreamSupport.h"
 #include "tests/support/TempHome.h"
 
@@ -210,59 +211,9 @@ TEST_F(DuplicateDetectorTest, IndependentCopiesAreNotClones)
     EXPECT_FALSE(DuplicateDetector::isAPFSCloneGroup({itemFor(a), itemFor(home.filePath(QStringLiteral("gone")))}));
 }
 
-// A copy-on-write file system on a loop-mounted image; needs root and a kernel that allows it.
-class CloneFileSystem
-{
-public:
-    CloneFileSystem()
-    {
-        if (::geteuid() != 0) {
-            m_skipReason = "needs root to loop-mount a btrfs image";
-            return;
-        }
-        const QString mkfs = QStandardPaths::findExecutable(QStringLiteral("mkfs.btrfs"),
-                                                            {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
-        if (mkfs.isEmpty()) {
-            m_skipReason = "mkfs.btrfs is not installed (btrfs-progs)";
-            return;
-        }
-        const QString image = m_dir.filePath(QStringLiteral("clone.img"));
-        QFile file(image);
-        if (!file.open(QIODevice::WriteOnly) || !file.resize(256 * 1024 * 1024)) {
-            m_skipReason = "cannot create the image file";
-            return;
-        }
-        file.close();
-        if (!Process::run(mkfs, {QStringLiteral("-q"), image}, 60000).succeeded()) {
-            m_skipReason = "mkfs.btrfs failed";
-            return;
-        }
-        m_mountPoint = m_dir.filePath(QStringLiteral("mnt"));
-        QDir().mkpath(m_mountPoint);
-        if (!Process::run(QStringLiteral("/usr/bin/mount"), {QStringLiteral("-o"), QStringLiteral("loop"), image, m_mountPoint},
-                          60000)
-                 .succeeded()) {
-            m_skipReason = "cannot loop-mount the image here (containers often forbid it)";
-            m_mountPoint.clear();
-        }
-    }
-    ~CloneFileSystem()
-    {
-        if (!m_mountPoint.isEmpty())
-            Process::run(QStringLiteral("/usr/bin/umount"), {m_mountPoint}, 60000);
-    }
-    const char *skipReason() const { return m_skipReason; }
-    QString path(const QString &name) const { return m_mountPoint + u'/' + name; }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_mountPoint;
-    const char *m_skipReason = nullptr;
-};
-
 TEST_F(DuplicateDetectorTest, ReflinkedCopiesAreCloneGroups)
 {
-    CloneFileSystem fs;
+    LoopMountedBtrfs fs;
     if (fs.skipReason())
         GTEST_SKIP() << "Copy-on-write clone test skipped: " << fs.skipReason();
 

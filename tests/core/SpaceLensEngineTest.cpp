@@ -1,6 +1,7 @@
 #include "core/engines/SpaceLensEngine.h"
 #include "core/services/ExclusionManager.h"
 #include "core/services/Preferences.h"
+#include "tests/core/LoopMountedBtrfs.h"
 #include "tests/support/TempHome.h"
 
 #include <QFile>
@@ -179,6 +180,27 @@ TEST_F(SpaceLensEngineTest, DirectorySizeStopsAfterTheItemLimit)
     EXPECT_EQ(SpaceLensEngine::directorySize(root(), 100000), 10 * one);
     EXPECT_EQ(SpaceLensEngine::directorySize(root(), 4), 4 * one);
     EXPECT_EQ(SpaceLensEngine::directorySize(root() + QStringLiteral("/missing"), 100000), 0);
+}
+
+TEST_F(SpaceLensEngineTest, MeasuringWalksStayOnTheirDevice)
+{
+    home.writeSizedFile(QStringLiteral("disk/own.bin"), 40000);
+    LoopMountedBtrfs other(root() + QStringLiteral("/mounted"));
+    if (other.skipReason())
+        GTEST_SKIP() << "Second-device test skipped: " << other.skipReason();
+    QFile big(other.path(QStringLiteral("elsewhere.bin")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_EQ(big.write(QByteArray(4 * 1024 * 1024, 'x')), 4 * 1024 * 1024);
+    big.close();
+    ::sync();
+
+    const qint64 measured = SpaceLensEngine::directorySize(root(), SpaceLensEngine::folderItemLimit);
+    EXPECT_EQ(measured, blocksOf(root() + QStringLiteral("/own.bin")) + blocksOf(root() + QStringLiteral("/mounted")));
+    // A mount point the tree shows as a node of its own is measured on its own device.
+    const SpaceLensNode top = engine.scanNow(root(), 1);
+    const SpaceLensNode *mounted = child(top, QStringLiteral("mounted"));
+    ASSERT_TRUE(mounted);
+    EXPECT_GE(mounted->size, 4 * 1024 * 1024);
 }
 
 TEST_F(SpaceLensEngineTest, DepthLimitOfOneMakesTheRootsEntriesLeaves)
