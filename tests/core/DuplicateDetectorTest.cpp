@@ -152,32 +152,54 @@ TEST_F(DuplicateDetectorTest, GroupBySizeKeepsInputOrderPerSize)
     EXPECT_TRUE(DuplicateDetector::groupBySize({}).isEmpty());
 }
 
-TEST_F(DuplicateDetectorTest, CancelledRunEndsWithoutCompletedAndPublishesNothing)
+class DetectorCancellationTest : public TempHomeTest, public ::testing::WithParamInterface<Stage> {};
+
+// The consumer sees the stage events delivered so far, cancels, and the run ends without
+// `completed` and publishes nothing: also when it is stopped in the middle of full hashing,
+// where finishing would publish groups that silently miss files.
+TEST_P(DetectorCancellationTest, CancelledRunEndsWithoutCompletedAndPublishesNothing)
 {
-    // Large files of equal size and equal head and tail keep the run busy in its hash stages.
+    // Large sparse files of equal size and equal head and tail: cheap to make, slow to hash in full.
     QList<FileItem> files;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 16; ++i) {
         const QString path = home.filePath(QStringLiteral("big%1").arg(i));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(file.resize(64 * 1024 * 1024)); // sparse: cheap to make, full price to read
+        ASSERT_TRUE(file.resize(qint64(512) * 1024 * 1024));
         file.close();
         files.append(itemFor(path));
     }
+    // A small pair that is hashed in full long before the large files are.
+    const QByteArray pair = randomBytes(100000, 13);
+    files.append(itemFor(home.writeFile(QStringLiteral("pair1"), pair)));
+    files.append(itemFor(home.writeFile(QStringLiteral("pair2"), pair)));
     DuplicateDetector detector;
     QFuture<ScanProgress> future = detector.detectDuplicates(files);
-    while (future.resultCount() == 0 && !future.isFinished())
-        QThread::yieldCurrentThread();
-    EXPECT_EQ(future.resultAt(0).stage, Stage::groupingBySize); // already delivered to the consumer
+    const auto reached = [&] {
+        for (int i = 0; i < future.resultCount(); ++i) {
+            if (future.resultAt(i).stage == GetParam())
+                return true;
+        }
+        return false;
+    };
+    while (!reached() && !future.isFinished())
+        QThread::msleep(1);
+    ASSERT_TRUE(reached());
+    EXPECT_EQ(future.resultAt(0).stage, Stage::groupingBySize);
     future.cancel();
     future.waitForFinished();
     EXPECT_TRUE(detector.finalResults().isEmpty());
 
     // The next run on the same detector completes normally.
-    const QList<FileItem> two{files[0], files[1]};
+    const QByteArray bytes = randomBytes(3000, 12);
+    const QList<FileItem> two{itemFor(home.writeFile(QStringLiteral("x1"), bytes)), itemFor(home.writeFile(QStringLiteral("x2"), bytes))};
     EXPECT_EQ(eventTypes(collectEvents(detector.detectDuplicates(two))), kCompletedRun);
     EXPECT_EQ(detector.finalResults().size(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stages, DetectorCancellationTest,
+                         ::testing::Values(Stage::groupingBySize, Stage::partialHashing, Stage::fullHashing),
+                         [](const auto &info) { return ScanProgress::rawValue(info.param).remove(u' ').toStdString(); });
 
 TEST_F(DuplicateDetectorTest, CrawlThenDetectFindsDuplicatesAcrossRoots)
 {

@@ -7,6 +7,9 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <ostream>
+
+inline void PrintTo(ScanProgress::Stage stage, std::ostream *os) { *os << ScanProgress::rawValue(stage).toStdString(); }
 
 // Waits for a stream to end and returns its events in order.
 inline QList<ScanProgress> collectEvents(QFuture<ScanProgress> future)
