@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/models/FileItem.h"
+#include "core/models/ScanProgress.h"
+
+#include <QFuture>
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <QThreadPool>
+#include <QUrl>
+
+#include <atomic>
+#include <functional>
+
+// Walks root folders and reports every visible file as FileItem records, one batch per root,
+// through an ordered, unbounded stream of ScanProgress events. Hidden entries, symbolic links and
+// plain folders are never reported (folders are entered); packages are reported and entered;
+// excluded locations are neither reported nor entered.
+//
+// Threading: crawl() returns at once; the walk task runs on the crawler's own thread and walks up
+// to rootConcurrency() roots at once, each of them with the shared worker pool (POSIX walking,
+// see DirectoryWalker). Events of one walk arrive in order and end with exactly one `completed`
+// or `cancelled`. Cancelling the returned future (the consumer ending) cancels the walk; so does
+// cancel(), which still delivers the batches gathered so far and `cancelled`.
+// Failures: none reach the consumer. An unreadable root or folder contributes nothing and an
+// entry whose information cannot be read is left out.
+class DirectoryCrawler
+{
+public:
+    DirectoryCrawler();
+    ~DirectoryCrawler(); // cancels running walks and waits for them
+
+    DirectoryCrawler(const DirectoryCrawler &) = delete;
+    DirectoryCrawler &operator=(const DirectoryCrawler &) = delete;
+
+    QFuture<ScanProgress> crawl(const QStringList &roots);
+    QFuture<ScanProgress> crawl(const QList<QUrl> &roots);
+
+    // Walks one root and returns its batch, in the order the walk met the files. Never fails.
+    // shouldStop is polled before every entry; what was gathered until it answers true is kept.
+    static QList<FileItem> crawlRoot(const QString &root, const std::function<bool()> &shouldStop = {},
+                                     int workers = 0);
+
+    bool isCancelled() const { return m_isCancelled.load(); }
+    // Stops the running walk: no further root starts, batches gathered so far are still
+    // delivered, and the stream ends with `cancelled`.
+    void cancel() { m_isCancelled.store(true); }
+
+    // The number of roots walked at the same time (the active processor count).
+    static int rootConcurrency();
+
+private:
+    std::atomic<bool> m_isCancelled{false};
+    QThreadPool m_taskPool; // one thread: walks of one crawler run one after another
+    QThreadPool m_rootPool; // the roots of a walk
+    QMutex m_futuresMutex;
+    QList<QFuture<ScanProgress>> m_futures;
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/models/DuplicateGroup.h"
+#include "core/models/FileItem.h"
+#include "core/models/ScanProgress.h"
+
+#include <QFuture>
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QThreadPool>
+
+// Finds groups of files with identical contents: equal size, then an equal SHA-256 over the
+// first 32 KiB (and the last 32 KiB of files longer than 64 KiB), then an equal SHA-256 over the
+// whole file; finally marks the groups whose files are copy-on-write clones of one another.
+// Entries that name the same file (the same device and inode: hard links, or a path reported
+// twice by overlapping roots) count once, so a group never holds one file twice.
+//
+// Threading: detectDuplicates() returns at once; the detection runs on the detector's own thread
+// and hashes on the shared worker pool. Its stream carries the five stage events in order, then
+// `completed`; finalResults() is set just before `completed`. Cancelling the returned future
+// (the consumer ending) stops the run at its next check: the stream then ends without a final
+// event and finalResults() stays empty.
+// Failures: a file that cannot be opened or read drops out silently; a group left with fewer than
+// two files disappears. No error event is emitted.
+class DuplicateDetector
+{
+public:
+    static constexpr qint64 partialChunkSize = 32768;
+    static constexpr qint64 fullChunkSize = 262144;
+
+    DuplicateDetector();
+    ~DuplicateDetector(); // cancels a running detection and waits for it
+
+    DuplicateDetector(const DuplicateDetector &) = delete;
+    DuplicateDetector &operator=(const DuplicateDetector &) = delete;
+
+    QFuture<ScanProgress> detectDuplicates(const QList<FileItem> &files);
+
+    // The groups of the latest detection, once it completed; empty until then.
+    QList<DuplicateGroup> finalResults() const;
+
+    // Files by size, each list in input order.
+    static QHash<qint64, QList<FileItem>> groupBySize(const QList<FileItem> &files);
+
+    // True when there are at least two files and each one's first block lies at the same
+    // physical location (above 0) as the first file's.
+    static bool isAPFSCloneGroup(const QList<FileItem> &files);
+
+private:
+    void run(QPromise<ScanProgress> &promise, const QList<FileItem> &files, quint64 generation);
+
+    mutable QMutex m_mutex;
+    QList<DuplicateGroup> m_finalResults;
+    quint64 m_generation = 0;
+    QFuture<ScanProgress> m_current;
+    QThreadPool m_taskPool; // one thread: detections run one after another
+};

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/models/SpaceLensNode.h"
+
+#include <QFuture>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QThreadPool>
+
+#include <mutex>
+#include <optional>
+#include <set>
+#include <sys/types.h>
+#include <utility>
+
+// Measures a folder or a volume for the disk explorer: a tree of the root's entries and their
+// entries down to a depth limit, each node sized by the bytes its item occupies on disk, children
+// sorted largest first and coloured by position from an eleven-hue palette. Folders at the depth
+// limit, packages and the system folder are measured by a walk that stops after a fixed number
+// of entries. A file with several hard links counts once per scan, and the measuring walks stay
+// on the device they start on.
+//
+// Threading: scan() returns a future; scans run on the engine's own threads (two scans may
+// overlap) and measure the root's entries in parallel on the shared worker pool. A started scan
+// runs to its end; there is no cancellation.
+// Failures: never reported. Entries that cannot be read, are excluded or are skipped are missing;
+// a folder that cannot be listed is measured by a walk; a root that cannot be listed gives a
+// childless root that measures the root item itself.
+class SpaceLensEngine
+{
+public:
+    static constexpr qint64 folderItemLimit = 100000;
+    static constexpr qint64 systemFolderItemLimit = 2000;
+    static constexpr qint64 systemFolderFloor = 12000000000;
+
+    // Files with several links already counted in one scan.
+    class LinkSet
+    {
+    public:
+        bool firstSighting(dev_t device, ino_t inode);
+
+    private:
+        std::mutex m_mutex;
+        std::set<std::pair<dev_t, ino_t>> m_seen;
+    };
+
+    SpaceLensEngine();
+    ~SpaceLensEngine(); // waits for running scans
+
+    SpaceLensEngine(const SpaceLensEngine &) = delete;
+    SpaceLensEngine &operator=(const SpaceLensEngine &) = delete;
+
+    QFuture<SpaceLensNode> scan(const QString &root, int maxDepth);
+    // The same on the calling thread.
+    SpaceLensNode scanNow(const QString &root, int maxDepth) const;
+
+    std::optional<SpaceLensNode> buildNode(const QString &path, int depth, int maxDepth,
+                                           const std::optional<QString> &parentPath, LinkSet *links = nullptr) const;
+
+    static bool isSkipped(const QString &path);
+    static qint64 allocatedSizeOfFile(const QString &path, LinkSet *links = nullptr);
+    static qint64 directorySize(const QString &path, qint64 itemLimit, LinkSet *links = nullptr);
+
+    // Paths that never become nodes: other volumes' mount points, kernel and device file
+    // systems, file-system bookkeeping.
+    static const QSet<QString> &excludedRootPaths();
+    // Names skipped directly under "/": links into /usr and the temporary folder.
+    static const QSet<QString> &skippedRootNames();
+
+    const QStringList &hues() const { return m_hues; }
+
+    // Stable sort by size, largest first, then colour by position.
+    void sortAndColour(QList<SpaceLensNode> &children) const;
+
+private:
+    const QStringList m_hues;
+    mutable QThreadPool m_pool;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/models/FileItem.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QUuid>
+#include <optional>
+
+// A set of two or more files of one size whose whole contents have the same SHA-256.
+// Identified by `id`; it has no equality of its own.
+struct DuplicateGroup {
+    QUuid id;
+    QString hash;          // full-file SHA-256, 64 lower-case hexadecimal characters
+    qint64 fileSize = 0;   // the size of the first file; every file of the group has it
+    QList<FileItem> files;
+    bool isAPFSClone = false; // every file shares the physical location of its first block
+
+    DuplicateGroup() = default;
+    DuplicateGroup(QString hash, qint64 fileSize, QList<FileItem> files);
+};
+
+// The rule that picks the copy of each group to keep. The raw value is the display text.
+enum class DuplicateKeepStrategy { keepNewest, keepOldest, keepFirst, manual };
+
+namespace DuplicateKeepStrategies {
+const QList<DuplicateKeepStrategy> &allCases();
+QString rawValue(DuplicateKeepStrategy strategy);
+std::optional<DuplicateKeepStrategy> fromRawValue(const QString &raw);
+} // namespace DuplicateKeepStrategies
+
+size_t qHash(DuplicateKeepStrategy strategy, size_t seed = 0) noexcept;
+
+Q_DECLARE_METATYPE(DuplicateGroup)

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+#include <optional>
+
+// One node of the disk explorer's size tree: a file, package or folder with the bytes it
+// occupies on disk. Identified by `id`; two nodes are equal when `id` and location are equal.
+struct SpaceLensNode {
+    QUuid id;
+    QString name;
+    QString path; // the item measured; url() is its file URL
+    qint64 size = 0;
+    bool isDirectory = false; // a folder that can be opened (false for files and packages)
+    QList<SpaceLensNode> children; // largest first; empty for leaves
+    QString color;                 // named chart colour (blue, purple, …)
+    std::optional<QString> parentPath; // the folder it was found in; absent for a scan's root
+
+    QUrl url() const { return QUrl::fromLocalFile(path); }
+    std::optional<QUrl> parentURL() const
+    {
+        return parentPath ? std::optional<QUrl>(QUrl::fromLocalFile(*parentPath)) : std::nullopt;
+    }
+
+    // Same length and, position by position, equal id and location.
+    static bool arrayEquals(const QList<SpaceLensNode> &a, const QList<SpaceLensNode> &b);
+
+    friend bool operator==(const SpaceLensNode &a, const SpaceLensNode &b) { return a.id == b.id && a.path == b.path; }
+};
+
+size_t qHash(const SpaceLensNode &node, size_t seed = 0) noexcept;
+
+// One place the disk explorer can scan.
+struct LensLocation {
+    enum class Kind { internalDisk, externalDisk, quickFolder, customFolder };
+
+    QString id;   // a volume or folder path, or a fixed key such as "userHome"
+    QString name;
+    QString path; // the folder or volume to scan; url() is its file URL
+    Kind kind = Kind::quickFolder;
+    QString icon;
+    std::optional<QString> subtitle;
+
+    QUrl url() const { return QUrl::fromLocalFile(path); }
+
+    static const QList<Kind> &allKinds();
+    static QString rawValue(Kind kind); // the section header
+    static std::optional<Kind> kindFromRawValue(const QString &raw);
+
+    static bool arrayEquals(const QList<LensLocation> &a, const QList<LensLocation> &b);
+
+    friend bool operator==(const LensLocation &a, const LensLocation &b) = default;
+};
+
+size_t qHash(LensLocation::Kind kind, size_t seed = 0) noexcept;
+size_t qHash(const LensLocation &location, size_t seed = 0) noexcept;
+
+Q_DECLARE_METATYPE(SpaceLensNode)
+Q_DECLARE_METATYPE(LensLocation)

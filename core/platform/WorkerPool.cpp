@@ -1,0 +1,83 @@
+#include "core/platform/WorkerPool.h"
+
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+namespace WorkerPool {
+namespace {
+
+QThreadPool &pool()
+{
+    static QThreadPool *instance = [] {
+        auto *p = new QThreadPool; // lives for the process; its threads expire when idle
+        p->setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+        p->setExpiryTimeout(5000);
+        return p;
+    }();
+    return *instance;
+}
+
+struct Session {
+    std::mutex mutex;
+    std::condition_variable idle;
+    bool closed = false;
+    int active = 0;
+    int nextWorker = 1;
+};
+
+} // namespace
+
+int threadCount() { return pool().maxThreadCount(); }
+
+void run(int workers, const std::function<void(int)> &body)
+{
+    if (workers <= 1) {
+        body(0);
+        return;
+    }
+    auto session = std::make_shared<Session>();
+    const std::function<void(int)> *shared = &body;
+    for (int i = 1; i < workers; ++i) {
+        pool().start([session, shared] {
+            int worker;
+            {
+                std::lock_guard lock(session->mutex);
+                if (session->closed)
+                    return; // started too late: the caller may already be gone
+                ++session->active;
+                worker = session->nextWorker++;
+            }
+            (*shared)(worker);
+            std::lock_guard lock(session->mutex);
+            if (--session->active == 0)
+                session->idle.notify_all();
+        });
+    }
+    body(0);
+    std::unique_lock lock(session->mutex);
+    session->closed = true;
+    session->idle.wait(lock, [&] { return session->active == 0; });
+}
+
+void parallelFor(std::size_t count, const std::function<void(std::size_t, int)> &fn, int workers)
+{
+    if (count == 0)
+        return;
+    if (workers <= 0)
+        workers = threadCount() + 1;
+    workers = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(workers), count));
+    std::atomic<std::size_t> next{0};
+    run(workers, [&](int worker) {
+        for (std::size_t i = next.fetch_add(1, std::memory_order_relaxed); i < count;
+             i = next.fetch_add(1, std::memory_order_relaxed))
+            fn(i, worker);
+    });
+}
+
+} // namespace WorkerPool

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+// The fixed pool of threads that the hot loops (walking folders, hashing files) share.
+// The calling thread always takes part, so nested or concurrent users never wait for a free
+// pool thread to make progress: pool threads only speed things up when they are free.
+namespace WorkerPool {
+
+// The number of pool threads (the active processor count).
+int threadCount();
+
+// Runs body(worker) on the calling thread (worker 0) and on up to workers - 1 pool threads
+// (1, 2, … in the order they start). Returns once every body that started has returned; a pool
+// thread that becomes free only after the calling thread's body returned does not run it.
+// Each body must therefore find its work in shared state and return when there is none left.
+void run(int workers, const std::function<void(int worker)> &body);
+
+// Calls fn(index, worker) for every index in [0, count), spread over up to `workers` threads
+// (0: the pool size plus the calling thread).
+void parallelFor(std::size_t count, const std::function<void(std::size_t index, int worker)> &fn, int workers = 0);
+
+} // namespace WorkerPool

@@ -1,0 +1,276 @@
+#include "core/engines/DirectoryCrawler.h"
+#include "core/engines/DuplicateDetector.h"
+#include "core/platform/Process.h"
+#include "core/services/FileHashing.h"
+#include "tests/core/LoopMountedBtrfs.h"
+#include "tests/core/ScanStreamSupport.h"
+#include "tests/support/TempHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+using Stage = ScanProgress::Stage;
+using Type = ScanProgress::Type;
+
+QByteArray randomBytes(qint64 size, quint32 seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(seed);
+    for (qint64 i = 0; i < size; ++i)
+        bytes[i] = char(generator.bounded(256));
+    return bytes;
+}
+
+FileItem itemFor(const QString &path, bool isDirectory = false, bool isPackage = false)
+{
+    const QFileInfo info(path);
+    return FileItem::make(path, isDirectory ? 0 : info.size(), 0, info.lastModified(), info.lastRead(), isDirectory,
+                          isPackage);
+}
+
+const QList<Type> kCompletedRun{Type::stageChanged, Type::stageChanged, Type::stageChanged,
+                                Type::stageChanged, Type::stageChanged, Type::completed};
+
+QList<Stage> stagesOf(const QList<ScanProgress> &events)
+{
+    QList<Stage> stages;
+    for (const ScanProgress &e : events) {
+        if (e.type == Type::stageChanged)
+            stages.append(e.stage);
+    }
+    return stages;
+}
+
+QList<QStringList> groupPaths(const QList<DuplicateGroup> &groups)
+{
+    QList<QStringList> result;
+    for (const DuplicateGroup &g : groups)
+        result.append(sortedPaths(g.files));
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+class DuplicateDetectorTest : public TempHomeTest {};
+
+TEST_F(DuplicateDetectorTest, EmptyInputGivesEveryStageThenCompletedAndNoGroups)
+{
+    DuplicateDetector detector;
+    const QList<ScanProgress> events = collectEvents(detector.detectDuplicates({}));
+    EXPECT_EQ(eventTypes(events), kCompletedRun);
+    EXPECT_EQ(stagesOf(events), (QList<Stage>{Stage::groupingBySize, Stage::partialHashing, Stage::fullHashing,
+                                              Stage::cloneDetection, Stage::analyzing}));
+    EXPECT_TRUE(detector.finalResults().isEmpty());
+}
+
+TEST_F(DuplicateDetectorTest, GroupsOnlyWholeContentMatches)
+{
+    const QByteArray content = randomBytes(100000, 1);
+    QByteArray middleDiffers = content;
+    middleDiffers[50000] = char(middleDiffers[50000] ^ 0x55); // same head, same tail, same size
+    const QByteArray head = randomBytes(32768, 2);
+    const QByteArray pairA = randomBytes(5000, 3);
+    const QByteArray pairB = randomBytes(7000, 4);
+    const QByteArray small = randomBytes(2000, 5);
+
+    QList<FileItem> files;
+    const auto add = [&](const QString &name, const QByteArray &bytes) {
+        const QString path = home.writeFile(name, bytes);
+        files.append(itemFor(path));
+        return path;
+    };
+    const QString c1 = add(QStringLiteral("c1"), content);
+    const QString c2 = add(QStringLiteral("sub/c2"), content);
+    const QString c3 = add(QStringLiteral("c3"), content);
+    add(QStringLiteral("c4-middle-differs"), middleDiffers);
+    // 60,000 bytes sharing the first 32,768: equal partial hashes, told apart by the full stage.
+    add(QStringLiteral("h1"), head + randomBytes(60000 - 32768, 6));
+    add(QStringLiteral("h2"), head + randomBytes(60000 - 32768, 7));
+    const QString a1 = add(QStringLiteral("a1"), pairA);
+    const QString a2 = add(QStringLiteral("a2"), pairA);
+    const QString b1 = add(QStringLiteral("b1"), pairB);
+    const QString b2 = add(QStringLiteral("b2"), pairB);
+    // A hard link and a repeated entry name the same file: never a duplicate of itself.
+    ASSERT_EQ(::link(QFile::encodeName(c1).constData(), QFile::encodeName(home.filePath(QStringLiteral("c1-link"))).constData()), 0);
+    files.append(itemFor(home.filePath(QStringLiteral("c1-link"))));
+    const QString lone = add(QStringLiteral("lone"), small);
+    files.append(itemFor(lone));
+    // Empty files and packages are ignored.
+    add(QStringLiteral("e1"), {});
+    add(QStringLiteral("e2"), {});
+    home.writeFile(QStringLiteral("P1.app/x"), "same");
+    home.writeFile(QStringLiteral("P2.app/x"), "same");
+    FileItem p1 = itemFor(home.filePath(QStringLiteral("P1.app")), true, true);
+    FileItem p2 = itemFor(home.filePath(QStringLiteral("P2.app")), true, true);
+    p1.size = p2.size = 4096;
+    files << p1 << p2;
+
+    DuplicateDetector detector;
+    const QList<ScanProgress> events = collectEvents(detector.detectDuplicates(files));
+    EXPECT_EQ(eventTypes(events), kCompletedRun);
+    const QList<DuplicateGroup> groups = detector.finalResults();
+    EXPECT_EQ(groupPaths(groups), (QList<QStringList>{sortedPaths({itemFor(a1), itemFor(a2)}),
+                                                       sortedPaths({itemFor(b1), itemFor(b2)}),
+                                                       sortedPaths({itemFor(c1), itemFor(c2), itemFor(c3)})}));
+    for (const DuplicateGroup &g : groups) {
+        SCOPED_TRACE(g.hash.toStdString());
+        EXPECT_EQ(g.fileSize, g.files.first().size);
+        EXPECT_EQ(g.hash, FileHashing::fullFileHash(g.files.first().path, 262144));
+        EXPECT_FALSE(g.isAPFSClone);
+        EXPECT_FALSE(g.id.isNull());
+    }
+}
+
+TEST_F(DuplicateDetectorTest, AFileGoneBeforeHashingDropsOutAndItsTwinFormsNoGroup)
+{
+    const QByteArray bytes = randomBytes(4000, 8);
+    const QString a = home.writeFile(QStringLiteral("a"), bytes);
+    const QString b = home.writeFile(QStringLiteral("b"), bytes);
+    const QList<FileItem> files{itemFor(a), itemFor(b)};
+    QFile::remove(b);
+    DuplicateDetector detector;
+    EXPECT_EQ(eventTypes(collectEvents(detector.detectDuplicates(files))), kCompletedRun);
+    EXPECT_TRUE(detector.finalResults().isEmpty());
+}
+
+TEST_F(DuplicateDetectorTest, GroupBySizeKeepsInputOrderPerSize)
+{
+    const QList<FileItem> files{FileItem::make(QStringLiteral("/x/1"), 10, 0, {}, {}, false, false),
+                                FileItem::make(QStringLiteral("/x/2"), 20, 0, {}, {}, false, false),
+                                FileItem::make(QStringLiteral("/x/3"), 10, 0, {}, {}, false, false)};
+    const auto table = DuplicateDetector::groupBySize(files);
+    EXPECT_EQ(table.size(), 2);
+    EXPECT_EQ(sortedPaths(table.value(10)), (QStringList{QStringLiteral("/x/1"), QStringLiteral("/x/3")}));
+    EXPECT_EQ(table.value(10).first().path, QStringLiteral("/x/1"));
+    EXPECT_TRUE(DuplicateDetector::groupBySize({}).isEmpty());
+}
+
+class DetectorCancellationTest : public TempHomeTest, public ::testing::WithParamInterface<Stage> {};
+
+// The consumer sees the stage events delivered so far, cancels, and the run ends without
+// `completed` and publishes nothing: also when it is stopped in the middle of full hashing,
+// where finishing would publish groups that silently miss files.
+TEST_P(DetectorCancellationTest, CancelledRunEndsWithoutCompletedAndPublishesNothing)
+{
+    // Large sparse files of equal size and equal head and tail: cheap to make, slow to hash in full.
+    QList<FileItem> files;
+    for (int i = 0; i < 16; ++i) {
+        const QString path = home.filePath(QStringLiteral("big%1").arg(i));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64(512) * 1024 * 1024));
+        file.close();
+        files.append(itemFor(path));
+    }
+    // A small pair that is hashed in full long before the large files are.
+    const QByteArray pair = randomBytes(100000, 13);
+    files.append(itemFor(home.writeFile(QStringLiteral("pair1"), pair)));
+    files.append(itemFor(home.writeFile(QStringLiteral("pair2"), pair)));
+    DuplicateDetector detector;
+    QFuture<ScanProgress> future = detector.detectDuplicates(files);
+    const auto reached = [&] {
+        for (int i = 0; i < future.resultCount(); ++i) {
+            if (future.resultAt(i).stage == GetParam())
+                return true;
+        }
+        return false;
+    };
+    while (!reached() && !future.isFinished())
+        QThread::msleep(1);
+    ASSERT_TRUE(reached());
+    EXPECT_EQ(future.resultAt(0).stage, Stage::groupingBySize);
+    future.cancel();
+    future.waitForFinished();
+    EXPECT_TRUE(detector.finalResults().isEmpty());
+
+    // The next run on the same detector completes normally.
+    const QByteArray bytes = randomBytes(3000, 12);
+    const QList<FileItem> two{itemFor(home.writeFile(QStringLiteral("x1"), bytes)), itemFor(home.writeFile(QStringLiteral("x2"), bytes))};
+    EXPECT_EQ(eventTypes(collectEvents(detector.detectDuplicates(two))), kCompletedRun);
+    EXPECT_EQ(detector.finalResults().size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, DetectorCancellationTest,
+                         ::testing::Values(Stage::groupingBySize, Stage::partialHashing, Stage::fullHashing),
+                         [](const auto &info) { return ScanProgress::rawValue(info.param).remove(u' ').toStdString(); });
+
+TEST_F(DuplicateDetectorTest, CrawlThenDetectFindsDuplicatesAcrossRoots)
+{
+    const QByteArray bytes = randomBytes(3000, 9);
+    home.writeFile(QStringLiteral("Downloads/x.bin"), bytes);
+    home.writeFile(QStringLiteral("Documents/deep/x-copy.bin"), bytes);
+    home.writeFile(QStringLiteral("Documents/.hidden-copy.bin"), bytes);
+    DirectoryCrawler crawler;
+    const QList<FileItem> found = discoveredFiles(collectEvents(
+        crawler.crawl(QStringList{home.filePath(QStringLiteral("Downloads")), home.filePath(QStringLiteral("Documents")),
+                                  home.filePath(QStringLiteral("Documents/deep"))})));
+    EXPECT_EQ(found.size(), 3); // the overlapping root reports x-copy.bin twice
+    DuplicateDetector detector;
+    collectEvents(detector.detectDuplicates(found));
+    const QList<DuplicateGroup> groups = detector.finalResults();
+    ASSERT_EQ(groups.size(), 1);
+    EXPECT_EQ(sortedPaths(groups[0].files), (QStringList{home.filePath(QStringLiteral("Documents/deep/x-copy.bin")),
+                                                         home.filePath(QStringLiteral("Downloads/x.bin"))}));
+}
+
+TEST_F(DuplicateDetectorTest, IndependentCopiesAreNotClones)
+{
+    const QByteArray bytes = randomBytes(20000, 10);
+    const QString a = home.writeFile(QStringLiteral("a"), bytes);
+    const QString b = home.writeFile(QStringLiteral("b"), bytes);
+    // Fresh, unflushed files may report no location yet (0): that must not read as "shared".
+    EXPECT_FALSE(DuplicateDetector::isAPFSCloneGroup({itemFor(a), itemFor(b)}));
+    ::sync();
+    EXPECT_FALSE(DuplicateDetector::isAPFSCloneGroup({itemFor(a), itemFor(b)}));
+    EXPECT_FALSE(DuplicateDetector::isAPFSCloneGroup({itemFor(a)}));
+    EXPECT_FALSE(DuplicateDetector::isAPFSCloneGroup({itemFor(a), itemFor(home.filePath(QStringLiteral("gone")))}));
+}
+
+TEST_F(DuplicateDetectorTest, ReflinkedCopiesAreCloneGroups)
+{
+    LoopMountedBtrfs fs;
+    if (fs.skipReason())
+        GTEST_SKIP() << "Copy-on-write clone test skipped: " << fs.skipReason();
+
+    const QByteArray bytes = randomBytes(300000, 11);
+    QFile original(fs.path(QStringLiteral("original.bin")));
+    ASSERT_TRUE(original.open(QIODevice::WriteOnly));
+    ASSERT_EQ(original.write(bytes), bytes.size());
+    original.close();
+    for (const char *name : {"clone-1.bin", "clone-2.bin"})
+        ASSERT_TRUE(Process::run(QStringLiteral("/usr/bin/cp"),
+                               {QStringLiteral("--reflink=always"), fs.path(QStringLiteral("original.bin")),
+                                fs.path(QString::fromLatin1(name))},
+                               60000)
+                        .succeeded());
+    QFile copy(fs.path(QStringLiteral("independent.bin")));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    ASSERT_EQ(copy.write(bytes), bytes.size());
+    copy.close();
+    ::sync();
+
+    const FileItem a = itemFor(fs.path(QStringLiteral("original.bin")));
+    const FileItem b = itemFor(fs.path(QStringLiteral("clone-1.bin")));
+    const FileItem c = itemFor(fs.path(QStringLiteral("clone-2.bin")));
+    const FileItem d = itemFor(fs.path(QStringLiteral("independent.bin")));
+    EXPECT_TRUE(DuplicateDetector::isAPFSCloneGroup({a, b, c}));
+    EXPECT_FALSE(DuplicateDetector::isAPFSCloneGroup({a, b, d}));
+
+    DuplicateDetector detector;
+    EXPECT_EQ(eventTypes(collectEvents(detector.detectDuplicates({a, b, c}))), kCompletedRun);
+    ASSERT_EQ(detector.finalResults().size(), 1);
+    EXPECT_TRUE(detector.finalResults()[0].isAPFSClone);
+    collectEvents(detector.detectDuplicates({a, b, c, d}));
+    ASSERT_EQ(detector.finalResults().size(), 1);
+    EXPECT_EQ(detector.finalResults()[0].files.size(), 4);
+    EXPECT_FALSE(detector.finalResults()[0].isAPFSClone);
+}
+
+} // namespace

@@ -1,0 +1,284 @@
+#include "core/engines/SpaceLensEngine.h"
+#include "core/services/ExclusionManager.h"
+#include "core/services/Preferences.h"
+#include "tests/core/LoopMountedBtrfs.h"
+#include "tests/support/TempHome.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+qint64 blocksOf(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? qint64(st.st_blocks) * 512 : -1;
+}
+
+const SpaceLensNode *child(const SpaceLensNode &node, const QString &name)
+{
+    for (const SpaceLensNode &c : node.children) {
+        if (c.name == name)
+            return &c;
+    }
+    return nullptr;
+}
+
+QStringList names(const SpaceLensNode &node)
+{
+    QStringList list;
+    for (const SpaceLensNode &c : node.children)
+        list.append(c.name);
+    return list;
+}
+
+class SpaceLensEngineTest : public TempHomeTest
+{
+protected:
+    ~SpaceLensEngineTest() override { Preferences::shared().setValue(ExclusionManager::preferenceKey(), QStringLiteral("[]")); }
+    QString root() const { return home.filePath(QStringLiteral("disk")); }
+    SpaceLensEngine engine;
+};
+
+TEST_F(SpaceLensEngineTest, BuildsTwoSizedSortedLevelsAndLeavesOutWhatIsEmptyHiddenOrSkipped)
+{
+    home.writeSizedFile(QStringLiteral("disk/big.bin"), 400000);
+    home.writeSizedFile(QStringLiteral("disk/folder/a.bin"), 100000);
+    home.writeSizedFile(QStringLiteral("disk/folder/b.bin"), 50000);
+    home.writeSizedFile(QStringLiteral("disk/folder/inner/c.bin"), 30000);
+    home.writeSizedFile(QStringLiteral("disk/folder/inner/deeper/d.bin"), 20000);
+    home.writeSizedFile(QStringLiteral("disk/folder/.hidden.bin"), 1000000);
+    home.writeSizedFile(QStringLiteral("disk/Tool.app/Contents/x.bin"), 80000);
+    home.writeSizedFile(QStringLiteral("disk/.hidden-dir/y.bin"), 1000000);
+    home.writeSizedFile(QStringLiteral("disk/only-hidden/.z.bin"), 1000000);
+    home.writeSizedFile(QStringLiteral("disk/excluded/w.bin"), 1000000);
+    home.makeDir(QStringLiteral("disk/empty"));
+    home.writeFile(QStringLiteral("disk/zero.txt"));
+    ASSERT_TRUE(QFile::link(root() + QStringLiteral("/folder"), root() + QStringLiteral("/link-to-folder")));
+    Preferences::shared().setValue(
+        ExclusionManager::preferenceKey(),
+        QString::fromUtf8(QJsonDocument(QJsonArray{root() + QStringLiteral("/excluded")}).toJson(QJsonDocument::Compact)));
+
+    const SpaceLensNode top = engine.scan(root(), 2).result();
+    EXPECT_EQ(top.name, QStringLiteral("disk"));
+    EXPECT_EQ(top.path, root());
+    EXPECT_FALSE(top.parentPath.has_value());
+    EXPECT_TRUE(top.isDirectory);
+    EXPECT_EQ(top.color, QStringLiteral("blue"));
+    const QStringList topNames = names(top);
+    EXPECT_EQ(QSet<QString>(topNames.begin(), topNames.end()),
+              (QSet<QString>{QStringLiteral("big.bin"), QStringLiteral("folder"), QStringLiteral("Tool.app"),
+                             QStringLiteral("link-to-folder")}));
+
+    qint64 sum = 0;
+    for (qsizetype i = 0; i < top.children.size(); ++i) {
+        sum += top.children[i].size;
+        EXPECT_EQ(top.children[i].parentPath.value_or(QString()), root());
+        if (i > 0) {
+            EXPECT_GE(top.children[i - 1].size, top.children[i].size);
+        }
+    }
+    EXPECT_EQ(top.size, sum);
+
+    const SpaceLensNode *big = child(top, QStringLiteral("big.bin"));
+    ASSERT_TRUE(big);
+    EXPECT_FALSE(big->isDirectory);
+    EXPECT_EQ(big->size, blocksOf(big->path));
+
+    const SpaceLensNode *package = child(top, QStringLiteral("Tool.app"));
+    ASSERT_TRUE(package);
+    EXPECT_FALSE(package->isDirectory); // a package is shown as one item
+    EXPECT_TRUE(package->children.isEmpty());
+    EXPECT_GE(package->size, blocksOf(root() + QStringLiteral("/Tool.app/Contents/x.bin")));
+
+    const SpaceLensNode *folder = child(top, QStringLiteral("folder"));
+    ASSERT_TRUE(folder);
+    EXPECT_TRUE(folder->isDirectory);
+    EXPECT_EQ(names(*folder), (QStringList{QStringLiteral("a.bin"), QStringLiteral("inner"), QStringLiteral("b.bin")}));
+    const SpaceLensNode *inner = child(*folder, QStringLiteral("inner"));
+    ASSERT_TRUE(inner);
+    // At the depth limit a folder is a childless leaf measured by a walk (its sub-folders count).
+    EXPECT_TRUE(inner->isDirectory);
+    EXPECT_TRUE(inner->children.isEmpty());
+    EXPECT_EQ(inner->size, blocksOf(inner->path + QStringLiteral("/c.bin")) + blocksOf(inner->path + QStringLiteral("/deeper"))
+                               + blocksOf(inner->path + QStringLiteral("/deeper/d.bin")));
+    EXPECT_EQ(inner->parentPath.value_or(QString()), folder->path);
+
+    // A link to a folder is measured as that folder.
+    const SpaceLensNode *link = child(top, QStringLiteral("link-to-folder"));
+    ASSERT_TRUE(link);
+    EXPECT_TRUE(link->isDirectory);
+    EXPECT_EQ(link->size, folder->size);
+}
+
+TEST_F(SpaceLensEngineTest, ChildrenAreColouredByPositionFromElevenHues)
+{
+    for (int i = 0; i < 12; ++i)
+        home.writeSizedFile(QStringLiteral("disk/f%1").arg(i, 2, 10, QLatin1Char('0')), (i + 1) * 16384);
+    const SpaceLensNode top = engine.scanNow(root(), 2);
+    ASSERT_EQ(top.children.size(), 12);
+    EXPECT_EQ(top.children[0].name, QStringLiteral("f11"));
+    for (qsizetype k = 0; k < 12; ++k)
+        EXPECT_EQ(top.children[k].color, engine.hues().at(k % 11)) << k;
+    EXPECT_EQ(top.children[0].color, QStringLiteral("blue"));
+    EXPECT_EQ(top.children[11].color, QStringLiteral("blue"));
+    EXPECT_EQ(top.children[1].color, QStringLiteral("purple"));
+}
+
+TEST_F(SpaceLensEngineTest, EqualSizesKeepListingOrderBelowTheTop)
+{
+    SpaceLensNode parent;
+    for (int i = 0; i < 4; ++i) {
+        SpaceLensNode n;
+        n.name = QString::number(i);
+        n.size = i % 2 ? 10 : 20;
+        parent.children.append(n);
+    }
+    engine.sortAndColour(parent.children);
+    EXPECT_EQ(names(parent), (QStringList{QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("3")}));
+}
+
+TEST_F(SpaceLensEngineTest, AFileWithSeveralLinksCountsOncePerScan)
+{
+    const QString first = home.writeSizedFile(QStringLiteral("disk/a/original.bin"), 300000);
+    home.makeDir(QStringLiteral("disk/b"));
+    ASSERT_EQ(::link(QFile::encodeName(first).constData(), QFile::encodeName(root() + QStringLiteral("/b/second.bin")).constData()),
+              0);
+    const SpaceLensNode top = engine.scanNow(root(), 2);
+    EXPECT_EQ(top.size, blocksOf(first));
+    EXPECT_EQ(top.children.size(), 1);
+}
+
+TEST_F(SpaceLensEngineTest, UnlistableRootsGiveAChildlessRootMeasuringTheItem)
+{
+    const QString file = home.writeSizedFile(QStringLiteral("plain.bin"), 50000);
+    const SpaceLensNode fileRoot = engine.scanNow(file, 2);
+    EXPECT_EQ(fileRoot.name, QStringLiteral("plain.bin"));
+    EXPECT_TRUE(fileRoot.isDirectory);
+    EXPECT_TRUE(fileRoot.children.isEmpty());
+    EXPECT_EQ(fileRoot.size, blocksOf(file));
+    EXPECT_EQ(fileRoot.color, QStringLiteral("blue"));
+
+    const SpaceLensNode missing = engine.scanNow(file + QStringLiteral("/below-a-file"), 2);
+    EXPECT_EQ(missing.size, 0);
+    EXPECT_TRUE(missing.children.isEmpty());
+
+    // An empty root path names the whole drive (nothing is walked: it cannot be listed).
+    EXPECT_EQ(engine.scanNow(QString(), 2).name, QStringLiteral("Entire Drive (/)"));
+}
+
+TEST_F(SpaceLensEngineTest, DirectorySizeStopsAfterTheItemLimit)
+{
+    for (int i = 0; i < 10; ++i)
+        home.writeSizedFile(QStringLiteral("disk/f%1").arg(i), 8192);
+    const qint64 one = blocksOf(root() + QStringLiteral("/f0"));
+    EXPECT_EQ(SpaceLensEngine::directorySize(root(), 100000), 10 * one);
+    EXPECT_EQ(SpaceLensEngine::directorySize(root(), 4), 4 * one);
+    EXPECT_EQ(SpaceLensEngine::directorySize(root() + QStringLiteral("/missing"), 100000), 0);
+}
+
+TEST_F(SpaceLensEngineTest, MeasuringWalksStayOnTheirDevice)
+{
+    home.writeSizedFile(QStringLiteral("disk/own.bin"), 40000);
+    LoopMountedBtrfs other(root() + QStringLiteral("/mounted"));
+    if (other.skipReason())
+        GTEST_SKIP() << "Second-device test skipped: " << other.skipReason();
+    QFile big(other.path(QStringLiteral("elsewhere.bin")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_EQ(big.write(QByteArray(4 * 1024 * 1024, 'x')), 4 * 1024 * 1024);
+    big.close();
+    ::sync();
+
+    const qint64 measured = SpaceLensEngine::directorySize(root(), SpaceLensEngine::folderItemLimit);
+    EXPECT_EQ(measured, blocksOf(root() + QStringLiteral("/own.bin")) + blocksOf(root() + QStringLiteral("/mounted")));
+    // A mount point the tree shows as a node of its own is measured on its own device.
+    const SpaceLensNode top = engine.scanNow(root(), 1);
+    const SpaceLensNode *mounted = child(top, QStringLiteral("mounted"));
+    ASSERT_TRUE(mounted);
+    EXPECT_GE(mounted->size, 4 * 1024 * 1024);
+}
+
+TEST_F(SpaceLensEngineTest, DepthLimitOfOneMakesTheRootsEntriesLeaves)
+{
+    home.writeSizedFile(QStringLiteral("disk/folder/sub/x.bin"), 10000);
+    const SpaceLensNode top = engine.scanNow(root(), 1);
+    ASSERT_EQ(top.children.size(), 1);
+    EXPECT_TRUE(top.children[0].isDirectory);
+    EXPECT_TRUE(top.children[0].children.isEmpty());
+    EXPECT_GT(top.children[0].size, 0);
+}
+
+struct SkipCase {
+    const char *path;
+    bool skipped;
+};
+
+void PrintTo(const SkipCase &c, std::ostream *os) { *os << c.path; }
+
+class SpaceLensSkipTest : public TempHomeTest, public ::testing::WithParamInterface<SkipCase> {};
+
+TEST_P(SpaceLensSkipTest, SkipsPseudoFileSystemsOtherVolumesAndRootLinksButKeepsHomes)
+{
+    EXPECT_EQ(SpaceLensEngine::isSkipped(QString::fromUtf8(GetParam().path)), GetParam().skipped);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, SpaceLensSkipTest,
+                         ::testing::Values(SkipCase{"/proc", true}, SkipCase{"/sys", true}, SkipCase{"/dev", true},
+                                           SkipCase{"/run", true}, SkipCase{"/media", true}, SkipCase{"/mnt", true},
+                                           SkipCase{"/tmp", true}, SkipCase{"/bin", true}, SkipCase{"/lib64", true},
+                                           SkipCase{"/usr", true}, // protected by the exclusion list
+                                           SkipCase{"/home", false}, SkipCase{"/root", false}, SkipCase{"/var", false},
+                                           SkipCase{"/srv/tmp", false}, SkipCase{"/home/user/bin", false},
+                                           SkipCase{"/proc-like", false}),
+                         [](const auto &info) {
+                             std::string name = info.param.path;
+                             for (char &c : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             }
+                             return name;
+                         });
+
+TEST(SpaceLensNodeTest, EqualityIsIdentityAndLocation)
+{
+    SpaceLensNode a;
+    a.id = QUuid::createUuid();
+    a.path = QStringLiteral("/x");
+    SpaceLensNode copy = a;
+    copy.size = 99;
+    EXPECT_EQ(a, copy);
+    EXPECT_EQ(qHash(a), qHash(copy));
+    SpaceLensNode other = a;
+    other.id = QUuid::createUuid();
+    EXPECT_NE(a, other);
+    EXPECT_TRUE(SpaceLensNode::arrayEquals({a}, {copy}));
+    EXPECT_FALSE(SpaceLensNode::arrayEquals({a}, {other}));
+    EXPECT_FALSE(SpaceLensNode::arrayEquals({a}, {a, a}));
+    EXPECT_TRUE(SpaceLensNode::arrayEquals({}, {}));
+}
+
+TEST(LensLocationTest, EqualWhenAllSixFieldsAreEqual)
+{
+    const LensLocation home{QStringLiteral("userHome"), QStringLiteral("Home (~)"), QStringLiteral("/home/u"),
+                            LensLocation::Kind::quickFolder, QStringLiteral("house.fill"), QStringLiteral("User directory")};
+    LensLocation other = home;
+    EXPECT_EQ(home, other);
+    EXPECT_EQ(qHash(home), qHash(other));
+    other.subtitle = std::nullopt;
+    EXPECT_NE(home, other);
+    other.subtitle = QString();
+    EXPECT_NE(home, other);
+    EXPECT_NE(qHash(LensLocation{other.id, other.name, other.path, other.kind, other.icon, std::nullopt}), qHash(other));
+    EXPECT_TRUE(LensLocation::arrayEquals({home}, {home}));
+    EXPECT_FALSE(LensLocation::arrayEquals({home}, {other}));
+    EXPECT_EQ(LensLocation::rawValue(LensLocation::Kind::externalDisk), QStringLiteral("External Disks"));
+    EXPECT_EQ(LensLocation::kindFromRawValue(QStringLiteral("Custom Locations")), LensLocation::Kind::customFolder);
+    EXPECT_FALSE(LensLocation::kindFromRawValue(QStringLiteral("custom")).has_value());
+}
+
+} // namespace
