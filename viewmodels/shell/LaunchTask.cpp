@@ -8,6 +8,7 @@ LaunchTask::LaunchTask(QObject *parent)
     , startBackgroundUpdateCheck([](AppState &state) { state.updateChecker()->checkForUpdates(false); })
 {
     m_onboardingTimer.setSingleShot(true);
+    m_onboardingTimer.setTimerType(Qt::PreciseTimer);
     m_onboardingTimer.setInterval(onboardingDelayMs);
     connect(&m_onboardingTimer, &QTimer::timeout, this, [this] {
         if (m_appState)
