@@ -2,7 +2,14 @@
 
 #include "core/models/CacheCategory.h"
 
+#include <QFileInfo>
 #include <QHashFunctions>
+
+bool InstalledApp::bundleExists() const
+{
+    const QString path = bundlePath();
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
 
 qint64 InstalledApp::leftoverSize() const
 {

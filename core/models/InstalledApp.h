@@ -51,6 +51,9 @@ struct InstalledApp {
     bool isSelected = false;
 
     QString bundlePath() const { return bundleURL.toLocalFile(); }
+    // Whether an item is at the bundle's path now (a link counts when its target exists);
+    // asked anew at every call. An orphan's bundle normally does not exist.
+    bool bundleExists() const;
 
     // Bytes of every associated path except the bundle itself.
     qint64 leftoverSize() const;

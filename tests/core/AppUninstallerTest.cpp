@@ -310,6 +310,8 @@ TEST_F(AppUninstallerTest, OrphansFollowTheirThresholdsSkipNamesAndOrder)
     EXPECT_EQ(myTool->name, QStringLiteral("Mytool"));
     EXPECT_EQ(myTool->bundleURL, QUrl::fromLocalFile(systemApps + QStringLiteral("/Mytool.app")));
     EXPECT_EQ(myTool->iconSymbol, QStringLiteral("shippingbox.fill"));
+    EXPECT_FALSE(myTool->bundleExists());
+    EXPECT_TRUE(all.first().bundleExists());
     EXPECT_EQ(kindsAndPaths(*myTool),
               (QList<std::pair<Kind, QString>>{{Kind::container, library("Containers/com.example.MyTool")}}));
 }
@@ -564,6 +566,23 @@ TEST_F(RemovalTest, ASystemApplicationIsRefusedBeforeAnything)
         EXPECT_TRUE(FileOps::exists(path.path()));
     EXPECT_EQ(AppUninstallerError::criticalProcessProtected(QStringLiteral("com.apple.dock")).description(),
               QStringLiteral("Operation blocked: 'com.apple.dock' is a critical system service and cannot be terminated."));
+}
+
+TEST_F(RemovalTest, ACriticalApplicationIsNotTerminatedButItsFilesGo)
+{
+    InstalledApp app = discoveredApp();
+    app.bundleID = QStringLiteral("com.tallowbracken.app");
+    int terminations = 0;
+    AppUninstallerOptions o = options();
+    o.running.find = [](const QString &) { return QList<RunningApplication>{{4242, QStringLiteral("/x")}}; };
+    o.running.terminate = [&](const RunningApplication &) { return ++terminations, true; };
+    o.running.forceTerminate = o.running.terminate;
+
+    const AppRemovalResult result = engine(o)->uninstall(app, true).result();
+    EXPECT_EQ(terminations, 0);
+    EXPECT_FALSE(result.failed());
+    EXPECT_EQ(result.bytesFreed, app.totalSize());
+    EXPECT_FALSE(FileOps::exists(app.bundlePath()));
 }
 
 TEST_F(RemovalTest, ABundleThatResistsFailsTheUninstallButTheFreedBytesAreKept)
