@@ -144,7 +144,11 @@ auto AppUninstaller::submit(Work work)
     QFuture<Result> future = promise->future();
     promise->start();
     m_queue.start([promise, work = std::move(work)]() mutable {
-        promise->addResult(work());
+        try {
+            promise->addResult(work());
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
         promise->finish();
     });
     return future;
@@ -470,8 +474,8 @@ AppRemovalResult AppUninstaller::removePaths(const QList<InstalledApp::Associate
             result.bytesFreed += path.size;
             continue;
         }
-        Console::printLine(QStringLiteral("Failed to remove item: ") + path.url.toString() + QStringLiteral(", error: ")
-                           + error->description());
+        Console::printLine(QStringLiteral("Failed to remove item: ") + path.url.toString(QUrl::FullyEncoded)
+                           + QStringLiteral(", error: ") + error->description());
         result.failures.append(PathRemovalFailure{path, *error});
         if (uninstalling ? path.kind == Kind::appBundle : !result.error)
             result.error = *error;

@@ -600,7 +600,7 @@ TEST_F(RemovalTest, ABundleThatResistsFailsTheUninstallButTheFreedBytesAreKept)
     EXPECT_EQ(result.bytesFreed, sizeOf(app, Kind::applicationSupport) + sizeOf(app, Kind::launchAgent));
     EXPECT_FALSE(FileOps::exists(library("Application Support/com.example.tool")));
 
-    const std::string bundleLine = "Failed to remove item: " + QUrl::fromLocalFile(app.bundlePath()).toString().toStdString()
+    const std::string bundleLine = "Failed to remove item: " + QUrl::fromLocalFile(app.bundlePath()).toString(QUrl::FullyEncoded).toStdString()
                                    + ", error: injected failure for /Tool.app\n";
     EXPECT_NE(out.find(bundleLine), std::string::npos) << out;
     EXPECT_NE(out.find("error: injected failure for /Caches/com.example.tool"), std::string::npos) << out;
