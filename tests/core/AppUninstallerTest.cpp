@@ -223,6 +223,21 @@ TEST_F(AppUninstallerTest, DiscoversBundlesWithTheirDetailsAndEveryKindOfLeftove
     EXPECT_TRUE(safari->isSystemApp);
 }
 
+TEST_F(AppUninstallerTest, ReadsBinaryInfoPlists)
+{
+    // {CFBundleIdentifier: com.example.binary, CFBundleName: Binary, CFBundleShortVersionString: 3.0}
+    const QByteArray binary = QByteArray::fromHex(
+        "62706c6973743030d30102030405065f1012434642756e646c654964656e7469666965725c434642756e646c654e616d655f101a4346"
+        "42756e646c6553686f727456657273696f6e537472696e675f1012636f6d2e6578616d706c652e62696e6172795642696e6172795333"
+        "2e30080f24314e636a000000000000010100000000000000070000000000000000000000000000006e");
+    writeAbsolute(userApps + QStringLiteral("/B.app/Contents/Info.plist"), binary);
+    const auto app = engine()->loadInstalledApp(userApps + QStringLiteral("/B.app"));
+    ASSERT_TRUE(app.has_value());
+    EXPECT_EQ(app->bundleID, QStringLiteral("com.example.binary"));
+    EXPECT_EQ(app->name, QStringLiteral("Binary"));
+    EXPECT_EQ(app->version, QStringLiteral("3.0"));
+}
+
 TEST_F(AppUninstallerTest, AnApplicationNamedAsItsIdentifierListsItsSupportFolderTwice)
 {
     makeBundle(systemApps, QStringLiteral("Same.app"), {{"CFBundleIdentifier", "same"}, {"CFBundleName", "same"}});
