@@ -1,10 +1,12 @@
 #include "core/platform/RunningApplications.h"
 
 #include "core/platform/Paths.h"
+#include "core/platform/PropertyList.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <cerrno>
 #include <csignal>
@@ -50,18 +52,12 @@ bool sendSignal(const RunningApplication &application, int signal)
     return ::kill(application.pid, signal) == 0;
 }
 
-} // namespace
-
-QList<RunningApplication> inBundle(const QString &bundlePath)
+// Every live process of the current user but this one, with its executable, for which `keep`
+// holds.
+template <typename Keep>
+QList<RunningApplication> userProcesses(Keep keep)
 {
     QList<RunningApplication> result;
-    // The kernel reports executables by their real path, links resolved.
-    QString prefix = QFileInfo(bundlePath).canonicalFilePath();
-    if (prefix.isEmpty())
-        prefix = Paths::standardizedPath(bundlePath);
-    if (prefix.isEmpty() || prefix == QLatin1String("/"))
-        return result;
-    prefix += u'/';
     const uid_t user = ::getuid();
     DIR *proc = ::opendir("/proc");
     if (!proc)
@@ -76,12 +72,60 @@ QList<RunningApplication> inBundle(const QString &bundlePath)
         if (::stat(dir.constData(), &st) != 0 || st.st_uid != user)
             continue;
         const QString executable = executableOf(static_cast<pid_t>(pid));
-        if (!executable.startsWith(prefix) || isZombie(static_cast<pid_t>(pid)))
+        if (executable.isEmpty() || !keep(executable) || isZombie(static_cast<pid_t>(pid)))
             continue;
         result.append(RunningApplication{static_cast<pid_t>(pid), executable});
     }
     ::closedir(proc);
     return result;
+}
+
+} // namespace
+
+QList<RunningApplication> inBundle(const QString &bundlePath)
+{
+    // The kernel reports executables by their real path, links resolved.
+    QString prefix = QFileInfo(bundlePath).canonicalFilePath();
+    if (prefix.isEmpty())
+        prefix = Paths::standardizedPath(bundlePath);
+    if (prefix.isEmpty() || prefix == QLatin1String("/"))
+        return {};
+    prefix += u'/';
+    return userProcesses([&prefix](const QString &executable) { return executable.startsWith(prefix); });
+}
+
+QString enclosingBundle(const QString &executablePath)
+{
+    qsizetype end = executablePath.lastIndexOf(u'/');
+    while (end > 0) {
+        const qsizetype start = executablePath.lastIndexOf(u'/', end - 1);
+        const qsizetype nameLength = end - start - 1;
+        if (nameLength > 4 && QStringView(executablePath).mid(start + 1, nameLength).endsWith(QLatin1String(".app")))
+            return executablePath.left(end);
+        if (start < 0)
+            break;
+        end = start;
+    }
+    return {};
+}
+
+QList<RunningApplication> withBundleIdentifier(const QString &bundleID)
+{
+    if (bundleID.isEmpty())
+        return {};
+    // One Info.plist read per bundle, however many of its processes run.
+    QHash<QString, bool> declares;
+    return userProcesses([&](const QString &executable) {
+        const QString bundle = enclosingBundle(executable);
+        if (bundle.isEmpty())
+            return false;
+        auto found = declares.constFind(bundle);
+        if (found == declares.cend()) {
+            const QVariant identifier = PropertyList::bundleInfo(bundle).value(QStringLiteral("CFBundleIdentifier"));
+            found = declares.insert(bundle, identifier.typeId() == QMetaType::QString && identifier.toString() == bundleID);
+        }
+        return *found;
+    });
 }
 
 bool isRunning(const RunningApplication &application)

@@ -17,6 +17,14 @@ namespace RunningApplications {
 // The current user's processes whose executable lies inside `bundlePath`.
 QList<RunningApplication> inBundle(const QString &bundlePath);
 
+// The current user's processes of the application with this bundle identifier: those whose
+// executable's innermost enclosing ".app" folder declares the identifier (exact match) in its
+// Info.plist. An empty identifier finds nothing.
+QList<RunningApplication> withBundleIdentifier(const QString &bundleID);
+
+// The innermost folder ending in ".app" that holds `executablePath`; empty when none does.
+QString enclosingBundle(const QString &executablePath);
+
 // Still the same process: alive, not a zombie, same executable (a reused pid is not it).
 bool isRunning(const RunningApplication &application);
 

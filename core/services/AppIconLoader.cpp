@@ -129,12 +129,19 @@ QString cacheKey(const QString &pathOrBundleID, double size)
 
 QImage resizedIcon(const QImage &image, double size)
 {
+    // Without a bitmap the given image is returned itself, sized to `size` points.
+    const auto unchanged = [&image, size] {
+        QImage same = image;
+        if (!same.isNull() && size > 0)
+            same.setDevicePixelRatio(same.width() / size);
+        return same;
+    };
     const int pixels = static_cast<int>(std::trunc(size * 2));
     if (pixels <= 0)
-        return image;
+        return unchanged();
     QImage bitmap(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
     if (bitmap.isNull())
-        return image;
+        return unchanged();
     bitmap.fill(Qt::transparent);
     if (!image.isNull()) {
         QPainter painter(&bitmap);

@@ -66,6 +66,16 @@ TEST_F(AppIconLoaderTest, BundlesShowTheirOwnIconAndIdentifiersFindTheirBundle)
     EXPECT_EQ(AppIconLoader::iconForBundleID(QStringLiteral("com.nobody.none"), 64).cacheKey(), unknown.cacheKey());
 }
 
+TEST_F(AppIconLoaderTest, WithoutABitmapTheImageItselfIsSizedInPoints)
+{
+    QImage source(40, 40, QImage::Format_ARGB32);
+    source.fill(Qt::blue);
+    const QImage same = AppIconLoader::resizedIcon(source, 0.4); // less than one pixel
+    EXPECT_EQ(same.size(), source.size());
+    EXPECT_NEAR(same.deviceIndependentSize().width(), 0.4, 1e-9);
+    EXPECT_EQ(QColor(same.pixel(0, 0)), QColor(Qt::blue));
+}
+
 TEST_F(AppIconLoaderTest, TheCacheHoldsAtMost250Entries)
 {
     const QString file = home.writeFile(QStringLiteral("a.png"), "x");

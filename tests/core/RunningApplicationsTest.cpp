@@ -78,4 +78,30 @@ TEST_F(RunningApplicationsTest, TerminateAndForceEndTheProcessAndOnlyIt)
     EXPECT_EQ(outside.state(), QProcess::Running);
 }
 
+TEST_F(RunningApplicationsTest, FindsApplicationsByTheIdentifierOfTheirInnermostBundle)
+{
+    const auto info = [this](const QString &bundle, const QByteArray &identifier) {
+        home.writeFile(bundle + QStringLiteral("/Contents/Info.plist"),
+                       "<plist><dict><key>CFBundleIdentifier</key><string>" + identifier + "</string></dict></plist>");
+    };
+    info(QStringLiteral("Applications/Tool.app"), "com.example.tool");
+    info(QStringLiteral("Applications/Tool.app/Contents/Helpers/Helper.app"), "com.example.tool.helper");
+    start(inside, QStringLiteral("Applications/Tool.app/Contents/MacOS/Tool"));
+    start(second, QStringLiteral("Applications/Tool.app/Contents/Helpers/Helper.app/Contents/MacOS/Helper"));
+
+    const QList<RunningApplication> tool = RunningApplications::withBundleIdentifier(QStringLiteral("com.example.tool"));
+    ASSERT_EQ(tool.size(), 1);
+    EXPECT_EQ(tool.first().pid, inside.processId());
+    const QList<RunningApplication> helper = RunningApplications::withBundleIdentifier(QStringLiteral("com.example.tool.helper"));
+    ASSERT_EQ(helper.size(), 1);
+    EXPECT_EQ(helper.first().pid, second.processId());
+    EXPECT_TRUE(RunningApplications::withBundleIdentifier(QStringLiteral("com.example.TOOL")).isEmpty()) << "exact match";
+    EXPECT_TRUE(RunningApplications::withBundleIdentifier(QString()).isEmpty());
+
+    EXPECT_EQ(RunningApplications::enclosingBundle(QStringLiteral("/A/X.app/Contents/B.app/Contents/MacOS/b")),
+              QStringLiteral("/A/X.app/Contents/B.app"));
+    EXPECT_EQ(RunningApplications::enclosingBundle(QStringLiteral("/usr/bin/x.app")), QString()) << "the file itself is no bundle";
+    EXPECT_EQ(RunningApplications::enclosingBundle(QStringLiteral("/opt/.app/bin/x")), QString());
+}
+
 } // namespace

@@ -1,0 +1,179 @@
+#pragma once
+
+#include "core/models/InstalledApp.h"
+#include "core/platform/Paths.h"
+#include "core/platform/Process.h"
+#include "core/platform/RunningApplications.h"
+#include "core/services/FileRemover.h"
+
+#include <QFuture>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QThreadPool>
+#include <functional>
+#include <optional>
+
+// The uninstaller's refusals. Only the system-application refusal is ever raised; a critical
+// process is skipped silently instead of refused.
+class AppUninstallerError
+{
+public:
+    enum class Case { cannotUninstallSystemApp, criticalProcessProtected };
+
+    static AppUninstallerError cannotUninstallSystemApp(const QString &name) { return {Case::cannotUninstallSystemApp, name}; }
+    static AppUninstallerError criticalProcessProtected(const QString &bundleID) { return {Case::criticalProcessProtected, bundleID}; }
+
+    Case errorCase() const { return m_case; }
+    // The application's name, or the bundle identifier of the critical process.
+    QString subject() const { return m_subject; }
+    QString description() const;
+
+    friend bool operator==(const AppUninstallerError &, const AppUninstallerError &) = default;
+
+private:
+    AppUninstallerError(Case c, QString subject)
+        : m_case(c)
+        , m_subject(std::move(subject))
+    {
+    }
+
+    Case m_case;
+    QString m_subject;
+};
+
+// One location a removal could not remove.
+struct PathRemovalFailure {
+    InstalledApp::AssociatedPath path;
+    RemovalError error;
+};
+
+// What a removal did. The bytes of everything removed are always reported, also when the
+// operation failed, so callers can record what was freed and still show the error.
+struct AppRemovalResult {
+    qint64 bytesFreed = 0;
+    // Every location that could not be removed, in walk order.
+    QList<PathRemovalFailure> failures;
+    // Set when a system application was refused: nothing was terminated or removed.
+    std::optional<AppUninstallerError> refusal;
+    // The failure that fails the operation: when uninstalling, the bundle's (a leftover that
+    // resists is only reported); when removing leftovers, the first one.
+    std::optional<RemovalError> error;
+
+    bool failed() const { return refusal.has_value() || error.has_value(); }
+    // The user-facing description of the refusal or of the error; empty when nothing failed.
+    QString errorDescription() const;
+};
+
+// The platform's running applications, replaceable in tests. Empty functions mean the real
+// ones (RunningApplications over /proc, and a sleep on the monotonic clock between polls).
+struct RunningAppControl {
+    std::function<QList<RunningApplication>(const QString &bundleID)> find;
+    std::function<bool(const RunningApplication &)> terminate;
+    std::function<bool(const RunningApplication &)> forceTerminate;
+    std::function<void(int milliseconds)> sleep;
+};
+
+struct AppUninstallerOptions {
+    // Machine-wide launch agents, searched after the user's own.
+    QString systemLaunchAgentsFolder = QStringLiteral("/Library/LaunchAgents");
+    QString launchctlProgram = QStringLiteral("/bin/launchctl");
+    ProcessRunner runner; // empty: Process::run
+    // How removals act on the disk; its applications folder is set to the engine's first one.
+    FileRemover::Backend removal;
+    RunningAppControl running;
+};
+
+// Finds the applications of the applications folders with everything they left in the user's
+// Library, and the orphans (large Application Support folders and containers that belong to no
+// installed application); removes a whole application or chosen locations.
+// Threading: every operation runs on the engine's own thread, one at a time; a scan loads its
+// bundles in parallel on the measurement pool. The destructor waits for queued work.
+// Failures: discovery never fails (what cannot be listed or read contributes nothing). Removal
+// refuses protected applications before touching anything, goes through the deletion safety
+// layer item by item, prints one "Failed to remove item:" line per failure, carries on, and
+// returns the bytes freed together with the failures.
+// Names and identifiers read from a bundle never lead outside the Library folder they are
+// meant for, and a name matches launch agents and group containers only as a whole token.
+class AppUninstaller
+{
+public:
+    using Kind = InstalledApp::AssociatedPath::Kind;
+
+    using RunningApps = RunningAppControl;
+    using Options = AppUninstallerOptions;
+    static RunningApps systemRunningApps();
+
+    // The machine's applications folder and the user's own.
+    static QStringList defaultApplicationFolders(const QString &homePath);
+
+    // `applicationFolders` absent: the defaults for `homePath`. The first folder is the
+    // machine's: orphans are placed there and the administrator removal is confined to it.
+    explicit AppUninstaller(QString homePath = Paths::homePath(),
+                            std::optional<QStringList> applicationFolders = std::nullopt, Options options = {});
+    ~AppUninstaller();
+    AppUninstaller(const AppUninstaller &) = delete;
+    AppUninstaller &operator=(const AppUninstaller &) = delete;
+
+    // Installed applications (in folder and listing order), then the orphans.
+    QFuture<QList<InstalledApp>> scanApplications();
+    // Refuses a system application; quits running instances (1.5 s grace, then force);
+    // unloads launch agents; removes every associated path, the bundle only with `includeBundle`.
+    QFuture<AppRemovalResult> uninstall(const InstalledApp &app, bool includeBundle);
+    // Removes the given locations whatever their kind; fails with the first failure.
+    QFuture<AppRemovalResult> removeLeftovers(const QList<InstalledApp::AssociatedPath> &paths);
+
+    // The same operations, blocking, for callers already off the main thread.
+    QList<InstalledApp> scanApplicationsBlocking() const;
+    AppRemovalResult uninstallBlocking(const InstalledApp &app, bool includeBundle) const;
+    AppRemovalResult removeLeftoversBlocking(const QList<InstalledApp::AssociatedPath> &paths) const;
+
+    // The steps of a scan.
+    std::optional<InstalledApp> loadInstalledApp(const QString &bundlePath) const;
+    QList<InstalledApp::AssociatedPath> findAssociatedPaths(const QString &bundleID, const QString &name) const;
+    QList<InstalledApp> findOrphanedLeftovers(const QSet<QString> &knownBundleIDs, const QSet<QString> &knownNames) const;
+    // There is no metadata search here that records when an application was last used, so the
+    // date is always absent.
+    static std::optional<QDateTime> fetchLastUsedDate(const QString &bundlePath);
+
+    // Asks every running instance to quit and force-ends those still running after the grace
+    // period; critical processes (the desktop's own and this program) are left alone.
+    static void terminateApp(const QString &bundleID, double gracePeriodSeconds, const RunningApps &running = {});
+    // Unloads a launch agent from the user's launchd domain: "bootout gui/<uid>[/<Label>] <path>",
+    // then "unload -w <path>". Statuses and output are not examined; when launchctl cannot be
+    // started, one line is printed and nothing else happens.
+    static void unloadLaunchAgent(const QString &plistPath, const ProcessRunner &runner = {},
+                                  const QString &launchctlProgram = QStringLiteral("/bin/launchctl"));
+
+    static const QSet<QString> &protectedAppBundleIDs();
+    static const QSet<QString> &orphanSkipNames();
+    static const QSet<QString> &criticalProcessBundleIDs();
+
+    // A name or identifier that may be joined into a path: not empty, ".", or "..", and
+    // holding no "/" and no NUL.
+    static bool isUsablePathComponent(const QString &component);
+    // `needle` occurs in `haystack` bounded on both sides by the text's ends or by ".", "-",
+    // "_" or a space. An empty needle matches nothing.
+    static bool containsToken(const QString &haystack, const QString &needle);
+    // The display name of an orphaned container: the last "."-separated piece, each word
+    // capitalised and the rest lower-cased.
+    static QString containerDisplayName(const QString &folderName);
+
+    QString homePath() const { return m_home; }
+    QStringList applicationFolders() const { return m_applicationFolders; }
+
+private:
+    template <typename Work>
+    auto submit(Work work);
+
+    QString libraryPath(const QString &relative) const;
+    AppRemovalResult removePaths(const QList<InstalledApp::AssociatedPath> &paths, bool uninstalling,
+                                 bool includeBundle) const;
+
+    const QString m_home;
+    const QStringList m_applicationFolders;
+    const Options m_options;
+    FileRemover::Backend m_removal;
+    QThreadPool m_queue; // one thread: operations never overlap
+};

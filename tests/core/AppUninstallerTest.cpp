@@ -1,0 +1,764 @@
+#include "core/engines/AppUninstaller.h"
+#include "core/platform/FileOps.h"
+#include "core/services/FileMeasurement.h"
+#include "core/services/Preferences.h"
+#include "tests/support/TempHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using Kind = InstalledApp::AssociatedPath::Kind;
+using FileMeasurement::sizeOfItem;
+
+namespace {
+
+QString plistXML(const QList<std::pair<QString, QString>> &entries)
+{
+    QString body;
+    for (const auto &[key, value] : entries)
+        body += QStringLiteral("<key>%1</key><string>%2</string>").arg(key, value.toHtmlEscaped());
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>") + body
+           + QStringLiteral("</dict></plist>");
+}
+
+// What a fake launchctl was asked to do.
+struct RecordedRun {
+    QString program;
+    QStringList arguments;
+};
+
+class AppUninstallerTest : public TempHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        systemApps = home.makeDir(QStringLiteral("Machine/Applications"));
+        userApps = home.makeDir(QStringLiteral("Applications"));
+        systemAgents = home.makeDir(QStringLiteral("Machine/Library/LaunchAgents"));
+    }
+
+    AppUninstallerOptions options()
+    {
+        AppUninstallerOptions o;
+        o.systemLaunchAgentsFolder = systemAgents;
+        o.runner = [this](const QString &program, const QStringList &arguments, int) {
+            runs.append({program, arguments});
+            ProcessResult result;
+            result.started = true;
+            result.exitCode = 0;
+            return result;
+        };
+        // Nothing of ours is running unless a test says so.
+        o.running.find = [](const QString &) { return QList<RunningApplication>(); };
+        return o;
+    }
+
+    std::unique_ptr<AppUninstaller> engine(AppUninstallerOptions o)
+    {
+        return std::make_unique<AppUninstaller>(home.path(), QStringList{systemApps, userApps}, std::move(o));
+    }
+    std::unique_ptr<AppUninstaller> engine() { return engine(options()); }
+
+    // A bundle with an Info.plist of the given entries and an executable of `size` bytes.
+    QString makeBundle(const QString &folder, const QString &fileName, const QList<std::pair<QString, QString>> &info,
+                       qint64 size = 10'000)
+    {
+        const QString bundle = folder + u'/' + fileName;
+        writeAbsolute(bundle + QStringLiteral("/Contents/Info.plist"), plistXML(info).toUtf8());
+        writeAbsolute(bundle + QStringLiteral("/Contents/MacOS/exe"), QByteArray(size, 'x'));
+        return bundle;
+    }
+
+    static void writeAbsolute(const QString &path, const QByteArray &contents)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+
+    QString library(const QString &relative) const { return home.filePath(QStringLiteral("Library/") + relative); }
+
+    static const InstalledApp *find(const QList<InstalledApp> &apps, const QString &bundleID)
+    {
+        for (const InstalledApp &app : apps) {
+            if (app.bundleID == bundleID)
+                return &app;
+        }
+        return nullptr;
+    }
+
+    static QList<std::pair<Kind, QString>> kindsAndPaths(const InstalledApp &app)
+    {
+        QList<std::pair<Kind, QString>> result;
+        for (const auto &path : app.associatedPaths)
+            result.append({path.kind, path.path()});
+        return result;
+    }
+
+    QString systemApps, userApps, systemAgents;
+    QList<RecordedRun> runs;
+};
+
+// ---- Records
+
+TEST(InstalledAppRecord, KindLabelsSymbolsAndDerivedValues)
+{
+    const QStringList labels{"Application", "Application Support", "Caches", "Preferences", "Container", "Group Container",
+                             "Saved State", "WebKit Data", "HTTP Storage", "Launch Agent", "Other"};
+    ASSERT_EQ(AssociatedPathKinds::allCases().size(), labels.size());
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        const Kind kind = AssociatedPathKinds::allCases().at(i);
+        EXPECT_EQ(AssociatedPathKinds::rawValue(kind), labels.at(i));
+        EXPECT_EQ(AssociatedPathKinds::fromRawValue(labels.at(i)), kind);
+        EXPECT_FALSE(AssociatedPathKinds::systemImage(kind).isEmpty());
+    }
+    EXPECT_EQ(AssociatedPathKinds::systemImage(Kind::groupContainer), QStringLiteral("square.stack.3d.up"));
+    EXPECT_EQ(AssociatedPathKinds::fromRawValue(QStringLiteral("caches")), std::nullopt) << "labels compare exactly";
+
+    InstalledApp app;
+    app.associatedPaths = {{QUuid::createUuid(), QUrl::fromLocalFile("/a.app"), 100, Kind::appBundle, false},
+                           {QUuid::createUuid(), QUrl::fromLocalFile("/b"), 20, Kind::caches, false},
+                           {QUuid::createUuid(), QUrl::fromLocalFile("/c"), 3, Kind::launchAgent, false}};
+    EXPECT_EQ(app.leftoverSize(), 23);
+    EXPECT_EQ(app.totalSize(), 123);
+    EXPECT_EQ(app.daysSinceLastUsed(), std::nullopt);
+    const QDateTime now = QDateTime::currentDateTime();
+    app.lastUsedDate = now.addDays(-90);
+    EXPECT_EQ(app.daysSinceLastUsed(now), 90);
+    app.lastUsedDate = now.addDays(3);
+    EXPECT_EQ(app.daysSinceLastUsed(now), -3);
+}
+
+// ---- Discovery
+
+TEST_F(AppUninstallerTest, DiscoversBundlesWithTheirDetailsAndEveryKindOfLeftover)
+{
+    const QString tool = makeBundle(systemApps, QStringLiteral("Tool.app"),
+                                    {{"CFBundleIdentifier", "com.example.tool"},
+                                     {"CFBundleName", "Tool"},
+                                     {"CFBundleShortVersionString", "2.1"}},
+                                    50'000);
+    makeBundle(userApps, QStringLiteral("Plain Thing.app"), {{"CFBundleIdentifier", "org.plain.thing"}});
+    makeBundle(systemApps, QStringLiteral("Safari.app"), {{"CFBundleIdentifier", "com.apple.Safari"}});
+    makeBundle(systemApps, QStringLiteral("Shouty.APP"), {{"CFBundleIdentifier", "com.shouty"}});
+    makeBundle(systemApps, QStringLiteral("Utilities/Nested.app"), {{"CFBundleIdentifier", "com.nested"}});
+    makeBundle(systemApps, QStringLiteral("NoID.app"), {{"CFBundleName", "NoID"}});
+    home.writeFile(QStringLiteral("Machine/Applications/File.app"), "not a bundle");
+
+    const QString supportByID = home.writeSizedFile(QStringLiteral("Library/Application Support/com.example.tool/db"), 7000);
+    home.writeSizedFile(QStringLiteral("Library/Application Support/Tool/state"), 9000);
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.tool/blob"), 12'000);
+    const QString prefs = home.writeSizedFile(QStringLiteral("Library/Preferences/com.example.tool.plist"), 321);
+    home.writeSizedFile(QStringLiteral("Library/Containers/com.example.tool/Data/x"), 5000);
+    home.writeSizedFile(QStringLiteral("Library/Saved Application State/com.example.tool.savedState/w"), 100);
+    home.writeSizedFile(QStringLiteral("Library/WebKit/com.example.tool/w"), 100);
+    home.writeSizedFile(QStringLiteral("Library/HTTPStorages/com.example.tool/h"), 100);
+    home.writeFile(QStringLiteral("Library/LaunchAgents/com.Example.Tool.agent.plist"), plistXML({}).toUtf8());
+    home.writeFile(QStringLiteral("Library/LaunchAgents/com.other.plist"), plistXML({}).toUtf8());
+    home.writeFile(QStringLiteral("Library/LaunchAgents/com.example.tool.txt"), "not a plist");
+    writeAbsolute(systemAgents + QStringLiteral("/com.example.tool.helper.plist"), plistXML({}).toUtf8());
+    home.writeSizedFile(QStringLiteral("Library/Group Containers/ABCDE.com.example.tool/g"), 100);
+    home.writeSizedFile(QStringLiteral("Library/Group Containers/GROUP.COM.EXAMPLE.TOOL/g"), 100);
+
+    const QList<InstalledApp> apps = engine()->scanApplications().result();
+    QStringList ids;
+    for (const InstalledApp &app : apps)
+        ids.append(app.bundleID);
+    ids.sort();
+    EXPECT_EQ(ids, (QStringList{"com.apple.Safari", "com.example.tool", "org.plain.thing"}))
+        << "capitalised extensions, sub-folders, files and bundles without an identifier are not applications";
+
+    const InstalledApp *app = find(apps, QStringLiteral("com.example.tool"));
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->name, QStringLiteral("Tool"));
+    EXPECT_EQ(app->version, QStringLiteral("2.1"));
+    EXPECT_EQ(app->bundleURL, QUrl::fromLocalFile(tool));
+    EXPECT_FALSE(app->isSystemApp);
+    EXPECT_FALSE(app->isSelected);
+    EXPECT_EQ(app->lastUsedDate, std::nullopt) << "no metadata search records a last-used date here";
+    EXPECT_EQ(app->icon.width(), 144) << "the icon is loaded at 72 points";
+    EXPECT_TRUE(app->iconSymbol.isEmpty());
+
+    const QList<std::pair<Kind, QString>> expected{
+        {Kind::appBundle, tool},
+        {Kind::applicationSupport, library("Application Support/com.example.tool")},
+        {Kind::applicationSupport, library("Application Support/Tool")},
+        {Kind::caches, library("Caches/com.example.tool")},
+        {Kind::preferences, prefs},
+        {Kind::container, library("Containers/com.example.tool")},
+        {Kind::savedState, library("Saved Application State/com.example.tool.savedState")},
+        {Kind::webKit, library("WebKit/com.example.tool")},
+        {Kind::httpStorage, library("HTTPStorages/com.example.tool")},
+        {Kind::launchAgent, library("LaunchAgents/com.Example.Tool.agent.plist")},
+        {Kind::launchAgent, systemAgents + QStringLiteral("/com.example.tool.helper.plist")},
+        {Kind::groupContainer, library("Group Containers/ABCDE.com.example.tool")},
+    };
+    EXPECT_EQ(kindsAndPaths(*app), expected);
+    for (const auto &path : app->associatedPaths) {
+        EXPECT_EQ(path.size, sizeOfItem(path.path())) << path.path().toStdString();
+        EXPECT_GT(path.size, 0) << path.path().toStdString();
+        EXPECT_FALSE(path.isSelected);
+    }
+    EXPECT_GE(app->associatedPaths.first().size, 50'000);
+    EXPECT_EQ(app->associatedPaths.at(4).size, 321) << "a single file counts its logical size";
+    EXPECT_EQ(app->leftoverSize(), app->totalSize() - app->associatedPaths.first().size);
+    EXPECT_NE(app->associatedPaths.at(0).id, app->associatedPaths.at(1).id);
+
+    const InstalledApp *plain = find(apps, QStringLiteral("org.plain.thing"));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->name, QStringLiteral("Plain Thing")) << "without CFBundleName the file name names it";
+    EXPECT_EQ(plain->version, QString());
+    EXPECT_EQ(plain->associatedPaths.size(), 1);
+
+    const InstalledApp *safari = find(apps, QStringLiteral("com.apple.Safari"));
+    ASSERT_TRUE(safari);
+    EXPECT_TRUE(safari->isSystemApp);
+}
+
+TEST_F(AppUninstallerTest, ReadsBinaryInfoPlists)
+{
+    // {CFBundleIdentifier: com.example.binary, CFBundleName: Binary, CFBundleShortVersionString: 3.0}
+    const QByteArray binary = QByteArray::fromHex(
+        "62706c6973743030d30102030405065f1012434642756e646c654964656e7469666965725c434642756e646c654e616d655f101a4346"
+        "42756e646c6553686f727456657273696f6e537472696e675f1012636f6d2e6578616d706c652e62696e6172795642696e6172795333"
+        "2e30080f24314e636a000000000000010100000000000000070000000000000000000000000000006e");
+    writeAbsolute(userApps + QStringLiteral("/B.app/Contents/Info.plist"), binary);
+    const auto app = engine()->loadInstalledApp(userApps + QStringLiteral("/B.app"));
+    ASSERT_TRUE(app.has_value());
+    EXPECT_EQ(app->bundleID, QStringLiteral("com.example.binary"));
+    EXPECT_EQ(app->name, QStringLiteral("Binary"));
+    EXPECT_EQ(app->version, QStringLiteral("3.0"));
+}
+
+TEST_F(AppUninstallerTest, AnApplicationNamedAsItsIdentifierListsItsSupportFolderTwice)
+{
+    makeBundle(systemApps, QStringLiteral("Same.app"), {{"CFBundleIdentifier", "same"}, {"CFBundleName", "same"}});
+    home.writeSizedFile(QStringLiteral("Library/Application Support/same/f"), 10);
+    const auto paths = engine()->findAssociatedPaths(QStringLiteral("same"), QStringLiteral("same"));
+    ASSERT_EQ(paths.size(), 2);
+    EXPECT_EQ(paths[0].url, paths[1].url);
+}
+
+TEST_F(AppUninstallerTest, MissingFoldersYieldNothingAndNeverFail)
+{
+    QDir(systemApps).removeRecursively();
+    QDir(userApps).removeRecursively();
+    EXPECT_TRUE(engine()->scanApplications().result().isEmpty());
+
+    makeBundle(userApps, QStringLiteral("Only.app"), {{"CFBundleIdentifier", "com.only"}});
+    const QList<InstalledApp> apps = engine()->scanApplications().result();
+    ASSERT_EQ(apps.size(), 1);
+    EXPECT_EQ(apps.first().bundleID, QStringLiteral("com.only"));
+}
+
+TEST_F(AppUninstallerTest, OrphansFollowTheirThresholdsSkipNamesAndOrder)
+{
+    // Plain files measure their logical size exactly, so they pin the thresholds to the byte.
+    home.writeSizedFile(QStringLiteral("Library/Application Support/AtFloor"), 500'000);
+    home.writeSizedFile(QStringLiteral("Library/Application Support/JustOver"), 500'001);
+    home.writeSizedFile(QStringLiteral("Library/Containers/com.example.atfloor"), 1'000'000);
+    home.writeSizedFile(QStringLiteral("Library/Containers/com.example.MyTool"), 1'000'001);
+    // Large folders that are skipped by name.
+    for (const QString name : {"Google", "Quick Look", ".hidden", "com.applesauce", "com.apple.thing", "Tool",
+                               "COM.EXAMPLE.TOOL", "CrashReporter"})
+        home.writeSizedFile(QStringLiteral("Library/Application Support/") + name + QStringLiteral("/blob"), 600'000);
+    home.writeSizedFile(QStringLiteral("Library/Application Support/Google Chrome/blob"), 600'000);
+    home.writeSizedFile(QStringLiteral("Library/Caches/Google Chrome/c"), 10);
+    home.writeSizedFile(QStringLiteral("Library/Containers/com.applesauce/blob"), 1'200'000);
+    home.writeSizedFile(QStringLiteral("Library/Containers/com.apple.mail/blob"), 1'200'000);
+    // An installed application owns its folders.
+    makeBundle(systemApps, QStringLiteral("Tool.app"), {{"CFBundleIdentifier", "com.example.tool"}, {"CFBundleName", "Tool"}});
+
+    const QList<InstalledApp> all = engine()->scanApplications().result();
+    ASSERT_FALSE(all.isEmpty());
+    EXPECT_EQ(all.first().bundleID, QStringLiteral("com.example.tool")) << "installed applications come first";
+
+    QStringList support, containers;
+    for (const InstalledApp &app : all.mid(1)) {
+        EXPECT_FALSE(app.isSystemApp);
+        EXPECT_FALSE(app.isSelected);
+        EXPECT_EQ(app.lastUsedDate, std::nullopt);
+        if (app.version == QLatin1String("Leftover"))
+            support.append(app.name);
+        else if (app.version == QLatin1String("Container Leftover"))
+            containers.append(app.bundleID);
+        else
+            ADD_FAILURE() << "unexpected record " << app.name.toStdString();
+    }
+    support.sort();
+    containers.sort();
+    EXPECT_EQ(support, (QStringList{"Google Chrome", "JustOver"}));
+    EXPECT_EQ(containers, (QStringList{"com.applesauce", "com.example.MyTool"}));
+    // Application Support orphans precede container orphans.
+    qsizetype lastSupport = -1, firstContainer = all.size();
+    for (qsizetype i = 1; i < all.size(); ++i) {
+        if (all[i].version == QLatin1String("Leftover"))
+            lastSupport = i;
+        else
+            firstContainer = std::min(firstContainer, i);
+    }
+    EXPECT_LT(lastSupport, firstContainer);
+
+    const InstalledApp *chrome = find(all, QStringLiteral("Google Chrome"));
+    ASSERT_TRUE(chrome);
+    EXPECT_EQ(chrome->bundleURL, QUrl::fromLocalFile(systemApps + QStringLiteral("/Google Chrome.app")));
+    EXPECT_EQ(chrome->iconSymbol, QStringLiteral("trash.slash.fill"));
+    EXPECT_EQ(kindsAndPaths(*chrome), (QList<std::pair<Kind, QString>>{
+                                          {Kind::applicationSupport, library("Application Support/Google Chrome")},
+                                          {Kind::caches, library("Caches/Google Chrome")}}));
+    EXPECT_EQ(chrome->associatedPaths[1].size, sizeOfItem(library("Caches/Google Chrome")));
+    const InstalledApp *justOver = find(all, QStringLiteral("JustOver"));
+    ASSERT_TRUE(justOver);
+    EXPECT_EQ(justOver->associatedPaths.size(), 1) << "a Caches folder is added only when it exists";
+    EXPECT_EQ(justOver->associatedPaths[0].size, 500'001);
+
+    const InstalledApp *myTool = find(all, QStringLiteral("com.example.MyTool"));
+    ASSERT_TRUE(myTool);
+    EXPECT_EQ(myTool->name, QStringLiteral("Mytool"));
+    EXPECT_EQ(myTool->bundleURL, QUrl::fromLocalFile(systemApps + QStringLiteral("/Mytool.app")));
+    EXPECT_EQ(myTool->iconSymbol, QStringLiteral("shippingbox.fill"));
+    EXPECT_FALSE(myTool->bundleExists());
+    EXPECT_TRUE(all.first().bundleExists());
+    EXPECT_EQ(kindsAndPaths(*myTool),
+              (QList<std::pair<Kind, QString>>{{Kind::container, library("Containers/com.example.MyTool")}}));
+}
+
+TEST_F(AppUninstallerTest, ABundleWithoutIdentifierLeavesItsSupportFolderAnOrphan)
+{
+    makeBundle(systemApps, QStringLiteral("Nameless.app"), {{"CFBundleName", "Nameless"}});
+    home.writeSizedFile(QStringLiteral("Library/Application Support/Nameless/blob"), 700'000);
+    const QList<InstalledApp> all = engine()->scanApplications().result();
+    ASSERT_EQ(all.size(), 1);
+    EXPECT_EQ(all.first().version, QStringLiteral("Leftover"));
+    EXPECT_EQ(all.first().name, QStringLiteral("Nameless"));
+}
+
+TEST(AppUninstallerNames, ContainerDisplayNames)
+{
+    EXPECT_EQ(AppUninstaller::containerDisplayName(QStringLiteral("com.example.MyTool")), QStringLiteral("Mytool"));
+    EXPECT_EQ(AppUninstaller::containerDisplayName(QStringLiteral("Plain")), QStringLiteral("Plain"));
+    EXPECT_EQ(AppUninstaller::containerDisplayName(QStringLiteral("org.x.big tOOL")), QStringLiteral("Big Tool"));
+}
+
+// ---- A name or identifier from a bundle never leads out of its Library folder
+
+struct EscapeCase {
+    const char *label;
+    QString bundleID;
+    QString name;
+};
+
+void PrintTo(const EscapeCase &c, std::ostream *os) { *os << c.label; }
+
+class PathEscapeTest : public AppUninstallerTest, public ::testing::WithParamInterface<EscapeCase>
+{
+};
+
+TEST_P(PathEscapeTest, UnusableValuesNameNoLocation)
+{
+    // Every place the escapes below would reach.
+    home.writeSizedFile(QStringLiteral("Documents/precious.txt"), 100);
+    home.writeSizedFile(QStringLiteral("Library/Preferences/other.plist"), 100);
+    home.writeSizedFile(QStringLiteral("Library/Caches/x/y"), 100);
+    home.writeSizedFile(QStringLiteral("Library/Application Support/a/b/c"), 100);
+    home.writeSizedFile(QStringLiteral("Library/LaunchAgents/com.some.agent.plist"), 100);
+    home.writeSizedFile(QStringLiteral("Library/Group Containers/group.some/g"), 100);
+
+    const auto paths = engine()->findAssociatedPaths(GetParam().bundleID, GetParam().name);
+    for (const auto &path : paths)
+        ADD_FAILURE() << "listed " << path.path().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, PathEscapeTest,
+    ::testing::Values(EscapeCase{"nameClimbsToDocuments", QStringLiteral("com.x"), QStringLiteral("../../Documents")},
+                      EscapeCase{"idClimbsToDocuments", QStringLiteral("../../Documents"), QString()},
+                      EscapeCase{"idIntoSiblingFolder", QStringLiteral("../Preferences"), QStringLiteral("n")},
+                      EscapeCase{"nameIsDotDot", QStringLiteral("com.x"), QStringLiteral("..")},
+                      EscapeCase{"nameIsDot", QStringLiteral("com.x"), QStringLiteral(".")},
+                      EscapeCase{"idIsDot", QStringLiteral("."), QStringLiteral("n")},
+                      EscapeCase{"idIsDotDot", QStringLiteral(".."), QString()},
+                      EscapeCase{"nameWithSlash", QStringLiteral("com.x"), QStringLiteral("a/b")},
+                      EscapeCase{"idWithSlash", QStringLiteral("x/y"), QString()},
+                      EscapeCase{"nameWithNul", QStringLiteral("com.x"), QStringLiteral("a") + QChar(u'\0')},
+                      EscapeCase{"emptyBoth", QString(), QString()}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST(AppUninstallerNames, UsablePathComponents)
+{
+    for (const QString bad : {"", ".", "..", "a/b", "/abs", "..\u0000"})
+        EXPECT_FALSE(AppUninstaller::isUsablePathComponent(bad)) << bad.toStdString();
+    for (const QString good : {"Tool", "com.example.tool", "...", "My App", "..hidden"})
+        EXPECT_TRUE(AppUninstaller::isUsablePathComponent(good)) << good.toStdString();
+}
+
+// ---- A name matches agents and group containers only as a whole token
+
+struct TokenCase {
+    const char *label;
+    QString haystack;
+    QString needle;
+    bool matches;
+};
+
+void PrintTo(const TokenCase &c, std::ostream *os) { *os << c.label; }
+
+class TokenMatchTest : public ::testing::TestWithParam<TokenCase>
+{
+};
+
+TEST_P(TokenMatchTest, Matches)
+{
+    EXPECT_EQ(AppUninstaller::containsToken(GetParam().haystack, GetParam().needle), GetParam().matches);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TokenMatchTest,
+    ::testing::Values(TokenCase{"insideAWord", QStringLiteral("com.google.keystone.plist"), QStringLiteral("go"), false},
+                      TokenCase{"betweenDots", QStringLiteral("org.golang.go.plist"), QStringLiteral("go"), true},
+                      TokenCase{"atTheStartBeforeSpace", QStringLiteral("go helper.plist"), QStringLiteral("go"), true},
+                      TokenCase{"wordEnd", QStringLiteral("cargo.plist"), QStringLiteral("go"), false},
+                      TokenCase{"hyphenAndUnderscore", QStringLiteral("x-notes_y"), QStringLiteral("notes"), true},
+                      TokenCase{"laterOccurrenceCounts", QStringLiteral("notesapp.notes"), QStringLiteral("notes"), true},
+                      TokenCase{"nameWithSpace", QStringLiteral("com.google chrome.plist"), QStringLiteral("google chrome"), true},
+                      TokenCase{"whole", QStringLiteral("Notes"), QStringLiteral("Notes"), true},
+                      TokenCase{"caseCounts", QStringLiteral("group.notes"), QStringLiteral("Notes"), false},
+                      TokenCase{"emptyNeedle", QStringLiteral("abc"), QString(), false}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(AppUninstallerTest, ShortNamesDoNotSweepUpOtherVendorsFiles)
+{
+    for (const QString agent : {"com.google.keystone.agent.plist", "org.golang.go.plist", "Go Helper.plist", "cargo.plist"})
+        home.writeFile(QStringLiteral("Library/LaunchAgents/") + agent, plistXML({}).toUtf8());
+    for (const QString group : {"group.com.example.notesapp", "group.Notes.shared", "group.notes.shared",
+                                "ABC.com.example.Go"})
+        home.makeDir(QStringLiteral("Library/Group Containers/") + group);
+
+    const auto names = [this](const QString &bundleID, const QString &name) {
+        QStringList found;
+        for (const auto &path : engine()->findAssociatedPaths(bundleID, name))
+            found.append(QFileInfo(path.path()).fileName());
+        found.sort();
+        return found;
+    };
+    EXPECT_EQ(names(QStringLiteral("net.acme.golauncher"), QStringLiteral("Go")),
+              (QStringList{"ABC.com.example.Go", "Go Helper.plist", "org.golang.go.plist"}))
+        << "launch agents: the name as a case-insensitive token; group containers: as a case-sensitive one";
+    EXPECT_EQ(names(QStringLiteral("net.acme.keeper"), QStringLiteral("Notes")), (QStringList{"group.Notes.shared"}));
+
+    // The identifier keeps its substring rules: any case in agents, exact case in group containers.
+    EXPECT_EQ(names(QStringLiteral("com.example.notes"), QString()), (QStringList{"group.com.example.notesapp"}));
+    EXPECT_EQ(names(QStringLiteral("org.golang"), QString()), (QStringList{"org.golang.go.plist"}));
+    EXPECT_EQ(names(QStringLiteral("COM.EXAMPLE.GO"), QString()), (QStringList{}));
+}
+
+// ---- Removal
+
+class RemovalTest : public AppUninstallerTest
+{
+protected:
+    // An installed application with a bundle, a support folder, a cache and a launch agent.
+    InstalledApp discoveredApp(const QString &agentPlist = plistXML({{"Label", "com.example.tool.agent"}}))
+    {
+        makeBundle(systemApps, QStringLiteral("Tool.app"), {{"CFBundleIdentifier", "com.example.tool"}, {"CFBundleName", "Tool"}});
+        home.writeSizedFile(QStringLiteral("Library/Application Support/com.example.tool/db"), 7000);
+        home.writeSizedFile(QStringLiteral("Library/Caches/com.example.tool/blob"), 12'000);
+        home.writeFile(QStringLiteral("Library/LaunchAgents/com.example.tool.agent.plist"), agentPlist.toUtf8());
+        const auto app = engine()->loadInstalledApp(systemApps + QStringLiteral("/Tool.app"));
+        EXPECT_TRUE(app.has_value());
+        return app.value_or(InstalledApp{});
+    }
+
+    static qint64 sizeOf(const InstalledApp &app, Kind kind)
+    {
+        qint64 total = 0;
+        for (const auto &path : app.associatedPaths)
+            total += path.kind == kind ? path.size : 0;
+        return total;
+    }
+
+    // A removal backend whose Trash refuses the paths ending in one of `failing`.
+    AppUninstallerOptions failingFor(const QStringList &failing)
+    {
+        AppUninstallerOptions o = options();
+        o.removal.moveToTrash = [failing](const QString &path, QString *error) {
+            for (const QString &suffix : failing) {
+                if (path.endsWith(suffix)) {
+                    *error = QStringLiteral("injected failure for ") + suffix;
+                    return false;
+                }
+            }
+            return FileOps::moveToTrash(path, error);
+        };
+        return o;
+    }
+};
+
+TEST_F(RemovalTest, UninstallRemovesEverythingAndUnloadsTheAgentFirst)
+{
+    Preferences::shared().setValue(QStringLiteral("moveToTrash"), false);
+    const InstalledApp app = discoveredApp();
+    ASSERT_EQ(app.associatedPaths.size(), 4);
+
+    const AppRemovalResult result = engine()->uninstall(app, true).result();
+    EXPECT_FALSE(result.failed());
+    EXPECT_TRUE(result.failures.isEmpty());
+    EXPECT_EQ(result.bytesFreed, app.totalSize()) << "the sizes the paths were listed with";
+    for (const auto &path : app.associatedPaths)
+        EXPECT_FALSE(FileOps::exists(path.path())) << path.path().toStdString();
+
+    const QString agent = library("LaunchAgents/com.example.tool.agent.plist");
+    const QString uid = QString::number(::getuid());
+    ASSERT_EQ(runs.size(), 2);
+    EXPECT_EQ(runs[0].program, QStringLiteral("/bin/launchctl"));
+    EXPECT_EQ(runs[0].arguments, (QStringList{"bootout", "gui/" + uid + "/com.example.tool.agent", agent}));
+    EXPECT_EQ(runs[1].arguments, (QStringList{"unload", "-w", agent}));
+}
+
+TEST_F(RemovalTest, UninstallWithoutTheBundleLeavesItAndMovesTheRestToTheTrash)
+{
+    const InstalledApp app = discoveredApp(plistXML({}));
+    const AppRemovalResult result = engine()->uninstall(app, false).result();
+    EXPECT_FALSE(result.failed());
+    EXPECT_EQ(result.bytesFreed, app.leftoverSize());
+    EXPECT_TRUE(QFileInfo::exists(app.bundlePath()));
+    EXPECT_FALSE(FileOps::exists(library("Caches/com.example.tool")));
+    EXPECT_TRUE(QFileInfo::exists(home.filePath(QStringLiteral(".local/share/Trash/files/com.example.tool"))))
+        << "without a stored preference removals go to the Trash";
+    ASSERT_FALSE(runs.isEmpty());
+    EXPECT_EQ(runs[0].arguments.at(1), QStringLiteral("gui/") + QString::number(::getuid()))
+        << "an agent without a Label is booted out of the user's domain";
+}
+
+TEST_F(RemovalTest, AMissingLaunchctlPrintsALineAndTheRemovalGoesOn)
+{
+    const InstalledApp app = discoveredApp();
+    AppUninstallerOptions o = options();
+    o.runner = {};
+    o.launchctlProgram = home.filePath(QStringLiteral("no/such/launchctl"));
+    testing::internal::CaptureStdout();
+    const AppRemovalResult result = engine(o)->uninstall(app, true).result();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(result.failed());
+    EXPECT_EQ(result.bytesFreed, app.totalSize());
+    EXPECT_NE(out.find("Failed to unload launch agent: " + library("LaunchAgents/com.example.tool.agent.plist").toStdString()),
+              std::string::npos)
+        << out;
+    EXPECT_FALSE(FileOps::exists(library("LaunchAgents/com.example.tool.agent.plist")));
+}
+
+TEST_F(RemovalTest, ASystemApplicationIsRefusedBeforeAnything)
+{
+    InstalledApp app = discoveredApp();
+    app.isSystemApp = true;
+    app.name = QStringLiteral("Safari");
+    int finds = 0, terminations = 0;
+    AppUninstallerOptions o = options();
+    o.running.find = [&](const QString &) {
+        ++finds;
+        return QList<RunningApplication>{{4242, QStringLiteral("/x")}};
+    };
+    o.running.terminate = [&](const RunningApplication &) { return ++terminations, true; };
+    o.running.forceTerminate = o.running.terminate;
+
+    const AppRemovalResult result = engine(o)->uninstall(app, true).result();
+    ASSERT_TRUE(result.refusal.has_value());
+    EXPECT_EQ(result.refusal->errorCase(), AppUninstallerError::Case::cannotUninstallSystemApp);
+    EXPECT_EQ(result.errorDescription(),
+              QStringLiteral("Operation blocked: 'Safari' is a protected macOS system application and cannot be uninstalled."));
+    EXPECT_EQ(result.bytesFreed, 0);
+    EXPECT_EQ(finds + terminations, 0);
+    EXPECT_TRUE(runs.isEmpty());
+    for (const auto &path : app.associatedPaths)
+        EXPECT_TRUE(FileOps::exists(path.path()));
+    EXPECT_EQ(AppUninstallerError::criticalProcessProtected(QStringLiteral("com.apple.dock")).description(),
+              QStringLiteral("Operation blocked: 'com.apple.dock' is a critical system service and cannot be terminated."));
+}
+
+TEST_F(RemovalTest, ACriticalApplicationIsNotTerminatedButItsFilesGo)
+{
+    InstalledApp app = discoveredApp();
+    app.bundleID = QStringLiteral("com.tallowbracken.app");
+    int terminations = 0;
+    AppUninstallerOptions o = options();
+    o.running.find = [](const QString &) { return QList<RunningApplication>{{4242, QStringLiteral("/x")}}; };
+    o.running.terminate = [&](const RunningApplication &) { return ++terminations, true; };
+    o.running.forceTerminate = o.running.terminate;
+
+    const AppRemovalResult result = engine(o)->uninstall(app, true).result();
+    EXPECT_EQ(terminations, 0);
+    EXPECT_FALSE(result.failed());
+    EXPECT_EQ(result.bytesFreed, app.totalSize());
+    EXPECT_FALSE(FileOps::exists(app.bundlePath()));
+}
+
+TEST_F(RemovalTest, ABundleThatResistsFailsTheUninstallButTheFreedBytesAreKept)
+{
+    const InstalledApp app = discoveredApp();
+    testing::internal::CaptureStdout();
+    const AppRemovalResult result =
+        engine(failingFor({QStringLiteral("/Tool.app"), QStringLiteral("/Caches/com.example.tool")}))->uninstall(app, true).result();
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    EXPECT_TRUE(result.failed());
+    ASSERT_TRUE(result.error.has_value());
+    EXPECT_EQ(result.error->description(), QStringLiteral("injected failure for /Tool.app")) << "the bundle's error fails it";
+    EXPECT_EQ(result.failures.size(), 2);
+    EXPECT_EQ(result.bytesFreed, sizeOf(app, Kind::applicationSupport) + sizeOf(app, Kind::launchAgent));
+    EXPECT_FALSE(FileOps::exists(library("Application Support/com.example.tool")));
+
+    const std::string bundleLine = "Failed to remove item: " + QUrl::fromLocalFile(app.bundlePath()).toString(QUrl::FullyEncoded).toStdString()
+                                   + ", error: injected failure for /Tool.app\n";
+    EXPECT_NE(out.find(bundleLine), std::string::npos) << out;
+    EXPECT_NE(out.find("error: injected failure for /Caches/com.example.tool"), std::string::npos) << out;
+}
+
+TEST_F(RemovalTest, ALeftoverThatResistsIsReportedWithoutFailingTheUninstall)
+{
+    const InstalledApp app = discoveredApp();
+    testing::internal::CaptureStdout();
+    const AppRemovalResult result = engine(failingFor({QStringLiteral("/Caches/com.example.tool")}))->uninstall(app, true).result();
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(result.failed());
+    ASSERT_EQ(result.failures.size(), 1);
+    EXPECT_EQ(result.failures[0].path.kind, Kind::caches);
+    EXPECT_EQ(result.bytesFreed, app.totalSize() - sizeOf(app, Kind::caches));
+    EXPECT_FALSE(QFileInfo::exists(app.bundlePath()));
+}
+
+TEST_F(RemovalTest, RemoveLeftoversTriesEveryPathAndFailsWithTheFirstError)
+{
+    home.writeSizedFile(QStringLiteral("Library/Caches/one/f"), 100);
+    home.writeSizedFile(QStringLiteral("Library/Caches/three/f"), 100);
+    home.writeSizedFile(QStringLiteral("Library/Application Support/kept/f"), 100);
+    const auto item = [](const QString &path, qint64 size, Kind kind) {
+        return InstalledApp::AssociatedPath{QUuid::createUuid(), QUrl::fromLocalFile(path), size, kind, false};
+    };
+    // The second is a protected folder the safety layer refuses; the third fails in the Trash.
+    const QList<InstalledApp::AssociatedPath> paths{
+        item(library("Caches/one"), 11, Kind::caches),
+        item(library("Application Support"), 22, Kind::applicationSupport),
+        item(library("Caches/three"), 33, Kind::caches),
+        item(library("Caches/gone"), 44, Kind::caches),
+    };
+    testing::internal::CaptureStdout();
+    const AppRemovalResult result = engine(failingFor({QStringLiteral("/three")}))->removeLeftovers(paths).result();
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    ASSERT_TRUE(result.error.has_value());
+    ASSERT_TRUE(result.error->refusal().has_value());
+    EXPECT_EQ(result.error->refusal()->errorCase(), FileRemoverError::Case::criticalPathProtected);
+    EXPECT_EQ(result.failures.size(), 2) << "the third was tried after the second failed";
+    EXPECT_EQ(result.failures[1].error.description(), QStringLiteral("injected failure for /three"));
+    EXPECT_EQ(result.bytesFreed, 11 + 44) << "a path already gone counts as removed with its listed size";
+    EXPECT_FALSE(FileOps::exists(library("Caches/one")));
+    EXPECT_TRUE(QFileInfo::exists(library("Application Support")));
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;
+
+    const AppRemovalResult empty = engine()->removeLeftovers({}).result();
+    EXPECT_EQ(empty.bytesFreed, 0);
+    EXPECT_FALSE(empty.failed());
+}
+
+TEST_F(RemovalTest, AnAppBundlePassedAsALeftoverIsRemovedLikeAnyOther)
+{
+    Preferences::shared().setValue(QStringLiteral("moveToTrash"), false);
+    const InstalledApp app = discoveredApp();
+    const AppRemovalResult result = engine()->removeLeftovers({app.associatedPaths.first()}).result();
+    EXPECT_FALSE(result.failed());
+    EXPECT_EQ(result.bytesFreed, app.associatedPaths.first().size);
+    EXPECT_FALSE(FileOps::exists(app.bundlePath()));
+}
+
+// ---- Quitting running applications
+
+class TerminationTest : public ::testing::Test
+{
+protected:
+    // A fake application that stays running until it has received `quitAfter` polite requests.
+    AppUninstaller::RunningApps fake(int quitAfter)
+    {
+        AppUninstaller::RunningApps control;
+        control.find = [this](const QString &) {
+            ++finds;
+            return alive ? QList<RunningApplication>{{4242, QStringLiteral("/Apps/X.app/x")}} : QList<RunningApplication>{};
+        };
+        control.terminate = [this, quitAfter](const RunningApplication &) {
+            if (++politeRequests >= quitAfter)
+                alive = false;
+            return true;
+        };
+        control.forceTerminate = [this](const RunningApplication &) {
+            ++forced;
+            alive = false;
+            return true;
+        };
+        control.sleep = [this](int ms) {
+            sleeps.append(ms);
+            QThread::msleep(static_cast<unsigned long>(ms));
+        };
+        return control;
+    }
+    bool alive = true;
+    int finds = 0, politeRequests = 0, forced = 0;
+    QList<int> sleeps;
+};
+
+TEST_F(TerminationTest, AnApplicationThatQuitsIsNeverForced)
+{
+    AppUninstaller::terminateApp(QStringLiteral("com.example.x"), 5.0, fake(1));
+    EXPECT_EQ(politeRequests, 1);
+    EXPECT_EQ(forced, 0);
+    EXPECT_FALSE(alive);
+}
+
+TEST_F(TerminationTest, AnApplicationThatKeepsRunningIsForcedOnceAfterTheGracePeriod)
+{
+    QElapsedTimer clock;
+    clock.start();
+    AppUninstaller::terminateApp(QStringLiteral("com.example.x"), 0.3, fake(1000));
+    EXPECT_GE(clock.elapsed(), 300);
+    EXPECT_EQ(politeRequests, 1);
+    EXPECT_EQ(forced, 1);
+    ASSERT_FALSE(sleeps.isEmpty());
+    EXPECT_TRUE(std::all_of(sleeps.cbegin(), sleeps.cend(), [](int ms) { return ms == 100; }));
+}
+
+TEST_F(TerminationTest, CriticalProcessesAreLeftAlone)
+{
+    for (const QString id : {"com.apple.finder", "com.apple.dock", "com.tallowbracken.app", "com.tallowbracken.Tallowbracken"}) {
+        EXPECT_TRUE(AppUninstaller::criticalProcessBundleIDs().contains(id));
+        AppUninstaller::terminateApp(id, 0.3, fake(1000));
+    }
+    EXPECT_EQ(finds + politeRequests + forced, 0);
+}
+
+TEST_F(RemovalTest, ARunningApplicationIsQuitBeforeItsBundleIsRemoved)
+{
+    Preferences::shared().setValue(QStringLiteral("moveToTrash"), false);
+    const InstalledApp app = discoveredApp();
+    const QString executable = app.bundlePath() + QStringLiteral("/Contents/MacOS/Tool");
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), executable));
+    QFile::setPermissions(executable, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcess process;
+    process.start(executable, {QStringLiteral("60")});
+    ASSERT_TRUE(process.waitForStarted(10000));
+    ASSERT_EQ(RunningApplications::withBundleIdentifier(QStringLiteral("com.example.tool")).size(), 1);
+
+    AppUninstallerOptions o = options();
+    o.running = {}; // the real processes
+    const AppRemovalResult result = engine(o)->uninstall(app, true).result();
+    EXPECT_TRUE(process.waitForFinished(10000));
+    EXPECT_FALSE(result.failed());
+    EXPECT_FALSE(FileOps::exists(app.bundlePath()));
+}
+
+} // namespace
