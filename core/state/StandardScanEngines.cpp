@@ -1,5 +1,6 @@
 #include "core/state/FullScanEngines.h"
 
+#include "core/engines/AppUninstaller.h"
 #include "core/engines/CacheEngine.h"
 #include "core/engines/DeveloperCleanEngine.h"
 #include "core/engines/TrashManager.h"
@@ -35,10 +36,17 @@ std::function<QFuture<ScanStageTotals>()> stageRunner(std::shared_ptr<Engine> en
     };
 }
 
-template <typename T>
-QFuture<T> nothingFound()
+QList<ApplicationFootprint> footprintsOf(const QList<InstalledApp> &apps)
 {
-    return QtFuture::makeReadyFuture(T{});
+    QList<ApplicationFootprint> footprints;
+    footprints.reserve(apps.size());
+    for (const InstalledApp &app : apps) {
+        ApplicationFootprint footprint;
+        for (const InstalledApp::AssociatedPath &path : app.associatedPaths)
+            footprint.paths.append({path.kind == InstalledApp::AssociatedPath::Kind::appBundle, path.size});
+        footprints.append(footprint);
+    }
+    return footprints;
 }
 
 } // namespace
@@ -49,6 +57,9 @@ FullScanEngines FullScanEngines::standard()
     engines.scanCaches = stageRunner(std::make_shared<CacheEngine>(), &CacheEngine::scan);
     engines.scanDeveloperTargets = stageRunner(std::make_shared<DeveloperCleanEngine>(), &DeveloperCleanEngine::scan);
     engines.listTrashItems = stageRunner(std::make_shared<TrashManager>(), &TrashManager::listTrashItems);
-    engines.scanApplications = [] { return nothingFound<QList<ApplicationFootprint>>(); };
+    auto uninstaller = std::make_shared<AppUninstaller>();
+    engines.scanApplications = [uninstaller] {
+        return uninstaller->scanApplications().then([](const QList<InstalledApp> &apps) { return footprintsOf(apps); });
+    };
     return engines;
 }
