@@ -1,27 +1,89 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Tallowbracken
+import Tallowbracken.ViewModels
 
+// The main window: the menu bar, the content, the About panel and the settings window, and the
+// window's shortcuts. Each key sequence is bound once, here; Ctrl+R goes to the shown screen's
+// rescan where it declares one and to the full scan otherwise, and every shortcut pauses while a
+// sheet is open.
 ApplicationWindow {
     id: window
     objectName: "mainWindow"
-    title: "Tallowbracken"
+
+    readonly property AppStateType appState: App.state
+    readonly property alias content: contentView
+
+    title: "Tallowbracken \u2014 " + contentView.title
     width: 1100
     height: 720
     minimumWidth: 900
     minimumHeight: 600
     visible: true
-    color: palette.window
+    color: Theme.windowBackground
 
-    // Placeholder content until the shell arrives.
-    Item {
+    menuBar: ShellMenuBar { commands: window }
+
+    ContentView {
+        id: contentView
         anchors.fill: parent
-        Text {
-            anchors.centerIn: parent
-            text: "Tallowbracken"
-            font.pixelSize: 22
-            font.bold: true
-            color: window.palette.windowText
-            opacity: 0.35
-        }
+        appState: window.appState
+    }
+
+    AboutPanel { id: aboutPanel }
+    SettingsWindow { id: settingsWindow }
+
+    LaunchTask {
+        id: launchTask
+        appState: window.appState
+    }
+
+    Component.onCompleted: {
+        appState.volumeInfo.startMonitoring(10000)
+        launchTask.run()
+    }
+
+    // The commands of the menus.
+    function showAbout() { aboutPanel.shown = true }
+    function checkForUpdates() { appState.updateChecker.checkForUpdates(true) }
+    function openSettings() { settingsWindow.show(); settingsWindow.raise() }
+    function quit() { Qt.quit() }
+    function closeWindow() { window.close() }
+    function runSystemScan() { appState.startScan() }
+    function refreshDiagnostics() { appState.volumeInfo.refresh() }
+    function showOnboarding() { appState.permissions.isShowingOnboarding = true }
+    function showFullDiskAccessHelper() { appState.permissions.showFDAPrompt = true }
+    function openPrivacyPolicy() { ShellInfo.openWebPage(ShellInfo.privacyPolicyUrl()) }
+    function openIssueTracker() { ShellInfo.openWebPage(ShellInfo.issueTrackerUrl()) }
+
+    function rescanShortcut() {
+        if (ShortcutDispatcher.dispatchRescan() === "scan")
+            runSystemScan()
+    }
+
+    Shortcut {
+        objectName: "rescanShortcut"
+        sequence: "Ctrl+R"
+        enabled: !ShortcutDispatcher.paused
+        onActivated: window.rescanShortcut()
+    }
+    Shortcut {
+        sequence: "Shift+Ctrl+R"
+        enabled: !ShortcutDispatcher.paused
+        onActivated: window.refreshDiagnostics()
+    }
+    Shortcut {
+        sequence: "Ctrl+,"
+        enabled: !ShortcutDispatcher.paused
+        onActivated: window.openSettings()
+    }
+    Shortcut {
+        sequence: "Ctrl+Q"
+        onActivated: window.quit()
+    }
+    Shortcut {
+        sequence: "Ctrl+W"
+        enabled: !ShortcutDispatcher.paused
+        onActivated: window.closeWindow()
     }
 }

@@ -1,5 +1,8 @@
 // Qt Quick Test runner: the compiled-in QML modules are importable, and HOME points at a
 // temporary folder so no view test can touch the user's files.
+#include "core/services/Preferences.h"
+
+#include <QDateTime>
 #include <QDir>
 #include <QQmlEngine>
 #include <QTemporaryDir>
@@ -24,6 +27,13 @@ public:
     }
 
 public slots:
+    void applicationAvailable()
+    {
+        Preferences::shared().reload();
+        // View tests never ask the network and start past the first-launch onboarding.
+        Preferences::shared().setValue(QStringLiteral("lastBackgroundUpdateCheckTimestamp"), QDateTime::currentDateTime());
+        Preferences::shared().setValue(QStringLiteral("hasCompletedOnboarding"), true);
+    }
     void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/qt/qml")); }
 
 private:

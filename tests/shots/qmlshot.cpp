@@ -1,10 +1,16 @@
 // Renders a QML file to a PNG offscreen, so that screens can be looked at.
-//   qmlshot [--module] <file.qml> <out.png> [width height]
+//   qmlshot [--module] [--pref key=value]... [--eval js]... <file.qml> <out.png> [width height]
 // With --module, the file is taken from the compiled-in Tallowbracken module (e.g. Main.qml);
 // otherwise it is a QML file on disk, usually a fixture that imports Tallowbracken and shows
 // one component with sample data. A root Window is grabbed as it is; any other root item is
-// placed in a window of the given size (default 1100 by 720).
+// placed in a window of the given size (default 1100 by 720). --pref stores a preference before
+// anything loads ("true"/"false" store Booleans, whole numbers integers, anything else text);
+// --eval runs a script in the root object's scope once it is created.
+#include "core/services/Preferences.h"
+
 #include <QDir>
+#include <QQmlExpression>
+#include <QRegularExpression>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlApplicationEngine>
@@ -37,9 +43,37 @@ int main(int argc, char *argv[])
 
     QStringList args = app.arguments().mid(1);
     bool fromModule = false;
-    if (!args.isEmpty() && args.first() == QLatin1String("--module")) {
-        fromModule = true;
-        args.removeFirst();
+    QStringList scripts;
+    Preferences::shared().reload();
+    // A shot never asks the network: the background update check counts as just done.
+    Preferences::shared().setValue(QStringLiteral("lastBackgroundUpdateCheckTimestamp"), QDateTime::currentDateTime());
+    while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
+        const QString option = args.takeFirst();
+        if (option == QLatin1String("--module")) {
+            fromModule = true;
+        } else if (option == QLatin1String("--eval") && !args.isEmpty()) {
+            scripts.append(args.takeFirst());
+        } else if (option == QLatin1String("--pref") && !args.isEmpty()) {
+            const QString setting = args.takeFirst();
+            const qsizetype eq = setting.indexOf(u'=');
+            if (eq <= 0) {
+                std::fprintf(stderr, "--pref takes key=value\n");
+                return 2;
+            }
+            const QString key = setting.left(eq);
+            const QString value = setting.mid(eq + 1);
+            bool isNumber = false;
+            const qint64 number = value.toLongLong(&isNumber);
+            if (value == QLatin1String("true") || value == QLatin1String("false"))
+                Preferences::shared().setValue(key, value == QLatin1String("true"));
+            else if (isNumber)
+                Preferences::shared().setValue(key, number);
+            else
+                Preferences::shared().setValue(key, value);
+        } else {
+            std::fprintf(stderr, "unknown option %s\n", qPrintable(option));
+            return 2;
+        }
     }
     if (args.size() < 2) {
         std::fprintf(stderr, "usage: qmlshot [--module] <file.qml> <out.png> [width height]\n");
@@ -62,6 +96,15 @@ int main(int argc, char *argv[])
     if (!root) {
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
         return 1;
+    }
+
+    for (const QString &script : scripts) {
+        QQmlExpression expression(engine.rootContext(), root, script);
+        expression.evaluate();
+        if (expression.hasError()) {
+            std::fprintf(stderr, "%s\n", qPrintable(expression.error().toString()));
+            return 1;
+        }
     }
 
     QQuickWindow *window = qobject_cast<QQuickWindow *>(root);

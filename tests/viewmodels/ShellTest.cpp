@@ -82,23 +82,23 @@ TEST_F(ShellFixture, RowAccessoriesFollowTheScan)
 {
     makeState();
     for (CleanCategory c : CleanCategories::allCases())
-        EXPECT_EQ(accessory(c), Accessory::none) << "no badge before the first scan";
+        EXPECT_EQ(accessory(c), Accessory::None) << "no badge before the first scan";
 
     state->startScan();
     ASSERT_TRUE(waitUntil([&] { return caches.calls == 1; }));
-    EXPECT_EQ(accessory(CleanCategory::dashboard), Accessory::scanProgress);
-    EXPECT_EQ(accessory(CleanCategory::caches), Accessory::spinner);
-    EXPECT_EQ(accessory(CleanCategory::developer), Accessory::none) << "pending shows nothing";
+    EXPECT_EQ(accessory(CleanCategory::dashboard), Accessory::ScanProgress);
+    EXPECT_EQ(accessory(CleanCategory::caches), Accessory::Spinner);
+    EXPECT_EQ(accessory(CleanCategory::developer), Accessory::None) << "pending shows nothing";
     EXPECT_EQ(rules.progressText(state.get()),
               QString::number(int(state->scanStats().progress * 100)) + QStringLiteral("%"));
 
     caches.finish(1536, 2);
     ASSERT_TRUE(waitUntil([&] { return !state->isScanning(); }));
-    EXPECT_EQ(accessory(CleanCategory::dashboard), Accessory::none);
-    EXPECT_EQ(accessory(CleanCategory::caches), Accessory::bytes);
+    EXPECT_EQ(accessory(CleanCategory::dashboard), Accessory::None);
+    EXPECT_EQ(accessory(CleanCategory::caches), Accessory::Bytes);
     EXPECT_EQ(rules.byteBadgeText(state.get(), int(CleanCategory::caches)), QStringLiteral("1.50 KB"));
-    EXPECT_EQ(accessory(CleanCategory::developer), Accessory::none) << "measured at 0: no badge";
-    EXPECT_EQ(accessory(CleanCategory::trash), Accessory::none);
+    EXPECT_EQ(accessory(CleanCategory::developer), Accessory::None) << "measured at 0: no badge";
+    EXPECT_EQ(accessory(CleanCategory::trash), Accessory::None);
 }
 
 TEST_F(ShellFixture, FooterTextsAndBarFraction)

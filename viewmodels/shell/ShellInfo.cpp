@@ -86,3 +86,5 @@ bool ShellInfo::openWebPage(const QUrl &url) const
 }
 
 bool ShellInfo::hasCompletedOnboarding() const { return Preferences::shared().boolValue(onboardingKey(), false); }
+
+void ShellInfo::setOnboardingCompleted() const { Preferences::shared().setValue(onboardingKey(), true); }

@@ -39,4 +39,6 @@ public:
     Q_INVOKABLE bool openWebPage(const QUrl &url) const;
 
     Q_INVOKABLE bool hasCompletedOnboarding() const;
+    // Written whenever the onboarding closes, whatever closes it; never written false.
+    Q_INVOKABLE void setOnboardingCompleted() const;
 };

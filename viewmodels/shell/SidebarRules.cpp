@@ -22,22 +22,22 @@ SidebarRules::SidebarRules(QObject *parent)
 SidebarRules::Accessory SidebarRules::accessory(const AppState &state, CleanCategory category)
 {
     if (category == CleanCategory::dashboard && state.isScanning())
-        return Accessory::scanProgress;
+        return Accessory::ScanProgress;
     const auto status = state.scanStats().categoryStatuses.constFind(category);
     if (status != state.scanStats().categoryStatuses.constEnd()
         && status->state == CategoryScanStatus::State::scanning)
-        return Accessory::spinner;
+        return Accessory::Spinner;
     const auto bytes = state.categoryBytes().constFind(category);
     if (bytes != state.categoryBytes().constEnd() && *bytes > 0)
-        return Accessory::bytes;
-    return Accessory::none;
+        return Accessory::Bytes;
+    return Accessory::None;
 }
 
 SidebarRules::Accessory SidebarRules::rowAccessory(AppState *state, int category) const
 {
     const auto c = categoryAt(category);
     if (!state || !c)
-        return Accessory::none;
+        return Accessory::None;
     return accessory(*state, *c);
 }
 

@@ -14,7 +14,7 @@ class SidebarRules : public QObject
     QML_SINGLETON
 
 public:
-    enum class Accessory { none, scanProgress, spinner, bytes };
+    enum class Accessory { None, ScanProgress, Spinner, Bytes };
     Q_ENUM(Accessory)
 
     explicit SidebarRules(QObject *parent = nullptr);

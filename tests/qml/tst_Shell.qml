@@ -1,0 +1,162 @@
+import QtQuick
+import QtTest
+import Tallowbracken
+import Tallowbracken.ViewModels
+
+// The main window: its menus and shortcuts, the one dispatcher behind Ctrl+R, the detail switch
+// and the window-level sheets.
+Item {
+    id: root
+    width: 400
+    height: 300
+
+    property var window: null
+
+    TestCase {
+        id: testCase
+        name: "Shell"
+        when: windowShown
+
+        function initTestCase() {
+            const component = Qt.createComponent("qrc:/qt/qml/Tallowbracken/Main.qml")
+            compare(component.status, Component.Ready, component.errorString())
+            root.window = component.createObject(null)
+            verify(root.window !== null)
+            tryVerify(() => root.window.visible)
+        }
+
+        function cleanupTestCase() {
+            root.window.destroy()
+        }
+
+        function cleanup() {
+            const state = App.state
+            state.permissions.showFDAPrompt = false
+            state.permissions.isShowingOnboarding = false
+            state.updateChecker.showAlert = false
+            tryVerify(() => !ShortcutDispatcher.paused, 2000, "every sheet closed")
+            if (state.isScanning)
+                state.cancelScan()
+            tryVerify(() => !state.isScanning, 5000)
+        }
+
+        function findChild(item, name) {
+            if (!item)
+                return null
+            if (item.objectName === name)
+                return item
+            const children = item.children !== undefined ? item.children : []
+            for (let i = 0; i < children.length; ++i) {
+                const found = findChild(children[i], name)
+                if (found)
+                    return found
+            }
+            if (item.contentData !== undefined) {
+                for (let j = 0; j < item.contentData.length; ++j) {
+                    const inContent = findChild(item.contentData[j], name)
+                    if (inContent)
+                        return inContent
+                }
+            }
+            return null
+        }
+
+        function findMenu(name) {
+            const menus = root.window.menuBar.menus
+            for (let i = 0; i < menus.length; ++i) {
+                if (menus[i].objectName === name)
+                    return menus[i]
+            }
+            return null
+        }
+
+        function findMenuItem(menuName, itemName) {
+            const menu = findMenu(menuName)
+            for (let i = 0; i < menu.count; ++i) {
+                if (menu.itemAt(i).objectName === itemName)
+                    return menu.itemAt(i)
+            }
+            return null
+        }
+
+        function menuItems(menuName) {
+            const menu = findMenu(menuName)
+            verify(menu !== null, menuName)
+            const items = []
+            for (let i = 0; i < menu.count; ++i) {
+                const item = menu.itemAt(i)
+                if (item.text !== undefined && item.text !== "")
+                    items.push(item.text + (item.shortcutText ? " [" + item.shortcutText + "]" : ""))
+            }
+            return items
+        }
+
+        function test_menus_and_their_shortcuts() {
+            compare(menuItems("applicationMenu").slice(0, 2), ["About Tallowbracken", "Check for Updates…"])
+            compare(menuItems("scanMenu"), ["Run System Scan [Ctrl+R]", "Refresh Diagnostics [Shift+Ctrl+R]"])
+            compare(menuItems("helpMenu"), ["Welcome to Tallowbracken", "Full Disk Access Helper…",
+                                            "Privacy & Security Policy…", "Send Feedback & Report Issue…"])
+            for (const text of menuItems("fileMenu"))
+                verify(text.indexOf("New") < 0, "the File menu opens no new window: " + text)
+        }
+
+        function test_help_items_raise_their_sheets() {
+            const state = App.state
+            findMenuItem("helpMenu", "welcomeItem").triggered()
+            verify(state.permissions.isShowingOnboarding)
+            tryVerify(() => ShortcutDispatcher.paused, 2000, "the onboarding sheet pauses the shortcuts")
+            verify(!findChild(root.window, "rescanShortcut").enabled)
+            state.permissions.isShowingOnboarding = false
+            tryVerify(() => !ShortcutDispatcher.paused)
+
+            findMenuItem("helpMenu", "fdaHelperItem").triggered()
+            verify(state.permissions.showFDAPrompt)
+        }
+
+        function test_ctrl_r_runs_the_full_scan_without_a_screen_rescan() {
+            const state = App.state
+            state.selectedCategory = 3
+            findChild(root.window, "rescanShortcut").activated()
+            verify(state.isScanning)
+            compare(state.selectedCategory, 0, "the full scan shows the dashboard")
+        }
+
+        function test_ctrl_r_reaches_the_screen_that_declares_a_rescan() {
+            const state = App.state
+            let rescans = 0
+            const screen = Qt.createQmlObject("import QtQuick; Item {}", root)
+            ShortcutDispatcher.setScreenRescan(screen, function() { rescans += 1 })
+            findChild(root.window, "rescanShortcut").activated()
+            compare(rescans, 1)
+            verify(!state.isScanning)
+            screen.destroy()
+            wait(0)
+            tryVerify(() => !ShortcutDispatcher.screenHasRescan)
+        }
+
+        function test_each_choice_builds_a_fresh_screen() {
+            const state = App.state
+            const content = root.window.content
+            state.selectedCategory = 3
+            const first = content.detailItem
+            verify(first !== null)
+            compare(findChild(root.window, "navigationTitle").text, "Duplicates")
+            state.selectedCategory = 4
+            const second = content.detailItem
+            verify(second !== first)
+            state.selectedCategory = 3
+            verify(content.detailItem !== first, "coming back builds a new screen")
+            verify(content.detailItem !== second)
+            state.selectedCategory = -1
+            compare(findChild(root.window, "navigationTitle").text, "Dashboard")
+        }
+
+        function test_escape_closes_a_sheet_through_its_flag() {
+            const state = App.state
+            state.permissions.showFDAPrompt = true
+            tryVerify(() => ShortcutDispatcher.paused)
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !state.permissions.showFDAPrompt, 2000)
+        }
+    }
+}

@@ -1,0 +1,55 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls.Basic
+import Tallowbracken
+import Tallowbracken.ViewModels
+
+// One destination of the sidebar: its tinted symbol, its title and what the full scan is doing
+// or has measured for it.
+ItemDelegate {
+    id: row
+
+    required property int category
+    property AppStateType appState
+    readonly property bool selected: appState ? appState.selectedCategory === category : false
+    // Re-read when the scan or the figures move.
+    readonly property var watched: appState ? [appState.scanStats, appState.categoryBytes, appState.isScanning] : []
+    readonly property color tint: Theme.categoryTint(category)
+
+    objectName: "sidebarRow" + category
+    implicitHeight: 30
+    padding: 0
+    leftPadding: 10
+    rightPadding: 8
+    hoverEnabled: true
+    onClicked: appState.selectedCategory = category
+
+    background: Rectangle {
+        radius: 7
+        color: row.selected ? Theme.alpha(Theme.accent, Theme.dark ? 0.32 : 0.16)
+                            : row.hovered ? Theme.hoverFill : "transparent"
+        Behavior on color { ColorAnimation { duration: Motion.quick } }
+    }
+
+    contentItem: RowLayout {
+        spacing: 8
+        SymbolImage {
+            name: SidebarRules.symbol(row.category)
+            color: row.tint
+            size: Typography.body
+            Layout.preferredWidth: 20
+        }
+        DesignText {
+            Layout.fillWidth: true
+            text: SidebarRules.title(row.category)
+            font.pixelSize: Typography.body
+            font.weight: row.selected ? Font.DemiBold : Font.Normal
+            elide: Text.ElideRight
+        }
+        SidebarAccessory {
+            appState: row.appState
+            category: row.category
+            kind: { row.watched; return row.appState ? SidebarRules.rowAccessory(row.appState, row.category) : SidebarRules.None }
+        }
+    }
+}

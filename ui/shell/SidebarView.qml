@@ -1,0 +1,78 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls.Basic
+import Tallowbracken
+import Tallowbracken.ViewModels
+
+// The left column: the ten destinations in their four sections, and the free-space footer.
+// It writes only the selection.
+Rectangle {
+    id: sidebar
+
+    property AppStateType appState
+
+    color: Theme.alpha(Theme.controlBackground, Theme.dark ? 0.55 : 0.6)
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Flickable {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentHeight: sections.implicitHeight + 20
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+
+            ColumnLayout {
+                id: sections
+                x: 10
+                y: 12
+                width: parent.width - 20
+                spacing: 2
+
+                Repeater {
+                    model: SidebarRules.sectionTitles()
+                    ColumnLayout {
+                        id: section
+                        required property string modelData
+                        required property int index
+                        Layout.fillWidth: true
+                        spacing: 2
+
+                        DesignText {
+                            Layout.topMargin: section.index === 0 ? 0 : 12
+                            Layout.leftMargin: 10
+                            Layout.bottomMargin: 2
+                            text: section.modelData
+                            font.pixelSize: Typography.caption
+                            font.weight: Font.DemiBold
+                            color: Theme.secondary
+                        }
+                        Repeater {
+                            model: SidebarRules.sectionCategories(section.index)
+                            SidebarRow {
+                                required property int modelData
+                                Layout.fillWidth: true
+                                category: modelData
+                                appState: sidebar.appState
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        SidebarFooter {
+            Layout.fillWidth: true
+            appState: sidebar.appState
+        }
+    }
+
+    Rectangle {
+        anchors.right: parent.right
+        width: 1
+        height: parent.height
+        color: Theme.separator
+    }
+}
