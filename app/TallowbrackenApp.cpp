@@ -1,18 +1,26 @@
 #include "app/TallowbrackenApp.h"
 
 #include "core/services/Preferences.h"
+#include "core/state/AppState.h"
+#include "viewmodels/shell/AppStateAccess.h"
 
 #include <QCoreApplication>
 #include <QQmlApplicationEngine>
-#include <QQuickStyle>
 
 TallowbrackenApp::TallowbrackenApp()
-    : m_engine(std::make_unique<QQmlApplicationEngine>())
+    : m_appState(std::make_unique<AppState>())
+    , m_engine(std::make_unique<QQmlApplicationEngine>())
 {
+    AppStateAccess::setAppState(m_appState.get());
     configureEngine(*m_engine);
 }
 
-TallowbrackenApp::~TallowbrackenApp() = default;
+TallowbrackenApp::~TallowbrackenApp()
+{
+    // Windows go before the state they show.
+    m_engine.reset();
+    AppStateAccess::setAppState(nullptr);
+}
 
 void TallowbrackenApp::setApplicationNames()
 {

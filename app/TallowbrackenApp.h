@@ -3,11 +3,12 @@
 #include <QObject>
 #include <memory>
 
-class QGuiApplication;
+class AppState;
 class QQmlApplicationEngine;
 
 // The application: names the organisation and application (so preferences land in one
-// place), and creates the main window from the QML module.
+// place), creates the one application state of the process and the main window from the QML
+// module. The state outlives every window.
 class TallowbrackenApp : public QObject
 {
     Q_OBJECT
@@ -23,6 +24,9 @@ public:
     // Adds the import path of the compiled-in QML modules to an engine.
     static void configureEngine(QQmlApplicationEngine &engine);
 
+    AppState &appState() { return *m_appState; }
+
 private:
+    std::unique_ptr<AppState> m_appState;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
 };

@@ -11,12 +11,14 @@ Menu {
     leftPadding: 5
     rightPadding: 5
 
+    // Qt 6.4's menu does not widen to its items; the widest item here is about 260 wide.
+    width: 280
     delegate: ShellMenuItem {}
 
     background: Rectangle {
-        implicitWidth: 220
+        implicitWidth: 280
         radius: 8
-        color: Theme.sheetBackdrop
+        color: Theme.controlBackground
         border.width: 1
         border.color: Theme.separator
     }

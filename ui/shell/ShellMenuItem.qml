@@ -10,7 +10,7 @@ MenuItem {
 
     property string shortcutText
 
-    implicitWidth: Math.max(220, label.implicitWidth + keys.implicitWidth + 48)
+    implicitWidth: Math.max(270, label.implicitWidth + keys.implicitWidth + 48)
     implicitHeight: 26
     leftPadding: 12
     rightPadding: 12
