@@ -129,44 +129,23 @@ AppUninstaller::AppUninstaller(QString homePath, std::optional<QStringList> appl
 {
     if (!m_applicationFolders.isEmpty())
         m_removal.applicationsFolder = m_applicationFolders.first();
-    m_queue.setMaxThreadCount(1);
 }
 
 AppUninstaller::~AppUninstaller() { m_queue.waitForDone(); }
 
-template <typename Work>
-auto AppUninstaller::submit(Work work)
-{
-    using Result = std::invoke_result_t<Work>;
-    // A plain runnable with its own promise, not QtConcurrent::run: a thread waiting on a
-    // QtConcurrent future may run the queued job itself, beside the engine's thread.
-    auto promise = std::make_shared<QPromise<Result>>();
-    QFuture<Result> future = promise->future();
-    promise->start();
-    m_queue.start([promise, work = std::move(work)]() mutable {
-        try {
-            promise->addResult(work());
-        } catch (...) {
-            promise->setException(std::current_exception());
-        }
-        promise->finish();
-    });
-    return future;
-}
-
 QFuture<QList<InstalledApp>> AppUninstaller::scanApplications()
 {
-    return submit([this] { return scanApplicationsBlocking(); });
+    return m_queue.submit([this] { return scanApplicationsBlocking(); });
 }
 
 QFuture<AppRemovalResult> AppUninstaller::uninstall(const InstalledApp &app, bool includeBundle)
 {
-    return submit([this, app, includeBundle] { return uninstallBlocking(app, includeBundle); });
+    return m_queue.submit([this, app, includeBundle] { return uninstallBlocking(app, includeBundle); });
 }
 
 QFuture<AppRemovalResult> AppUninstaller::removeLeftovers(const QList<InstalledApp::AssociatedPath> &paths)
 {
-    return submit([this, paths] { return removeLeftoversBlocking(paths); });
+    return m_queue.submit([this, paths] { return removeLeftoversBlocking(paths); });
 }
 
 // ---- Discovery

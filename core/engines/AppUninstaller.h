@@ -11,7 +11,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QThreadPool>
+#include "core/platform/SerialQueue.h"
 #include <functional>
 #include <optional>
 
@@ -164,8 +164,6 @@ public:
     QStringList applicationFolders() const { return m_applicationFolders; }
 
 private:
-    template <typename Work>
-    auto submit(Work work);
 
     QString libraryPath(const QString &relative) const;
     AppRemovalResult removePaths(const QList<InstalledApp::AssociatedPath> &paths, bool uninstalling,
@@ -175,5 +173,5 @@ private:
     const QStringList m_applicationFolders;
     const Options m_options;
     FileRemover::Backend m_removal;
-    QThreadPool m_queue; // one thread: operations never overlap
+    SerialQueue m_queue; // operations never overlap
 };

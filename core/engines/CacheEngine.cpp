@@ -55,7 +55,6 @@ CacheEngine::CacheEngine(QString homePath, CleanRemoval::RemoveFunction remove)
     : m_home(trimmedHome(std::move(homePath)))
     , m_remove(std::move(remove))
 {
-    m_queue.setMaxThreadCount(1);
 }
 
 CacheEngine::~CacheEngine()
@@ -66,7 +65,7 @@ CacheEngine::~CacheEngine()
 
 QFuture<QList<CacheCategory>> CacheEngine::scan()
 {
-    return QtConcurrent::run(&m_queue, [this](QPromise<QList<CacheCategory>> &promise) {
+    return m_queue.submitWithPromise<QList<CacheCategory>>([this](QPromise<QList<CacheCategory>> &promise) {
         const QString library = childPath(m_home, QStringLiteral("Library"));
         // All three parts are listed first so that their measurements share one fan-out; the
         // candidates' order (user caches, sandboxes, logs) is the order of the result.
@@ -82,7 +81,7 @@ QFuture<QList<CacheCategory>> CacheEngine::scan()
 
 QFuture<qint64> CacheEngine::clean(const QList<CacheCategory> &categories)
 {
-    return QtConcurrent::run(&m_queue, [this, categories] { return cleanBlocking(categories); });
+    return m_queue.submit([this, categories] { return cleanBlocking(categories); });
 }
 
 QList<CacheCategory> CacheEngine::scanUserCaches(const QString &folder, CacheCategory::Group group)

@@ -7,7 +7,7 @@
 #include <QFuture>
 #include <QList>
 #include <QString>
-#include <QThreadPool>
+#include "core/platform/SerialQueue.h"
 #include <functional>
 #include <stop_token>
 
@@ -57,5 +57,5 @@ private:
     const QString m_home;
     const CleanRemoval::RemoveFunction m_remove;
     std::stop_source m_stop;
-    QThreadPool m_queue; // one thread: scans and cleans never overlap
+    SerialQueue m_queue; // scans and cleans never overlap
 };

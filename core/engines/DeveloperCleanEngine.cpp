@@ -114,7 +114,6 @@ DeveloperCleanEngine::DeveloperCleanEngine(QString homePath, ProcessRunner runne
                                ? QStringList{QStringLiteral("/Applications"), childPath(m_home, QStringLiteral("Applications"))}
                                : std::move(applicationFolders))
 {
-    m_queue.setMaxThreadCount(1);
 }
 
 DeveloperCleanEngine::~DeveloperCleanEngine()
@@ -125,7 +124,7 @@ DeveloperCleanEngine::~DeveloperCleanEngine()
 
 QFuture<QList<DeveloperTarget>> DeveloperCleanEngine::scan()
 {
-    return QtConcurrent::run(&m_queue, [this](QPromise<QList<DeveloperTarget>> &promise) {
+    return m_queue.submitWithPromise<QList<DeveloperTarget>>([this](QPromise<QList<DeveloperTarget>> &promise) {
         QList<DeveloperTarget> targets = scanBlocking();
         if (!promise.isCanceled())
             promise.addResult(std::move(targets));
@@ -134,7 +133,7 @@ QFuture<QList<DeveloperTarget>> DeveloperCleanEngine::scan()
 
 QFuture<qint64> DeveloperCleanEngine::clean(const QList<DeveloperTarget> &targets)
 {
-    return QtConcurrent::run(&m_queue, [this, targets] { return cleanBlocking(targets); });
+    return m_queue.submit([this, targets] { return cleanBlocking(targets); });
 }
 
 QList<DeveloperTarget> DeveloperCleanEngine::scanBlocking()

@@ -9,7 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QThreadPool>
+#include "core/platform/SerialQueue.h"
 #include <stop_token>
 
 // Finds the folders developer tools fill (Xcode's archives, device support, simulators and
@@ -84,5 +84,5 @@ private:
     const CleanRemoval::RemoveFunction m_remove;
     const QStringList m_applicationFolders;
     std::stop_source m_stop;
-    QThreadPool m_queue; // one thread: scans and cleans never overlap
+    SerialQueue m_queue; // scans and cleans never overlap
 };

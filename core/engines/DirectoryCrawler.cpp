@@ -133,7 +133,6 @@ QDateTime utcDate(const struct timespec &ts)
 
 DirectoryCrawler::DirectoryCrawler()
 {
-    m_taskPool.setMaxThreadCount(1);
     m_rootPool.setMaxThreadCount(rootConcurrency());
 }
 
@@ -161,7 +160,7 @@ QFuture<ScanProgress> DirectoryCrawler::crawl(const QList<QUrl> &roots)
 QFuture<ScanProgress> DirectoryCrawler::crawl(const QStringList &roots)
 {
     m_isCancelled.store(false);
-    QFuture<ScanProgress> future = QtConcurrent::run(&m_taskPool, [this, roots](QPromise<ScanProgress> &promise) {
+    QFuture<ScanProgress> future = m_taskPool.submitWithPromise<ScanProgress>([this, roots](QPromise<ScanProgress> &promise) {
         const auto stopped = [this, &promise] { return m_isCancelled.load() || promise.isCanceled(); };
         const int limit = rootConcurrency();
 

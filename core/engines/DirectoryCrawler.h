@@ -8,6 +8,8 @@
 #include <QMutex>
 #include <QString>
 #include <QStringList>
+#include "core/platform/SerialQueue.h"
+
 #include <QThreadPool>
 #include <QUrl>
 
@@ -53,7 +55,7 @@ public:
 
 private:
     std::atomic<bool> m_isCancelled{false};
-    QThreadPool m_taskPool; // one thread: walks of one crawler run one after another
+    SerialQueue m_taskPool; // walks of one crawler run one after another
     QThreadPool m_rootPool; // the roots of a walk
     QMutex m_futuresMutex;
     QList<QFuture<ScanProgress>> m_futures;

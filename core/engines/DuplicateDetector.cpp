@@ -47,7 +47,7 @@ std::vector<std::vector<Candidate>> runsOfTwoOrMore(std::vector<Candidate> sorte
 
 } // namespace
 
-DuplicateDetector::DuplicateDetector() { m_taskPool.setMaxThreadCount(1); }
+DuplicateDetector::DuplicateDetector() = default;
 
 DuplicateDetector::~DuplicateDetector()
 {
@@ -92,7 +92,7 @@ QFuture<ScanProgress> DuplicateDetector::detectDuplicates(const QList<FileItem> 
     QMutexLocker locker(&m_mutex);
     m_finalResults.clear();
     const quint64 generation = ++m_generation;
-    m_current = QtConcurrent::run(&m_taskPool, [this, files, generation](QPromise<ScanProgress> &promise) {
+    m_current = m_taskPool.submitWithPromise<ScanProgress>([this, files, generation](QPromise<ScanProgress> &promise) {
         run(promise, files, generation);
     });
     return m_current;

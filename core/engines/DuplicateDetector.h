@@ -8,7 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QMutex>
-#include <QThreadPool>
+#include "core/platform/SerialQueue.h"
 
 // Finds groups of files with identical contents: equal size, then an equal SHA-256 over the
 // first 32 KiB (and the last 32 KiB of files longer than 64 KiB), then an equal SHA-256 over the
@@ -54,5 +54,5 @@ private:
     QList<DuplicateGroup> m_finalResults;
     quint64 m_generation = 0;
     QFuture<ScanProgress> m_current;
-    QThreadPool m_taskPool; // one thread: detections run one after another
+    SerialQueue m_taskPool; // detections run one after another
 };

@@ -126,10 +126,6 @@ MaintenanceEngine::MaintenanceEngine(const QString &homePath, ProcessRunner runn
     , m_meminfoPath(meminfoPath)
     , m_remover([](const QString &path, QString *error) { return FileOps::removeRecursively(path, error); })
 {
-    m_pool.setMaxThreadCount(1);
-    // Keep the one thread: tasks come in bursts (a pipeline), and a thread that expired
-    // between them would be recreated each time.
-    m_pool.setExpiryTimeout(-1);
 }
 
 MaintenanceEngine::~MaintenanceEngine() { m_pool.waitForDone(); }
@@ -139,28 +135,6 @@ void MaintenanceEngine::setRemover(Remover remover) { m_remover = std::move(remo
 QString MaintenanceEngine::diagnosticReportsPath() const
 {
     return QDir(m_homePath).filePath(QStringLiteral("Library/Logs/DiagnosticReports"));
-}
-
-template <typename Work>
-auto MaintenanceEngine::submit(Work work)
-{
-    using Result = std::invoke_result_t<Work>;
-    // A plain runnable with its own promise, not QtConcurrent::run: a thread that waits on a
-    // QtConcurrent future may take the queued work and run it itself, beside the engine's
-    // thread, and two tasks would then overlap.
-    auto promise = std::make_shared<QPromise<Result>>();
-    QFuture<Result> future = promise->future();
-    // Started now: a promise that is not yet started would let result() return at once, empty.
-    promise->start();
-    m_pool.start([promise, work = std::move(work)]() mutable {
-        try {
-            promise->addResult(work());
-        } catch (...) {
-            promise->setException(std::current_exception());
-        }
-        promise->finish();
-    });
-    return future;
 }
 
 QFuture<MaintenanceEngine::TaskResult> MaintenanceEngine::runTask(const QString &taskID)
@@ -191,47 +165,47 @@ QFuture<MaintenanceEngine::TaskResult> MaintenanceEngine::runTask(const QString 
 
 QFuture<MaintenanceEngine::TaskResult> MaintenanceEngine::freeInactiveRAM()
 {
-    return submit([this] { return runFreeInactiveRAM(); });
+    return m_pool.submit([this] { return runFreeInactiveRAM(); });
 }
 
 QFuture<MaintenanceEngine::TaskResult> MaintenanceEngine::thinLocalSnapshots()
 {
-    return submit([this] { return runThinLocalSnapshots(); });
+    return m_pool.submit([this] { return runThinLocalSnapshots(); });
 }
 
 QFuture<MaintenanceEngine::TaskResult> MaintenanceEngine::flushDNS()
 {
-    return submit([this] { return runFlushDNS(); });
+    return m_pool.submit([this] { return runFlushDNS(); });
 }
 
 QFuture<MaintenanceEngine::TaskResult> MaintenanceEngine::rebuildQuickLook()
 {
-    return submit([this] { return runRebuildQuickLook(); });
+    return m_pool.submit([this] { return runRebuildQuickLook(); });
 }
 
 QFuture<MaintenanceEngine::TaskResult> MaintenanceEngine::cleanDiagnostics()
 {
-    return submit([this] { return runCleanDiagnostics(); });
+    return m_pool.submit([this] { return runCleanDiagnostics(); });
 }
 
 QFuture<MaintenanceEngine::TaskResult> MaintenanceEngine::rebuildLaunchServices()
 {
-    return submit([this] { return runRebuildLaunchServices(); });
+    return m_pool.submit([this] { return runRebuildLaunchServices(); });
 }
 
 QFuture<MaintenanceEngine::TaskResult> MaintenanceEngine::reindexSpotlight()
 {
-    return submit([this] { return runReindexSpotlight(); });
+    return m_pool.submit([this] { return runReindexSpotlight(); });
 }
 
 QFuture<MaintenanceEngine::TaskResult> MaintenanceEngine::verifyDiskIntegrity()
 {
-    return submit([this] { return runVerifyDiskIntegrity(); });
+    return m_pool.submit([this] { return runVerifyDiskIntegrity(); });
 }
 
 QFuture<QStringList> MaintenanceEngine::listLocalSnapshots()
 {
-    return submit([this] { return snapshotNames(); });
+    return m_pool.submit([this] { return snapshotNames(); });
 }
 
 MaintenanceEngine::ToolOutput MaintenanceEngine::runProcess(const QString &toolPath, const QStringList &arguments) const

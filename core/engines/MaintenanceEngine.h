@@ -10,7 +10,7 @@
 #include <QFuture>
 #include <QString>
 #include <QStringList>
-#include <QThreadPool>
+#include "core/platform/SerialQueue.h"
 #include <functional>
 #include <optional>
 
@@ -97,9 +97,6 @@ private:
         int status = -1;
     };
 
-    template <typename Work>
-    auto submit(Work work);
-
     ToolOutput runProcess(const QString &toolPath, const QStringList &arguments) const;
     qint64 inactiveMemoryBytes() const;
     QStringList snapshotNames() const;
@@ -118,5 +115,5 @@ private:
     QString m_meminfoPath;
     Remover m_remover;
     // Declared last so it is destroyed first, while everything its work reads is still alive.
-    QThreadPool m_pool;
+    SerialQueue m_pool; // two tasks never overlap
 };

@@ -62,19 +62,18 @@ TrashManager::TrashManager(VolumeLister volumes, FileRemover::Backend backend, u
     , m_backend(std::move(backend))
     , m_userId(userId)
 {
-    m_pool.setMaxThreadCount(1);
 }
 
 TrashManager::~TrashManager() { m_pool.waitForDone(); }
 
 QFuture<QList<FileItem>> TrashManager::listTrashItems()
 {
-    return QtConcurrent::run(&m_pool, [this] { return listNow(); });
+    return m_pool.submit([this] { return listNow(); });
 }
 
 QFuture<qint64> TrashManager::deleteItems(const QList<FileItem> &items)
 {
-    return QtConcurrent::run(&m_pool, [this, items] { return deleteNow(items); });
+    return m_pool.submit([this, items] { return deleteNow(items); });
 }
 
 QStringList TrashManager::trashFolders() const

@@ -7,7 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QThreadPool>
+#include "core/platform/SerialQueue.h"
 #include <functional>
 #include <sys/types.h>
 #include <unistd.h>
@@ -56,5 +56,5 @@ private:
     VolumeLister m_volumes;
     FileRemover::Backend m_backend;
     uid_t m_userId;
-    QThreadPool m_pool;
+    SerialQueue m_pool; // listings and deletions never overlap
 };
