@@ -185,29 +185,8 @@ QList<CacheEngine::Candidate> CacheEngine::logCandidates(const QString &folder) 
 
 QList<CacheCategory> CacheEngine::measure(const QList<Candidate> &candidates, const std::function<bool()> &cancelled)
 {
-    const std::stop_token stop = m_stop.get_token();
-    const auto measureOne = [&stop, &cancelled](const Candidate &candidate) -> std::optional<CacheCategory> {
-        if (stop.stop_requested() || cancelled())
-            return std::nullopt;
-        const qint64 size = sizeOfItem(candidate.path, stop);
-        if (size < 1)
-            return std::nullopt;
-        CacheCategory record = candidate;
-        record.id = QUuid::createUuid();
-        record.size = size;
-        record.lastModified = modificationDate(candidate.path);
-        record.isSelected = false;
-        return record;
-    };
-    const QList<std::optional<CacheCategory>> measured =
-        QtConcurrent::blockingMapped<QList<std::optional<CacheCategory>>>(measurementPool(), candidates, measureOne);
-    QList<CacheCategory> records;
-    records.reserve(measured.size());
-    for (const std::optional<CacheCategory> &record : measured) {
-        if (record)
-            records.append(*record);
-    }
-    return records;
+    return measureCandidates(candidates, [](const QString &path, std::stop_token stop) { return sizeOfItem(path, stop); },
+                             m_stop.get_token(), cancelled);
 }
 
 qint64 CacheEngine::cleanBlocking(const QList<CacheCategory> &categories)

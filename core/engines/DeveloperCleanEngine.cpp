@@ -173,29 +173,9 @@ QList<DeveloperTarget> DeveloperCleanEngine::scanBlocking()
         }
     }
 
-    const std::stop_token stop = m_stop.get_token();
-    const auto measureOne = [&stop](const DeveloperTarget &candidate) -> std::optional<DeveloperTarget> {
-        if (stop.stop_requested())
-            return std::nullopt;
-        const qint64 size = directoryAllocatedSize(candidate.path, stop);
-        if (size <= 0)
-            return std::nullopt;
-        DeveloperTarget target = candidate;
-        target.id = QUuid::createUuid();
-        target.size = size;
-        target.lastModified = modificationDate(candidate.path);
-        target.isSelected = false;
-        return target;
-    };
-    const QList<std::optional<DeveloperTarget>> measured =
-        QtConcurrent::blockingMapped<QList<std::optional<DeveloperTarget>>>(measurementPool(), candidates, measureOne);
-
-    QList<DeveloperTarget> targets;
-    targets.reserve(measured.size());
-    for (const std::optional<DeveloperTarget> &target : measured) {
-        if (target)
-            targets.append(*target);
-    }
+    QList<DeveloperTarget> targets = measureCandidates(
+        candidates, [](const QString &path, std::stop_token stop) { return directoryAllocatedSize(path, stop); },
+        m_stop.get_token());
     std::stable_sort(targets.begin(), targets.end(),
                      [](const DeveloperTarget &a, const DeveloperTarget &b) { return a.size > b.size; });
     return targets;

@@ -3,6 +3,9 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QUuid>
+#include <QtConcurrent/QtConcurrentMap>
+#include <functional>
 #include <optional>
 #include <stop_token>
 
@@ -45,5 +48,37 @@ std::optional<QList<DirectoryEntry>> directoryEntries(const QString &folder, boo
 
 // `folder` + "/" + `name`, without doubling a trailing slash.
 QString childPath(const QString &folder, const QString &name);
+
+// Measures listed candidates (records with `path`, `id`, `size`, `lastModified`, `isSelected`)
+// on the measurement pool, one walk each, and keeps in the candidates' order those that measure
+// more than 0 bytes: each with a fresh identity, its size and its modification date, unselected.
+// A stop or `cancelled()` leaves the candidates not yet measured out.
+template <typename Record, typename Size>
+QList<Record> measureCandidates(const QList<Record> &candidates, Size size, std::stop_token stop,
+                                const std::function<bool()> &cancelled = [] { return false; })
+{
+    const auto measureOne = [&](const Record &candidate) -> std::optional<Record> {
+        if (stop.stop_requested() || cancelled())
+            return std::nullopt;
+        const qint64 bytes = size(candidate.path, stop);
+        if (bytes < 1)
+            return std::nullopt;
+        Record record = candidate;
+        record.id = QUuid::createUuid();
+        record.size = bytes;
+        record.lastModified = modificationDate(candidate.path);
+        record.isSelected = false;
+        return record;
+    };
+    const QList<std::optional<Record>> measured =
+        QtConcurrent::blockingMapped<QList<std::optional<Record>>>(measurementPool(), candidates, measureOne);
+    QList<Record> records;
+    records.reserve(measured.size());
+    for (const std::optional<Record> &record : measured) {
+        if (record)
+            records.append(*record);
+    }
+    return records;
+}
 
 } // namespace FileMeasurement
