@@ -3,6 +3,7 @@
 #include "core/platform/Console.h"
 #include "core/platform/FileInfo.h"
 #include "core/platform/FreedesktopTrash.h"
+#include "core/services/FileMeasurement.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,38 +19,7 @@
 
 namespace {
 
-qint64 allocatedBytes(const struct stat &st) { return qint64(st.st_blocks) * 512; }
-
 bool isDotOrDotDot(const char *name) { return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0; }
-
-// Sums the folder open at `fd` (closed here). Links are counted as themselves, never followed;
-// hidden entries are skipped whole; a package inside counts only as its own folder entry.
-qint64 sumContents(int fd)
-{
-    DIR *dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return 0;
-    }
-    const int dirFd = ::dirfd(dir);
-    qint64 total = 0;
-    while (struct dirent *entry = ::readdir(dir)) {
-        const char *name = entry->d_name;
-        if (isDotOrDotDot(name) || name[0] == '.')
-            continue;
-        struct stat st;
-        if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;
-        total += allocatedBytes(st);
-        if (!S_ISDIR(st.st_mode) || FileInfo::hasPackageExtension(QFile::decodeName(name)))
-            continue;
-        const int childFd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (childFd >= 0)
-            total += sumContents(childFd);
-    }
-    ::closedir(dir);
-    return total;
-}
 
 QString trashFolderOf(const QString &filesFolder) { return QFileInfo(filesFolder).path(); }
 
@@ -153,15 +123,10 @@ QList<FileItem> TrashManager::scanTrashFolder(const QString &filesFolder)
 
 qint64 TrashManager::itemSize(const QString &path)
 {
-    const QByteArray encoded = QFile::encodeName(path);
-    struct stat st;
-    if (::lstat(encoded.constData(), &st) != 0)
-        return 0;
-    if (!S_ISDIR(st.st_mode))
-        return st.st_size;
-    // The folder itself is walked even when it is a package.
-    const int fd = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    return fd < 0 ? 0 : sumContents(fd);
+    // The same walk as every other folder size of the program: hidden entries and package
+    // contents skipped, links counted as themselves. The entry itself is walked even when it
+    // is a package.
+    return FileMeasurement::sizeOfItem(path);
 }
 
 qint64 TrashManager::deleteNow(const QList<FileItem> &items) const

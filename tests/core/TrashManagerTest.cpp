@@ -97,21 +97,20 @@ TEST_F(TrashManagerTest, EntriesAreSizedByAllocatedSpaceWithoutFollowingLinks)
     home.writeFile(inFiles(QStringLiteral(".DS_Store")), "finder");
     home.writeFile(inFiles(QStringLiteral(".localized")), "l");
 
-    // A folder: visible entries only, and a bundle inside counts as its own entry alone.
+    // A folder: the files of its visible entries only; folders add nothing of their own, and a
+    // bundle inside is not walked.
     const QString folder = home.filePath(inFiles(QStringLiteral("Folder")));
     home.writeSizedFile(inFiles(QStringLiteral("Folder/a.bin")), 8192);
     home.writeSizedFile(inFiles(QStringLiteral("Folder/.hidden")), 100000);
     home.writeSizedFile(inFiles(QStringLiteral("Folder/.cache/big")), 100000);
     home.writeSizedFile(inFiles(QStringLiteral("Folder/sub/b.bin")), 5000);
     home.writeSizedFile(inFiles(QStringLiteral("Folder/Inner.app/Contents/big")), 200000);
-    const qint64 folderSize = allocated(folder + QStringLiteral("/a.bin")) + allocated(folder + QStringLiteral("/sub"))
-                              + allocated(folder + QStringLiteral("/sub/b.bin"))
-                              + allocated(folder + QStringLiteral("/Inner.app"));
+    const qint64 folderSize = allocated(folder + QStringLiteral("/a.bin")) + allocated(folder + QStringLiteral("/sub/b.bin"));
 
     // A trashed bundle is walked in full.
     const QString bundle = home.filePath(inFiles(QStringLiteral("Whole.app")));
     home.writeSizedFile(inFiles(QStringLiteral("Whole.app/Contents/big")), 200000);
-    const qint64 bundleSize = allocated(bundle + QStringLiteral("/Contents")) + allocated(bundle + QStringLiteral("/Contents/big"));
+    const qint64 bundleSize = allocated(bundle + QStringLiteral("/Contents/big"));
 
     // Links count as themselves, inside a folder and at the top.
     home.writeSizedFile(QStringLiteral("Outside/huge.bin"), 1000000);
