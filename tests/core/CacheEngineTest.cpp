@@ -3,6 +3,7 @@
 #include "core/services/ExclusionManager.h"
 #include "core/services/FileMeasurement.h"
 #include "core/services/Preferences.h"
+#include "tests/support/ImmutableFlag.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>
@@ -444,40 +445,6 @@ TEST_F(CacheEngineTest, DestroyingTheEngineWaitsForItsWork)
 
 // A real failure of the default remover: an immutable file cannot be unlinked, even by root.
 namespace {
-
-class ImmutableFlag
-{
-public:
-    explicit ImmutableFlag(const QString &path)
-        : m_path(QFile::encodeName(path))
-    {
-        m_set = change(true);
-    }
-    ~ImmutableFlag()
-    {
-        if (m_set)
-            change(false);
-    }
-    bool isSet() const { return m_set; }
-
-private:
-    bool change(bool on)
-    {
-        const int fd = ::open(m_path.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        int flags = 0;
-        bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (ok) {
-            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-            ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ::close(fd);
-        return ok;
-    }
-    QByteArray m_path;
-    bool m_set = false;
-};
 
 TEST_F(CacheEngineTest, ARealRemovalFailureLeavesTheRestCleanedAndCounted)
 {

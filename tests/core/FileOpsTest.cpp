@@ -1,11 +1,11 @@
 #include "core/platform/FileOps.h"
 #include "core/platform/Process.h"
+#include "tests/support/ImmutableFlag.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -44,16 +44,20 @@ TEST_F(FileOpsTest, ALinkGivenDirectlyIsRemovedItselfEvenWhenDangling)
 
 TEST_F(FileOpsTest, PartialFailureCarriesOnAndReportsTheFirstError)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root ignores folder permissions";
-    home.writeFile(QStringLiteral("T/locked/inner.txt"), "x");
+    home.writeFile(QStringLiteral("T/stuck/locked.txt"), "x");
     home.writeFile(QStringLiteral("T/free.txt"), "y");
-    ::chmod(QFile::encodeName(home.filePath(QStringLiteral("T/locked"))).constData(), 0500);
+    home.writeFile(QStringLiteral("T/stuck/loose.txt"), "z");
+    ImmutableFlag flag(home.filePath(QStringLiteral("T/stuck/locked.txt")));
+    if (!flag.isSet())
+        GTEST_SKIP() << "cannot set the immutable flag here (needs the capability and a file system that has it)";
     QString error;
-    EXPECT_FALSE(FileOps::removeRecursively(home.filePath(QStringLiteral("T")), &error));
-    EXPECT_FALSE(error.isEmpty());
+    qint64 bytes = 0;
+    EXPECT_FALSE(FileOps::removeRecursively(home.filePath(QStringLiteral("T")), &error, &bytes));
+    EXPECT_TRUE(error.contains(QStringLiteral("locked.txt"))) << error.toStdString();
     EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("T/free.txt"))));
-    ::chmod(QFile::encodeName(home.filePath(QStringLiteral("T/locked"))).constData(), 0700);
+    EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("T/stuck/loose.txt"))));
+    EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("T/stuck/locked.txt"))));
+    EXPECT_GT(bytes, 0) << "what was removed is counted";
 }
 
 TEST_F(FileOpsTest, MoveToTrashLandsInTheHomeTrashWithItsInfo)
