@@ -123,7 +123,7 @@ TEST_F(CachesViewModelTest, NewModelIsEmptyIdleAndCleanWithMaxSizeOne)
     EXPECT_EQ(vm.maxSize(), 1);
     EXPECT_TRUE(vm.groupSlices().isEmpty());
     EXPECT_EQ(vm.sortOrder(), SortOrder::sizeDescending);
-    EXPECT_EQ(vm.contentState(), CachesViewModel::ContentState::clean);
+    EXPECT_EQ(vm.contentState(), CachesViewModel::ContentState::Clean);
     EXPECT_EQ(CachesViewModel::sortOrderTitles(),
               (QStringList{"Largest First", "Smallest First", "Name A-Z", "Name Z-A"}));
 }
@@ -141,7 +141,7 @@ TEST_F(CachesViewModelTest, ScanOfAFixtureHomePreselectsExactlyTheSafeCaches)
     QSignalSpy scanning(&real, &CachesViewModel::isScanningChanged);
     real.scanCaches();
     EXPECT_TRUE(real.isScanning());
-    EXPECT_EQ(real.contentState(), CachesViewModel::ContentState::scanning);
+    EXPECT_EQ(real.contentState(), CachesViewModel::ContentState::Scanning);
     ASSERT_TRUE(waitUntil([&] { return !real.isScanning(); }));
     EXPECT_EQ(scanning.count(), 2);
 
@@ -155,7 +155,7 @@ TEST_F(CachesViewModelTest, ScanOfAFixtureHomePreselectsExactlyTheSafeCaches)
     }
     EXPECT_EQ(safe.size(), 4);
     EXPECT_EQ(real.selectedIDs(), safe);
-    EXPECT_EQ(real.contentState(), CachesViewModel::ContentState::list);
+    EXPECT_EQ(real.contentState(), CachesViewModel::ContentState::List);
     // Sections in group order: application caches, sandbox caches, browser data, logs.
     QStringList groups;
     for (const QVariant &section : real.sectionValues())
@@ -190,11 +190,11 @@ TEST_F(CachesViewModelTest, SearchIsCaseInsensitiveContainmentOverNameBundleAndP
         QStringList rows = rowNames();
         EXPECT_EQ(rows, c.expected) << c.search.toStdString();
     }
-    EXPECT_EQ(vm.contentState(), CachesViewModel::ContentState::filteredEmpty);
+    EXPECT_EQ(vm.contentState(), CachesViewModel::ContentState::FilteredEmpty);
     EXPECT_EQ(vm.filteredEmptyDescription(), "No items match 'zzz'. Check your spelling or reset active filters.");
     vm.setSearchText({});
     vm.setSafetyFilter(int(Level::dangerous));
-    EXPECT_EQ(vm.contentState(), CachesViewModel::ContentState::filteredEmpty);
+    EXPECT_EQ(vm.contentState(), CachesViewModel::ContentState::FilteredEmpty);
     EXPECT_EQ(vm.filteredEmptyDescription(), "No items match the selected cache filters.");
 }
 
@@ -310,7 +310,7 @@ TEST_F(CachesViewModelTest, GroupSlicesCoverAllRecordsInGroupOrderWhateverTheFil
     load({});
     EXPECT_TRUE(vm.groupSlices().isEmpty());
     EXPECT_EQ(vm.maxSize(), 1);
-    EXPECT_EQ(vm.contentState(), CachesViewModel::ContentState::clean);
+    EXPECT_EQ(vm.contentState(), CachesViewModel::ContentState::Clean);
 }
 
 TEST_F(CachesViewModelTest, SelectionsHiddenBySearchOrFiltersStillCount)
@@ -590,7 +590,7 @@ TEST_F(CachesViewModelTest, CleanUpsOfARealHomeReportWhatTheEngineFreed)
     EXPECT_GE(batch.at(0).at(0).toLongLong(), 20000);
     EXPECT_EQ(real.lastCleanedBytes(), batch.at(0).at(0).toLongLong());
     EXPECT_TRUE(real.categories().isEmpty());
-    EXPECT_EQ(real.contentState(), CachesViewModel::ContentState::clean);
+    EXPECT_EQ(real.contentState(), CachesViewModel::ContentState::Clean);
 }
 
 TEST_F(CachesViewModelTest, ACleanUpOutlivesItsModel)

@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
 import Tallowbracken
+import Tallowbracken.ViewModels
 
 // The confirmation card of every destructive action: a badge, the action's title and
 // sentence, how many items it touches and how many bytes it frees, and Cancel / confirm.
@@ -23,6 +24,10 @@ Popup {
 
     signal confirm()
     signal cancel()
+
+    // Window shortcuts pause while a sheet is up.
+    onOpened: ShortcutDispatcher.sheetOpened(sheet)
+    onClosed: ShortcutDispatcher.sheetClosed(sheet)
 
     parent: T.Overlay.overlay
     anchors.centerIn: parent

@@ -298,13 +298,13 @@ CachesViewModel::ContentState CachesViewModel::contentState() const { return m_c
 
 void CachesViewModel::updateContentState()
 {
-    ContentState state = ContentState::clean;
+    ContentState state = ContentState::Clean;
     if (m_isScanning)
-        state = ContentState::scanning;
+        state = ContentState::Scanning;
     else if (m_rows->count() == 0 && !m_categories.isEmpty())
-        state = ContentState::filteredEmpty;
+        state = ContentState::FilteredEmpty;
     else if (!m_categories.isEmpty())
-        state = ContentState::list;
+        state = ContentState::List;
     if (state == m_contentState)
         return;
     m_contentState = state;

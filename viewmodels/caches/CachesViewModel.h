@@ -76,7 +76,7 @@ public:
     enum class SortOrder { sizeDescending, sizeAscending, nameAZ, nameZA };
     Q_ENUM(SortOrder)
     // What the screen shows, by the first test that holds.
-    enum class ContentState { scanning, filteredEmpty, list, clean };
+    enum class ContentState { Scanning, FilteredEmpty, List, Clean };
     Q_ENUM(ContentState)
 
     // What the model asks of its engine; tests and rendering fixtures put their own in.
@@ -225,6 +225,6 @@ private:
     bool m_isScanning = false;
     quint64 m_scanGeneration = 0; // of the latest scan started
     int m_runningCleanups = 0;
-    ContentState m_contentState = ContentState::clean;
+    ContentState m_contentState = ContentState::Clean;
     CacheCategoryListModel *m_rows = nullptr;
 };
