@@ -111,12 +111,12 @@ Item {
         anchors.right: parent.right
         anchors.bottom: bottomBar.top
 
-        readonly property int state: viewModel.contentState
+        readonly property int shownState: viewModel.contentState
 
         ScanningProgressView {
             objectName: "cachesScanning"
             anchors.fill: parent
-            visible: content.state === CachesViewModel.Scanning
+            visible: content.shownState === CachesViewModel.Scanning
             title: "Scanning Application & System Caches…"
             subtitle: "Analyzing ~/Library/Caches, sandbox containers, browser data, and diagnostic logs"
             icon: "archivebox.fill"
@@ -126,7 +126,7 @@ Item {
         EmptyStateView {
             objectName: "cachesFilteredEmpty"
             anchors.fill: parent
-            visible: content.state === CachesViewModel.FilteredEmpty
+            visible: content.shownState === CachesViewModel.FilteredEmpty
             title: "No Matching Caches"
             systemImage: "line.3.horizontal.decrease.circle"
             description: viewModel.filteredEmptyDescription
@@ -139,7 +139,7 @@ Item {
         EmptyStateView {
             objectName: "cachesClean"
             anchors.fill: parent
-            visible: content.state === CachesViewModel.Clean
+            visible: content.shownState === CachesViewModel.Clean
             title: "Caches are Clean"
             systemImage: "archivebox.fill"
             description: "No temporary files, browser cache clutter, or application junk found on your Mac."
@@ -155,7 +155,7 @@ Item {
         CacheList {
             objectName: "cachesList"
             anchors.fill: parent
-            visible: content.state === CachesViewModel.List
+            visible: content.shownState === CachesViewModel.List
             screen: root
         }
     }
