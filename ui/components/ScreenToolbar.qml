@@ -61,10 +61,14 @@ Item {
                 color: Theme.secondary
             }
         }
-        Item { Layout.fillWidth: true }
+        // The controls keep to the right; a control that fills (a search field) gives way first
+        // when the window is narrow.
         RowLayout {
             id: trailingRow
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
             spacing: 8
+            Item { Layout.fillWidth: true }
         }
     }
 }

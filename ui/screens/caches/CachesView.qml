@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Layouts
 import Tallowbracken
 import Tallowbracken.ViewModels
 
@@ -80,7 +81,10 @@ Item {
         SearchBarView {
             id: search
             objectName: "cachesSearch"
-            implicitWidth: 290
+            Layout.fillWidth: true
+            Layout.minimumWidth: 140
+            Layout.maximumWidth: 290
+            Layout.preferredWidth: 290
             placeholder: "Search app caches, bundle IDs, paths…"
             text: viewModel.searchText
             onTextChanged: viewModel.searchText = text
