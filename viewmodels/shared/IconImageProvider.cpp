@@ -14,9 +14,10 @@ QString encoded(const QString &text)
 
 QUrl iconUrl(const QString &kind, const QString &key, int pointSize)
 {
-    return QUrl(QStringLiteral("image://%1/%2/%3/%4")
-                     .arg(QLatin1String(IconImageProvider::providerName), kind, encoded(key))
-                     .arg(qMax(1, pointSize)));
+    // Joined rather than formatted: the escaped key holds "%" signs of its own.
+    return QUrl(QStringLiteral("image://") + QLatin1String(IconImageProvider::providerName) + u'/' + kind + u'/'
+                    + encoded(key) + u'/' + QString::number(qMax(1, pointSize)),
+                QUrl::StrictMode);
 }
 
 } // namespace
