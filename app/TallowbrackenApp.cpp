@@ -2,6 +2,7 @@
 
 #include "core/services/Preferences.h"
 #include "core/state/AppState.h"
+#include "viewmodels/shared/IconImageProvider.h"
 #include "viewmodels/shell/AppStateAccess.h"
 
 #include <QCoreApplication>
@@ -32,6 +33,7 @@ void TallowbrackenApp::setApplicationNames()
 void TallowbrackenApp::configureEngine(QQmlApplicationEngine &engine)
 {
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    IconImageProvider::install(&engine);
 }
 
 bool TallowbrackenApp::start()

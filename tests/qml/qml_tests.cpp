@@ -9,6 +9,9 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
 
+#include "tests/shots/fixtures/CacheFixture.h"
+#include "viewmodels/shared/IconImageProvider.h"
+
 Q_IMPORT_QML_PLUGIN(TallowbrackenPlugin)
 Q_IMPORT_QML_PLUGIN(Tallowbracken_ViewModelsPlugin)
 
@@ -24,6 +27,7 @@ public:
         qputenv("XDG_DATA_HOME", home + "/.local/share");
         qputenv("XDG_CACHE_HOME", home + "/.cache");
         qputenv("TALLOWBRACKEN_REDUCE_MOTION", "0");
+        CacheFixture::registerType();
     }
 
 public slots:
@@ -34,7 +38,11 @@ public slots:
         Preferences::shared().setValue(QStringLiteral("lastBackgroundUpdateCheckTimestamp"), QDateTime::currentDateTime());
         Preferences::shared().setValue(QStringLiteral("hasCompletedOnboarding"), true);
     }
-    void qmlEngineAvailable(QQmlEngine *engine) { engine->addImportPath(QStringLiteral("qrc:/qt/qml")); }
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        IconImageProvider::install(engine);
+    }
 
 private:
     QTemporaryDir m_home;

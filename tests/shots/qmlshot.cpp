@@ -23,6 +23,9 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
 
+#include "tests/shots/fixtures/CacheFixture.h"
+#include "viewmodels/shared/IconImageProvider.h"
+
 Q_IMPORT_QML_PLUGIN(TallowbrackenPlugin)
 Q_IMPORT_QML_PLUGIN(Tallowbracken_ViewModelsPlugin)
 
@@ -85,8 +88,10 @@ int main(int argc, char *argv[])
     const int width = args.size() >= 4 ? args.at(2).toInt() : 1100;
     const int height = args.size() >= 4 ? args.at(3).toInt() : 720;
 
+    CacheFixture::registerType();
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    IconImageProvider::install(&engine);
     QQmlComponent component(&engine, source);
     if (component.isError()) {
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));

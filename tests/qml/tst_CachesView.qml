@@ -1,0 +1,142 @@
+import QtQuick
+import QtTest
+import Tallowbracken
+import Tallowbracken.ViewModels
+import Tallowbracken.Fixtures
+
+// The Caches screen on a fixture home: its confirmations, what a clean-up records, the
+// filtered-empty messages and the rescan key.
+Item {
+    id: root
+    width: 880
+    height: 720
+
+    TestCase {
+        id: testCase
+        name: "CachesView"
+        when: windowShown
+
+        Component {
+            id: fixtureComponent
+            CacheFixture {}
+        }
+        Component {
+            id: viewComponent
+            CachesView {
+                width: root.width
+                height: root.height
+            }
+        }
+
+        // A screen that has scanned a home of three caches (two safe, one to review).
+        function openScreen() {
+            const fixture = createTemporaryObject(fixtureComponent, testCase)
+            const home = fixture.build([
+                { path: "Library/Caches/com.example.Alpha/blob", size: 40000, ageDays: 0 },
+                { path: "Library/Caches/com.example.Beta/cache.db", size: 20000, ageDays: 90 },
+                { path: "Library/Caches/com.apple.nsurlsessiond/tmp", size: 10000, ageDays: 4 }
+            ])
+            const view = createTemporaryObject(viewComponent, root, { homePath: home })
+            verify(view)
+            tryCompare(view.viewModel, "isScanning", false, 10000)
+            compare(view.viewModel.categoryCount, 3)
+            return view
+        }
+
+        function child(parent, name) {
+            const found = findChild(parent, name)
+            verify(found, name)
+            return found
+        }
+
+        function test_opening_scans_and_lists_by_group() {
+            const view = openScreen()
+            compare(view.viewModel.selectedCount, 2)
+            verify(child(view, "cachesList").visible)
+            verify(!child(view, "cachesScanning").visible)
+            compare(child(view, "selectionCount").text, "Selected: 2 item(s)")
+        }
+
+        function test_batch_confirmation_cancels_then_cleans_and_records() {
+            const view = openScreen()
+            const before = App.state.lifetimeBytesReclaimed
+            const sheet = child(view, "batchCleanSheet")
+            mouseClick(child(view, "selectionAction"))
+            tryCompare(sheet, "opened", true)
+            compare(child(sheet.contentItem, "confirmationTitle").text, "Clean 2 Cache Targets?")
+            compare(child(sheet.contentItem, "confirmationCount").text, "2")
+            compare(ShortcutDispatcher.paused, true)
+            keyClick(Qt.Key_Escape)
+            compare(view.showCleanConfirm, false)
+            tryCompare(sheet, "visible", false)
+            compare(view.viewModel.isCleaning, false)
+            compare(ShortcutDispatcher.paused, false)
+
+            mouseClick(child(view, "selectionAction"))
+            tryCompare(sheet, "opened", true)
+            keyClick(Qt.Key_Return)
+            compare(view.showCleanConfirm, false)
+            verify(view.viewModel.isCleaning)
+            tryCompare(view.viewModel, "isCleaning", false, 10000)
+            // The rescan finds only the cache that was not selected, and selects nothing.
+            compare(view.viewModel.categoryCount, 1)
+            compare(view.viewModel.selectedCount, 0)
+            verify(view.viewModel.lastCleanedBytes >= 60000)
+            compare(App.state.lifetimeBytesReclaimed, before + view.viewModel.lastCleanedBytes)
+        }
+
+        function test_single_confirmation_from_a_row() {
+            const view = openScreen()
+            const before = App.state.lifetimeBytesReclaimed
+            const rows = view.viewModel.rows
+            const id = rows.data(rows.index(0, 0), 257)
+            const sheet = child(view, "singleCleanSheet")
+            view.askToClean(id)
+            tryCompare(sheet, "opened", true)
+            compare(child(sheet.contentItem, "confirmationTitle").text, "Clean Alpha Cache?")
+            const subtitle = child(sheet.contentItem, "confirmationSubtitle").text
+            verify(subtitle.startsWith("Path: " + view.homePath + "/Library/Caches/com.example.Alpha\n"), subtitle)
+            verify(subtitle.endsWith("This cache folder will be emptied. Alpha will recreate its cache when next opened."), subtitle)
+            compare(child(sheet.contentItem, "confirmationCount").text, "1")
+            mouseClick(child(sheet.contentItem, "confirmationCancel"))
+            compare(view.singleCategoryToClean, "")
+            tryCompare(sheet, "visible", false)
+
+            view.askToClean(id)
+            tryCompare(sheet, "opened", true)
+            mouseClick(child(sheet.contentItem, "confirmationConfirm"))
+            tryCompare(view.viewModel, "isCleaning", false, 10000)
+            compare(view.viewModel.categoryCount, 2)
+            verify(App.state.lifetimeBytesReclaimed >= before + 40000)
+        }
+
+        function test_filtered_empty_messages() {
+            const view = openScreen()
+            const empty = child(view, "cachesFilteredEmpty")
+            view.viewModel.searchText = "<b>nothing</b>"
+            verify(empty.visible)
+            verify(!child(view, "cachesList").visible)
+            compare(child(empty, "emptyStateDescription").text,
+                    "No items match '<b>nothing</b>'. Check your spelling or reset active filters.")
+            compare(child(empty, "emptyStateDescription").textFormat, Text.PlainText)
+
+            view.viewModel.searchText = ""
+            view.viewModel.safetyFilter = 2 // nothing is rated dangerous
+            verify(empty.visible)
+            compare(child(empty, "emptyStateDescription").text, "No items match the selected cache filters.")
+
+            view.viewModel.searchText = "alpha"
+            mouseClick(child(empty, "emptyStateAction"))
+            compare(view.viewModel.searchText, "")
+            compare(view.viewModel.safetyFilter, -1)
+            verify(child(view, "cachesList").visible)
+        }
+
+        function test_rescan_key_reaches_the_screen() {
+            const view = openScreen()
+            compare(ShortcutDispatcher.dispatchRescan(), "screen")
+            verify(view.viewModel.isScanning)
+            tryCompare(view.viewModel, "isScanning", false, 10000)
+        }
+    }
+}

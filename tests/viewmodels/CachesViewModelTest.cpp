@@ -1,0 +1,607 @@
+#include "viewmodels/caches/CacheCategoryListModel.h"
+#include "viewmodels/caches/CacheGrouping.h"
+#include "viewmodels/caches/CachePresentation.h"
+#include "viewmodels/caches/CachesViewModel.h"
+#include "tests/core/QtPrinters.h"
+#include "tests/support/TempHome.h"
+
+#include <QAbstractItemModelTester>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QPromise>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+#include <memory>
+
+using Group = CacheCategory::Group;
+using Level = CacheCategory::SafetyLevel;
+using SortOrder = CachesViewModel::SortOrder;
+
+namespace {
+
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+CacheCategory record(const QString &name, qint64 size, Group group = Group::userCache, Level level = Level::safe,
+                     const QString &path = {})
+{
+    CacheCategory c;
+    c.id = QUuid::createUuid();
+    c.bundleID = QStringLiteral("com.example.") + name.toLower().remove(u' ');
+    c.displayName = name;
+    c.path = path.isEmpty() ? QStringLiteral("/home/u/Library/Caches/") + c.bundleID : path;
+    c.size = size;
+    c.group = group;
+    c.safetyLevel = level;
+    return c;
+}
+
+QStringList names(const QList<CacheCategory> &list)
+{
+    QStringList result;
+    for (const CacheCategory &c : list)
+        result.append(c.displayName);
+    return result;
+}
+
+// An engine whose scans and clean-ups run until the test finishes them.
+struct HeldEngine {
+    QList<std::shared_ptr<QPromise<QList<CacheCategory>>>> scans;
+    QList<std::shared_ptr<QPromise<qint64>>> cleans;
+    QList<QList<CacheCategory>> cleaned;
+
+    CachesViewModel::Operations operations()
+    {
+        return {[this] {
+                    auto promise = std::make_shared<QPromise<QList<CacheCategory>>>();
+                    promise->start();
+                    scans.append(promise);
+                    return promise->future();
+                },
+                [this](const QList<CacheCategory> &categories) {
+                    auto promise = std::make_shared<QPromise<qint64>>();
+                    promise->start();
+                    cleans.append(promise);
+                    cleaned.append(categories);
+                    return promise->future();
+                }};
+    }
+    void finishScan(int index, const QList<CacheCategory> &result)
+    {
+        scans[index]->addResult(result);
+        scans[index]->finish();
+    }
+    void finishClean(int index, qint64 bytes)
+    {
+        cleans[index]->addResult(bytes);
+        cleans[index]->finish();
+    }
+    // A clean-up whose engine gave no result.
+    void failClean(int index) { cleans[index]->finish(); }
+};
+
+class CachesViewModelTest : public TempHomeTest
+{
+protected:
+    CachesViewModelTest()
+        : tester(vm.rows(), QAbstractItemModelTester::FailureReportingMode::Fatal)
+    {
+        vm.setOperations(engine.operations());
+    }
+
+    // Shows `records` as the result of a finished scan.
+    void load(const QList<CacheCategory> &records)
+    {
+        vm.scanCaches();
+        engine.finishScan(int(engine.scans.size()) - 1, records);
+        ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
+    }
+
+    QStringList rowNames() const { return names(vm.rows()->rows()); }
+
+    HeldEngine engine;
+    CachesViewModel vm;
+    QAbstractItemModelTester tester;
+};
+
+} // namespace
+
+TEST_F(CachesViewModelTest, NewModelIsEmptyIdleAndCleanWithMaxSizeOne)
+{
+    EXPECT_FALSE(vm.isScanning());
+    EXPECT_FALSE(vm.isCleaning());
+    EXPECT_TRUE(vm.categories().isEmpty());
+    EXPECT_EQ(vm.maxSize(), 1);
+    EXPECT_TRUE(vm.groupSlices().isEmpty());
+    EXPECT_EQ(vm.sortOrder(), SortOrder::sizeDescending);
+    EXPECT_EQ(vm.contentState(), CachesViewModel::ContentState::Clean);
+    EXPECT_EQ(CachesViewModel::sortOrderTitles(),
+              (QStringList{"Largest First", "Smallest First", "Name A-Z", "Name Z-A"}));
+}
+
+TEST_F(CachesViewModelTest, ScanOfAFixtureHomePreselectsExactlyTheSafeCaches)
+{
+    CachesViewModel real;
+    real.setHomePath(home.path());
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.google.Chrome/data"), 4000);
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.apple.nsurlsessiond/data"), 3000);
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.Notes/blob"), 2000);
+    home.writeSizedFile(QStringLiteral("Library/Containers/com.example.Paint/Data/Library/Caches/x"), 1000);
+    home.writeSizedFile(QStringLiteral("Library/Logs/app.log"), 500);
+
+    QSignalSpy scanning(&real, &CachesViewModel::isScanningChanged);
+    real.scanCaches();
+    EXPECT_TRUE(real.isScanning());
+    EXPECT_EQ(real.contentState(), CachesViewModel::ContentState::Scanning);
+    ASSERT_TRUE(waitUntil([&] { return !real.isScanning(); }));
+    EXPECT_EQ(scanning.count(), 2);
+
+    ASSERT_EQ(real.categories().size(), 5);
+    QSet<QUuid> safe;
+    for (const CacheCategory &c : real.categories()) {
+        if (c.safetyLevel == Level::safe)
+            safe.insert(c.id);
+        else
+            EXPECT_EQ(c.bundleID, "com.apple.nsurlsessiond");
+    }
+    EXPECT_EQ(safe.size(), 4);
+    EXPECT_EQ(real.selectedIDs(), safe);
+    EXPECT_EQ(real.contentState(), CachesViewModel::ContentState::List);
+    // Sections in group order: application caches, sandbox caches, browser data, logs.
+    QStringList groups;
+    for (const QVariant &section : real.sectionValues())
+        groups.append(section.toMap().value("title").toString());
+    EXPECT_EQ(groups, (QStringList{"Application Caches", "Sandbox Caches", "Browser Data", "Logs & Reports"}));
+}
+
+TEST_F(CachesViewModelTest, SearchIsCaseInsensitiveContainmentOverNameBundleAndPath)
+{
+    const CacheCategory chrome = record("Chrome", 10, Group::browserCache);
+    const CacheCategory paint = record("Paint", 20, Group::sandboxCache, Level::safe,
+                                       "/home/u/Library/Containers/com.example.Paint/Data/Library/Caches");
+    const CacheCategory notes = record("Notes", 30, Group::sandboxCache, Level::safe,
+                                       "/home/u/Library/Containers/com.example.Notes/Data/Library/Caches");
+    const CacheCategory spaced = record("Big Cache", 40);
+    load({chrome, paint, notes, spaced});
+
+    const struct {
+        QString search;
+        QStringList expected;
+    } cases[] = {
+        {"CHROME", {"Chrome"}},
+        {"containers", {"Notes", "Paint"}}, // size order inside one section
+        {"com.example.notes", {"Notes"}},
+        {" ", {"Big Cache"}},                // spaces are searched as typed
+        {"", {"Big Cache", "Notes", "Paint", "Chrome"}},
+        {"zzz", {}},
+    };
+    for (const auto &c : cases) {
+        vm.setSearchText(c.search);
+        EXPECT_EQ(names(vm.filteredCategories()).size(), c.expected.size()) << c.search.toStdString();
+        QStringList rows = rowNames();
+        EXPECT_EQ(rows, c.expected) << c.search.toStdString();
+    }
+    EXPECT_EQ(vm.contentState(), CachesViewModel::ContentState::FilteredEmpty);
+    EXPECT_EQ(vm.filteredEmptyDescription(), "No items match 'zzz'. Check your spelling or reset active filters.");
+    vm.setSearchText({});
+    vm.setSafetyFilter(int(Level::dangerous));
+    EXPECT_EQ(vm.contentState(), CachesViewModel::ContentState::FilteredEmpty);
+    EXPECT_EQ(vm.filteredEmptyDescription(), "No items match the selected cache filters.");
+}
+
+TEST_F(CachesViewModelTest, SafetyAndGroupFiltersBothApplyAndClearFiltersKeepsTheSort)
+{
+    load({record("A", 50, Group::userCache, Level::caution), record("B", 40, Group::userCache, Level::safe),
+          record("C", 30, Group::logs, Level::caution), record("D", 20, Group::userCache, Level::caution)});
+    vm.setSortOrder(SortOrder::sizeAscending);
+    vm.setSafetyFilter(int(Level::caution));
+    vm.setGroupFilter(int(Group::userCache));
+    EXPECT_TRUE(vm.hasViewFilters());
+    EXPECT_EQ(rowNames(), (QStringList{"D", "A"}));
+    EXPECT_EQ(vm.hintText(), "Filtered to Application Caches • Click bar again to show all");
+
+    vm.setSearchText("COM.EXAMPLE.A");
+    vm.resetView(); // the search stays
+    EXPECT_FALSE(vm.hasViewFilters());
+    EXPECT_EQ(rowNames(), (QStringList{"A"}));
+    vm.setGroupFilter(int(Group::logs));
+    vm.clearFilters();
+    EXPECT_EQ(vm.searchText(), "");
+    EXPECT_EQ(vm.groupFilter(), -1);
+    EXPECT_EQ(vm.sortOrder(), SortOrder::sizeAscending);
+    EXPECT_EQ(rowNames(), (QStringList{"D", "B", "A", "C"}));
+}
+
+TEST_F(CachesViewModelTest, GroupAndSafetyTogglesSwitchAndClear)
+{
+    load({record("A", 5), record("B", 5, Group::logs)});
+    vm.toggleGroupFilter(int(Group::logs));
+    EXPECT_EQ(vm.groupFilter(), int(Group::logs));
+    vm.toggleGroupFilter(int(Group::userCache));
+    EXPECT_EQ(vm.groupFilter(), int(Group::userCache));
+    vm.toggleGroupFilter(int(Group::userCache));
+    EXPECT_EQ(vm.groupFilter(), -1);
+
+    vm.toggleSafetyFilter(int(Level::safe));
+    EXPECT_EQ(vm.safetyFilter(), int(Level::safe));
+    vm.toggleSafetyFilter(int(Level::caution));
+    EXPECT_EQ(vm.safetyFilter(), int(Level::caution));
+    vm.toggleSafetyFilter(int(Level::caution));
+    EXPECT_EQ(vm.safetyFilter(), -1);
+    vm.toggleSafetyFilter(int(Level::safe));
+    vm.toggleSafetyFilter(-1); // "All Safety"
+    EXPECT_EQ(vm.safetyFilter(), -1);
+}
+
+struct SortCase {
+    SortOrder order;
+    QStringList expected;
+};
+void PrintTo(const SortCase &c, std::ostream *os) { *os << CachesViewModel::sortOrderRawValue(c.order).toStdString(); }
+
+class CachesSortTest : public CachesViewModelTest, public ::testing::WithParamInterface<SortCase>
+{
+};
+
+TEST_P(CachesSortTest, SortsStablyWithinEachSection)
+{
+    // Equal sizes (first, second) and names equal but for case (alpha, Alpha) keep their order.
+    load({record("first", 10), record("alpha", 30), record("second", 10), record("Alpha", 20), record("beta", 5)});
+    vm.setSortOrder(GetParam().order);
+    EXPECT_EQ(rowNames(), GetParam().expected);
+    EXPECT_EQ(names(vm.filteredCategories()), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, CachesSortTest,
+    ::testing::Values(SortCase{SortOrder::sizeDescending, {"alpha", "Alpha", "first", "second", "beta"}},
+                      SortCase{SortOrder::sizeAscending, {"beta", "first", "second", "Alpha", "alpha"}},
+                      SortCase{SortOrder::nameAZ, {"alpha", "Alpha", "beta", "first", "second"}},
+                      SortCase{SortOrder::nameZA, {"second", "first", "beta", "alpha", "Alpha"}}));
+
+TEST_F(CachesViewModelTest, SectionsFollowGroupOrderAndAGroupFilterShowsOneSection)
+{
+    load({record("Log", 90, Group::logs), record("App", 10), record("Web", 50, Group::browserCache), record("App2", 20)});
+    EXPECT_EQ(rowNames(), (QStringList{"App2", "App", "Web", "Log"}));
+    const QVariantList sections = vm.sectionValues();
+    ASSERT_EQ(sections.size(), 3);
+    EXPECT_EQ(sections[0].toMap().value("size").toLongLong(), 30);
+    EXPECT_EQ(sections[0].toMap().value("count").toInt(), 2);
+    EXPECT_EQ(sections[0].toMap().value("symbol").toString(), "folder.badge.gearshape");
+    vm.setGroupFilter(int(Group::browserCache));
+    EXPECT_EQ(rowNames(), (QStringList{"Web"}));
+    EXPECT_EQ(vm.sectionValues().size(), 1);
+}
+
+TEST_F(CachesViewModelTest, GroupSlicesCoverAllRecordsInGroupOrderWhateverTheFilters)
+{
+    load({record("L", 300, Group::logs), record("U", 100), record("S", 400, Group::sandboxCache), record("U2", 200)});
+    vm.setSearchText("U2");
+    vm.setGroupFilter(int(Group::userCache));
+    const QList<CacheGroupSlice> slices = vm.groupSlices();
+    ASSERT_EQ(slices.size(), 3);
+    EXPECT_EQ(slices[0].id, "Application Caches");
+    EXPECT_EQ(slices[0].size, 300);
+    EXPECT_EQ(slices[0].count, 2);
+    EXPECT_DOUBLE_EQ(slices[0].proportion, 0.3);
+    EXPECT_EQ(slices[0].colorName, "blue");
+    EXPECT_EQ(slices[1].id, "Sandbox Caches");
+    EXPECT_EQ(slices[1].colorName, "purple");
+    EXPECT_EQ(slices[2].id, "Logs & Reports");
+    EXPECT_EQ(slices[2].colorName, "teal");
+    EXPECT_EQ(vm.totalSize(), 1000);
+    EXPECT_EQ(vm.maxSize(), 400);
+
+    load({record("Only", 7, Group::browserCache)});
+    ASSERT_EQ(vm.groupSlices().size(), 1);
+    EXPECT_DOUBLE_EQ(vm.groupSlices()[0].proportion, 1.0);
+    EXPECT_EQ(vm.groupSlices()[0].count, 1);
+    EXPECT_EQ(vm.groupSlices()[0].colorName, "orange");
+
+    load({});
+    EXPECT_TRUE(vm.groupSlices().isEmpty());
+    EXPECT_EQ(vm.maxSize(), 1);
+    EXPECT_EQ(vm.contentState(), CachesViewModel::ContentState::Clean);
+}
+
+TEST_F(CachesViewModelTest, SelectionsHiddenBySearchOrFiltersStillCount)
+{
+    const CacheCategory safeA = record("Alpha", 100);
+    const CacheCategory caution = record("Beta", 200, Group::userCache, Level::caution);
+    const CacheCategory safeLog = record("Gamma", 400, Group::logs);
+    load({safeA, caution, safeLog});
+    EXPECT_EQ(vm.selectedIDs(), (QSet<QUuid>{safeA.id, safeLog.id}));
+    EXPECT_EQ(vm.selectedSize(), 500);
+    EXPECT_EQ(vm.batchCleanTitle(), "Clean 2 Cache Targets?");
+
+    vm.setSearchText("beta");
+    vm.deselectAll(); // Beta was not selected; the hidden ones stay
+    EXPECT_EQ(vm.selectedSize(), 500);
+    vm.selectAllFiltered();
+    EXPECT_EQ(vm.selectedCount(), 3);
+    EXPECT_EQ(vm.selectedSize(), 700);
+
+    vm.setSearchText("a"); // Alpha, Beta, Gamma
+    vm.setGroupFilter(int(Group::logs));
+    vm.deselectAll();
+    EXPECT_EQ(vm.selectedIDs(), (QSet<QUuid>{safeA.id, caution.id}));
+    vm.selectAllSafe(); // hidden safe records too, and Beta stays
+    EXPECT_EQ(vm.selectedIDs(), (QSet<QUuid>{safeA.id, caution.id, safeLog.id}));
+
+    vm.toggleSelection(caution.id.toString());
+    EXPECT_FALSE(vm.selectedIDs().contains(caution.id));
+    vm.toggleSelection(caution.id.toString());
+    EXPECT_TRUE(vm.selectedIDs().contains(caution.id));
+
+    // A section's buttons act on the rows it shows.
+    vm.clearFilters();
+    vm.deselectGroup(int(Group::userCache));
+    EXPECT_EQ(vm.selectedIDs(), (QSet<QUuid>{safeLog.id}));
+    vm.setSearchText("alpha");
+    vm.selectGroup(int(Group::userCache));
+    EXPECT_EQ(vm.selectedIDs(), (QSet<QUuid>{safeLog.id, safeA.id}));
+}
+
+TEST_F(CachesViewModelTest, RowsFollowFiltersByInsertAndRemoveAndCarryTheirSelectionAndScale)
+{
+    const CacheCategory a = record("A", 100);
+    const CacheCategory b = record("B", 50, Group::userCache, Level::caution);
+    const CacheCategory c = record("C", 1, Group::logs);
+    load({a, b, c});
+    CacheCategoryListModel *rows = vm.rows();
+    QSignalSpy resets(rows, &QAbstractItemModel::modelReset);
+    QSignalSpy removed(rows, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(rows, &QAbstractItemModel::rowsInserted);
+
+    vm.setSafetyFilter(int(Level::safe));
+    EXPECT_EQ(rowNames(), (QStringList{"A", "C"}));
+    vm.setSafetyFilter(-1);
+    EXPECT_EQ(rowNames(), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(resets.count(), 0);
+    vm.setSortOrder(SortOrder::nameZA); // a new order starts over
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(rowNames(), (QStringList{"B", "A", "C"}));
+
+    const QModelIndex first = rows->index(0);
+    EXPECT_EQ(first.data(CacheCategoryListModel::IsSelectedRole).toBool(), false);
+    EXPECT_EQ(first.data(CacheCategoryListModel::SafetyTextRole).toString(), "Review");
+    EXPECT_EQ(first.data(CacheCategoryListModel::SafetyColorRole).toString(), "orange");
+    EXPECT_DOUBLE_EQ(first.data(CacheCategoryListModel::SizeFractionRole).toDouble(), 0.5);
+    EXPECT_EQ(first.data(CacheCategoryListModel::IconSourceRole).toUrl().scheme(), "image");
+    QSignalSpy changed(rows, &QAbstractItemModel::dataChanged);
+    vm.toggleSelection(b.id);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_TRUE(first.data(CacheCategoryListModel::IsSelectedRole).toBool());
+}
+
+TEST(CacheGrouping, KeepsInputOrderPerGroup)
+{
+    EXPECT_TRUE(groupCacheCategoriesByGroup({}).isEmpty());
+
+    const QList<CacheCategory> logs{record("x", 3, Group::logs), record("y", 3, Group::logs), record("z", 1, Group::logs)};
+    const auto onlyLogs = groupCacheCategoriesByGroup(logs);
+    ASSERT_EQ(onlyLogs.size(), 1);
+    EXPECT_EQ(names(onlyLogs.value(Group::logs)), (QStringList{"x", "y", "z"}));
+
+    QList<CacheCategory> all;
+    for (const Group g : CacheGroups::allCases()) {
+        all.append(record("a", 9, g));
+        all.append(record("b", 2, g));
+    }
+    const auto grouped = groupCacheCategoriesByGroup(all);
+    EXPECT_EQ(grouped.size(), 5);
+    qsizetype total = 0;
+    for (const auto &list : grouped) {
+        EXPECT_EQ(names(list), (QStringList{"a", "b"}));
+        total += list.size();
+    }
+    EXPECT_EQ(total, all.size());
+}
+
+TEST(CachePresentation, AgeBadges)
+{
+    const struct {
+        std::optional<int> days;
+        QString badge;
+    } cases[] = {{std::nullopt, ""}, {0, "Active today"}, {1, ""},  {30, ""},
+                 {31, "Stale (1mo ago)"}, {59, "Stale (1mo ago)"}, {60, "Stale (2mo ago)"},
+                 {400, "Stale (13mo ago)"}, {-1, ""}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(CachePresentation::ageBadge(c.days), c.badge) << (c.days ? *c.days : -999);
+        EXPECT_EQ(CachePresentation::ageIsStale(c.days), c.badge.startsWith("Stale"));
+    }
+    EXPECT_EQ(CachePresentation::safetyBadgeText(Level::dangerous), "Caution");
+    EXPECT_EQ(CachePresentation::safetyColorName(Level::dangerous), "red");
+}
+
+// ---- Scans and clean-ups
+
+TEST_F(CachesViewModelTest, TheLatestScanStartedWinsAndTheModelScansUntilItEnds)
+{
+    vm.scanCaches();
+    vm.scanCaches();
+    ASSERT_EQ(engine.scans.size(), 2);
+    engine.finishScan(1, {record("New", 10)});
+    ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
+    EXPECT_EQ(names(vm.categories()), (QStringList{"New"}));
+    engine.finishScan(0, {record("Old", 99)});
+    QCoreApplication::processEvents();
+    waitUntil([] { return false; }, 50);
+    EXPECT_EQ(names(vm.categories()), (QStringList{"New"}));
+
+    // An older scan that ends first changes nothing and leaves the model scanning.
+    vm.scanCaches();
+    vm.scanCaches();
+    engine.finishScan(2, {record("Stale", 5)});
+    waitUntil([] { return false; }, 50);
+    EXPECT_TRUE(vm.isScanning());
+    EXPECT_EQ(names(vm.categories()), (QStringList{"New"}));
+    engine.finishScan(3, {record("Latest", 5)});
+    ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
+    EXPECT_EQ(names(vm.categories()), (QStringList{"Latest"}));
+}
+
+TEST_F(CachesViewModelTest, BatchCleanEmptiesTheWholeSelectionThenRescans)
+{
+    const CacheCategory hidden = record("Hidden", 100, Group::logs);
+    const CacheCategory shown = record("Shown", 200);
+    const CacheCategory unselected = record("Review", 300, Group::userCache, Level::caution);
+    load({shown, unselected, hidden});
+    vm.setGroupFilter(int(Group::userCache));
+
+    QSignalSpy cleaned(&vm, &CachesViewModel::selectedCleaned);
+    vm.cleanSelected();
+    EXPECT_TRUE(vm.isCleaning());
+    ASSERT_EQ(engine.cleans.size(), 1);
+    EXPECT_EQ(names(engine.cleaned[0]), (QStringList{"Shown", "Hidden"})); // list order, filters ignored
+    engine.finishClean(0, 250);
+    ASSERT_TRUE(waitUntil([&] { return engine.scans.size() == 2; }));
+    EXPECT_TRUE(vm.isScanning());
+    EXPECT_TRUE(vm.isCleaning());
+    EXPECT_EQ(vm.lastCleanedBytes(), 250);
+    EXPECT_EQ(cleaned.count(), 0);
+    const CacheCategory fresh = record("Fresh", 7);
+    engine.finishScan(1, {fresh, record("Careful", 9, Group::userCache, Level::caution)});
+    ASSERT_TRUE(waitUntil([&] { return !vm.isCleaning(); }));
+    EXPECT_FALSE(vm.isScanning());
+    ASSERT_EQ(cleaned.count(), 1);
+    EXPECT_EQ(cleaned.at(0).at(0).toLongLong(), 250);
+    EXPECT_EQ(vm.selectedIDs(), (QSet<QUuid>{fresh.id}));
+}
+
+TEST_F(CachesViewModelTest, BatchCleanOfNothingStillRescansAndReportsZero)
+{
+    load({record("Careful", 9, Group::userCache, Level::caution)});
+    ASSERT_TRUE(vm.selectedIDs().isEmpty());
+    QSignalSpy cleaned(&vm, &CachesViewModel::selectedCleaned);
+    vm.cleanSelected();
+    ASSERT_EQ(engine.cleans.size(), 1);
+    EXPECT_TRUE(engine.cleaned[0].isEmpty());
+    engine.finishClean(0, 0);
+    ASSERT_TRUE(waitUntil([&] { return engine.scans.size() == 2; }));
+    engine.finishScan(1, {});
+    ASSERT_TRUE(waitUntil([&] { return cleaned.count() == 1; }));
+    EXPECT_EQ(cleaned.at(0).at(0).toLongLong(), 0);
+    EXPECT_EQ(vm.lastCleanedBytes(), 0);
+}
+
+TEST_F(CachesViewModelTest, SingleCleanDropsTheRowAndReportsTheEngineBytesNotTheListedSize)
+{
+    const CacheCategory logs = record("Logs", 8000, Group::logs, Level::safe, "/h/Library/Logs");
+    const CacheCategory reports = record("Reports", 5000, Group::logs, Level::safe, "/h/Library/Logs/DiagnosticReports");
+    const CacheCategory other = record("Other", 100, Group::userCache, Level::caution);
+    const CacheCategory kept = record("Kept", 100);
+    load({logs, reports, other, kept});
+    vm.toggleSelection(kept.id); // unselect
+
+    QSignalSpy cleaned(&vm, &CachesViewModel::categoryCleaned);
+    vm.cleanCache(other.id.toString());
+    EXPECT_TRUE(vm.isCleaning());
+    engine.finishClean(0, 40); // less than listed: the folder had shrunk
+    ASSERT_TRUE(waitUntil([&] { return !vm.isCleaning(); }));
+    ASSERT_EQ(cleaned.count(), 1);
+    EXPECT_EQ(cleaned.at(0).at(0).toLongLong(), 40);
+    EXPECT_EQ(names(vm.categories()), (QStringList{"Logs", "Reports", "Kept"}));
+    EXPECT_EQ(vm.selectedIDs(), (QSet<QUuid>{logs.id, reports.id})); // unchanged
+    EXPECT_EQ(engine.scans.size(), 1);                               // no rescan
+
+    // Emptying the logs also removes the reports folder inside them: its row goes too.
+    vm.cleanCache(logs.id.toString());
+    engine.finishClean(1, 0);
+    ASSERT_TRUE(waitUntil([&] { return cleaned.count() == 2; }));
+    EXPECT_EQ(cleaned.at(1).at(0).toLongLong(), 0);
+    EXPECT_EQ(names(vm.categories()), (QStringList{"Kept"}));
+    EXPECT_TRUE(vm.selectedIDs().isEmpty());
+    EXPECT_EQ(vm.lastCleanedBytes(), 0);
+}
+
+TEST_F(CachesViewModelTest, CleaningLastsWhileAnyCleanUpRuns)
+{
+    const CacheCategory a = record("A", 10);
+    const CacheCategory b = record("B", 20);
+    load({a, b});
+    QSignalSpy cleaningChanges(&vm, &CachesViewModel::isCleaningChanged);
+    vm.cleanSelected();
+    vm.cleanCache(b.id.toString());
+    ASSERT_EQ(engine.cleans.size(), 2);
+    engine.finishClean(1, 20); // the single clean-up ends mid-batch
+    ASSERT_TRUE(waitUntil([&] { return vm.categories().size() == 1; }));
+    EXPECT_TRUE(vm.isCleaning());
+    engine.finishClean(0, 30);
+    ASSERT_TRUE(waitUntil([&] { return engine.scans.size() == 2; }));
+    EXPECT_TRUE(vm.isCleaning());
+    engine.finishScan(1, {});
+    ASSERT_TRUE(waitUntil([&] { return !vm.isCleaning(); }));
+    EXPECT_EQ(cleaningChanges.count(), 2);
+}
+
+TEST_F(CachesViewModelTest, AFailedCleanUpChangesNothingAndDoesNotRescan)
+{
+    const CacheCategory a = record("A", 10);
+    load({a});
+    QSignalSpy failed(&vm, &CachesViewModel::cleanupFailed);
+    QSignalSpy batch(&vm, &CachesViewModel::selectedCleaned);
+    QSignalSpy single(&vm, &CachesViewModel::categoryCleaned);
+    vm.cleanSelected();
+    engine.failClean(0);
+    ASSERT_TRUE(waitUntil([&] { return !vm.isCleaning(); }));
+    vm.cleanCache(a.id.toString());
+    engine.failClean(1);
+    ASSERT_TRUE(waitUntil([&] { return failed.count() == 2; }));
+    EXPECT_FALSE(vm.isCleaning());
+    EXPECT_EQ(batch.count() + single.count(), 0);
+    EXPECT_EQ(engine.scans.size(), 1);
+    EXPECT_EQ(names(vm.categories()), (QStringList{"A"}));
+    EXPECT_EQ(vm.selectedIDs(), (QSet<QUuid>{a.id}));
+}
+
+TEST_F(CachesViewModelTest, CleanUpsOfARealHomeReportWhatTheEngineFreed)
+{
+    CachesViewModel real;
+    real.setHomePath(home.path());
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.One/a"), 10000);
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.Two/b"), 20000);
+    real.scanCaches();
+    ASSERT_TRUE(waitUntil([&] { return !real.isScanning(); }));
+    ASSERT_EQ(real.categories().size(), 2);
+
+    QSignalSpy single(&real, &CachesViewModel::categoryCleaned);
+    const CacheCategory one = *std::find_if(real.categories().cbegin(), real.categories().cend(),
+                                            [](const CacheCategory &c) { return c.bundleID == "com.example.One"; });
+    real.cleanCache(one.id.toString());
+    ASSERT_TRUE(waitUntil([&] { return single.count() == 1; }));
+    EXPECT_GE(single.at(0).at(0).toLongLong(), 10000);
+    EXPECT_TRUE(QDir(home.filePath("Library/Caches/com.example.One")).isEmpty());
+
+    QSignalSpy batch(&real, &CachesViewModel::selectedCleaned);
+    real.cleanSelected();
+    ASSERT_TRUE(waitUntil([&] { return batch.count() == 1; }));
+    EXPECT_GE(batch.at(0).at(0).toLongLong(), 20000);
+    EXPECT_EQ(real.lastCleanedBytes(), batch.at(0).at(0).toLongLong());
+    EXPECT_TRUE(real.categories().isEmpty());
+    EXPECT_EQ(real.contentState(), CachesViewModel::ContentState::Clean);
+}
+
+TEST_F(CachesViewModelTest, ACleanUpOutlivesItsModel)
+{
+    for (int i = 0; i < 20; ++i)
+        home.writeSizedFile(QStringLiteral("Library/Caches/com.example.Big/f%1").arg(i), 50000);
+    auto real = std::make_unique<CachesViewModel>();
+    real->setHomePath(home.path());
+    real->scanCaches();
+    ASSERT_TRUE(waitUntil([&] { return !real->isScanning(); }));
+    real->cleanSelected();
+    real.reset(); // the screen went away
+    EXPECT_TRUE(waitUntil([&] { return QDir(home.filePath("Library/Caches/com.example.Big")).isEmpty(); }));
+}

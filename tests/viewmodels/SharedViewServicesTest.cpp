@@ -1,0 +1,66 @@
+#include "viewmodels/shared/DesktopServices.h"
+#include "viewmodels/shared/IconImageProvider.h"
+#include "tests/core/FakeWorkspace.h"
+#include "tests/core/QtPrinters.h"
+#include "tests/support/TempHome.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The id the engine hands to the provider: the URL without "image://icon/", escapes intact.
+QString providerId(const QUrl &url)
+{
+    const QString text = url.toString(QUrl::FullyEncoded);
+    return text.mid(QStringLiteral("image://icon/").size());
+}
+
+} // namespace
+
+TEST(IconImageProvider, AddressesSurviveSlashesSpacesAndPercentSigns)
+{
+    const QUrl url = IconImageProvider::pathIconUrl(QStringLiteral("/tmp/a b/100%/x.app"), 32);
+    EXPECT_EQ(url.scheme(), "image");
+    EXPECT_EQ(url.host(), "icon");
+    EXPECT_TRUE(providerId(url).startsWith("path/"));
+    EXPECT_TRUE(providerId(url).endsWith("/32"));
+    EXPECT_EQ(providerId(url).count(u'/'), 2) << "the path's slashes are escaped";
+    EXPECT_EQ(IconImageProvider::bundleIconUrl(QStringLiteral("com.example.App"), 64).toString(),
+              "image://icon/bundle/com.example.App/64");
+}
+
+TEST_F(TempHomeTest, IconImageProviderDrawsAtTwiceThePointSize)
+{
+    const QString file = home.writeFile(QStringLiteral("a b/notes.txt"), "hello");
+    IconImageProvider provider;
+    QSize size;
+    const QImage icon = provider.requestImage(providerId(IconImageProvider::pathIconUrl(file, 32)), &size, QSize());
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(size, QSize(64, 64));
+    const QImage app = provider.requestImage(providerId(IconImageProvider::bundleIconUrl("com.example.Missing", 16)), &size, QSize());
+    EXPECT_FALSE(app.isNull()) << "an unknown application gets the generic application icon";
+    EXPECT_TRUE(provider.requestImage(QStringLiteral("nonsense"), &size, QSize()).isNull());
+    EXPECT_TRUE(provider.requestImage(QStringLiteral("path/%2Ftmp/zero"), &size, QSize()).isNull());
+
+    QQmlEngine engine;
+    IconImageProvider::install(&engine);
+    QQmlImageProviderBase *installed = engine.imageProvider(QStringLiteral("icon"));
+    ASSERT_NE(installed, nullptr);
+    IconImageProvider::install(&engine);
+    EXPECT_EQ(engine.imageProvider(QStringLiteral("icon")), installed) << "installing twice keeps the first";
+}
+
+TEST(DesktopServices, RevealsThroughTheWorkspaceAndCopiesPlainText)
+{
+    FakeWorkspace workspace;
+    ScopedWorkspace scoped(workspace);
+    DesktopServices desktop;
+    EXPECT_TRUE(desktop.reveal(QStringLiteral("/tmp/some folder")));
+    EXPECT_EQ(workspace.revealed, QStringList{"/tmp/some folder"});
+
+    desktop.copyText(QStringLiteral("<b>/tmp/x</b>"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "<b>/tmp/x</b>");
+}

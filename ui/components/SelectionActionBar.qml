@@ -1,0 +1,83 @@
+import QtQuick
+import QtQuick.Layouts
+import Tallowbracken
+
+// The bottom bar of a cleaning list: how many items are selected and their size, and the
+// destructive action for them. While `busy`, the button shows a small spinner and is disabled.
+Item {
+    id: bar
+
+    property int selectedCount: 0
+    property double selectedBytes: 0
+    property string actionTitle
+    property string actionSymbol
+    property color tint: Theme.red
+    property bool busy: false
+    property bool actionEnabled: selectedCount > 0 && !busy
+
+    signal activated()
+
+    implicitHeight: row.implicitHeight + 24
+
+    LiquidGlassShelfModifier {
+        anchors.fill: parent
+    }
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.leftMargin: 24
+        anchors.rightMargin: 24
+        anchors.topMargin: 12
+        anchors.bottomMargin: 12
+        spacing: 8
+
+        ColumnLayout {
+            spacing: 1
+            DesignText {
+                objectName: "selectionCount"
+                text: "Selected: " + bar.selectedCount + " item(s)"
+                font.pixelSize: Typography.callout
+                font.weight: Font.Medium
+            }
+            DesignText {
+                objectName: "selectionBytes"
+                text: ViewMath.formatBytes(bar.selectedBytes)
+                font.pixelSize: Typography.caption
+                font.weight: Font.Bold
+                color: bar.selectedBytes < 1 ? Theme.secondary : Theme.accent
+            }
+        }
+        Item { Layout.fillWidth: true }
+        ThemedButton {
+            id: action
+            objectName: "selectionAction"
+            variant: "prominent"
+            tint: bar.tint
+            enabled: bar.actionEnabled
+            text: bar.busy ? "" : bar.actionTitle
+            symbol: bar.busy ? "" : bar.actionSymbol
+            implicitWidth: Math.max(contentItem.implicitWidth + leftPadding + rightPadding, 120)
+            onClicked: bar.activated()
+
+            ProgressArc {
+                objectName: "selectionBusy"
+                visible: bar.busy
+                anchors.centerIn: parent
+                width: 14
+                height: 14
+                lineWidth: 2
+                from: 0.1
+                to: 0.8
+                color: "white"
+                RotationAnimation on rotation {
+                    running: bar.busy && !Motion.reduceMotion
+                    from: 0
+                    to: 360
+                    duration: 900
+                    loops: Animation.Infinite
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,242 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Tallowbracken
+import Tallowbracken.ViewModels
+
+// How the found cache bytes split over the groups: a bar of segments and a legend that filter
+// the list by group, a hint line with the hovered group's detail, and the selection summary.
+// The hovered segment is the screen's (hoveredSliceId, reported through sliceHovered).
+Item {
+    id: card
+
+    required property CachesViewModel viewModel
+    property string hoveredSliceId: ""
+
+    signal sliceHovered(string id)
+
+    readonly property var slices: viewModel.groupSlices
+    readonly property var hoveredSlice: {
+        for (let i = 0; i < slices.length; ++i) {
+            if (slices[i].id === hoveredSliceId)
+                return slices[i]
+        }
+        return null
+    }
+
+    implicitHeight: column.implicitHeight + 32
+
+    LiquidGlassModifier {
+        anchors.fill: parent
+        cornerRadius: 12
+    }
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 12
+
+        // Header
+        RowLayout {
+            Layout.fillWidth: true
+            ColumnLayout {
+                spacing: 2
+                Row {
+                    spacing: 8
+                    SymbolImage {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "folder.badge.gearshape"
+                        size: Typography.headline
+                        color: Theme.blue
+                    }
+                    DesignText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Application & System Cache Distribution"
+                        font.pixelSize: Typography.headline
+                        font.weight: Typography.headlineWeight
+                    }
+                }
+                DesignText {
+                    objectName: "distributionSummary"
+                    text: ViewMath.formatBytes(card.viewModel.totalSize) + " recoverable across "
+                          + card.viewModel.categoryCount + " cache targets"
+                    font.pixelSize: Typography.caption
+                    color: Theme.secondary
+                }
+            }
+            Item { Layout.fillWidth: true }
+            ThemedButton {
+                objectName: "resetView"
+                visible: card.viewModel.hasViewFilters
+                controlSize: "mini"
+                symbol: "arrow.uturn.backward"
+                text: "Reset View"
+                textSize: Typography.caption2
+                onClicked: card.viewModel.resetView()
+            }
+        }
+
+        // Group bar
+        Item {
+            id: bar
+            objectName: "groupBar"
+            Layout.fillWidth: true
+            implicitHeight: 20
+
+            // The 2-point gaps come out of the width, so the segments fill the bar exactly.
+            readonly property real available: width - 2 * Math.max(0, card.slices.length - 1)
+
+            Row {
+                spacing: 2
+                Repeater {
+                    model: card.slices
+                    delegate: Rectangle {
+                        id: segment
+                        required property var modelData
+                        readonly property bool hovered: card.hoveredSliceId === modelData.id
+                        objectName: "segment_" + modelData.id
+                        width: Math.max(4, bar.available * modelData.proportion)
+                        height: 20
+                        radius: 4
+                        color: Theme.named(modelData.colorName)
+                        opacity: card.hoveredSliceId === "" || hovered || card.hoveredSlice === null ? 1 : 0.45
+                        border.width: hovered ? 1.5 : 0
+                        border.color: "white"
+                        Behavior on opacity { NumberAnimation { duration: Motion.quick } }
+                        Behavior on width { NumberAnimation { duration: Motion.standard; easing.type: Easing.OutCubic } }
+
+                        MouseArea {
+                            anchors.fill: parent
+                            hoverEnabled: true
+                            cursorShape: Qt.PointingHandCursor
+                            onEntered: card.sliceHovered(segment.modelData.id)
+                            onExited: card.sliceHovered("")
+                            onClicked: card.viewModel.toggleGroupFilter(segment.modelData.group)
+                        }
+                    }
+                }
+            }
+        }
+
+        // Hint line
+        RowLayout {
+            Layout.fillWidth: true
+            implicitHeight: 18
+            spacing: 8
+
+            Row {
+                visible: card.hoveredSlice !== null
+                spacing: 8
+                Rectangle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 8; height: 8; radius: 4
+                    color: card.hoveredSlice ? Theme.named(card.hoveredSlice.colorName) : "transparent"
+                }
+                DesignText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: card.hoveredSlice ? card.hoveredSlice.id : ""
+                    font.pixelSize: Typography.caption
+                    font.weight: Font.DemiBold
+                }
+                DesignText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "•"
+                    color: Theme.tertiary
+                }
+                DesignText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: card.hoveredSlice ? ViewMath.formatBytes(card.hoveredSlice.size) : ""
+                    font.pixelSize: Typography.caption
+                    color: Theme.secondary
+                }
+                DesignText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: card.hoveredSlice ? "(" + card.hoveredSlice.percent + "%)" : ""
+                    font.pixelSize: Typography.caption
+                    color: Theme.secondary
+                }
+                DesignText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "• Click segment to filter"
+                    font.pixelSize: Typography.caption2
+                    color: Theme.accent
+                }
+            }
+            DesignText {
+                objectName: "hintText"
+                visible: card.hoveredSlice === null
+                text: card.viewModel.hintText
+                font.pixelSize: Typography.caption
+                color: Theme.secondary
+            }
+            Item { Layout.fillWidth: true }
+            DesignText {
+                objectName: "selectionSummary"
+                text: card.viewModel.selectedCount + " selected (" + ViewMath.formatBytes(card.viewModel.selectedSize) + ")"
+                font.pixelSize: Typography.caption
+                font.weight: Font.Medium
+                color: card.viewModel.selectedSize < 1 ? Theme.secondary : Theme.accent
+            }
+        }
+
+        // Legend
+        Flow {
+            Layout.fillWidth: true
+            Layout.topMargin: 2
+            spacing: 12
+            Repeater {
+                model: card.slices
+                delegate: LegendEntry {}
+            }
+        }
+    }
+
+    component LegendEntry: Item {
+        id: entry
+        required property var modelData
+        readonly property bool active: card.viewModel.groupFilter === modelData.group
+        readonly property color tint: Theme.named(modelData.colorName)
+        objectName: "legend_" + modelData.id
+        implicitWidth: legendRow.implicitWidth + 16
+        implicitHeight: legendRow.implicitHeight + 8
+
+        Rectangle {
+            anchors.fill: parent
+            radius: height / 2
+            color: entry.active ? Theme.alpha(entry.tint, 0.18) : Theme.alpha(Theme.ink, legendArea.containsMouse ? 0.08 : 0.04)
+            border.width: 1
+            border.color: entry.active ? Theme.alpha(entry.tint, 0.5) : "transparent"
+            Behavior on color { ColorAnimation { duration: Motion.quick } }
+        }
+        Row {
+            id: legendRow
+            anchors.centerIn: parent
+            spacing: 5
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 7; height: 7; radius: 3.5
+                color: entry.tint
+            }
+            DesignText {
+                anchors.verticalCenter: parent.verticalCenter
+                text: entry.modelData.id
+                font.pixelSize: Typography.caption2
+                font.weight: Font.Medium
+            }
+            DesignText {
+                anchors.verticalCenter: parent.verticalCenter
+                text: ViewMath.formatBytes(entry.modelData.size)
+                font.pixelSize: Typography.caption2
+                color: Theme.secondary
+            }
+        }
+        MouseArea {
+            id: legendArea
+            anchors.fill: parent
+            hoverEnabled: true
+            cursorShape: Qt.PointingHandCursor
+            onClicked: card.viewModel.toggleGroupFilter(entry.modelData.group)
+        }
+    }
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QQuickImageProvider>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+
+// Application and file icons for QML images, from the shared icon loader:
+//   image://icon/bundle/<percent-encoded bundle identifier>/<point size>
+//   image://icon/path/<percent-encoded absolute path>/<point size>
+// The bitmap has twice the point size in pixels. Whoever creates a QML engine installs the
+// provider once (install); the loader is thread-safe, so images may load asynchronously.
+class IconImageProvider : public QQuickImageProvider
+{
+public:
+    IconImageProvider();
+
+    QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override;
+
+    static constexpr const char *providerName = "icon";
+    // Adds the provider to `engine` unless it already has one of that name.
+    static void install(QQmlEngine *engine);
+
+    static QUrl bundleIconUrl(const QString &bundleID, int pointSize);
+    static QUrl pathIconUrl(const QString &path, int pointSize);
+};
+
+// The icon addresses for QML: Icons.bundle("com.example.App", 64), Icons.path(path, 32).
+class IconSources : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(Icons)
+    QML_SINGLETON
+
+public:
+    explicit IconSources(QObject *parent = nullptr);
+
+    Q_INVOKABLE QUrl bundle(const QString &bundleID, int pointSize) const;
+    Q_INVOKABLE QUrl path(const QString &path, int pointSize) const;
+};
