@@ -140,7 +140,7 @@ Item {
             state.selectedCategory = 3
             const first = content.detailItem
             verify(first !== null)
-            compare(findChild(root.window, "navigationTitle").text, "Duplicates")
+            compare(root.window.title, "Tallowbracken \u2014 Duplicates")
             state.selectedCategory = 4
             const second = content.detailItem
             verify(second !== first)
@@ -148,7 +148,7 @@ Item {
             verify(content.detailItem !== first, "coming back builds a new screen")
             verify(content.detailItem !== second)
             state.selectedCategory = -1
-            compare(findChild(root.window, "navigationTitle").text, "Dashboard")
+            compare(root.window.title, "Tallowbracken \u2014 Dashboard")
         }
 
         function test_escape_closes_a_sheet_through_its_flag() {

@@ -21,7 +21,8 @@ Menu {
         Rectangle {
             anchors.fill: parent
             radius: 8
-            color: Theme.sheetBackdrop
+            // Opaque: what lies behind a menu must not show through its text.
+            color: Theme.controlBackground
         }
         LiquidGlassModifier {
             anchors.fill: parent

@@ -2,13 +2,15 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Tallowbracken
 
-// One entry of a DesignMenu: an optional symbol and a plain-text title; a destructive entry is
-// drawn in red.
+// One entry of a DesignMenu: an optional symbol, a plain-text title and, for menu-bar commands,
+// the shortcut it answers to (printed only: the window binds each key sequence once). A
+// destructive entry is drawn in red.
 MenuItem {
     id: item
 
     property string symbol
     property bool destructive: false
+    property string shortcutText
 
     readonly property color foreground: item.highlighted ? "white" : (item.destructive ? Theme.red : Theme.primary)
 
@@ -17,7 +19,14 @@ MenuItem {
     rightPadding: 12
     opacity: enabled ? 1 : 0.45
 
-    contentItem: Row {
+    implicitWidth: leftPadding + rightPadding + titleRow.implicitWidth
+                   + (shortcutText !== "" ? keys.implicitWidth + 32 : 0)
+
+    contentItem: Item {
+        implicitHeight: titleRow.implicitHeight
+    Row {
+        id: titleRow
+        anchors.verticalCenter: parent.verticalCenter
         spacing: 8
         SymbolImage {
             anchors.verticalCenter: parent.verticalCenter
@@ -34,6 +43,16 @@ MenuItem {
             font.pixelSize: Typography.body
             color: item.foreground
         }
+    }
+    DesignText {
+        id: keys
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.right: parent.right
+        visible: text !== ""
+        text: item.shortcutText
+        font.pixelSize: Typography.callout
+        color: item.highlighted ? Theme.alpha(Qt.color("white"), 0.8) : Theme.secondary
+    }
     }
     indicator: null
     background: Rectangle {

@@ -5,6 +5,7 @@ import Tallowbracken.ViewModels
 
 // The main window's content: the sidebar and the selected destination's screen, which is built
 // anew each time a destination is chosen, with the window-level sheets and the update alert.
+// The navigation title (`title`) is the window's title; each screen draws its own header.
 Item {
     id: content
 
@@ -32,27 +33,6 @@ Item {
             ColumnLayout {
                 anchors.fill: parent
                 spacing: 0
-
-                // The navigation title of the shown destination.
-                Item {
-                    Layout.fillWidth: true
-                    implicitHeight: 44
-                    DesignText {
-                        objectName: "navigationTitle"
-                        anchors.verticalCenter: parent.verticalCenter
-                        anchors.left: parent.left
-                        anchors.leftMargin: 20
-                        text: content.title
-                        font.pixelSize: Typography.headline
-                        font.weight: Font.Bold
-                    }
-                    Rectangle {
-                        anchors.bottom: parent.bottom
-                        width: parent.width
-                        height: 1
-                        color: Theme.separator
-                    }
-                }
 
                 Loader {
                     id: detail

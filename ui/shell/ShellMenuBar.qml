@@ -29,34 +29,38 @@ MenuBar {
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.separator }
     }
 
-    ShellMenu {
+    DesignMenu {
+        width: 280
         objectName: "applicationMenu"
         title: "Tallowbracken"
-        ShellMenuItem { objectName: "aboutItem"; text: "About Tallowbracken"; onTriggered: bar.commands.showAbout() }
-        ShellMenuItem { objectName: "checkForUpdatesItem"; text: "Check for Updates…"; onTriggered: bar.commands.checkForUpdates() }
+        DesignMenuItem { objectName: "aboutItem"; text: "About Tallowbracken"; onTriggered: bar.commands.showAbout() }
+        DesignMenuItem { objectName: "checkForUpdatesItem"; text: "Check for Updates…"; onTriggered: bar.commands.checkForUpdates() }
         MenuSeparator {}
-        ShellMenuItem { text: "Settings…"; shortcutText: "Ctrl+,"; onTriggered: bar.commands.openSettings() }
+        DesignMenuItem { text: "Settings…"; shortcutText: "Ctrl+,"; onTriggered: bar.commands.openSettings() }
         MenuSeparator {}
-        ShellMenuItem { text: "Quit Tallowbracken"; shortcutText: "Ctrl+Q"; onTriggered: bar.commands.quit() }
+        DesignMenuItem { text: "Quit Tallowbracken"; shortcutText: "Ctrl+Q"; onTriggered: bar.commands.quit() }
     }
-    ShellMenu {
+    DesignMenu {
+        width: 280
         objectName: "fileMenu"
         title: "File"
-        ShellMenuItem { text: "Close Window"; shortcutText: "Ctrl+W"; onTriggered: bar.commands.closeWindow() }
+        DesignMenuItem { text: "Close Window"; shortcutText: "Ctrl+W"; onTriggered: bar.commands.closeWindow() }
     }
-    ShellMenu {
+    DesignMenu {
+        width: 280
         objectName: "scanMenu"
         title: "Scan"
-        ShellMenuItem { objectName: "runSystemScanItem"; text: "Run System Scan"; shortcutText: "Ctrl+R"; onTriggered: bar.commands.runSystemScan() }
-        ShellMenuItem { objectName: "refreshDiagnosticsItem"; text: "Refresh Diagnostics"; shortcutText: "Shift+Ctrl+R"; onTriggered: bar.commands.refreshDiagnostics() }
+        DesignMenuItem { objectName: "runSystemScanItem"; text: "Run System Scan"; shortcutText: "Ctrl+R"; onTriggered: bar.commands.runSystemScan() }
+        DesignMenuItem { objectName: "refreshDiagnosticsItem"; text: "Refresh Diagnostics"; shortcutText: "Shift+Ctrl+R"; onTriggered: bar.commands.refreshDiagnostics() }
     }
-    ShellMenu {
+    DesignMenu {
+        width: 280
         objectName: "helpMenu"
         title: "Help"
-        ShellMenuItem { objectName: "welcomeItem"; text: "Welcome to Tallowbracken"; onTriggered: bar.commands.showOnboarding() }
-        ShellMenuItem { objectName: "fdaHelperItem"; text: "Full Disk Access Helper…"; onTriggered: bar.commands.showFullDiskAccessHelper() }
+        DesignMenuItem { objectName: "welcomeItem"; text: "Welcome to Tallowbracken"; onTriggered: bar.commands.showOnboarding() }
+        DesignMenuItem { objectName: "fdaHelperItem"; text: "Full Disk Access Helper…"; onTriggered: bar.commands.showFullDiskAccessHelper() }
         MenuSeparator {}
-        ShellMenuItem { text: "Privacy & Security Policy…"; onTriggered: bar.commands.openPrivacyPolicy() }
-        ShellMenuItem { text: "Send Feedback & Report Issue…"; onTriggered: bar.commands.openIssueTracker() }
+        DesignMenuItem { text: "Privacy & Security Policy…"; onTriggered: bar.commands.openPrivacyPolicy() }
+        DesignMenuItem { text: "Send Feedback & Report Issue…"; onTriggered: bar.commands.openIssueTracker() }
     }
 }
