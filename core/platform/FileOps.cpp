@@ -70,6 +70,27 @@ void removeContents(int fd, const QByteArray &where, RemoveState &state)
     ::closedir(dir);
 }
 
+// The path that names the entry itself. A trailing slash or "." makes the system resolve a
+// link in the last place, so they are dropped; a last ".." names whatever lies above a link's
+// target and is refused (empty result), as rm refuses it.
+QString entryPath(const QString &path)
+{
+    QString entry = path;
+    for (;;) {
+        if (entry.size() > 1 && entry.endsWith(u'/'))
+            entry.chop(1);
+        else if (entry.size() > 2 && entry.endsWith(QLatin1String("/.")))
+            entry.chop(2);
+        else if (entry == QLatin1String("/."))
+            entry = QStringLiteral("/");
+        else
+            break;
+    }
+    if (entry == QLatin1String(".") || entry == QLatin1String("..") || entry.endsWith(QLatin1String("/..")))
+        return {};
+    return entry;
+}
+
 } // namespace
 
 bool exists(const QString &path)
@@ -80,10 +101,13 @@ bool exists(const QString &path)
 
 bool removeRecursively(const QString &path, QString *error, qint64 *bytesRemoved)
 {
-    const QByteArray encoded = QFile::encodeName(path);
+    const QString entry = entryPath(path);
+    const QByteArray encoded = QFile::encodeName(entry);
     RemoveState state;
     struct stat st;
-    if (::lstat(encoded.constData(), &st) != 0) {
+    if (entry.isEmpty()) {
+        state.fail(QFile::encodeName(path), EINVAL);
+    } else if (::lstat(encoded.constData(), &st) != 0) {
         state.fail(encoded, errno);
     } else if (S_ISDIR(st.st_mode)) {
         const int fd = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -109,12 +133,14 @@ bool removeRecursively(const QString &path, QString *error, qint64 *bytesRemoved
     return state.firstError.isEmpty();
 }
 
-bool moveToTrash(const QString &path, QString *error, QString *pathInTrash)
+bool moveToTrash(const QString &givenPath, QString *error, QString *pathInTrash)
 {
+    const QString path = entryPath(givenPath);
     struct stat st;
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+        const int code = path.isEmpty() ? EINVAL : errno;
         if (error)
-            *error = path + QStringLiteral(": ") + errnoText(errno);
+            *error = givenPath + QStringLiteral(": ") + errnoText(code);
         return false;
     }
     // Qt refuses a link whose target is gone; links take our own route so that the link

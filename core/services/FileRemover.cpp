@@ -7,6 +7,7 @@
 #include "core/services/ExclusionManager.h"
 #include "core/services/Preferences.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -136,11 +137,14 @@ QString orDefault(const QString &error, const QString &fallback, const QString &
     return error.isEmpty() ? fallback + path : error;
 }
 
-std::optional<RemovalError> remove(const QString &standardized, const QString &plain, std::optional<bool> mode,
+std::optional<RemovalError> remove(const QString &standardized, const QString &givenPath, std::optional<bool> mode,
                                    const Backend &backend)
 {
     if (const std::optional<FileRemoverError> refusal = validateStandardized(standardized))
         return RemovalError(*refusal);
+    // Validation read "." and ".." and trailing slashes as text; the removal must act on that
+    // same item, not on what the system finds by resolving a link before a "..", "." or "/".
+    const QString plain = QDir::cleanPath(givenPath);
     if (presence(plain) == Presence::missing)
         return std::nullopt;
 

@@ -42,6 +42,28 @@ TEST_F(FileOpsTest, ALinkGivenDirectlyIsRemovedItselfEvenWhenDangling)
     EXPECT_FALSE(FileOps::exists(dangling));
 }
 
+TEST_F(FileOpsTest, ALinkNamedWithATrailingSlashOrDotIsNeverFollowed)
+{
+    home.writeFile(QStringLiteral("Real/sub/keep.txt"), "keep");
+    home.writeFile(QStringLiteral("Real/keep2.txt"), "keep");
+    const QString link = home.filePath(QStringLiteral("link"));
+    for (const QString &suffix : {QStringLiteral("/"), QStringLiteral("//"), QStringLiteral("/.")}) {
+        ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("Real")), link));
+        QString error;
+        EXPECT_TRUE(FileOps::removeRecursively(link + suffix, &error)) << error.toStdString();
+        EXPECT_FALSE(FileOps::exists(link)) << "the link itself goes, written " << suffix.toStdString();
+        EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("Real/sub/keep.txt"))));
+        EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("Real/keep2.txt"))));
+    }
+    // ".." names whatever the kernel finds above the link's target: refused like rm does.
+    ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("Real/sub")), link));
+    QString error;
+    EXPECT_FALSE(FileOps::removeRecursively(link + QStringLiteral("/.."), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("Real/keep2.txt"))));
+    EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("Real/sub/keep.txt"))));
+}
+
 TEST_F(FileOpsTest, PartialFailureCarriesOnAndReportsTheFirstError)
 {
     home.writeFile(QStringLiteral("T/stuck/locked.txt"), "x");

@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -305,6 +306,35 @@ TEST_F(FileRemoverTest, LinksToFoldersOutsideTheTargetAreRemovedWithoutTouchingT
         EXPECT_TRUE(QFile::exists(outside.file));
         EXPECT_EQ(modeOf(outside.folder), mode_t(0550));
         EXPECT_EQ(modeOf(outside.file), fileMode);
+    }
+}
+
+TEST_F(FileRemoverTest, TheItemRemovedIsTheOneValidatedWhateverSlashesDotsOrLinksThePathHolds)
+{
+    // Real/Excluded is on the exclusion list; a link in Plain points into Real.
+    home.writeFile(QStringLiteral("Real/Excluded/keep.txt"), "keep");
+    home.writeFile(QStringLiteral("Real/Excluded/inner/keep2.txt"), "keep");
+    home.writeFile(QStringLiteral("Real/victim.txt"), "keep");
+    excludeFolders({home.filePath(QStringLiteral("Real/Excluded"))});
+    const QString plain = home.makeDir(QStringLiteral("Plain"));
+    const QString link = plain + QStringLiteral("/link");
+
+    for (bool trash : {true, false}) {
+        for (const QString &suffix : {QStringLiteral("/"), QStringLiteral("/.")}) {
+            ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("Real/Excluded")), link));
+            const auto error = FileRemover::removeItem(QUrl::fromLocalFile(link + suffix), trash);
+            EXPECT_FALSE(error.has_value()) << error->description().toStdString();
+            EXPECT_FALSE(FileOps::exists(link));
+            EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("Real/Excluded/keep.txt"))));
+            EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("Real/Excluded/inner/keep2.txt"))));
+            ::unlink(QFile::encodeName(link).constData()); // a failed run must not spoil the next
+        }
+        // Validated as Plain/victim.txt (nothing there); the kernel would find Real/victim.txt.
+        ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("Real/Excluded")), link));
+        const auto error = FileRemover::removeItem(link + QStringLiteral("/../victim.txt"), trash);
+        EXPECT_FALSE(error.has_value()) << error->description().toStdString();
+        EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("Real/victim.txt"))));
+        ::unlink(QFile::encodeName(link).constData());
     }
 }
 
