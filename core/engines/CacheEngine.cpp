@@ -207,8 +207,9 @@ qint64 CacheEngine::cleanBlocking(const QList<CacheCategory> &categories)
             if (outcome.failed)
                 Console::printLine(QStringLiteral("Failed to remove item: ") + QUrl::fromLocalFile(path).toString()
                                    + QStringLiteral(": ") + outcome.error);
-            // Counted on the scale of the listing, and never more than was actually freed.
-            total += outcome.removedAll() ? measured : std::min(measured, outcome.bytesFreed);
+            // Counted on the scale of the listing, and never more than was actually freed (a
+            // file measures by its length, which a sparse file never held on disk).
+            total += std::min(measured, outcome.bytesFreed);
         }
     }
     return total;

@@ -385,6 +385,27 @@ TEST_F(CacheEngineTest, APartlyRemovedChildCountsNoMoreThanWasFreed)
     EXPECT_NE(out.find("Failed to remove item: "), std::string::npos);
 }
 
+TEST_F(CacheEngineTest, ASparseFileCountsOnlyTheSpaceItHeld)
+{
+    const QString real = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/real"), 4000);
+    const QString sparse = caches() + QStringLiteral("/com.example.app/sparse.db");
+    {
+        QFile file(sparse);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64(1) << 30)); // a gigabyte long, next to nothing on disk
+    }
+    const qint64 held = allocated(sparse);
+    if (held >= 1 << 20)
+        GTEST_SKIP() << "this file system does not keep sparse files";
+    CacheEngine engine(home.path());
+    const QList<CacheCategory> records = engine.scanUserCaches(caches(), Group::userCache);
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0].size, allocated(real) + held);
+
+    EXPECT_EQ(cleanOf(engine, records), 4000 + held);
+    EXPECT_FALSE(QFile::exists(sparse));
+}
+
 TEST_F(CacheEngineTest, CleanHonoursExclusionsAtEveryDepth)
 {
     home.writeSizedFile(QStringLiteral("Library/Caches/com.skip.all/f"), 4000);
