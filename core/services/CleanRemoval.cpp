@@ -49,8 +49,11 @@ void removeKeeping(const QString &path, const QString &standardized, const QStri
         return;
     }
     outcome.keptExcluded = true; // the folder itself stays
+    // The standardised form is composed (NFC), as the exclusions are; a name on disk may not be.
     for (const DirectoryEntry &entry : *entries)
-        removeKeeping(childPath(path, entry.name), childPath(standardized, entry.name), below, remove, outcome);
+        removeKeeping(childPath(path, entry.name),
+                      childPath(standardized, entry.name.normalized(QString::NormalizationForm_C)), below, remove,
+                      outcome);
 }
 
 } // namespace

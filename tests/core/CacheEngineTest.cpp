@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QtConcurrent>
 #include <gtest/gtest.h>
@@ -426,6 +427,26 @@ TEST_F(CacheEngineTest, CleanHonoursExclusionsAtEveryDepth)
     EXPECT_TRUE(QFile::exists(caches() + QStringLiteral("/com.example.app/deep/keep/f")));
     EXPECT_FALSE(QFile::exists(goes));
     EXPECT_FALSE(QFile::exists(plain));
+}
+
+TEST_F(CacheEngineTest, AnExclusionMatchesAFolderWhoseNameIsStoredDecomposed)
+{
+    // The disk holds "café" decomposed (as copied from some systems); the user typed it composed.
+    const QString decomposed = QStringLiteral("cafe\u0301");
+    const QString kept = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/sub/") + decomposed
+                                                 + QStringLiteral("/keep/f"),
+                                             4000);
+    const QString goes = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/sub/goes"), 4000);
+    const QString excluded = caches() + QStringLiteral("/com.example.app/sub/caf\u00e9/keep");
+    exclude({excluded});
+    ASSERT_TRUE(ExclusionManager::shared().isExcluded(QFileInfo(kept).path()));
+
+    CacheEngine engine(home.path());
+    const QList<CacheCategory> records = engine.scanUserCaches(caches(), Group::userCache);
+    ASSERT_EQ(records.size(), 1);
+    cleanOf(engine, records);
+    EXPECT_TRUE(QFile::exists(kept));
+    EXPECT_FALSE(QFile::exists(goes));
 }
 
 TEST_F(CacheEngineTest, CleanNeverFollowsALinkOutOfTheFolder)
