@@ -2,9 +2,7 @@
 
 #include "core/platform/FreedesktopTrash.h"
 
-#include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstring>
@@ -143,48 +141,11 @@ bool moveToTrash(const QString &givenPath, QString *error, QString *pathInTrash)
             *error = givenPath + QStringLiteral(": ") + errnoText(code);
         return false;
     }
-    // Qt refuses a link whose target is gone; links take our own route so that the link
-    // itself always moves and its target is never looked at.
-    if (S_ISLNK(st.st_mode))
-        return FreedesktopTrash::moveLinkToTrash(path, error, pathInTrash);
-    // Qt 6.4 moves the item into "files" of the current folder, and reports success, when it
-    // cannot make the home Trash: make sure it can, and check where the item went.
-    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    QDir().mkpath(dataHome);
-    struct stat dataHomeStat;
-    if (!FreedesktopTrash::ensureHomeTrash() && ::stat(QFile::encodeName(dataHome).constData(), &dataHomeStat) == 0
-        && dataHomeStat.st_dev == st.st_dev) {
-        if (error)
-            *error = QStringLiteral("Cannot create the Trash folder ") + FreedesktopTrash::homeTrashPath();
-        return false;
-    }
-    QFile file(path);
-    if (!file.moveToTrash()) {
-        if (error)
-            *error = file.errorString().isEmpty() ? QStringLiteral("Could not move to the Trash: ") + path
-                                                  : file.errorString();
-        return false;
-    }
-    if (!FreedesktopTrash::isTrashEntryPath(file.fileName())) {
-        // Put it back where it was and drop the record Qt wrote beside the stray folder.
-        const QFileInfo landed(file.fileName());
-        const bool restored = ::rename(QFile::encodeName(landed.absoluteFilePath()).constData(),
-                                       QFile::encodeName(path).constData())
-                              == 0;
-        if (restored)
-            ::unlink(QFile::encodeName(landed.path() + QStringLiteral("/../info/") + landed.fileName()
-                                       + QStringLiteral(".trashinfo"))
-                         .constData());
-        if (error)
-            *error = QStringLiteral("No usable Trash folder for ") + path
-                     + (restored ? QString() : QStringLiteral("; the item is now at ") + landed.absoluteFilePath());
-        return false;
-    }
-    if (pathInTrash)
-        *pathInTrash = file.fileName();
-    if (error)
-        error->clear();
-    return true;
+    // Our own mover rather than QFile::moveToTrash: Qt 6.4 retries forever when it cannot write
+    // the item's record (a name with no room left for ".trashinfo", a record folder that takes no
+    // file), refuses a link whose target is gone, and moves the item into the current folder
+    // when it cannot make the home Trash.
+    return FreedesktopTrash::moveItemToTrash(path, error, pathInTrash);
 }
 
 } // namespace FileOps

@@ -15,9 +15,10 @@ bool exists(const QString &path);
 // `bytesRemoved`, when given, grows by the allocated size of each entry actually removed.
 bool removeRecursively(const QString &path, QString *error = nullptr, qint64 *bytesRemoved = nullptr);
 
-// Moves the item to the freedesktop Trash (the home Trash, or the volume's Trash folder).
-// Creates the home data folder first: without it Qt would write into the current folder.
-// A symbolic link (also a dangling one) moves itself; its target is never touched.
+// Moves the item to the freedesktop Trash (the home Trash, or the volume's Trash folder) with
+// its .trashinfo, creating the home Trash where missing. A symbolic link (also a dangling one)
+// moves itself; its target is never touched. Fails, leaving the item in place, when no record
+// can be written for it.
 bool moveToTrash(const QString &path, QString *error = nullptr, QString *pathInTrash = nullptr);
 
 } // namespace FileOps

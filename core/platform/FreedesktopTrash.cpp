@@ -82,6 +82,24 @@ QString trashFolderFor(const QString &path, dev_t device, QString *error)
     return {};
 }
 
+// rename that never replaces an entry already in the Trash. File systems without the kernel's
+// no-replace flag (NFS, some FUSE ones) get a check before a plain rename instead.
+bool renameWithoutReplacing(const QString &from, const QString &to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    struct stat st;
+    if (::lstat(target.constData(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(source.constData(), target.constData()) == 0;
+}
+
 } // namespace
 
 QString homeTrashPath()
@@ -204,6 +222,18 @@ bool removeInfo(const QString &trashPath, const QString &name)
 
 bool moveLinkToTrash(const QString &path, QString *error, QString *pathInTrash)
 {
+    struct stat st;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (lstatPath(absolute, st) && !S_ISLNK(st.st_mode)) {
+        if (error)
+            *error = absolute + QStringLiteral(": not a symbolic link");
+        return false;
+    }
+    return moveItemToTrash(path, error, pathInTrash);
+}
+
+bool moveItemToTrash(const QString &path, QString *error, QString *pathInTrash)
+{
     auto fail = [error](const QString &text) {
         if (error)
             *error = text;
@@ -213,8 +243,6 @@ bool moveLinkToTrash(const QString &path, QString *error, QString *pathInTrash)
     struct stat st;
     if (!lstatPath(absolute, st))
         return fail(absolute + QStringLiteral(": ") + errnoText(errno));
-    if (!S_ISLNK(st.st_mode))
-        return fail(absolute + QStringLiteral(": not a symbolic link"));
 
     QString reason;
     const QString trash = trashFolderFor(absolute, st.st_dev, &reason);
@@ -240,10 +268,7 @@ bool moveLinkToTrash(const QString &path, QString *error, QString *pathInTrash)
         const bool written = ::write(fd, info.constData(), size_t(info.size())) == ssize_t(info.size());
         ::close(fd);
         const QString target = filesFolder(trash) + u'/' + candidate;
-        if (written
-            && ::renameat2(AT_FDCWD, QFile::encodeName(absolute).constData(), AT_FDCWD,
-                           QFile::encodeName(target).constData(), RENAME_NOREPLACE)
-                   == 0) {
+        if (written && renameWithoutReplacing(absolute, target)) {
             if (pathInTrash)
                 *pathInTrash = target;
             if (error)

@@ -50,8 +50,13 @@ std::optional<QDateTime> parseDeletionDate(const QByteArray &contents);
 // Removes the entry's .trashinfo; true when it is gone afterwards.
 bool removeInfo(const QString &trashPath, const QString &name);
 
-// Moves a symbolic link (also one whose target is gone, which Qt refuses) into the Trash of its
-// volume, writing its .trashinfo. The link itself moves; its target is never touched.
+// Moves an item into the Trash of its volume (the home Trash for the home folder's volume),
+// writing its .trashinfo first under a name no other mover can take. A link moves itself; its
+// target is never touched. Gives up with the error when the record cannot be written (a name
+// too long for it, a record folder that takes no file), leaving the item where it was.
+bool moveItemToTrash(const QString &path, QString *error = nullptr, QString *pathInTrash = nullptr);
+
+// The same for a symbolic link only (also one whose target is gone).
 bool moveLinkToTrash(const QString &path, QString *error = nullptr, QString *pathInTrash = nullptr);
 
 } // namespace FreedesktopTrash

@@ -5,7 +5,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <ostream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -93,6 +100,80 @@ TEST_F(FileOpsTest, MoveToTrashLandsInTheHomeTrashWithItsInfo)
     EXPECT_TRUE(QFile::exists(home.path() + QStringLiteral("/.local/share/Trash/info/report.txt.trashinfo")));
     EXPECT_FALSE(FileOps::moveToTrash(file, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(FileOpsTest, MovingTheSameNameTwiceKeepsBothEntriesAndRecords)
+{
+    QStringList landed;
+    for (int i = 0; i < 2; ++i) {
+        const QString folder = home.makeDir(QStringLiteral("Place%1/report").arg(i));
+        home.writeFile(QStringLiteral("Place%1/report/inside.txt").arg(i), QByteArray::number(i));
+        QString error;
+        QString inTrash;
+        ASSERT_TRUE(FileOps::moveToTrash(folder, &error, &inTrash)) << error.toStdString();
+        EXPECT_FALSE(FileOps::exists(folder));
+        landed.append(inTrash);
+    }
+    ASSERT_NE(landed[0], landed[1]);
+    for (int i = 0; i < 2; ++i) {
+        QFile inside(landed[i] + QStringLiteral("/inside.txt"));
+        ASSERT_TRUE(inside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(inside.readAll(), QByteArray::number(i));
+        const QString record = home.path() + QStringLiteral("/.local/share/Trash/info/") + QFileInfo(landed[i]).fileName()
+                               + QStringLiteral(".trashinfo");
+        QFile info(record);
+        ASSERT_TRUE(info.open(QIODevice::ReadOnly)) << record.toStdString();
+        EXPECT_TRUE(info.readAll().contains("Path=" + QUrl::toPercentEncoding(home.filePath(QStringLiteral("Place%1/report").arg(i)), "/")));
+    }
+}
+
+// Runs `move` in a child process and waits up to 20 s: a move that never returns must fail the
+// test, not hang the suite. The child's answer is its exit status (0 moved, 1 refused).
+enum class MoveOutcome { moved, refused, hung };
+
+void PrintTo(MoveOutcome outcome, std::ostream *os)
+{
+    *os << (outcome == MoveOutcome::moved ? "moved" : outcome == MoveOutcome::refused ? "refused" : "hung");
+}
+
+MoveOutcome moveInChild(const QString &path)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        QString error;
+        const bool moved = FileOps::moveToTrash(path, &error);
+        ::_exit(moved ? 0 : (error.isEmpty() ? 2 : 1));
+    }
+    for (int waited = 0; waited < 2000; ++waited) {
+        int status = 0;
+        if (::waitpid(child, &status, WNOHANG) == child)
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? MoveOutcome::moved
+                   : WIFEXITED(status) && WEXITSTATUS(status) == 1 ? MoveOutcome::refused
+                                                                    : MoveOutcome::hung;
+        ::usleep(10000);
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    return MoveOutcome::hung;
+}
+
+TEST_F(FileOpsTest, AnItemWhoseTrashRecordCannotBeWrittenStaysAndTheMoveReturns)
+{
+    // A name that fits the folder but leaves no room for ".trashinfo" after it.
+    const QString longName = home.writeFile(QStringLiteral("Documents/") + QString(250, u'a'), "x");
+    EXPECT_EQ(moveInChild(longName), MoveOutcome::refused);
+    EXPECT_TRUE(QFile::exists(longName));
+
+    // A record folder that takes no new file (here: immutable; also read-only, full or not ours).
+    const QString file = home.writeFile(QStringLiteral("Documents/report.txt"), "text");
+    const QString trash = home.path() + QStringLiteral("/.local/share/Trash");
+    ASSERT_TRUE(QDir().mkpath(trash + QStringLiteral("/info")));
+    ASSERT_TRUE(QDir().mkpath(trash + QStringLiteral("/files")));
+    ImmutableFlag locked(trash + QStringLiteral("/info"));
+    if (!locked.isSet())
+        GTEST_SKIP() << "cannot set the immutable flag here (needs the capability and a file system that has it)";
+    EXPECT_EQ(moveInChild(file), MoveOutcome::refused);
+    EXPECT_TRUE(QFile::exists(file));
 }
 
 TEST_F(FileOpsTest, ProcessRunsByAbsolutePathWithArguments)
