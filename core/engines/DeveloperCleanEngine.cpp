@@ -125,7 +125,7 @@ DeveloperCleanEngine::~DeveloperCleanEngine()
 QFuture<QList<DeveloperTarget>> DeveloperCleanEngine::scan()
 {
     return m_queue.submitWithPromise<QList<DeveloperTarget>>([this](QPromise<QList<DeveloperTarget>> &promise) {
-        QList<DeveloperTarget> targets = scanBlocking();
+        QList<DeveloperTarget> targets = scanBlocking([&promise] { return promise.isCanceled(); });
         if (!promise.isCanceled())
             promise.addResult(std::move(targets));
     });
@@ -136,7 +136,7 @@ QFuture<qint64> DeveloperCleanEngine::clean(const QList<DeveloperTarget> &target
     return m_queue.submit([this, targets] { return cleanBlocking(targets); });
 }
 
-QList<DeveloperTarget> DeveloperCleanEngine::scanBlocking()
+QList<DeveloperTarget> DeveloperCleanEngine::scanBlocking(const std::function<bool()> &cancelled)
 {
     // Everything to measure, catalogue rows first and DerivedData projects after, each a
     // target without its size, date and id.
@@ -175,7 +175,7 @@ QList<DeveloperTarget> DeveloperCleanEngine::scanBlocking()
 
     QList<DeveloperTarget> targets = measureCandidates(
         candidates, [](const QString &path, std::stop_token stop) { return directoryAllocatedSize(path, stop); },
-        m_stop.get_token());
+        m_stop.get_token(), cancelled);
     std::stable_sort(targets.begin(), targets.end(),
                      [](const DeveloperTarget &a, const DeveloperTarget &b) { return a.size > b.size; });
     return targets;

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include "core/platform/SerialQueue.h"
+#include <functional>
 #include <stop_token>
 
 // Finds the folders developer tools fill (Xcode's archives, device support, simulators and
@@ -54,7 +55,8 @@ public:
     // Removes each target's folder; returns the listed sizes of those removed in full.
     QFuture<qint64> clean(const QList<DeveloperTarget> &targets);
 
-    QList<DeveloperTarget> scanBlocking();
+    // `cancelled` is asked before each location is measured; a cancelled scan leaves the rest out.
+    QList<DeveloperTarget> scanBlocking(const std::function<bool()> &cancelled = [] { return false; });
     qint64 cleanBlocking(const QList<DeveloperTarget> &targets);
 
     // Allocated bytes below a folder, hidden files and package contents included.

@@ -52,8 +52,10 @@ DuplicateDetector::DuplicateDetector() = default;
 DuplicateDetector::~DuplicateDetector()
 {
     {
+        // Also a superseded detection whose stream nobody cancelled: it can publish nothing.
         QMutexLocker locker(&m_mutex);
-        m_current.cancel();
+        for (QFuture<ScanProgress> &run : m_runs)
+            run.cancel();
     }
     m_taskPool.waitForDone();
 }
@@ -92,10 +94,12 @@ QFuture<ScanProgress> DuplicateDetector::detectDuplicates(const QList<FileItem> 
     QMutexLocker locker(&m_mutex);
     m_finalResults.clear();
     const quint64 generation = ++m_generation;
-    m_current = m_taskPool.submitWithPromise<ScanProgress>([this, files, generation](QPromise<ScanProgress> &promise) {
+    QFuture<ScanProgress> future = m_taskPool.submitWithPromise<ScanProgress>([this, files, generation](QPromise<ScanProgress> &promise) {
         run(promise, files, generation);
     });
-    return m_current;
+    m_runs.removeIf([](const QFuture<ScanProgress> &run) { return run.isFinished(); });
+    m_runs.append(future);
+    return future;
 }
 
 void DuplicateDetector::run(QPromise<ScanProgress> &promise, const QList<FileItem> &files, quint64 generation)

@@ -30,7 +30,7 @@ public:
     static constexpr qint64 fullChunkSize = 262144;
 
     DuplicateDetector();
-    ~DuplicateDetector(); // cancels a running detection and waits for it
+    ~DuplicateDetector(); // cancels every running or queued detection and waits for them
 
     DuplicateDetector(const DuplicateDetector &) = delete;
     DuplicateDetector &operator=(const DuplicateDetector &) = delete;
@@ -53,6 +53,6 @@ private:
     mutable QMutex m_mutex;
     QList<DuplicateGroup> m_finalResults;
     quint64 m_generation = 0;
-    QFuture<ScanProgress> m_current;
+    QList<QFuture<ScanProgress>> m_runs; // not yet finished when last looked at
     SerialQueue m_taskPool; // detections run one after another
 };

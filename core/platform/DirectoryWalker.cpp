@@ -177,8 +177,20 @@ bool DirectoryWalker::walk(const QString &root, const Options &options,
             lock.unlock();
 
             found.clear();
-            if (!state.stopped.load(std::memory_order_relaxed))
-                processFolder(worker, directory, found);
+            if (!state.stopped.load(std::memory_order_relaxed)) {
+                try {
+                    processFolder(worker, directory, found);
+                } catch (...) {
+                    // The walk ends with the exception: the others stop instead of waiting for
+                    // this folder's entries.
+                    lock.lock();
+                    --state.busy;
+                    state.stopped.store(true, std::memory_order_relaxed);
+                    state.pending.clear();
+                    state.wake.notify_all();
+                    throw;
+                }
+            }
 
             lock.lock();
             --state.busy;

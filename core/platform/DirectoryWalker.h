@@ -34,7 +34,8 @@ public:
 
     // Visits every entry below `root` (not the root itself). visit(worker, entry) decides whether a
     // folder is entered (`descend`), and may end the whole walk (`stop`); `worker` is below
-    // workerCount(options). Returns false when the root cannot be opened as a folder.
+    // workerCount(options). Returns false when the root cannot be opened as a folder. An exception
+    // from the visitor on the calling thread (worker 0) ends the walk and is passed on.
     static bool walk(const QString &root, const Options &options,
                      const std::function<Visit(int worker, const Entry &entry)> &visit);
 

@@ -1,5 +1,6 @@
 #include "core/platform/WorkerPool.h"
 
+#include <QScopeGuard>
 #include <QThread>
 #include <QThreadPool>
 
@@ -59,10 +60,14 @@ void run(int workers, const std::function<void(int)> &body)
                 session->idle.notify_all();
         });
     }
+    // The workers use `body` and what it refers to, often the caller's stack: they are waited
+    // for also when the caller's own share ends in an exception.
+    const auto join = qScopeGuard([&session] {
+        std::unique_lock lock(session->mutex);
+        session->closed = true;
+        session->idle.wait(lock, [&] { return session->active == 0; });
+    });
     body(0);
-    std::unique_lock lock(session->mutex);
-    session->closed = true;
-    session->idle.wait(lock, [&] { return session->active == 0; });
 }
 
 void parallelFor(std::size_t count, const std::function<void(std::size_t, int)> &fn, int workers)

@@ -13,7 +13,8 @@ int threadCount();
 
 // Runs body(worker) on the calling thread (worker 0) and on up to workers - 1 pool threads
 // (1, 2, … in the order they start). Returns once every body that started has returned; a pool
-// thread that becomes free only after the calling thread's body returned does not run it.
+// thread that becomes free only after the calling thread's body returned does not run it. An
+// exception from the calling thread's body is passed on once the started bodies have returned.
 // Each body must therefore find its work in shared state and return when there is none left.
 void run(int workers, const std::function<void(int worker)> &body);
 

@@ -4,6 +4,7 @@
 #include "core/services/Preferences.h"
 #include "tests/support/TempHome.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QElapsedTimer>
@@ -744,14 +745,21 @@ TEST_F(TerminationTest, CriticalProcessesAreLeftAlone)
 TEST_F(RemovalTest, ARunningApplicationIsQuitBeforeItsBundleIsRemoved)
 {
     Preferences::shared().setValue(QStringLiteral("moveToTrash"), false);
-    const InstalledApp app = discoveredApp();
-    const QString executable = app.bundlePath() + QStringLiteral("/Contents/MacOS/Tool");
+    // The real termination reaches every process of the user with the identifier, other test
+    // processes included: the identifier is this process's own.
+    const QString id = QStringLiteral("com.example.running") + QString::number(QCoreApplication::applicationPid());
+    makeBundle(systemApps, QStringLiteral("Running.app"), {{"CFBundleIdentifier", id}, {"CFBundleName", "Running"}});
+    const std::optional<InstalledApp> loaded = engine()->loadInstalledApp(systemApps + QStringLiteral("/Running.app"));
+    ASSERT_TRUE(loaded.has_value());
+    const InstalledApp app = *loaded;
+    const QString executable = app.bundlePath() + QStringLiteral("/Contents/MacOS/Running");
+    QDir().mkpath(QFileInfo(executable).absolutePath());
     ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), executable));
     QFile::setPermissions(executable, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QProcess process;
     process.start(executable, {QStringLiteral("60")});
     ASSERT_TRUE(process.waitForStarted(10000));
-    ASSERT_EQ(RunningApplications::withBundleIdentifier(QStringLiteral("com.example.tool")).size(), 1);
+    ASSERT_EQ(RunningApplications::withBundleIdentifier(id).size(), 1);
 
     AppUninstallerOptions o = options();
     o.running = {}; // the real processes

@@ -11,6 +11,9 @@
 #include <QSet>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <fcntl.h>
+#include <mutex>
+#include <condition_variable>
 
 using namespace FileMeasurement;
 using namespace CleanRemoval;
@@ -284,6 +287,61 @@ TEST_F(DeveloperCleanEngineTest, AFailedTargetPrintsOneLineAndTheOthersCount)
     testing::internal::CaptureStdout();
     EXPECT_EQ(cleanOf(engine, {targets[0]}), 0);
     EXPECT_NE(testing::internal::GetCapturedStdout().find("Failed to remove developer target: "), std::string::npos);
+}
+
+// A scan whose future was cancelled before it started measures nothing: its walks would only
+// hold up the clean-ups queued behind it. Measuring a folder lists it, which moves the folder's
+// access time on from a date long past, where the file system keeps access times.
+TEST_F(DeveloperCleanEngineTest, AScanCancelledBeforeItStartsMeasuresNothing)
+{
+    const QString npm = home.filePath(QStringLiteral(".npm"));
+    home.writeSizedFile(QStringLiteral(".npm/_cacache/blob"), 40000);
+    constexpr time_t longAgo = 946684800; // 2000-01-01
+    const auto ageAccessTime = [&] {
+        const struct timespec times[2] = {{longAgo, 0}, {0, UTIME_OMIT}};
+        return ::utimensat(AT_FDCWD, QFile::encodeName(npm).constData(), times, 0) == 0;
+    };
+    const auto accessTime = [&] {
+        struct stat st {};
+        ::stat(QFile::encodeName(npm).constData(), &st);
+        return st.st_atim.tv_sec;
+    };
+    ASSERT_TRUE(ageAccessTime());
+    QDir(npm).entryList();
+    if (accessTime() == longAgo)
+        GTEST_SKIP() << "this file system keeps no access times";
+    ASSERT_TRUE(ageAccessTime());
+
+    // A clean-up holds the engine's thread while the scan is queued and cancelled.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool removing = false;
+    bool release = false;
+    const RemoveFunction held = [&](const QString &, QString *, qint64 *) {
+        std::unique_lock lock(mutex);
+        removing = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return release; });
+        return true;
+    };
+    DeveloperCleanEngine engine(home.path(), nothingRuns(), held);
+    DeveloperTarget holder;
+    holder.path = home.filePath(QStringLiteral("holder"));
+    QFuture<qint64> clean = engine.clean({holder});
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return removing; });
+    }
+    QFuture<QList<DeveloperTarget>> scan = engine.scan();
+    scan.cancel();
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    changed.notify_all();
+    clean.waitForFinished();
+    scan.waitForFinished();
+    EXPECT_EQ(accessTime(), longAgo) << "the cancelled scan walked the location";
 }
 
 TEST_F(DeveloperCleanEngineTest, ALinkedLocationIsNeitherMeasuredNorFollowed)

@@ -11,8 +11,10 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -200,6 +202,40 @@ TEST_P(DetectorCancellationTest, CancelledRunEndsWithoutCompletedAndPublishesNot
 INSTANTIATE_TEST_SUITE_P(Stages, DetectorCancellationTest,
                          ::testing::Values(Stage::groupingBySize, Stage::partialHashing, Stage::fullHashing),
                          [](const auto &info) { return ScanProgress::rawValue(info.param).remove(u' ').toStdString(); });
+
+// A detection that a newer one has superseded but whose stream nobody cancelled is still a
+// running detection: destroying the detector stops it rather than waiting for all its hashing.
+TEST_F(DuplicateDetectorTest, DestroyingTheDetectorStopsARunningDetectionThatANewerOneFollows)
+{
+    QList<FileItem> files;
+    for (int i = 0; i < 16; ++i) {
+        const QString path = home.filePath(QStringLiteral("big%1").arg(i));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64(512) * 1024 * 1024));
+        file.close();
+        files.append(itemFor(path));
+    }
+    auto detector = std::make_unique<DuplicateDetector>();
+    const QFuture<ScanProgress> running = detector->detectDuplicates(files);
+    const auto hashingInFull = [&] {
+        for (int i = 0; i < running.resultCount(); ++i) {
+            if (running.resultAt(i).stage == Stage::fullHashing)
+                return true;
+        }
+        return false;
+    };
+    while (!hashingInFull() && !running.isFinished())
+        QThread::msleep(1);
+    ASSERT_TRUE(hashingInFull());
+    const QFuture<ScanProgress> queued = detector->detectDuplicates({});
+
+    detector.reset();
+    EXPECT_TRUE(running.isFinished());
+    EXPECT_TRUE(running.isCanceled());
+    EXPECT_FALSE(eventTypes(running.results()).contains(Type::completed)) << "the superseded run hashed to its end";
+    EXPECT_TRUE(queued.isFinished());
+}
 
 TEST_F(DuplicateDetectorTest, CrawlThenDetectFindsDuplicatesAcrossRoots)
 {

@@ -1,6 +1,7 @@
 #include "core/platform/RunningApplications.h"
 #include "tests/support/TempHome.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -84,18 +85,22 @@ TEST_F(RunningApplicationsTest, FindsApplicationsByTheIdentifierOfTheirInnermost
         home.writeFile(bundle + QStringLiteral("/Contents/Info.plist"),
                        "<plist><dict><key>CFBundleIdentifier</key><string>" + identifier + "</string></dict></plist>");
     };
-    info(QStringLiteral("Applications/Tool.app"), "com.example.tool");
-    info(QStringLiteral("Applications/Tool.app/Contents/Helpers/Helper.app"), "com.example.tool.helper");
+    // The lookup sees every process of the user, other test processes included: an identifier
+    // of this process's own keeps their bundles out of the counts.
+    const QByteArray id = "com.example.tool" + QByteArray::number(QCoreApplication::applicationPid());
+    info(QStringLiteral("Applications/Tool.app"), id);
+    info(QStringLiteral("Applications/Tool.app/Contents/Helpers/Helper.app"), id + ".helper");
     start(inside, QStringLiteral("Applications/Tool.app/Contents/MacOS/Tool"));
     start(second, QStringLiteral("Applications/Tool.app/Contents/Helpers/Helper.app/Contents/MacOS/Helper"));
 
-    const QList<RunningApplication> tool = RunningApplications::withBundleIdentifier(QStringLiteral("com.example.tool"));
+    const QList<RunningApplication> tool = RunningApplications::withBundleIdentifier(QString::fromLatin1(id));
     ASSERT_EQ(tool.size(), 1);
     EXPECT_EQ(tool.first().pid, inside.processId());
-    const QList<RunningApplication> helper = RunningApplications::withBundleIdentifier(QStringLiteral("com.example.tool.helper"));
+    const QList<RunningApplication> helper = RunningApplications::withBundleIdentifier(QString::fromLatin1(id + ".helper"));
     ASSERT_EQ(helper.size(), 1);
     EXPECT_EQ(helper.first().pid, second.processId());
-    EXPECT_TRUE(RunningApplications::withBundleIdentifier(QStringLiteral("com.example.TOOL")).isEmpty()) << "exact match";
+    EXPECT_TRUE(RunningApplications::withBundleIdentifier(QString::fromLatin1(id).replace(QStringLiteral("tool"), QStringLiteral("TOOL"))).isEmpty())
+        << "exact match";
     EXPECT_TRUE(RunningApplications::withBundleIdentifier(QString()).isEmpty());
 
     EXPECT_EQ(RunningApplications::enclosingBundle(QStringLiteral("/A/X.app/Contents/B.app/Contents/MacOS/b")),

@@ -1,0 +1,104 @@
+#include "core/platform/DirectoryWalker.h"
+#include "core/platform/WorkerPool.h"
+#include "tests/support/TempHome.h"
+
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+// The pool threads work on what the caller's body refers to (often the caller's own stack), so
+// the caller may not leave while one of them still runs: not even when its own share throws.
+TEST(WorkerPoolTest, AnExceptionOfTheCallersShareWaitsForTheWorkersThatStarted)
+{
+    if (WorkerPool::threadCount() < 1)
+        GTEST_SKIP() << "no pool thread";
+    std::atomic<bool> workerStarted{false};
+    std::atomic<bool> callerThrows{false};
+    std::atomic<bool> workerDone{false};
+    // Kept alive past the call, so a worker that outlives it still finds its body.
+    const std::function<void(int)> body = [&](int worker) {
+        if (worker != 0) {
+            workerStarted = true;
+            while (!callerThrows)
+                QThread::yieldCurrentThread();
+            // Still busy for a while after the caller's share has ended.
+            QThread::msleep(100);
+            workerDone = true;
+            return;
+        }
+        while (!workerStarted)
+            QThread::yieldCurrentThread();
+        callerThrows = true;
+        throw std::runtime_error("caller's share failed");
+    };
+
+    bool caught = false;
+    bool workerDoneWhenCaught = false;
+    try {
+        WorkerPool::run(2, body);
+    } catch (const std::runtime_error &) {
+        caught = true;
+        workerDoneWhenCaught = workerDone;
+    }
+    while (!workerDone)
+        QThread::msleep(1);
+    EXPECT_TRUE(caught);
+    EXPECT_TRUE(workerDoneWhenCaught) << "run() ended while a worker still used the caller's state";
+}
+
+// A walk whose visitor throws on the calling thread ends, and passes the exception on, once the
+// other walkers have stopped: none of them waits for the entries of the folder that failed.
+class DirectoryWalkerTest : public TempHomeTest {};
+
+TEST_F(DirectoryWalkerTest, AVisitorExceptionOnTheCallingThreadEndsTheWalk)
+{
+    if (WorkerPool::threadCount() < 1)
+        GTEST_SKIP() << "no pool thread";
+    home.writeFile(QStringLiteral("walk/a/one"));
+    home.writeFile(QStringLiteral("walk/b/two"));
+
+    // Shared with the walking thread, which a hung walk would leave behind.
+    struct Shared {
+        std::atomic<bool> otherVisited{false};
+        std::promise<bool> thrown;
+    };
+    auto shared = std::make_shared<Shared>();
+    std::future<bool> ended = shared->thrown.get_future();
+    std::thread([shared, root = home.filePath(QStringLiteral("walk"))] {
+        DirectoryWalker::Options options;
+        options.workers = 2;
+        const auto visit = [shared](int worker, const DirectoryWalker::Entry &entry) {
+            if (entry.st && S_ISDIR(entry.st->st_mode))
+                return DirectoryWalker::Visit::descend;
+            if (worker != 0) {
+                shared->otherVisited = true;
+                return DirectoryWalker::Visit::skip;
+            }
+            // The other walker has had its folder and now waits for this one's.
+            for (int i = 0; i < 5000 && !shared->otherVisited; ++i)
+                QThread::msleep(1);
+            QThread::msleep(50);
+            throw std::runtime_error("visitor failed");
+        };
+        bool thrown = false;
+        try {
+            DirectoryWalker::walk(root, options, visit);
+        } catch (const std::runtime_error &) {
+            thrown = true;
+        }
+        shared->thrown.set_value(thrown);
+    }).detach();
+    ASSERT_EQ(ended.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "the walk hangs";
+    EXPECT_TRUE(ended.get());
+}
+
+} // namespace
