@@ -1,5 +1,7 @@
 #include "core/engines/SpaceLensEngine.h"
 
+#include "core/platform/Paths.h"
+
 #include "core/platform/DirectoryWalker.h"
 #include "core/platform/FileInfo.h"
 #include "core/platform/WorkerPool.h"
@@ -15,14 +17,7 @@
 
 namespace {
 
-QString lastComponent(const QString &path)
-{
-    QStringView view(path);
-    while (view.size() > 1 && view.endsWith(u'/'))
-        view.chop(1);
-    const qsizetype slash = view.lastIndexOf(u'/');
-    return (slash < 0 ? view : view.mid(slash + 1)).toString();
-}
+QString lastComponent(const QString &path) { return Paths::lastComponent(path).toString(); }
 
 QString parentOf(const QString &path)
 {

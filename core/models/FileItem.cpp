@@ -1,5 +1,7 @@
 #include "core/models/FileItem.h"
 
+#include "core/platform/Paths.h"
+
 #include <QHash>
 #include <QHashFunctions>
 
@@ -53,14 +55,7 @@ const QHash<QString, FileItem::Kind> &extensionTable()
     return table;
 }
 
-QString lastComponent(const QString &path)
-{
-    QStringView view(path);
-    while (view.size() > 1 && view.endsWith(u'/'))
-        view.chop(1);
-    const qsizetype slash = view.lastIndexOf(u'/');
-    return (slash < 0 ? view : view.mid(slash + 1)).toString();
-}
+QString lastComponent(const QString &path) { return Paths::lastComponent(path).toString(); }
 
 } // namespace
 

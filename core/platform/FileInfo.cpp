@@ -1,5 +1,7 @@
 #include "core/platform/FileInfo.h"
 
+#include "core/platform/Paths.h"
+
 #include <QFile>
 #include <QMimeDatabase>
 #include <QSet>
@@ -47,14 +49,6 @@ FileStat fromStat(const struct stat &st, QStringView name)
     return info;
 }
 
-QStringView lastComponent(QStringView path)
-{
-    while (path.size() > 1 && path.endsWith(u'/'))
-        path.chop(1);
-    const qsizetype slash = path.lastIndexOf(u'/');
-    return slash < 0 ? path : path.mid(slash + 1);
-}
-
 } // namespace
 
 QDateTime fromTimespec(const struct timespec &ts)
@@ -77,7 +71,7 @@ std::optional<FileStat> stat(const QString &path)
     struct stat st;
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return std::nullopt;
-    return fromStat(st, lastComponent(path));
+    return fromStat(st, Paths::lastComponent(path));
 }
 
 std::optional<FileStat> statAt(int directoryFd, const char *name)

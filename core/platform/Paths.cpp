@@ -102,4 +102,12 @@ QString standardizedPath(const QUrl &url)
     return standardizedPath(url.adjusted(QUrl::NormalizePathSegments).toLocalFile());
 }
 
+QStringView lastComponent(QStringView path)
+{
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
 } // namespace Paths

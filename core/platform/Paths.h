@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QUrl>
 
 // The home folder, the user's standard folders and the standardised form of a path.
@@ -25,5 +26,8 @@ QStringList standardFolderCandidates(StandardFolder folder);
 // text put into Unicode composed form. No other symbolic link is resolved.
 QString standardizedPath(const QString &path);
 QString standardizedPath(const QUrl &url);
+
+// The last component of a path, trailing slashes ignored ("/a/b/" gives "b", "/" gives "").
+QStringView lastComponent(QStringView path);
 
 } // namespace Paths

@@ -2,6 +2,7 @@
 #include "core/state/AppState.h"
 #include "tests/core/QtPrinters.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -15,19 +16,6 @@
 
 namespace {
 
-constexpr int kWaitMs = 20'000; // generous; every wait ends on a condition, not on time
-
-template <typename Predicate>
-bool waitUntil(Predicate predicate, int timeoutMs = kWaitMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!predicate()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 // Lets queued continuations run without waiting for anything in particular.
 void settle()

@@ -4,6 +4,7 @@
 #include "viewmodels/caches/CachesViewModel.h"
 #include "tests/core/QtPrinters.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
@@ -19,17 +20,6 @@ using Level = CacheCategory::SafetyLevel;
 using SortOrder = CachesViewModel::SortOrder;
 
 namespace {
-
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 CacheCategory record(const QString &name, qint64 size, Group group = Group::userCache, Level level = Level::safe,
                      const QString &path = {})
