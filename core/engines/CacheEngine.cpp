@@ -2,6 +2,7 @@
 
 #include "core/platform/Console.h"
 #include "core/platform/FileOps.h"
+#include "core/platform/Paths.h"
 #include "core/services/ExclusionManager.h"
 #include "core/services/FileMeasurement.h"
 
@@ -20,13 +21,6 @@ using CleanRemoval::removeKeepingExclusions;
 namespace {
 
 bool isExcluded(const QString &path) { return ExclusionManager::shared().isExcluded(path); }
-
-QString trimmedHome(QString home)
-{
-    while (home.size() > 1 && home.endsWith(u'/'))
-        home.chop(1);
-    return home;
-}
 
 // First letter of each whitespace-separated word upper case, every other letter lower case.
 QString capitalizedWords(const QString &text)
@@ -52,7 +46,7 @@ QString capitalizedWords(const QString &text)
 } // namespace
 
 CacheEngine::CacheEngine(QString homePath, CleanRemoval::RemoveFunction remove)
-    : m_home(trimmedHome(std::move(homePath)))
+    : m_home(Paths::withoutTrailingSlashes(std::move(homePath)))
     , m_remove(std::move(remove))
 {
 }

@@ -2,6 +2,7 @@
 
 #include "core/platform/Console.h"
 #include "core/platform/FileOps.h"
+#include "core/platform/Paths.h"
 #include "core/platform/RunningApplications.h"
 #include "core/services/ExclusionManager.h"
 #include "core/services/FileMeasurement.h"
@@ -21,13 +22,6 @@ using CleanRemoval::removeKeepingExclusions;
 namespace {
 
 bool isExcluded(const QString &path) { return ExclusionManager::shared().isExcluded(path); }
-
-QString trimmedHome(QString home)
-{
-    while (home.size() > 1 && home.endsWith(u'/'))
-        home.chop(1);
-    return home;
-}
 
 // The pgrep exit status is all that is read; a tool that cannot be started counts as not running.
 bool probe(const ProcessRunner &runner, const QString &name)
@@ -107,7 +101,7 @@ const QStringList &DeveloperCleanEngine::buildToolNames()
 
 DeveloperCleanEngine::DeveloperCleanEngine(QString homePath, ProcessRunner runner, CleanRemoval::RemoveFunction remove,
                                            QStringList applicationFolders)
-    : m_home(trimmedHome(std::move(homePath)))
+    : m_home(Paths::withoutTrailingSlashes(std::move(homePath)))
     , m_runner(std::move(runner))
     , m_remove(std::move(remove))
     , m_applicationFolders(applicationFolders.isEmpty()

@@ -128,7 +128,12 @@ void clear(const QString &path)
         clearContents(fd);
 }
 
-bool isImmutable(const QString &path)
+namespace {
+
+// Runs `use(fd)` on a descriptor opened for the item's attributes (never a link's target);
+// false when the item cannot be opened so.
+template <typename Use>
+bool withAttributes(const QString &path, Use use)
 {
     const QByteArray encoded = QFile::encodeName(path);
     Entry entry;
@@ -137,24 +142,24 @@ bool isImmutable(const QString &path)
     const int fd = openForAttributes(AT_FDCWD, encoded.constData(), entry);
     if (fd < 0)
         return false;
-    int flags = 0;
-    const bool immutable = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL);
+    const bool result = use(fd);
     ::close(fd);
-    return immutable;
+    return result;
+}
+
+} // namespace
+
+bool isImmutable(const QString &path)
+{
+    return withAttributes(path, [](int fd) {
+        int flags = 0;
+        return ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL);
+    });
 }
 
 bool setImmutable(const QString &path, bool immutable)
 {
-    const QByteArray encoded = QFile::encodeName(path);
-    Entry entry;
-    if (!entryAt(AT_FDCWD, encoded.constData(), entry))
-        return false;
-    const int fd = openForAttributes(AT_FDCWD, encoded.constData(), entry);
-    if (fd < 0)
-        return false;
-    const bool ok = changeImmutable(fd, immutable);
-    ::close(fd);
-    return ok;
+    return withAttributes(path, [immutable](int fd) { return changeImmutable(fd, immutable); });
 }
 
 } // namespace FileLocks

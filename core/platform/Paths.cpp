@@ -102,6 +102,13 @@ QString standardizedPath(const QUrl &url)
     return standardizedPath(url.adjusted(QUrl::NormalizePathSegments).toLocalFile());
 }
 
+QString withoutTrailingSlashes(QString path)
+{
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    return path;
+}
+
 QStringView lastComponent(QStringView path)
 {
     while (path.size() > 1 && path.endsWith(u'/'))

@@ -27,6 +27,9 @@ QStringList standardFolderCandidates(StandardFolder folder);
 QString standardizedPath(const QString &path);
 QString standardizedPath(const QUrl &url);
 
+// The path without trailing slashes ("/" stays "/").
+QString withoutTrailingSlashes(QString path);
+
 // The last component of a path, trailing slashes ignored ("/a/b/" gives "b", "/" gives "").
 QStringView lastComponent(QStringView path);
 

@@ -4,11 +4,11 @@
 #include "core/services/FileHashing.h"
 #include "tests/core/LoopMountedBtrfs.h"
 #include "tests/core/ScanStreamSupport.h"
+#include "tests/support/RandomBytes.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -21,15 +21,6 @@ namespace {
 
 using Stage = ScanProgress::Stage;
 using Type = ScanProgress::Type;
-
-QByteArray randomBytes(qint64 size, quint32 seed)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator generator(seed);
-    for (qint64 i = 0; i < size; ++i)
-        bytes[i] = char(generator.bounded(256));
-    return bytes;
-}
 
 FileItem itemFor(const QString &path, bool isDirectory = false, bool isPackage = false)
 {

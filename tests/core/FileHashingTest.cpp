@@ -1,9 +1,9 @@
 #include "core/services/FileHashing.h"
+#include "tests/support/RandomBytes.h"
 #include "tests/support/TempHome.h"
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -13,15 +13,6 @@ namespace {
 
 constexpr qint64 kChunk = 32768;
 const QString kEmptySha256 = QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-
-QByteArray randomBytes(qint64 size, quint32 seed)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator generator(seed);
-    for (qint64 i = 0; i < size; ++i)
-        bytes[i] = char(generator.bounded(256));
-    return bytes;
-}
 
 QString referenceSha256(const QByteArray &bytes)
 {
