@@ -1,9 +1,7 @@
 #include "core/models/CleanCategory.h"
 #include "core/services/SymbolTable.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -11,8 +9,7 @@ namespace {
 // The table the application bundles, read from the source tree.
 SymbolTable bundledTable()
 {
-    const QDir testsDir = QFileInfo(QString::fromUtf8(__FILE__)).dir();
-    QFile file(testsDir.filePath(QStringLiteral("../../ui/design/symbols.tsv")));
+    QFile file(QStringLiteral(TALLOWBRACKEN_SOURCE_DIR "/ui/design/symbols.tsv"));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
     return SymbolTable::parse(QString::fromUtf8(file.readAll()));
 }
