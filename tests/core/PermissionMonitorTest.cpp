@@ -1,5 +1,5 @@
 #include "core/services/PermissionMonitor.h"
-#include "tests/core/FakeWorkspace.h"
+#include "tests/support/FakeWorkspace.h"
 #include "tests/core/QtPrinters.h"
 #include "tests/support/TempHome.h"
 

@@ -10,6 +10,8 @@
 #include <QtQuickTest/quicktest.h>
 
 #include "tests/shots/fixtures/CacheFixture.h"
+#include "tests/shots/fixtures/ShellStateFixture.h"
+#include "tests/support/FakeWorkspace.h"
 #include "viewmodels/shared/IconImageProvider.h"
 
 Q_IMPORT_QML_PLUGIN(TallowbrackenPlugin)
@@ -28,6 +30,7 @@ public:
         qputenv("XDG_CACHE_HOME", home + "/.cache");
         qputenv("TALLOWBRACKEN_REDUCE_MOTION", "0");
         CacheFixture::registerType();
+        ShellStateFixture::registerType();
     }
 
 public slots:
@@ -46,6 +49,9 @@ public slots:
 
 private:
     QTemporaryDir m_home;
+    // Nothing a view test does opens anything on the desktop.
+    FakeWorkspace m_workspace;
+    ScopedWorkspace m_installedWorkspace{m_workspace};
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(tallowbracken_qml, Setup)

@@ -24,6 +24,8 @@
 #include <cstdio>
 
 #include "tests/shots/fixtures/CacheFixture.h"
+#include "tests/shots/fixtures/ShellStateFixture.h"
+#include "tests/support/FakeWorkspace.h"
 #include "viewmodels/shared/IconImageProvider.h"
 
 Q_IMPORT_QML_PLUGIN(TallowbrackenPlugin)
@@ -41,6 +43,9 @@ int main(int argc, char *argv[])
         qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/.local/share")));
         qputenv("XDG_CACHE_HOME", QFile::encodeName(home.path() + QStringLiteral("/.cache")));
     }
+    // Nor do they open anything on the desktop.
+    FakeWorkspace workspace;
+    ScopedWorkspace installedWorkspace(workspace);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QGuiApplication app(argc, argv);
 
@@ -89,6 +94,7 @@ int main(int argc, char *argv[])
     const int height = args.size() >= 4 ? args.at(3).toInt() : 720;
 
     CacheFixture::registerType();
+    ShellStateFixture::registerType();
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     IconImageProvider::install(&engine);

@@ -1,6 +1,6 @@
 #include "viewmodels/shared/DesktopServices.h"
 #include "viewmodels/shared/IconImageProvider.h"
-#include "tests/core/FakeWorkspace.h"
+#include "tests/support/FakeWorkspace.h"
 #include "tests/core/QtPrinters.h"
 #include "tests/support/TempHome.h"
 

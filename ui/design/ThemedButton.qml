@@ -3,8 +3,8 @@ import Tallowbracken
 import QtQuick.Controls.Basic
 
 // The design's push button. `variant`: "bordered" (a light raised surface), "prominent"
-// (filled with `tint`, white label) or "plain" (label only). `controlSize`: "regular",
-// "small" or "mini". `symbol` names an optional leading symbol. The label is plain text.
+// (filled with `tint`, white label) or "plain" (label only). `controlSize`: "large",
+// "regular", "small" or "mini". `symbol` names an optional leading symbol. The label is plain text.
 Button {
     id: control
 
@@ -18,13 +18,15 @@ Button {
     property int textWeight: variant === "prominent" ? Font.DemiBold : Font.Medium
 
     readonly property bool dark: Theme.dark
-    readonly property real controlHeight: controlSize === "mini" ? 20 : controlSize === "small" ? 24 : 28
+    readonly property real controlHeight: controlSize === "mini" ? 20 : controlSize === "small" ? 24
+                                        : controlSize === "large" ? 32 : 28
 
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
     implicitHeight: variant === "plain" ? contentItem.implicitHeight + 4 : controlHeight
     implicitWidth: contentItem.implicitWidth + leftPadding + rightPadding
-    leftPadding: variant === "plain" ? 2 : (controlSize === "regular" ? 14 : controlSize === "small" ? 10 : 8)
+    leftPadding: variant === "plain" ? 2 : (controlSize === "large" ? 18 : controlSize === "regular" ? 14
+                                            : controlSize === "small" ? 10 : 8)
     rightPadding: leftPadding
     topPadding: 0
     bottomPadding: 0

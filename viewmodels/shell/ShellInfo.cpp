@@ -68,6 +68,10 @@ QStringList ShellInfo::aboutCredits() const
             QStringLiteral("100% Local \u2022 Zero Telemetry")};
 }
 
+QString ShellInfo::applicationPath() const { return QCoreApplication::applicationFilePath(); }
+
+QUrl ShellInfo::applicationUrl() const { return QUrl::fromLocalFile(applicationPath()); }
+
 QUrl ShellInfo::privacyPolicyUrl() const
 {
     return pageSetting(privacyPolicyKey(), QStringLiteral("https://tallowbracken.github.io/privacy"));

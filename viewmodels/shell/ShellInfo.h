@@ -15,6 +15,10 @@ class ShellInfo : public QObject
     Q_PROPERTY(QString aboutVersion READ aboutVersion CONSTANT)
     Q_PROPERTY(QString aboutBuild READ aboutBuild CONSTANT)
     Q_PROPERTY(QStringList aboutCredits READ aboutCredits CONSTANT)
+    // The program's own file: its icon is the application's icon, and the access sheets let the
+    // user drag its address into the system settings.
+    Q_PROPERTY(QString applicationPath READ applicationPath CONSTANT)
+    Q_PROPERTY(QUrl applicationUrl READ applicationUrl CONSTANT)
 
 public:
     explicit ShellInfo(QObject *parent = nullptr);
@@ -32,6 +36,8 @@ public:
     QString aboutVersion() const;
     QString aboutBuild() const;
     QStringList aboutCredits() const;
+    QString applicationPath() const;
+    QUrl applicationUrl() const;
 
     // The Help menu's pages: settings with defaults; an address that does not parse opens nothing.
     Q_INVOKABLE QUrl privacyPolicyUrl() const;

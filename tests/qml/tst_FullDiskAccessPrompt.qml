@@ -1,0 +1,133 @@
+import QtQuick
+import QtTest
+import Tallowbracken
+import Tallowbracken.Fixtures
+import "sheetLayout.js" as SheetLayout
+
+// The Full Disk Access prompt: it opens the settings page each time it is shown, polls while it
+// is shown and only then, switches to the granted state and closes itself after the grant.
+Item {
+    id: root
+    width: 900
+    height: 700
+
+    ShellStateFixture { id: fixture }
+    FullDiskAccessSheet {
+        id: sheet
+        appState: fixture.state
+    }
+
+    TestCase {
+        name: "FullDiskAccessPrompt"
+        when: windowShown
+
+        readonly property var permissions: fixture.state.permissions
+
+        // The steps' slides and fades are not what these tests look at.
+        function initTestCase() { Motion.reduceMotion = true }
+        function cleanupTestCase() { Motion.reduceMotion = false }
+
+        function init() {
+            fixture.accessGranted = false
+            fixture.state.permissions.checkFullDiskAccess()
+            fixture.clearWorkspace()
+        }
+
+        function cleanup() {
+            permissions.showFDAPrompt = false
+            tryVerify(() => !sheet.visible)
+        }
+
+        function present() {
+            permissions.showFDAPrompt = true
+            tryVerify(() => sheet.opened)
+        }
+
+        function child(name) {
+            const item = findChild(sheet.contentItem, name)
+            verify(item !== null, name)
+            return item
+        }
+
+        function click(name) {
+            const button = child(name)
+            verify(button.visible, name + " is shown")
+            tryVerify(() => SheetLayout.liesInside(button, sheet), 2000, name + " lies inside the sheet")
+            mouseClick(button)
+        }
+
+        function test_request_state_and_its_buttons() {
+            const probes = fixture.probes
+            present()
+            compare(fixture.settingsPages.length, 1, "showing the prompt opens the settings page")
+            compare(fixture.probes, probes + 1, "and probes once at once")
+            verify(sheet.accessPoll.running)
+            verify(child("requestState").visible)
+            verify(!child("grantedState").visible)
+            verify(sheet.isBouncing)
+
+            click("showInFolderButton")
+            click("openSettingsButton")
+            compare(fixture.revealedPaths.length, 1)
+            compare(fixture.settingsPages.length, 2)
+            verify(sheet.visible, "the buttons leave the prompt open")
+        }
+
+        function test_a_grant_switches_the_state_and_closes_the_prompt() {
+            present()
+            fixture.accessGranted = true
+            tryVerify(() => child("grantedState").visible, 4000)
+            verify(sheet.justGranted)
+            verify(!sheet.accessPoll.running)
+            tryVerify(() => !permissions.showFDAPrompt, 5000, "closed two seconds after the grant")
+        }
+
+        function test_access_granted_before_showing() {
+            fixture.accessGranted = true
+            permissions.checkFullDiskAccess()
+            present()
+            verify(child("grantedState").visible, "the granted state at once")
+            compare(fixture.settingsPages.length, 1, "the settings page still opens")
+            tryVerify(() => !permissions.showFDAPrompt, 5000)
+        }
+
+        function test_closing_ends_the_poll_data() {
+            return [
+                { tag: "close button", close: () => click("closeButton") },
+                { tag: "Escape", close: () => keyClick(Qt.Key_Escape) },
+                { tag: "Return is not bound", close: () => { keyClick(Qt.Key_Return); verify(sheet.visible); permissions.showFDAPrompt = false } },
+            ]
+        }
+
+        function test_closing_ends_the_poll(data) {
+            present()
+            verify(sheet.accessPoll.running)
+            data.close()
+            tryVerify(() => !sheet.visible)
+            compare(permissions.showFDAPrompt, false)
+            verify(!sheet.accessPoll.active)
+            verify(!sheet.accessPoll.running, "closing the prompt stops its poll")
+
+            const probes = fixture.probes
+            present()
+            compare(fixture.probes, probes + 1, "showing it again starts one poll")
+            verify(sheet.accessPoll.running)
+        }
+
+        function test_done_during_the_wait_closes_at_once() {
+            present()
+            fixture.accessGranted = true
+            tryVerify(() => child("doneButton").visible, 4000)
+            click("doneButton")
+            tryVerify(() => !sheet.visible)
+            verify(!sheet.accessPoll.active)
+
+            // Shown again: a fresh request with a poll of its own.
+            fixture.accessGranted = false
+            permissions.checkFullDiskAccess()
+            present()
+            verify(child("requestState").visible)
+            verify(sheet.accessPoll.running)
+        }
+    }
+}

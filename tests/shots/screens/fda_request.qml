@@ -1,0 +1,22 @@
+// shot-size: 760 640
+import QtQuick
+import Tallowbracken
+import Tallowbracken.Fixtures
+
+// The Full Disk Access prompt while access is missing.
+Rectangle {
+    color: Theme.windowBackground
+    ShellStateFixture {
+        id: fixture
+        accessGranted: false
+    }
+    FullDiskAccessSheet {
+        appState: fixture.state
+    }
+    // Raised once the fixture stands in its window: a sheet needs one to open in.
+    Timer {
+        running: true
+        interval: 1
+        onTriggered: fixture.state.permissions.showFDAPrompt = true
+    }
+}

@@ -1,0 +1,26 @@
+// shot-size: 760 660
+import QtQuick
+import Tallowbracken
+import Tallowbracken.Fixtures
+
+// The ready step without Full Disk Access.
+Rectangle {
+    color: Theme.windowBackground
+    ShellStateFixture {
+        id: fixture
+        accessGranted: false
+    }
+    OnboardingSheet {
+        id: sheet
+        appState: fixture.state
+    }
+    // Raised once the fixture stands in its window: a sheet needs one to open in.
+    Timer {
+        running: true
+        interval: 1
+        onTriggered: {
+            fixture.state.permissions.isShowingOnboarding = true
+            sheet.currentStep = 2
+        }
+    }
+}

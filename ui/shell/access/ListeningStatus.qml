@@ -1,0 +1,24 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Tallowbracken
+
+// "Listening…" with a small spinner: shown while the access poll waits for the grant.
+RowLayout {
+    id: status
+
+    property color textColor: Theme.secondary
+
+    spacing: 6
+
+    BusyIndicator {
+        Layout.preferredWidth: 12
+        Layout.preferredHeight: 12
+        running: visible
+    }
+    DesignText {
+        text: "Listening for permission change in the system settings..."
+        font.pixelSize: Typography.caption2
+        color: status.textColor
+    }
+}

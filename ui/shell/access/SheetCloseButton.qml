@@ -1,0 +1,18 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Tallowbracken
+
+// The round close button in a sheet's top corner.
+ThemedButton {
+    id: button
+
+    property string helpText
+
+    variant: "plain"
+    symbol: "xmark.circle.fill"
+    textSize: Typography.title3
+    foreground: Theme.secondary
+    ToolTip.visible: hovered && helpText !== ""
+    ToolTip.delay: 600
+    ToolTip.text: helpText
+}
