@@ -1,7 +1,9 @@
 #include "core/engines/AppUninstaller.h"
 
 #include "core/platform/Console.h"
+#include "core/platform/FileInfo.h"
 #include "core/platform/FileOps.h"
+#include "core/platform/KeyFile.h"
 #include "core/platform/PropertyList.h"
 #include "core/services/AppIconLoader.h"
 #include "core/services/FileMeasurement.h"
@@ -91,7 +93,7 @@ QString AppRemovalResult::errorDescription() const
 AppUninstaller::RunningApps AppUninstaller::systemRunningApps()
 {
     return RunningApps{
-        &RunningApplications::withBundleIdentifier,
+        [](const QString &bundleID) { return RunningApplications::withBundleIdentifier(bundleID); },
         &RunningApplications::terminate,
         &RunningApplications::forceTerminate,
         [](int milliseconds) { QThread::msleep(static_cast<unsigned long>(milliseconds)); },
@@ -225,6 +227,109 @@ QString AppUninstaller::containerDisplayName(const QString &folderName)
     return name;
 }
 
+bool AppUninstaller::isAppImageFileName(const QString &fileName)
+{
+    static const QString extension = QStringLiteral(".appimage");
+    return fileName.size() > extension.size() && fileName.endsWith(extension, Qt::CaseInsensitive);
+}
+
+QString AppUninstaller::appImageName(const QString &fileName)
+{
+    QString stem = fileName;
+    if (isAppImageFileName(stem))
+        stem.chop(9);
+    static const QStringList architectures{QStringLiteral("x86_64"), QStringLiteral("x86-64"), QStringLiteral("amd64"),
+                                           QStringLiteral("i386"),   QStringLiteral("i686"),   QStringLiteral("aarch64"),
+                                           QStringLiteral("arm64"),  QStringLiteral("armhf")};
+    // The name ends where a "-", "_" or space is followed by a version ("1.2", "v1.2") or an
+    // architecture.
+    for (qsizetype i = 1; i + 1 < stem.size(); ++i) {
+        if (!isTokenDelimiter(stem.at(i)) || stem.at(i) == u'.')
+            continue;
+        const QStringView rest = QStringView(stem).mid(i + 1);
+        const bool version = rest.at(0).isDigit()
+            || ((rest.at(0) == u'v' || rest.at(0) == u'V') && rest.size() > 1 && rest.at(1).isDigit());
+        const bool architecture = std::any_of(architectures.cbegin(), architectures.cend(),
+                                              [&rest](const QString &a) { return rest.startsWith(a, Qt::CaseInsensitive); });
+        if (version || architecture)
+            return stem.left(i);
+    }
+    return stem;
+}
+
+const QSet<QString> &AppUninstaller::sharedDesktopFolders()
+{
+    // Lower case. A program named after one of these does not own it.
+    static const QSet<QString> names{
+        QStringLiteral("applications"), QStringLiteral("autostart"),    QStringLiteral("backgrounds"),
+        QStringLiteral("dbus-1"),       QStringLiteral("dconf"),        QStringLiteral("desktop-directories"),
+        QStringLiteral("environment.d"), QStringLiteral("flatpak"),     QStringLiteral("fontconfig"),
+        QStringLiteral("fonts"),        QStringLiteral("gtk-2.0"),      QStringLiteral("gtk-3.0"),
+        QStringLiteral("gtk-4.0"),      QStringLiteral("icons"),        QStringLiteral("keyrings"),
+        QStringLiteral("menus"),        QStringLiteral("mime"),         QStringLiteral("pulse"),
+        QStringLiteral("sounds"),       QStringLiteral("systemd"),      QStringLiteral("themes"),
+        QStringLiteral("thumbnails"),   QStringLiteral("trash"),        QStringLiteral("xdg-desktop-portal"),
+    };
+    return names;
+}
+
+QList<Flatpak::Installation> AppUninstaller::flatpakInstallations() const
+{
+    QList<Flatpak::Installation> installations;
+    const QString user = m_options.flatpakUserInstallation.isEmpty() ? Flatpak::userInstallationPath(m_home)
+                                                                     : m_options.flatpakUserInstallation;
+    installations.append({user, true});
+    if (!m_options.flatpakSystemInstallation.isEmpty())
+        installations.append({m_options.flatpakSystemInstallation, false});
+    return installations;
+}
+
+std::optional<AppUninstaller::FlatpakTarget> AppUninstaller::flatpakTargetAt(const QString &path) const
+{
+    const QString standardized = Paths::standardizedPath(path);
+    const qsizetype slash = standardized.lastIndexOf(u'/');
+    if (slash < 0)
+        return std::nullopt;
+    const QString id = standardized.mid(slash + 1);
+    for (const Flatpak::Installation &installation : flatpakInstallations()) {
+        if (standardized.left(slash) != Paths::standardizedPath(childPath(installation.path, QStringLiteral("app"))))
+            continue;
+        return FlatpakTarget{installation, id};
+    }
+    return std::nullopt;
+}
+
+std::optional<RemovalError> AppUninstaller::uninstallFlatpak(const QString &path, const FlatpakTarget &target) const
+{
+    // Whatever is in an installation's app folder belongs to Flatpak: a folder that is not
+    // named by a valid id is never handed to it, nor deleted behind its back.
+    if (!Flatpak::isValidApplicationId(target.id))
+        return RemovalError::packageManager(QStringLiteral("Not a Flatpak application: ") + path);
+    // The folder goes as any removal would: never a protected or excluded one.
+    if (const std::optional<FileRemoverError> refusal = FileRemover::validateDeletionTarget(path))
+        return RemovalError(*refusal);
+    const QString program = m_options.flatpakProgram;
+    const QStringList arguments = Flatpak::uninstallArguments(target.id, target.installation.isUser);
+    constexpr int kUninstallTimeoutMs = 10 * 60 * 1000;
+    const ProcessResult result = m_options.runner ? m_options.runner(program, arguments, kUninstallTimeoutMs)
+                                                  : Process::run(program, arguments, kUninstallTimeoutMs);
+    if (!result.started)
+        return RemovalError::packageManager(QStringLiteral("Flatpak could not be run (") + program + QStringLiteral("): ")
+                                            + (result.errorString.isEmpty() ? QStringLiteral("not installed") : result.errorString));
+    if (result.timedOut || result.exitCode != 0) {
+        const QString output = QString::fromUtf8(result.standardError + result.standardOutput).trimmed();
+        const QString why = result.timedOut ? QStringLiteral("it did not finish")
+                                            : QStringLiteral("exit status ") + QString::number(result.exitCode);
+        return RemovalError::packageManager(QStringLiteral("flatpak uninstall ") + target.id + QStringLiteral(" failed (") + why
+                                            + (output.isEmpty() ? QStringLiteral(")") : QStringLiteral("): ") + output));
+    }
+    // A success that leaves the application installed is no success.
+    if (Flatpak::installedApplication(target.installation, target.id))
+        return RemovalError::packageManager(QStringLiteral("flatpak uninstall ") + target.id
+                                            + QStringLiteral(" reported success, but the application is still installed"));
+    return std::nullopt;
+}
+
 QString AppUninstaller::libraryPath(const QString &relative) const
 {
     return childPath(m_home, QStringLiteral("Library/") + relative);
@@ -232,20 +337,46 @@ QString AppUninstaller::libraryPath(const QString &relative) const
 
 QList<InstalledApp> AppUninstaller::scanApplicationsBlocking() const
 {
-    QStringList bundles;
+    // What each application is loaded from: a bundle, an AppImage or a Flatpak installation.
+    struct Source {
+        QString path;
+        bool appImage = false;
+        std::optional<Flatpak::Application> flatpak;
+    };
+    QList<Source> sources;
     for (const QString &root : m_applicationFolders) {
         const auto entries = FileMeasurement::directoryEntries(root);
         if (!entries)
             continue;
         for (const FileMeasurement::DirectoryEntry &entry : *entries) {
-            if (entry.name.size() > 4 && entry.name.endsWith(QLatin1String(".app")))
-                bundles.append(childPath(root, entry.name));
+            if (entry.name.size() > 4 && entry.name.endsWith(QLatin1String(".app"))) {
+                sources.append({childPath(root, entry.name), false, std::nullopt});
+            } else if (isAppImageFileName(entry.name)) {
+                // An AppImage is a program file; a link is judged by itself and is none.
+                const QString path = childPath(root, entry.name);
+                const std::optional<FileStat> info = FileInfo::stat(path);
+                if (info && info->isRegular)
+                    sources.append({path, true, std::nullopt});
+            }
         }
     }
+    for (const Flatpak::Installation &installation : flatpakInstallations()) {
+        for (const Flatpak::Application &application : Flatpak::installedApplications(installation).value_or(QList<Flatpak::Application>{}))
+            sources.append({application.folder, false, application});
+    }
+    const QHash<QString, QString> entries = appImageDesktopEntries();
 
-    // The per-bundle loads only read and measure; each runs as a task of its own.
+    // The per-application loads only read and measure; each runs as a task of its own.
     const QList<std::optional<InstalledApp>> loaded = QtConcurrent::blockingMapped<QList<std::optional<InstalledApp>>>(
-        FileMeasurement::measurementPool(), bundles, [this](const QString &bundle) { return loadInstalledApp(bundle); });
+        FileMeasurement::measurementPool(), sources, [this, &entries](const Source &source) -> std::optional<InstalledApp> {
+            if (source.flatpak)
+                return loadFlatpakApp(*source.flatpak);
+            if (source.appImage) {
+                const QString entry = entries.value(Paths::standardizedPath(source.path));
+                return loadAppImage(source.path, entry.isEmpty() ? std::nullopt : std::optional<QString>(entry));
+            }
+            return loadInstalledApp(source.path);
+        });
 
     QList<InstalledApp> apps;
     QSet<QString> knownIDs;
@@ -282,6 +413,115 @@ std::optional<InstalledApp> AppUninstaller::loadInstalledApp(const QString &bund
     app.lastUsedDate = fetchLastUsedDate(bundlePath);
     app.isSystemApp = bundlePath.startsWith(QLatin1String("/System/")) || protectedAppBundleIDs().contains(app.bundleID);
     return app;
+}
+
+InstalledApp AppUninstaller::loadFlatpakApp(const Flatpak::Application &application) const
+{
+    const std::optional<KeyFile> entry = KeyFile::readFile(Flatpak::desktopEntryPath(application));
+    const QString group = QStringLiteral("Desktop Entry");
+
+    InstalledApp app;
+    app.id = QUuid::createUuid();
+    app.bundleID = application.id;
+    app.bundleURL = QUrl::fromLocalFile(application.folder);
+    app.name = entry ? entry->localizedValue(group, QStringLiteral("Name")).value_or(application.id) : application.id;
+    if (app.name.trimmed().isEmpty())
+        app.name = application.id;
+    app.version = Flatpak::releaseVersion(application);
+    const QString icon = entry ? entry->value(group, QStringLiteral("Icon")).value_or(application.id) : application.id;
+    app.icon = AppIconLoader::iconForDesktopEntry(application.folder, icon, {Flatpak::exportedIconRoot(application)}, kIconSize);
+    app.associatedPaths.append(associatedPath(application.folder, Kind::appBundle, sizeOfItem(application.folder)));
+    app.associatedPaths.append(findAssociatedPaths(app.bundleID, app.name));
+    // The id is a valid Flatpak id, so both names stay inside their folders.
+    const QString data = Flatpak::dataFolder(m_home, application.id);
+    if (FileOps::exists(data))
+        app.associatedPaths.append(associatedPath(data, Kind::container, sizeOfItem(data)));
+    const QString autostart = Flatpak::autostartEntry(m_home, application.id);
+    if (FileOps::exists(autostart))
+        app.associatedPaths.append(associatedPath(autostart, Kind::launchAgent, sizeOfItem(autostart)));
+    app.isSystemApp = protectedAppBundleIDs().contains(app.bundleID);
+    return app;
+}
+
+InstalledApp AppUninstaller::loadAppImage(const QString &path, const std::optional<QString> &desktopEntry) const
+{
+    const QString fileName = fileNameOf(path);
+    const std::optional<KeyFile> entry = desktopEntry ? KeyFile::readFile(*desktopEntry) : std::nullopt;
+    const QString group = QStringLiteral("Desktop Entry");
+
+    InstalledApp app;
+    app.id = QUuid::createUuid();
+    // An AppImage declares no identifier that can be read without running it: its file name
+    // stands for one.
+    app.bundleID = fileName;
+    app.bundleURL = QUrl::fromLocalFile(path);
+    const QString derived = appImageName(fileName);
+    app.name = entry ? entry->localizedValue(group, QStringLiteral("Name")).value_or(derived) : derived;
+    if (app.name.trimmed().isEmpty())
+        app.name = derived;
+    // Written by the AppImage tools into the entry they install; otherwise there is none.
+    app.version = entry ? entry->value(group, QStringLiteral("X-AppImage-Version")).value_or(QString()) : QString();
+    app.icon = AppIconLoader::iconForDesktopEntry(path, entry ? entry->value(group, QStringLiteral("Icon")).value_or(QString()) : QString(),
+                                                  {}, kIconSize);
+    app.associatedPaths.append(associatedPath(path, Kind::appBundle, sizeOfItem(path)));
+    // Folders are named after the application as the program itself names them, which is
+    // the file's name more often than the entry's display name.
+    app.associatedPaths.append(findLinuxFolders(derived));
+    if (desktopEntry)
+        app.associatedPaths.append(associatedPath(*desktopEntry, Kind::other, sizeOfItem(*desktopEntry)));
+    return app;
+}
+
+QHash<QString, QString> AppUninstaller::appImageDesktopEntries() const
+{
+    QHash<QString, QString> found;
+    const QString folder = childPath(Paths::xdgBaseFolder(Paths::XdgBase::data, m_home), QStringLiteral("applications"));
+    const auto entries = FileMeasurement::directoryEntries(folder);
+    if (!entries)
+        return found;
+    const QString group = QStringLiteral("Desktop Entry");
+    for (const FileMeasurement::DirectoryEntry &entry : *entries) {
+        if (entry.isDirectory || !entry.name.endsWith(QLatin1String(".desktop")))
+            continue;
+        const QString path = childPath(folder, entry.name);
+        const std::optional<KeyFile> file = KeyFile::readFile(path);
+        if (!file)
+            continue;
+        QString program = file->value(group, QStringLiteral("TryExec")).value_or(QString());
+        if (program.isEmpty())
+            program = KeyFile::execArguments(file->value(group, QStringLiteral("Exec")).value_or(QString())).value(0);
+        // Only an absolute program path ties an entry to one file; the first entry wins.
+        if (program.startsWith(u'/') && isAppImageFileName(fileNameOf(program)))
+            found.insert(Paths::standardizedPath(program), path);
+    }
+    return found;
+}
+
+QList<InstalledApp::AssociatedPath> AppUninstaller::findLinuxFolders(const QString &name) const
+{
+    QList<InstalledApp::AssociatedPath> found;
+    // Matched as the whole folder name, ignoring case (programs often lower-case their own name);
+    // a name shorter than three characters, or one of the desktop's own folders, names nothing.
+    if (!isUsablePathComponent(name) || name.size() < 3 || sharedDesktopFolders().contains(name.toLower()))
+        return found;
+    const std::pair<Paths::XdgBase, Kind> folders[] = {
+        {Paths::XdgBase::config, Kind::preferences},
+        {Paths::XdgBase::cache, Kind::caches},
+        {Paths::XdgBase::data, Kind::applicationSupport},
+    };
+    for (const auto &[base, kind] : folders) {
+        const QString folder = Paths::xdgBaseFolder(base, m_home);
+        const auto entries = FileMeasurement::directoryEntries(folder);
+        if (!entries)
+            continue;
+        for (const FileMeasurement::DirectoryEntry &entry : *entries) {
+            if (entry.isDirectory && entry.name.compare(name, Qt::CaseInsensitive) == 0) {
+                const QString path = childPath(folder, entry.name);
+                found.append(associatedPath(path, kind, sizeOfItem(path)));
+            }
+        }
+    }
+    return found;
 }
 
 QList<InstalledApp::AssociatedPath> AppUninstaller::findAssociatedPaths(const QString &bundleID, const QString &name) const
@@ -416,6 +656,47 @@ QList<InstalledApp> AppUninstaller::findOrphanedLeftovers(const QSet<QString> &k
             orphans.append(orphan);
         }
     }
+    orphans.append(findFlatpakOrphans(knownBundleIDs, knownNames));
+    return orphans;
+}
+
+QList<InstalledApp> AppUninstaller::findFlatpakOrphans(const QSet<QString> &knownBundleIDs, const QSet<QString> &knownNames) const
+{
+    QList<InstalledApp> orphans;
+    // When an installation that is there cannot be listed, its applications are unknown and
+    // their data folders would look orphaned: none is offered then.
+    const QList<Flatpak::Installation> installations = flatpakInstallations();
+    const bool allListed = std::all_of(installations.cbegin(), installations.cend(), [](const Flatpak::Installation &i) {
+        return Flatpak::installedApplications(i).has_value();
+    });
+    if (!allListed)
+        return orphans;
+    const QString userApps = childPath(installations.first().path, QStringLiteral("app"));
+    const QString root = Flatpak::dataRoot(m_home);
+    const auto entries = FileMeasurement::directoryEntries(root);
+    if (!entries)
+        return orphans;
+    for (const FileMeasurement::DirectoryEntry &entry : *entries) {
+        const QString lower = entry.name.toLower();
+        // The container rules, on real folders named by a Flatpak id.
+        if (!entry.isDirectory || !Flatpak::isValidApplicationId(entry.name) || orphanSkipNames().contains(lower)
+            || entry.name.startsWith(QLatin1String("com.apple.")) || knownNames.contains(lower) || knownBundleIDs.contains(lower))
+            continue;
+        const QString path = childPath(root, entry.name);
+        const qint64 size = sizeOfItem(path);
+        if (size <= kContainerOrphanFloor)
+            continue;
+        InstalledApp orphan;
+        orphan.id = QUuid::createUuid();
+        orphan.name = containerDisplayName(entry.name);
+        orphan.bundleID = entry.name;
+        // Where the application was installed; it no longer is.
+        orphan.bundleURL = QUrl::fromLocalFile(childPath(userApps, entry.name));
+        orphan.version = QStringLiteral("Container Leftover");
+        orphan.iconSymbol = QStringLiteral("shippingbox.fill");
+        orphan.associatedPaths.append(associatedPath(path, Kind::container, size));
+        orphans.append(orphan);
+    }
     return orphans;
 }
 
@@ -446,9 +727,14 @@ AppRemovalResult AppUninstaller::removePaths(const QList<InstalledApp::Associate
     for (const InstalledApp::AssociatedPath &path : paths) {
         if (uninstalling && path.kind == Kind::appBundle && !includeBundle)
             continue;
-        if (path.kind == Kind::launchAgent)
+        // Only a launchd property list is loaded; an autostart entry is only read at login.
+        if (path.kind == Kind::launchAgent && path.path().endsWith(QLatin1String(".plist")))
             unloadLaunchAgent(path.path(), m_options.runner, m_options.launchctlProgram);
-        const std::optional<RemovalError> error = FileRemover::removeItem(path.url, std::nullopt, m_removal);
+        // A Flatpak application is removed by Flatpak itself, which keeps its records right.
+        const std::optional<FlatpakTarget> flatpak =
+            path.kind == Kind::appBundle ? flatpakTargetAt(path.path()) : std::nullopt;
+        const std::optional<RemovalError> error = flatpak ? uninstallFlatpak(path.path(), *flatpak)
+                                                          : FileRemover::removeItem(path.url, std::nullopt, m_removal);
         if (!error) {
             result.bytesFreed += path.size;
             continue;

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/models/InstalledApp.h"
+#include "core/platform/Flatpak.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Process.h"
 #include "core/platform/RunningApplications.h"
 #include "core/services/FileRemover.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -79,15 +81,23 @@ struct AppUninstallerOptions {
     // Machine-wide launch agents, searched after the user's own.
     QString systemLaunchAgentsFolder = QStringLiteral("/Library/LaunchAgents");
     QString launchctlProgram = QStringLiteral("/bin/launchctl");
-    ProcessRunner runner; // empty: Process::run
+    // Flatpak installations: the user's (empty: below the home folder's XDG data folder) and
+    // the machine's.
+    QString flatpakUserInstallation;
+    QString flatpakSystemInstallation = Flatpak::defaultSystemInstallationPath();
+    QString flatpakProgram = Flatpak::programPath();
+    ProcessRunner runner; // runs launchctl and flatpak; empty: Process::run
     // How removals act on the disk; its applications folder is set to the engine's first one.
     FileRemover::Backend removal;
     RunningAppControl running;
 };
 
-// Finds the applications of the applications folders with everything they left in the user's
-// Library, and the orphans (large Application Support folders and containers that belong to no
-// installed application); removes a whole application or chosen locations.
+// Finds the applications of the applications folders (bundles and AppImages), the Flatpak
+// applications of the user's and the machine's installations, everything each of them left in
+// the user's Library and the Linux folders that belong to it, and the orphans (large
+// Application Support folders, containers and Flatpak data folders that belong to no installed
+// application); removes a whole application or chosen locations. A Flatpak application itself
+// is removed by "flatpak uninstall", everything else through the deletion safety layer.
 // Threading: every operation runs on the engine's own thread, one at a time; a scan loads its
 // bundles in parallel on the measurement pool. The destructor waits for queued work.
 // Failures: discovery never fails (what cannot be listed or read contributes nothing). Removal
@@ -131,6 +141,13 @@ public:
 
     // The steps of a scan.
     std::optional<InstalledApp> loadInstalledApp(const QString &bundlePath) const;
+    InstalledApp loadFlatpakApp(const Flatpak::Application &application) const;
+    InstalledApp loadAppImage(const QString &path, const std::optional<QString> &desktopEntry) const;
+    // The desktop entries of the user's applications folder that launch each AppImage, by the
+    // AppImage's standardised path (an entry's TryExec, else the program of its Exec).
+    QHash<QString, QString> appImageDesktopEntries() const;
+    // Folders named after an application in the user's configuration, cache and data folders.
+    QList<InstalledApp::AssociatedPath> findLinuxFolders(const QString &name) const;
     QList<InstalledApp::AssociatedPath> findAssociatedPaths(const QString &bundleID, const QString &name) const;
     QList<InstalledApp> findOrphanedLeftovers(const QSet<QString> &knownBundleIDs, const QSet<QString> &knownNames) const;
     // There is no metadata search here that records when an application was last used, so the
@@ -159,6 +176,16 @@ public:
     // The display name of an orphaned container: the last "."-separated piece, each word
     // capitalised and the rest lower-cased.
     static QString containerDisplayName(const QString &folderName);
+    // An AppImage's name from its file name: without the extension, and without the version
+    // and architecture that follow the name ("Krita-5.2.0-x86_64.AppImage" gives "Krita").
+    static QString appImageName(const QString &fileName);
+    static bool isAppImageFileName(const QString &fileName);
+    // Folders of the desktop itself in the configuration, cache and data folders, never taken
+    // for an application's own whatever it is called.
+    static const QSet<QString> &sharedDesktopFolders();
+
+    // The Flatpak installations this engine looks in, the user's first.
+    QList<Flatpak::Installation> flatpakInstallations() const;
 
     QString homePath() const { return m_home; }
     QStringList applicationFolders() const { return m_applicationFolders; }
@@ -166,6 +193,15 @@ public:
 private:
 
     QString libraryPath(const QString &relative) const;
+    struct FlatpakTarget {
+        Flatpak::Installation installation;
+        QString id;
+    };
+    // The installation and name of `path` when it lies directly in one of this engine's
+    // installations' app folders.
+    std::optional<FlatpakTarget> flatpakTargetAt(const QString &path) const;
+    std::optional<RemovalError> uninstallFlatpak(const QString &path, const FlatpakTarget &target) const;
+    QList<InstalledApp> findFlatpakOrphans(const QSet<QString> &knownBundleIDs, const QSet<QString> &knownNames) const;
     AppRemovalResult removePaths(const QList<InstalledApp::AssociatedPath> &paths, bool uninstalling,
                                  bool includeBundle) const;
 

@@ -1,7 +1,9 @@
 #include "core/engines/CacheEngine.h"
 
 #include "core/platform/Console.h"
+#include "core/platform/FileInfo.h"
 #include "core/platform/FileOps.h"
+#include "core/platform/Flatpak.h"
 #include "core/platform/Paths.h"
 #include "core/services/ExclusionManager.h"
 #include "core/services/FileMeasurement.h"
@@ -61,11 +63,15 @@ QFuture<QList<CacheCategory>> CacheEngine::scan()
 {
     return m_queue.submitWithPromise<QList<CacheCategory>>([this](QPromise<QList<CacheCategory>> &promise) {
         const QString library = childPath(m_home, QStringLiteral("Library"));
-        // All three parts are listed first so that their measurements share one fan-out; the
+        const QString libraryCaches = childPath(library, QStringLiteral("Caches"));
+        const QString xdgCaches = Paths::xdgBaseFolder(Paths::XdgBase::cache, m_home);
+        // All parts are listed first so that their measurements share one fan-out; the
         // candidates' order (user caches, sandboxes, logs) is the order of the result.
-        QList<Candidate> candidates =
-            userCacheCandidates(childPath(library, QStringLiteral("Caches")), CacheCategory::Group::userCache);
+        QList<Candidate> candidates = userCacheCandidates(libraryCaches, CacheCategory::Group::userCache);
+        if (Paths::standardizedPath(xdgCaches) != Paths::standardizedPath(libraryCaches))
+            candidates += userCacheCandidates(xdgCaches, CacheCategory::Group::userCache);
         candidates += sandboxCandidates(childPath(library, QStringLiteral("Containers")));
+        candidates += flatpakCandidates(Flatpak::dataRoot(m_home));
         candidates += logCandidates(childPath(library, QStringLiteral("Logs")));
         QList<CacheCategory> records = measure(candidates, [&promise] { return promise.isCanceled(); });
         if (!promise.isCanceled())
@@ -86,6 +92,11 @@ QList<CacheCategory> CacheEngine::scanUserCaches(const QString &folder, CacheCat
 QList<CacheCategory> CacheEngine::scanSandboxCaches(const QString &folder)
 {
     return measure(sandboxCandidates(folder), [] { return false; });
+}
+
+QList<CacheCategory> CacheEngine::scanFlatpakCaches(const QString &folder)
+{
+    return measure(flatpakCandidates(folder), [] { return false; });
 }
 
 QList<CacheCategory> CacheEngine::scanLogs(const QString &folder)
@@ -115,10 +126,8 @@ QList<CacheEngine::Candidate> CacheEngine::userCacheCandidates(const QString &fo
             candidate.safetyLevel = CacheCategory::SafetyLevel::safe;
         } else {
             candidate.group = group;
-            const bool systemService = entry.name.startsWith(QLatin1String("com.apple."))
-                && (entry.name.contains(QLatin1String("daemon")) || entry.name.contains(QLatin1String("passd"))
-                    || entry.name.contains(QLatin1String("nsurlsessiond")));
-            candidate.safetyLevel = systemService ? CacheCategory::SafetyLevel::caution : CacheCategory::SafetyLevel::safe;
+            candidate.safetyLevel =
+                isReviewRecommended(entry.name) ? CacheCategory::SafetyLevel::caution : CacheCategory::SafetyLevel::safe;
         }
         candidates.append(candidate);
     }
@@ -126,6 +135,20 @@ QList<CacheEngine::Candidate> CacheEngine::userCacheCandidates(const QString &fo
 }
 
 QList<CacheEngine::Candidate> CacheEngine::sandboxCandidates(const QString &folder) const
+{
+    return containedCacheCandidates(folder, QStringLiteral("Data/Library/Caches"), false);
+}
+
+QList<CacheEngine::Candidate> CacheEngine::flatpakCandidates(const QString &folder) const
+{
+    // A Flatpak application's cache folder plays the part of a container's Data/Library/Caches.
+    // Only real folders count, on the way and at the end: a linked data or cache folder would
+    // lead the clean outside the application's own data.
+    return containedCacheCandidates(folder, QStringLiteral("cache"), true);
+}
+
+QList<CacheEngine::Candidate> CacheEngine::containedCacheCandidates(const QString &folder, const QString &relativeCaches,
+                                                                   bool realFoldersOnly) const
 {
     QList<Candidate> candidates;
     if (isExcluded(folder))
@@ -135,11 +158,18 @@ QList<CacheEngine::Candidate> CacheEngine::sandboxCandidates(const QString &fold
         return candidates;
     for (const DirectoryEntry &entry : *entries) {
         const QString container = childPath(folder, entry.name);
-        if (isExcluded(container))
+        if ((realFoldersOnly && !entry.isDirectory) || isExcluded(container))
             continue;
-        const QString caches = childPath(container, QStringLiteral("Data/Library/Caches"));
-        if (isExcluded(caches) || !FileOps::exists(caches))
+        const QString caches = childPath(container, relativeCaches);
+        if (isExcluded(caches))
             continue;
+        if (realFoldersOnly) {
+            const std::optional<FileStat> info = FileInfo::stat(caches);
+            if (!info || !info->isDirectory)
+                continue;
+        } else if (!FileOps::exists(caches)) {
+            continue;
+        }
         Candidate candidate;
         candidate.bundleID = entry.name;
         candidate.displayName = displayNameFromBundleID(entry.name);
@@ -217,6 +247,32 @@ QString CacheEngine::displayNameFromBundleID(const QString &name)
     return capitalizedWords(pieces.last());
 }
 
+const QStringList &CacheEngine::linuxBrowserCacheFolders()
+{
+    static const QStringList names{QStringLiteral("mozilla"),        QStringLiteral("chromium"),
+                                   QStringLiteral("google-chrome"),  QStringLiteral("BraveSoftware"),
+                                   QStringLiteral("microsoft-edge"), QStringLiteral("vivaldi"),
+                                   QStringLiteral("opera")};
+    return names;
+}
+
+const QStringList &CacheEngine::linuxReviewRecommendedFolders()
+{
+    // Desktop search indexes: emptying them makes the desktop re-read every file of the home
+    // folder, which takes hours and a lot of disk and processor time.
+    static const QStringList names{QStringLiteral("tracker"), QStringLiteral("tracker3"), QStringLiteral("localsearch"),
+                                   QStringLiteral("baloo")};
+    return names;
+}
+
+bool CacheEngine::isReviewRecommended(const QString &name)
+{
+    const bool systemService = name.startsWith(QLatin1String("com.apple."))
+        && (name.contains(QLatin1String("daemon")) || name.contains(QLatin1String("passd"))
+            || name.contains(QLatin1String("nsurlsessiond")));
+    return systemService || linuxReviewRecommendedFolders().contains(name);
+}
+
 bool CacheEngine::isBrowserCache(const QString &name, const QString &path)
 {
     static const QStringList nameMarkers{QStringLiteral("chrome"), QStringLiteral("safari"),
@@ -226,6 +282,14 @@ bool CacheEngine::isBrowserCache(const QString &name, const QString &path)
                                          QStringLiteral("microsoft edge")};
     const QString lowerName = name.toLower();
     const QString lowerPath = path.toLower();
+    // The Linux folders are matched as whole names (a release channel such as "-beta" may
+    // follow): as substrings, "opera" would take "cooperative" and "vivaldi" any note about him.
+    const auto linuxBrowser = [&name](const QString &folder) {
+        return name.compare(folder, Qt::CaseInsensitive) == 0
+            || (name.size() > folder.size() && name.at(folder.size()) == u'-'
+                && name.startsWith(folder, Qt::CaseInsensitive));
+    };
     return std::any_of(nameMarkers.cbegin(), nameMarkers.cend(), [&](const QString &m) { return lowerName.contains(m); })
-        || std::any_of(pathMarkers.cbegin(), pathMarkers.cend(), [&](const QString &m) { return lowerPath.contains(m); });
+        || std::any_of(pathMarkers.cbegin(), pathMarkers.cend(), [&](const QString &m) { return lowerPath.contains(m); })
+        || std::any_of(linuxBrowserCacheFolders().cbegin(), linuxBrowserCacheFolders().cend(), linuxBrowser);
 }

@@ -12,8 +12,9 @@
 #include <stop_token>
 
 // Finds the folders whose contents can be thrown away (the per-application folders of
-// Library/Caches, the caches inside sandbox containers, Library/Logs and its crash reports),
-// measures and rates each one, and empties chosen folders permanently.
+// Library/Caches and of the XDG cache folder, the caches inside sandbox containers and inside
+// Flatpak applications' data folders, Library/Logs and its crash reports), measures and rates
+// each one, and empties chosen folders permanently.
 // Threading: scan and clean run one at a time on the engine's own thread; a scan lists its
 // three roots there and measures every folder as a task of its own on the measurement pool,
 // all three parts at once. The destructor stops a running scan and waits for it.
@@ -29,7 +30,8 @@ public:
     CacheEngine(const CacheEngine &) = delete;
     CacheEngine &operator=(const CacheEngine &) = delete;
 
-    // User caches, then sandbox caches, then logs. Cancelling the future stops at the next folder.
+    // User caches (Library/Caches, then the XDG cache folder), then sandbox caches (containers,
+    // then Flatpak applications), then logs. Cancelling the future stops at the next folder.
     QFuture<QList<CacheCategory>> scan();
     // Empties each category's folder (the folder itself stays) and returns the bytes removed.
     QFuture<qint64> clean(const QList<CacheCategory> &categories);
@@ -37,11 +39,19 @@ public:
     // The parts of a scan, blocking, for callers that already run off the main thread.
     QList<CacheCategory> scanUserCaches(const QString &folder, CacheCategory::Group group);
     QList<CacheCategory> scanSandboxCaches(const QString &folder);
+    // The caches of Flatpak applications: <folder>/<id>/cache for each application's data folder.
+    QList<CacheCategory> scanFlatpakCaches(const QString &folder);
     QList<CacheCategory> scanLogs(const QString &folder);
     qint64 cleanBlocking(const QList<CacheCategory> &categories);
 
     static QString displayNameFromBundleID(const QString &name);
     static bool isBrowserCache(const QString &name, const QString &path);
+    // Folders whose loss costs the user time to rebuild, rated "Review Recommended".
+    static bool isReviewRecommended(const QString &name);
+    // The Linux desktop's folders of that kind: its search indexes.
+    static const QStringList &linuxReviewRecommendedFolders();
+    // The XDG cache folders of the Linux browsers (a release channel may follow after "-").
+    static const QStringList &linuxBrowserCacheFolders();
 
     QString homePath() const { return m_home; }
 
@@ -51,6 +61,10 @@ private:
 
     QList<Candidate> userCacheCandidates(const QString &folder, CacheCategory::Group group) const;
     QList<Candidate> sandboxCandidates(const QString &folder) const;
+    QList<Candidate> flatpakCandidates(const QString &folder) const;
+    // One record per entry of `folder` that holds `relativeCaches`; with `realFoldersOnly`, the
+    // entry and its cache folder must both be folders themselves, not links.
+    QList<Candidate> containedCacheCandidates(const QString &folder, const QString &relativeCaches, bool realFoldersOnly) const;
     QList<Candidate> logCandidates(const QString &folder) const;
     QList<CacheCategory> measure(const QList<Candidate> &candidates, const std::function<bool()> &cancelled);
 

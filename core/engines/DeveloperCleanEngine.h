@@ -11,6 +11,7 @@
 #include <QStringList>
 #include "core/platform/SerialQueue.h"
 #include <functional>
+#include <optional>
 #include <stop_token>
 
 // Finds the folders developer tools fill (Xcode's archives, device support, simulators and
@@ -28,15 +29,25 @@
 class DeveloperCleanEngine
 {
 public:
+    // Where a tool keeps the same cache on Linux: a path below one of the user's XDG folders.
+    struct LinuxLocation {
+        Paths::XdgBase base = Paths::XdgBase::cache;
+        QString relativePath;
+    };
+
     struct CatalogEntry {
         QString name;
         QString relativePath; // below the home folder
         QString description;
         QString systemImage;
         DeveloperCategory category;
+        std::optional<LinuxLocation> linuxLocation; // none for tools without a Linux form
     };
 
     static const QList<CatalogEntry> &targetCatalog();
+    // A row's folders for a home folder: its own path, then its Linux location when that is
+    // another folder. Both are listed when both exist.
+    static QStringList catalogLocations(const CatalogEntry &row, const QString &homePath);
     static const QStringList &buildToolNames();
     static QString xcodeBundleIdentifier() { return QStringLiteral("com.apple.dt.Xcode"); }
     static QString xcodeName() { return QStringLiteral("Xcode"); }

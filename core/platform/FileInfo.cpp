@@ -8,6 +8,9 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace FileInfo {
 namespace {
@@ -91,6 +94,37 @@ std::optional<QString> contentType(const QString &path, bool isDirectory)
     if (!type.isValid() || type.isDefault())
         return std::nullopt;
     return type.name();
+}
+
+} // namespace FileInfo
+
+namespace FileInfo {
+
+std::optional<QByteArray> readSmallRegularFile(const QString &path, qint64 maxBytes)
+{
+    // O_NONBLOCK: opening a FIFO must not hang the reader.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
+    QByteArray data;
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= maxBytes;
+    while (ok) {
+        char buffer[16384];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        data.append(buffer, n);
+        ok = data.size() <= maxBytes; // the file may have grown since it was looked at
+    }
+    ::close(fd);
+    if (!ok)
+        return std::nullopt;
+    return data;
 }
 
 } // namespace FileInfo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringView>
@@ -40,5 +41,9 @@ bool isHiddenName(QStringView name);
 std::optional<QString> contentType(const QString &path, bool isDirectory);
 
 QDateTime fromTimespec(const struct timespec &ts);
+
+// The contents of a regular file of at most `maxBytes` (links on the way are followed); absent
+// for anything else or anything larger. A FIFO or device put in its place is never read from.
+std::optional<QByteArray> readSmallRegularFile(const QString &path, qint64 maxBytes);
 
 } // namespace FileInfo

@@ -48,10 +48,13 @@ QStringList searchRoots()
     return roots();
 }
 
-QString findIconFile(const QStringList &names)
+QString findIconFile(const QStringList &names, const QStringList &leadingRoots)
 {
-    const QStringList rootList = searchRoots();
+    const QStringList rootList = leadingRoots + searchRoots();
     for (const QString &name : names) {
+        // A name that could leave the theme folder names no icon.
+        if (name.isEmpty() || name.contains(u'/') || name.startsWith(u'.'))
+            continue;
         for (const QString &root : rootList) {
             for (const QString &size : sizeFolders()) {
                 for (const QString &context : contextFolders()) {
@@ -59,6 +62,11 @@ QString findIconFile(const QStringList &names)
                     if (QFileInfo::exists(candidate))
                         return candidate;
                 }
+            }
+            for (const QString &context : contextFolders()) {
+                const QString candidate = root + QStringLiteral("/scalable/") + context + u'/' + name + QStringLiteral(".svg");
+                if (QFileInfo::exists(candidate))
+                    return candidate;
             }
         }
     }

@@ -8,8 +8,10 @@
 namespace IconTheme {
 
 // The largest full-colour image file for the first of `names` that the themes hold;
-// empty when none does.
-QString findIconFile(const QStringList &names);
+// empty when none does. `leadingRoots` (theme folders such as an application's own exported
+// hicolor icons) are searched before the installed themes. Each root is searched for PNG
+// files in its size folders, then for an SVG file in its "scalable" folder.
+QString findIconFile(const QStringList &names, const QStringList &leadingRoots = {});
 
 // The theme icon names that stand for a file: its MIME type's icon, the generic icon of its
 // family, then a plain fallback.

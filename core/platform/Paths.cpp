@@ -109,6 +109,30 @@ QString withoutTrailingSlashes(QString path)
     return path;
 }
 
+QString xdgBaseFolder(XdgBase base, const QString &home)
+{
+    const char *variable = "XDG_CACHE_HOME";
+    QString fallback = QStringLiteral(".cache");
+    if (base == XdgBase::config) {
+        variable = "XDG_CONFIG_HOME";
+        fallback = QStringLiteral(".config");
+    } else if (base == XdgBase::data) {
+        variable = "XDG_DATA_HOME";
+        fallback = QStringLiteral(".local/share");
+    }
+    const QString standardHome = standardizedPath(home);
+    const QString defaultFolder = withoutTrailingSlashes(home) + u'/' + fallback;
+    if (standardHome != standardizedPath(homePath()))
+        return defaultFolder;
+    const QString configured = qEnvironmentVariable(variable);
+    if (!configured.startsWith(u'/'))
+        return defaultFolder;
+    const QString folder = standardizedPath(configured);
+    const bool holdsHome = folder == QLatin1String("/") || standardHome == folder
+                           || standardHome.startsWith(folder + u'/');
+    return holdsHome ? defaultFolder : folder;
+}
+
 QStringView lastComponent(QStringView path)
 {
     while (path.size() > 1 && path.endsWith(u'/'))

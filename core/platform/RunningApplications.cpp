@@ -1,5 +1,6 @@
 #include "core/platform/RunningApplications.h"
 
+#include "core/platform/Flatpak.h"
 #include "core/platform/Paths.h"
 #include "core/platform/PropertyList.h"
 
@@ -18,13 +19,22 @@
 namespace RunningApplications {
 namespace {
 
-QString procPath(pid_t pid, const char *leaf) { return QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(leaf)); }
+const QString &systemProcRoot()
+{
+    static const QString root = QStringLiteral("/proc");
+    return root;
+}
+
+QString procPath(pid_t pid, const char *leaf, const QString &procRoot = systemProcRoot())
+{
+    return QStringLiteral("%1/%2/%3").arg(procRoot).arg(pid).arg(QLatin1String(leaf));
+}
 
 // The executable's path; the kernel marks a replaced or deleted file with " (deleted)".
-QString executableOf(pid_t pid)
+QString executableOf(pid_t pid, const QString &procRoot = systemProcRoot())
 {
     QByteArray target(4096, '\0');
-    const QByteArray link = QFile::encodeName(procPath(pid, "exe"));
+    const QByteArray link = QFile::encodeName(procPath(pid, "exe", procRoot));
     const ssize_t length = ::readlink(link.constData(), target.data(), static_cast<size_t>(target.size()));
     if (length <= 0 || length >= target.size())
         return {};
@@ -35,9 +45,9 @@ QString executableOf(pid_t pid)
     return path;
 }
 
-bool isZombie(pid_t pid)
+bool isZombie(pid_t pid, const QString &procRoot = systemProcRoot())
 {
-    QFile stat(procPath(pid, "stat"));
+    QFile stat(procPath(pid, "stat", procRoot));
     if (!stat.open(QIODevice::ReadOnly))
         return true; // gone
     const QByteArray line = stat.readAll();
@@ -52,14 +62,15 @@ bool sendSignal(const RunningApplication &application, int signal)
     return ::kill(application.pid, signal) == 0;
 }
 
-// Every live process of the current user but this one, with its executable, for which `keep`
-// holds.
+// Every live process of the current user but this one, with its executable, for which
+// `keep(executable, pid)` holds.
 template <typename Keep>
-QList<RunningApplication> userProcesses(Keep keep)
+QList<RunningApplication> userProcesses(Keep keep, const QString &procRoot = systemProcRoot())
 {
     QList<RunningApplication> result;
     const uid_t user = ::getuid();
-    DIR *proc = ::opendir("/proc");
+    const QByteArray root = QFile::encodeName(procRoot);
+    DIR *proc = ::opendir(root.constData());
     if (!proc)
         return result;
     while (struct dirent *entry = ::readdir(proc)) {
@@ -68,11 +79,12 @@ QList<RunningApplication> userProcesses(Keep keep)
         if (pid <= 0 || *end != '\0' || pid == ::getpid())
             continue;
         struct stat st;
-        const QByteArray dir = QByteArray("/proc/") + entry->d_name;
+        const QByteArray dir = root + '/' + entry->d_name;
         if (::stat(dir.constData(), &st) != 0 || st.st_uid != user)
             continue;
-        const QString executable = executableOf(static_cast<pid_t>(pid));
-        if (executable.isEmpty() || !keep(executable) || isZombie(static_cast<pid_t>(pid)))
+        const QString executable = executableOf(static_cast<pid_t>(pid), procRoot);
+        if (executable.isEmpty() || !keep(executable, static_cast<pid_t>(pid))
+            || isZombie(static_cast<pid_t>(pid), procRoot))
             continue;
         result.append(RunningApplication{static_cast<pid_t>(pid), executable});
     }
@@ -91,7 +103,7 @@ QList<RunningApplication> inBundle(const QString &bundlePath)
     if (prefix.isEmpty() || prefix == QLatin1String("/"))
         return {};
     prefix += u'/';
-    return userProcesses([&prefix](const QString &executable) { return executable.startsWith(prefix); });
+    return userProcesses([&prefix](const QString &executable, pid_t) { return executable.startsWith(prefix); });
 }
 
 QString enclosingBundle(const QString &executablePath)
@@ -109,23 +121,24 @@ QString enclosingBundle(const QString &executablePath)
     return {};
 }
 
-QList<RunningApplication> withBundleIdentifier(const QString &bundleID)
+QList<RunningApplication> withBundleIdentifier(const QString &bundleID, const QString &procRoot)
 {
     if (bundleID.isEmpty())
         return {};
+    const bool flatpakID = Flatpak::isValidApplicationId(bundleID);
     // One Info.plist read per bundle, however many of its processes run.
     QHash<QString, bool> declares;
-    return userProcesses([&](const QString &executable) {
+    return userProcesses([&](const QString &executable, pid_t pid) {
         const QString bundle = enclosingBundle(executable);
         if (bundle.isEmpty())
-            return false;
+            return flatpakID && Flatpak::applicationOfProcess(pid, procRoot) == bundleID;
         auto found = declares.constFind(bundle);
         if (found == declares.cend()) {
             const QVariant identifier = PropertyList::bundleInfo(bundle).value(QStringLiteral("CFBundleIdentifier"));
             found = declares.insert(bundle, identifier.typeId() == QMetaType::QString && identifier.toString() == bundleID);
         }
         return *found;
-    });
+    }, procRoot);
 }
 
 bool isRunning(const RunningApplication &application)

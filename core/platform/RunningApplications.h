@@ -19,8 +19,10 @@ QList<RunningApplication> inBundle(const QString &bundlePath);
 
 // The current user's processes of the application with this bundle identifier: those whose
 // executable's innermost enclosing ".app" folder declares the identifier (exact match) in its
-// Info.plist. An empty identifier finds nothing.
-QList<RunningApplication> withBundleIdentifier(const QString &bundleID);
+// Info.plist, and those running in the Flatpak sandbox of the application with that id (the
+// sandbox's /.flatpak-info, read through <procRoot>/<pid>/root, names it). An empty identifier
+// finds nothing.
+QList<RunningApplication> withBundleIdentifier(const QString &bundleID, const QString &procRoot = QStringLiteral("/proc"));
 
 // The innermost folder ending in ".app" that holds `executablePath`; empty when none does.
 QString enclosingBundle(const QString &executablePath);

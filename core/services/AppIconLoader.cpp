@@ -1,7 +1,9 @@
 #include "core/services/AppIconLoader.h"
 
 #include "core/platform/FileInfo.h"
+#include "core/platform/Flatpak.h"
 #include "core/platform/IconTheme.h"
+#include "core/platform/KeyFile.h"
 #include "core/platform/Paths.h"
 #include "core/platform/PropertyList.h"
 
@@ -23,6 +25,8 @@ struct IconCache {
     QCache<QString, QImage> raw{kCacheLimit};
     QStringList applicationFolders;
     bool foldersSet = false;
+    QStringList flatpakInstallations;
+    bool installationsSet = false;
 };
 
 IconCache &iconCache()
@@ -59,13 +63,67 @@ QStringList applicationFolders()
     return {QStringLiteral("/Applications"), Paths::homePath() + QStringLiteral("/Applications")};
 }
 
+QStringList flatpakInstallations()
+{
+    IconCache &cache = iconCache();
+    QMutexLocker lock(&cache.mutex);
+    if (cache.installationsSet)
+        return cache.flatpakInstallations;
+    return {Flatpak::userInstallationPath(Paths::homePath()), Flatpak::defaultSystemInstallationPath()};
+}
+
 QImage readImage(const QString &file)
 {
     if (file.isEmpty())
         return {};
     QImageReader reader(file);
     reader.setAutoTransform(true);
+    // A drawing has no pixels of its own: render it large enough for the biggest icon drawn.
+    if (reader.format() == "svg" && reader.size().isValid())
+        reader.setScaledSize(reader.size().scaled(256, 256, Qt::KeepAspectRatio));
     return reader.read();
+}
+
+// The user's own icon theme folder, searched before the installed themes.
+QString userIconRoot()
+{
+    return Paths::xdgBaseFolder(Paths::XdgBase::data) + QStringLiteral("/icons/hicolor");
+}
+
+QImage desktopEntryIcon(const QString &iconValue, const QStringList &leadingRoots)
+{
+    QString icon = iconValue.trimmed();
+    if (icon.startsWith(u'/')) {
+        const auto info = FileInfo::stat(icon);
+        if (info && !info->isDirectory)
+            return readImage(icon);
+        return {};
+    }
+    // Entries should name icons without an extension; some name the file.
+    for (const char *extension : {".png", ".svg", ".xpm"}) {
+        if (icon.endsWith(QLatin1String(extension)))
+            icon.chop(4);
+    }
+    return readImage(IconTheme::findIconFile({icon}, leadingRoots));
+}
+
+// A Flatpak application's icon: its exported desktop entry's Icon= through its own exported
+// icons first. Null when no installation holds the id.
+QImage flatpakIcon(const QString &id)
+{
+    if (!Flatpak::isValidApplicationId(id))
+        return {};
+    for (const QString &installation : flatpakInstallations()) {
+        const std::optional<Flatpak::Application> application = Flatpak::installedApplication({installation, false}, id);
+        if (!application)
+            continue;
+        const std::optional<KeyFile> entry = KeyFile::readFile(Flatpak::desktopEntryPath(*application));
+        const QString icon = entry ? entry->value(QStringLiteral("Desktop Entry"), QStringLiteral("Icon")).value_or(id) : id;
+        const QImage image = desktopEntryIcon(icon, {Flatpak::exportedIconRoot(*application), userIconRoot()});
+        if (!image.isNull())
+            return image;
+    }
+    return {};
 }
 
 // The bundle's own icon file, named by CFBundleIconFile in its Resources folder.
@@ -167,8 +225,21 @@ QImage iconForBundleID(const QString &bundleID, double size)
     if (auto cached = lookup(key))
         return *cached;
     const QString application = applicationPathForBundleID(bundleID);
-    const QImage icon = application.isEmpty() ? genericApplicationIcon() : workspaceIcon(application);
+    QImage icon = application.isEmpty() ? flatpakIcon(bundleID) : workspaceIcon(application);
+    if (icon.isNull())
+        icon = genericApplicationIcon();
     return store(key, resizedIcon(icon, size));
+}
+
+QImage iconForDesktopEntry(const QString &key, const QString &iconValue, const QStringList &leadingRoots, double size)
+{
+    const QString cacheKeyText = cacheKey(key, size);
+    if (auto cached = lookup(cacheKeyText))
+        return *cached;
+    QImage icon = desktopEntryIcon(iconValue, leadingRoots + QStringList{userIconRoot()});
+    if (icon.isNull())
+        icon = genericApplicationIcon();
+    return store(cacheKeyText, resizedIcon(icon, size));
 }
 
 int cachedCount()
@@ -183,6 +254,14 @@ void clearCache()
     IconCache &cache = iconCache();
     QMutexLocker lock(&cache.mutex);
     cache.raw.clear();
+}
+
+void setFlatpakInstallations(const QStringList &installations)
+{
+    IconCache &cache = iconCache();
+    QMutexLocker lock(&cache.mutex);
+    cache.flatpakInstallations = installations;
+    cache.installationsSet = true;
 }
 
 void setApplicationFolders(const QStringList &folders)

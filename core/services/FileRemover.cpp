@@ -34,6 +34,7 @@ QString RemovalError::domain() const
     case Kind::refused: return QStringLiteral("FileRemoverError");
     case Kind::fileSystem: return QStringLiteral("FileSystem");
     case Kind::privileged: return privilegedDomain();
+    case Kind::packageManager: return QStringLiteral("TallowbrackenPackageManager");
     }
     return {};
 }
@@ -43,7 +44,8 @@ int RemovalError::code() const
     switch (m_kind) {
     case Kind::refused: return m_refusal ? int(m_refusal->errorCase()) : 0;
     case Kind::fileSystem: return 0;
-    case Kind::privileged: return 1;
+    case Kind::privileged:
+    case Kind::packageManager: return 1;
     }
     return 0;
 }

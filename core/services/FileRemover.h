@@ -36,12 +36,14 @@ private:
     QString m_path;
 };
 
-// Why a removal failed: a refusal, the file system's error of the last attempt, or the
-// privileged removal's plain error (domain "TallowbrackenFileRemover", code 1).
+// Why a removal failed: a refusal, the file system's error of the last attempt, the
+// privileged removal's plain error (domain "TallowbrackenFileRemover", code 1), or the failure
+// of the package manager that removes an application it installed (domain
+// "TallowbrackenPackageManager", code 1).
 class RemovalError
 {
 public:
-    enum class Kind { refused, fileSystem, privileged };
+    enum class Kind { refused, fileSystem, privileged, packageManager };
 
     static QString privilegedDomain() { return QStringLiteral("TallowbrackenFileRemover"); }
 
@@ -53,12 +55,15 @@ public:
     }
     static RemovalError fileSystem(const QString &message) { return RemovalError(Kind::fileSystem, message); }
     static RemovalError privileged(const QString &message) { return RemovalError(Kind::privileged, message); }
+    static RemovalError packageManager(const QString &message) { return RemovalError(Kind::packageManager, message); }
 
     Kind kind() const { return m_kind; }
     const std::optional<FileRemoverError> &refusal() const { return m_refusal; }
-    // "FileRemoverError" for refusals, "FileSystem" for file-system errors, or the privileged domain.
+    // "FileRemoverError" for refusals, "FileSystem" for file-system errors, or the privileged or
+    // package-manager domain.
     QString domain() const;
-    // The refusal's case number, 1 for the privileged error, 0 for file-system errors.
+    // The refusal's case number, 1 for the privileged and package-manager errors, 0 for
+    // file-system errors.
     int code() const;
     QString description() const { return m_description; }
 

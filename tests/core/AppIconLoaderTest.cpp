@@ -86,3 +86,32 @@ TEST_F(AppIconLoaderTest, TheCacheHoldsAtMost250Entries)
 }
 
 } // namespace
+
+#include "tests/support/FlatpakFixture.h"
+
+namespace {
+
+TEST_F(AppIconLoaderTest, AFlatpakIdentifierShowsTheIconItsDesktopEntryNames)
+{
+    const QString installation = home.filePath(QStringLiteral("flatpak"));
+    AppIconLoader::setFlatpakInstallations({installation});
+    makeFlatpakApp(installation, {QStringLiteral("org.example.Maps"), QStringLiteral("Maps"), {}, Qt::green});
+    const QImage maps = AppIconLoader::iconForBundleID(QStringLiteral("org.example.Maps"), 64);
+    EXPECT_EQ(QColor(maps.pixel(64, 64)), QColor(Qt::green));
+
+    // An entry naming an icon of the user's own theme folder, and one naming an image file.
+    QImage blue(48, 48, QImage::Format_ARGB32);
+    blue.fill(Qt::blue);
+    home.makeDir(QStringLiteral(".local/share/icons/hicolor/48x48/apps"));
+    ASSERT_TRUE(blue.save(home.filePath(QStringLiteral(".local/share/icons/hicolor/48x48/apps/own-icon.png"))));
+    EXPECT_EQ(QColor(AppIconLoader::iconForDesktopEntry(QStringLiteral("a"), QStringLiteral("own-icon"), {}, 32).pixel(32, 32)),
+              QColor(Qt::blue));
+    const QString file = home.filePath(QStringLiteral(".local/share/icons/hicolor/48x48/apps/own-icon.png"));
+    EXPECT_EQ(QColor(AppIconLoader::iconForDesktopEntry(QStringLiteral("b"), file, {}, 32).pixel(32, 32)), QColor(Qt::blue));
+    // A name that would leave the theme folders names nothing: the generic icon.
+    const QImage escaped = AppIconLoader::iconForDesktopEntry(QStringLiteral("c"), QStringLiteral("../48x48/apps/own-icon"), {}, 32);
+    EXPECT_NE(QColor(escaped.pixel(32, 32)), QColor(Qt::blue));
+    AppIconLoader::setFlatpakInstallations({});
+}
+
+} // namespace

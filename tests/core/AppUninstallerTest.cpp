@@ -2,6 +2,7 @@
 #include "core/platform/FileOps.h"
 #include "core/services/FileMeasurement.h"
 #include "core/services/Preferences.h"
+#include "tests/support/FlatpakFixture.h"
 #include "tests/support/TempHome.h"
 
 #include <QCoreApplication>
@@ -58,6 +59,8 @@ protected:
         };
         // Nothing of ours is running unless a test says so.
         o.running.find = [](const QString &) { return QList<RunningApplication>(); };
+        // The machine's Flatpak installation is a fixture too.
+        o.flatpakSystemInstallation = home.filePath(QStringLiteral("Machine/flatpak"));
         return o;
     }
 
@@ -767,6 +770,285 @@ TEST_F(RemovalTest, ARunningApplicationIsQuitBeforeItsBundleIsRemoved)
     EXPECT_TRUE(process.waitForFinished(10000));
     EXPECT_FALSE(result.failed());
     EXPECT_FALSE(FileOps::exists(app.bundlePath()));
+}
+
+} // namespace
+
+// ---- Linux applications: Flatpak and AppImages
+
+namespace {
+
+class LinuxAppsTest : public RemovalTest
+{
+protected:
+    QString userFlatpak() const { return home.filePath(QStringLiteral(".local/share/flatpak")); }
+    QString systemFlatpak() const { return home.filePath(QStringLiteral("Machine/flatpak")); }
+
+    static QColor centre(const QImage &image) { return QColor(image.pixel(image.width() / 2, image.height() / 2)); }
+
+    // A user installation of the editor with its data folder and autostart entry.
+    InstalledApp discoveredFlatpak(AppUninstallerOptions o)
+    {
+        makeFlatpakApp(userFlatpak(), {QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), QStringLiteral("3.1"), Qt::red});
+        home.writeSizedFile(QStringLiteral(".var/app/org.example.Editor/config/settings"), 5000);
+        home.writeFile(QStringLiteral(".config/autostart/org.example.Editor.desktop"), "[Desktop Entry]\nName=Editor\n");
+        const QList<InstalledApp> apps = engine(std::move(o))->scanApplications().result();
+        const InstalledApp *editor = find(apps, QStringLiteral("org.example.Editor"));
+        EXPECT_NE(editor, nullptr);
+        return editor ? *editor : InstalledApp{};
+    }
+
+    // A fake flatpak that records its runs and, when it succeeds, removes the application's
+    // folder as the real one does.
+    AppUninstallerOptions fakeFlatpak(int exitCode, bool removes = true, bool starts = true)
+    {
+        AppUninstallerOptions o = options();
+        o.runner = [this, exitCode, removes, starts](const QString &program, const QStringList &arguments, int) {
+            runs.append({program, arguments});
+            ProcessResult result;
+            result.started = starts;
+            result.exitCode = exitCode;
+            if (exitCode != 0)
+                result.standardError = "error: org.example.Editor/x86_64/stable is in use\n";
+            const QString installation = arguments.contains(QStringLiteral("--user")) ? userFlatpak() : systemFlatpak();
+            if (starts && exitCode == 0 && removes)
+                QDir(installation + QStringLiteral("/app/") + arguments.last()).removeRecursively();
+            return result;
+        };
+        return o;
+    }
+};
+
+TEST_F(LinuxAppsTest, FlatpakApplicationsOfBothInstallationsWithTheirEntryIconVersionAndLeftovers)
+{
+    const InstalledApp editor = discoveredFlatpak(options());
+    makeFlatpakApp(systemFlatpak(), {QStringLiteral("org.example.Viewer"), QStringLiteral("Viewer"), {}, {}});
+    makeFlatpakApp(systemFlatpak(), {QStringLiteral("org.example.Console"), {}, {}, {}});
+
+    EXPECT_EQ(editor.name, QStringLiteral("Editor"));
+    EXPECT_EQ(editor.version, QStringLiteral("3.1"));
+    EXPECT_EQ(editor.bundlePath(), userFlatpak() + QStringLiteral("/app/org.example.Editor"));
+    EXPECT_FALSE(editor.isSystemApp);
+    EXPECT_EQ(centre(editor.icon), QColor(Qt::red)) << "the icon its export ships";
+    const QString data = home.filePath(QStringLiteral(".var/app/org.example.Editor"));
+    const QString autostart = home.filePath(QStringLiteral(".config/autostart/org.example.Editor.desktop"));
+    EXPECT_EQ(kindsAndPaths(editor), (QList<std::pair<Kind, QString>>{{Kind::appBundle, editor.bundlePath()},
+                                                                      {Kind::container, data},
+                                                                      {Kind::launchAgent, autostart}}));
+    EXPECT_EQ(editor.associatedPaths[0].size, sizeOfItem(editor.bundlePath()));
+    EXPECT_EQ(editor.associatedPaths[1].size, sizeOfItem(data));
+
+    const QList<InstalledApp> apps = engine()->scanApplications().result();
+    const InstalledApp *viewer = find(apps, QStringLiteral("org.example.Viewer"));
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->bundlePath(), systemFlatpak() + QStringLiteral("/app/org.example.Viewer"));
+    EXPECT_EQ(viewer->version, QString());
+    EXPECT_FALSE(viewer->icon.isNull()) << "the theme's application icon";
+    const InstalledApp *console = find(apps, QStringLiteral("org.example.Console"));
+    ASSERT_NE(console, nullptr);
+    EXPECT_EQ(console->name, QStringLiteral("org.example.Console")) << "without a desktop entry the id names it";
+}
+
+TEST_F(LinuxAppsTest, AppImagesWithTheFoldersNamedAfterThemAndTheirDesktopIntegration)
+{
+    const QString image = home.writeSizedFile(QStringLiteral("Applications/Obsidian-1.4.16-x86_64.AppImage"), 20000);
+    const QString config = home.writeSizedFile(QStringLiteral(".config/obsidian/obsidian.json"), 3000);
+    home.writeSizedFile(QStringLiteral(".cache/Obsidian/GPUCache/data"), 3000);
+    home.writeSizedFile(QStringLiteral(".local/share/OBSIDIAN/state"), 3000);
+    home.writeSizedFile(QStringLiteral(".config/obsidian-backup/copy"), 3000); // another program's
+    home.writeSizedFile(QStringLiteral(".config/obsidian.conf"), 3000);        // a file, not a folder
+    const QString entry = home.writeFile(QStringLiteral(".local/share/applications/appimagekit_5f3-Obsidian.desktop"),
+                                         QStringLiteral("[Desktop Entry]\nType=Application\nName=Obsidian\n"
+                                                        "Exec=\"%1\" %U\nIcon=appimagekit_5f3_obsidian\nX-AppImage-Version=1.4.16\n")
+                                             .arg(image)
+                                             .toUtf8());
+    home.writeFile(QStringLiteral(".local/share/applications/other.desktop"),
+                   "[Desktop Entry]\nName=Other\nExec=/opt/Other.AppImage\n");
+    QImage icon(64, 64, QImage::Format_ARGB32);
+    icon.fill(Qt::blue);
+    home.makeDir(QStringLiteral(".local/share/icons/hicolor/64x64/apps"));
+    ASSERT_TRUE(icon.save(home.filePath(QStringLiteral(".local/share/icons/hicolor/64x64/apps/appimagekit_5f3_obsidian.png"))));
+    // Not AppImages: a link to one, a folder named like one.
+    ASSERT_TRUE(QFile::link(image, userApps + QStringLiteral("/Linked.AppImage")));
+    home.makeDir(QStringLiteral("Applications/Folder.AppImage"));
+    home.writeSizedFile(QStringLiteral("Applications/nvim.appimage"), 9000);
+
+    const QList<InstalledApp> apps = engine()->scanApplications().result();
+    ASSERT_EQ(apps.size(), 2);
+    const InstalledApp *obsidian = find(apps, QStringLiteral("Obsidian-1.4.16-x86_64.AppImage"));
+    ASSERT_NE(obsidian, nullptr);
+    EXPECT_EQ(obsidian->name, QStringLiteral("Obsidian"));
+    EXPECT_EQ(obsidian->version, QStringLiteral("1.4.16"));
+    EXPECT_EQ(centre(obsidian->icon), QColor(Qt::blue)) << "the icon the integration installed";
+    EXPECT_EQ(kindsAndPaths(*obsidian),
+              (QList<std::pair<Kind, QString>>{{Kind::appBundle, image},
+                                               {Kind::preferences, QFileInfo(config).path()},
+                                               {Kind::caches, home.filePath(QStringLiteral(".cache/Obsidian"))},
+                                               {Kind::applicationSupport, home.filePath(QStringLiteral(".local/share/OBSIDIAN"))},
+                                               {Kind::other, entry}}));
+    EXPECT_EQ(obsidian->associatedPaths[0].size, 20000);
+    const InstalledApp *nvim = find(apps, QStringLiteral("nvim.appimage"));
+    ASSERT_NE(nvim, nullptr);
+    EXPECT_EQ(nvim->name, QStringLiteral("nvim"));
+    EXPECT_EQ(nvim->version, QString());
+    EXPECT_EQ(nvim->associatedPaths.size(), 1);
+
+    // Removed like any file, its folders and entry with it.
+    Preferences::shared().setValue(QStringLiteral("moveToTrash"), false);
+    const AppRemovalResult result = engine()->uninstall(*obsidian, true).result();
+    EXPECT_FALSE(result.failed());
+    EXPECT_EQ(result.bytesFreed, obsidian->totalSize());
+    for (const auto &path : obsidian->associatedPaths)
+        EXPECT_FALSE(FileOps::exists(path.path())) << path.path().toStdString();
+    EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral(".config/obsidian-backup/copy"))));
+    EXPECT_TRUE(runs.isEmpty()) << "nothing to unload, nothing to uninstall";
+}
+
+struct AppImageNameCase {
+    const char *file;
+    const char *name;
+};
+void PrintTo(const AppImageNameCase &c, std::ostream *os) { *os << c.file; }
+
+class AppImageNames : public ::testing::TestWithParam<AppImageNameCase> {};
+
+TEST_P(AppImageNames, TheNameEndsWhereTheVersionOrArchitectureBegins)
+{
+    EXPECT_EQ(AppUninstaller::appImageName(QString::fromUtf8(GetParam().file)), QString::fromUtf8(GetParam().name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AppImageNames,
+    ::testing::Values(AppImageNameCase{"Obsidian-1.4.16.AppImage", "Obsidian"},
+                      AppImageNameCase{"Krita-5.2.0-x86_64.appimage", "Krita"},
+                      AppImageNameCase{"balenaEtcher-1.18.11-x86_64.AppImage", "balenaEtcher"},
+                      AppImageNameCase{"LM-Studio-0.2.8-beta-v1.AppImage", "LM-Studio"},
+                      AppImageNameCase{"MuseScore-Studio-4.4.0.242381034-x86_64.AppImage", "MuseScore-Studio"},
+                      AppImageNameCase{"tool_v2.1_amd64.AppImage", "tool"}, AppImageNameCase{"App-aarch64.AppImage", "App"},
+                      AppImageNameCase{"nvim.appimage", "nvim"}, AppImageNameCase{"Zoom 5.AppImage", "Zoom"},
+                      AppImageNameCase{"2048-game.AppImage", "2048-game"},
+                      AppImageNameCase{"Vector-Editor.AppImage", "Vector-Editor"}));
+
+TEST_F(LinuxAppsTest, ANameThatIsTheDesktopsOwnFolderOrTooShortTakesNoFolder)
+{
+    home.writeSizedFile(QStringLiteral("Applications/Trash-1.0.AppImage"), 1000);
+    home.writeSizedFile(QStringLiteral("Applications/applications.AppImage"), 1000);
+    home.writeSizedFile(QStringLiteral("Applications/Qt-6.AppImage"), 1000);
+    home.writeSizedFile(QStringLiteral(".local/share/Trash/files/letter.txt"), 1000);
+    home.writeSizedFile(QStringLiteral(".local/share/applications/x.desktop"), 10);
+    home.writeSizedFile(QStringLiteral(".config/qt/settings"), 1000);
+
+    for (const InstalledApp &app : engine()->scanApplications().result())
+        EXPECT_EQ(app.associatedPaths.size(), 1) << app.name.toStdString();
+}
+
+TEST_F(LinuxAppsTest, DataFoldersOfFlatpaksNoLongerInstalledAreOrphans)
+{
+    makeFlatpakApp(userFlatpak(), {QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), {}, {}});
+    home.writeSizedFile(QStringLiteral(".var/app/org.example.Editor/data/big"), 2'000'000);
+    home.writeSizedFile(QStringLiteral(".var/app/org.example.Gone/data/big"), 2'000'000);
+    home.writeSizedFile(QStringLiteral(".var/app/org.example.Small/data/small"), 500'000);
+    home.writeSizedFile(QStringLiteral(".var/app/not-an-id/data/big"), 2'000'000);
+    home.writeSizedFile(QStringLiteral("Elsewhere/org.example.Linked/big"), 2'000'000);
+    ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("Elsewhere/org.example.Linked")),
+                            home.filePath(QStringLiteral(".var/app/org.example.Linked"))));
+
+    const QList<InstalledApp> apps = engine()->scanApplications().result();
+    const InstalledApp *gone = find(apps, QStringLiteral("org.example.Gone"));
+    ASSERT_NE(gone, nullptr);
+    EXPECT_EQ(gone->name, QStringLiteral("Gone"));
+    EXPECT_EQ(gone->version, QStringLiteral("Container Leftover"));
+    EXPECT_EQ(gone->iconSymbol, QStringLiteral("shippingbox.fill"));
+    EXPECT_FALSE(gone->bundleExists());
+    EXPECT_EQ(kindsAndPaths(*gone),
+              (QList<std::pair<Kind, QString>>{{Kind::container, home.filePath(QStringLiteral(".var/app/org.example.Gone"))}}));
+    QStringList ids;
+    for (const InstalledApp &app : apps)
+        ids.append(app.bundleID);
+    EXPECT_EQ(ids, (QStringList{"org.example.Editor", "org.example.Gone"}));
+
+    // With an installation that is there but cannot be listed, no data folder is called orphaned.
+    home.writeFile(QStringLiteral("Machine/flatpak/app"), "not a folder");
+    ids.clear();
+    for (const InstalledApp &app : engine()->scanApplications().result())
+        ids.append(app.bundleID);
+    EXPECT_EQ(ids, QStringList{"org.example.Editor"});
+}
+
+TEST_F(LinuxAppsTest, AFlatpakIsUninstalledByFlatpakWithFixedArgumentsThenItsLeftoversGo)
+{
+    Preferences::shared().setValue(QStringLiteral("moveToTrash"), false);
+    const InstalledApp editor = discoveredFlatpak(fakeFlatpak(0));
+    ASSERT_EQ(editor.associatedPaths.size(), 3);
+
+    const AppRemovalResult result = engine(fakeFlatpak(0))->uninstall(editor, true).result();
+    EXPECT_FALSE(result.failed()) << result.errorDescription().toStdString();
+    EXPECT_EQ(result.bytesFreed, editor.totalSize());
+    ASSERT_EQ(runs.size(), 1) << "the autostart entry is not a launchd agent: nothing is unloaded";
+    EXPECT_EQ(runs[0].program, QStringLiteral("/usr/bin/flatpak"));
+    EXPECT_EQ(runs[0].arguments, (QStringList{"uninstall", "--noninteractive", "--user", "org.example.Editor"}));
+    for (const auto &path : editor.associatedPaths)
+        EXPECT_FALSE(FileOps::exists(path.path())) << path.path().toStdString();
+
+    // The machine's installation is named as such.
+    runs.clear();
+    makeFlatpakApp(systemFlatpak(), {QStringLiteral("org.example.Viewer"), QStringLiteral("Viewer"), {}, {}});
+    const InstalledApp *viewer = nullptr;
+    const QList<InstalledApp> apps = engine()->scanApplications().result();
+    viewer = find(apps, QStringLiteral("org.example.Viewer"));
+    ASSERT_NE(viewer, nullptr);
+    runs.clear();
+    EXPECT_FALSE(engine(fakeFlatpak(0))->removeLeftovers({viewer->associatedPaths[0]}).result().failed());
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_EQ(runs[0].arguments, (QStringList{"uninstall", "--noninteractive", "--system", "org.example.Viewer"}));
+}
+
+struct FlatpakFailureCase {
+    const char *name;
+    int exitCode;
+    bool removes;
+    bool starts;
+    const char *message;
+};
+void PrintTo(const FlatpakFailureCase &c, std::ostream *os) { *os << c.name; }
+
+class FlatpakFailures : public LinuxAppsTest, public ::testing::WithParamInterface<FlatpakFailureCase> {};
+
+TEST_P(FlatpakFailures, AreReportedAndTheLeftoversStillGo)
+{
+    Preferences::shared().setValue(QStringLiteral("moveToTrash"), false);
+    const FlatpakFailureCase &c = GetParam();
+    const InstalledApp editor = discoveredFlatpak(options());
+    testing::internal::CaptureStdout();
+    const AppRemovalResult result = engine(fakeFlatpak(c.exitCode, c.removes, c.starts))->uninstall(editor, true).result();
+    const QString out = QString::fromStdString(testing::internal::GetCapturedStdout());
+
+    ASSERT_TRUE(result.error.has_value());
+    EXPECT_EQ(result.error->kind(), RemovalError::Kind::packageManager);
+    EXPECT_TRUE(result.errorDescription().contains(QString::fromUtf8(c.message))) << result.errorDescription().toStdString();
+    EXPECT_TRUE(out.startsWith(QStringLiteral("Failed to remove item: file://"))) << out.toStdString();
+    EXPECT_EQ(result.bytesFreed, editor.leftoverSize()) << "the leftovers went, the application did not";
+    EXPECT_TRUE(QDir(editor.bundlePath()).exists());
+    EXPECT_FALSE(FileOps::exists(home.filePath(QStringLiteral(".var/app/org.example.Editor"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FlatpakFailures,
+    ::testing::Values(FlatpakFailureCase{"fails", 1, false, true, "exit status 1): error: org.example.Editor/x86_64/stable is in use"},
+                      FlatpakFailureCase{"missing", 0, false, false, "Flatpak could not be run (/usr/bin/flatpak)"},
+                      FlatpakFailureCase{"claims_success", 0, false, true, "reported success, but the application is still installed"}),
+    [](const ::testing::TestParamInfo<FlatpakFailureCase> &info) { return std::string(info.param.name); });
+
+TEST_F(LinuxAppsTest, AFolderOfTheInstallationNotNamedByAValidIdIsNeitherRunNorDeleted)
+{
+    const QString odd = home.makeDir(QStringLiteral(".local/share/flatpak/app/not-an-id"));
+    home.writeSizedFile(QStringLiteral(".local/share/flatpak/app/not-an-id/files"), 1000);
+    InstalledApp::AssociatedPath path{QUuid::createUuid(), QUrl::fromLocalFile(odd), 1000, Kind::appBundle, false};
+    const AppRemovalResult result = engine(fakeFlatpak(0))->removeLeftovers({path}).result();
+    ASSERT_TRUE(result.error.has_value());
+    EXPECT_EQ(result.error->kind(), RemovalError::Kind::packageManager);
+    EXPECT_TRUE(runs.isEmpty());
+    EXPECT_TRUE(QDir(odd).exists());
 }
 
 } // namespace

@@ -513,3 +513,141 @@ TEST_F(CacheEngineTest, ARealRemovalFailureLeavesTheRestCleanedAndCounted)
 }
 
 } // namespace
+
+// --- Linux locations ---------------------------------------------------------------------
+
+namespace {
+
+class CacheEngineLinuxTest : public CacheEngineTest
+{
+protected:
+    QString xdgCache() const { return home.filePath(QStringLiteral(".cache")); }
+    QString flatpakData() const { return home.filePath(QStringLiteral(".var/app")); }
+};
+
+class LinuxCacheRatings : public CacheEngineLinuxTest, public ::testing::WithParamInterface<RatingCase> {};
+
+TEST_P(LinuxCacheRatings, BrowserFoldersByWholeNameAndSearchIndexesForReview)
+{
+    const QString name = QString::fromUtf8(GetParam().folder);
+    home.writeSizedFile(QStringLiteral(".cache/") + name + QStringLiteral("/data"), 1000);
+    CacheEngine engine(home.path());
+    const QList<CacheCategory> records = engine.scanUserCaches(xdgCache(), Group::userCache);
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0].group, GetParam().group);
+    EXPECT_EQ(records[0].safetyLevel, GetParam().safety);
+    EXPECT_EQ(records[0].bundleID, name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LinuxCacheRatings,
+    ::testing::Values(RatingCase{"mozilla", Group::browserCache, Safety::safe},
+                      RatingCase{"chromium", Group::browserCache, Safety::safe},
+                      RatingCase{"google-chrome", Group::browserCache, Safety::safe},
+                      RatingCase{"BraveSoftware", Group::browserCache, Safety::safe},
+                      RatingCase{"microsoft-edge", Group::browserCache, Safety::safe},
+                      RatingCase{"vivaldi", Group::browserCache, Safety::safe},
+                      RatingCase{"vivaldi-snapshot", Group::browserCache, Safety::safe},
+                      RatingCase{"opera", Group::browserCache, Safety::safe},
+                      RatingCase{"Opera-beta", Group::browserCache, Safety::safe},
+                      RatingCase{"cooperative", Group::userCache, Safety::safe},
+                      RatingCase{"operator", Group::userCache, Safety::safe},
+                      RatingCase{"mozillavpn-notes", Group::userCache, Safety::safe},
+                      RatingCase{"tracker3", Group::userCache, Safety::caution},
+                      RatingCase{"tracker", Group::userCache, Safety::caution},
+                      RatingCase{"localsearch", Group::userCache, Safety::caution},
+                      RatingCase{"baloo", Group::userCache, Safety::caution},
+                      RatingCase{"tracker3-old", Group::userCache, Safety::safe},
+                      RatingCase{"thumbnails", Group::userCache, Safety::safe},
+                      RatingCase{"fontconfig", Group::userCache, Safety::safe}));
+
+TEST_F(CacheEngineLinuxTest, ScanListsTheXdgCacheFolderAfterLibraryCachesAndFlatpakCachesAfterContainers)
+{
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/f"), 4000);
+    home.writeSizedFile(QStringLiteral(".cache/thumbnails/large/a.png"), 4000);
+    home.writeSizedFile(QStringLiteral(".cache/mozilla/firefox/p.default/cache2/entry"), 4000);
+    home.writeSizedFile(QStringLiteral(".cache/tracker3/files/meta.db"), 4000);
+    home.writeSizedFile(QStringLiteral("Library/Containers/com.s.one/Data/Library/Caches/f"), 4000);
+    home.writeSizedFile(QStringLiteral(".var/app/org.gnome.Maps/cache/tiles/1"), 4000);
+    home.writeSizedFile(QStringLiteral(".var/app/org.gnome.Maps/data/saved"), 90000);
+    home.writeSizedFile(QStringLiteral("Library/Logs/a.log"), 4000);
+
+    CacheEngine engine(home.path());
+    QStringList ids;
+    for (const CacheCategory &r : scanOf(engine))
+        ids.append(r.bundleID);
+    // Within a folder the order is the listing's; the parts keep theirs.
+    const QStringList userPart = ids.mid(0, 4);
+    EXPECT_EQ(userPart.first(), QStringLiteral("com.example.app"));
+    EXPECT_EQ(QSet<QString>(userPart.begin(), userPart.end()),
+              (QSet<QString>{"com.example.app", "thumbnails", "mozilla", "tracker3"}));
+    EXPECT_EQ(ids.mid(4), (QStringList{"com.s.one", "org.gnome.Maps", "com.apple.logs"}));
+
+    const QList<CacheCategory> records = scanOf(engine);
+    const CacheCategory *maps = find(records, QStringLiteral("org.gnome.Maps"));
+    ASSERT_NE(maps, nullptr);
+    EXPECT_EQ(maps->displayName, QStringLiteral("Maps"));
+    EXPECT_EQ(maps->path, flatpakData() + QStringLiteral("/org.gnome.Maps/cache"));
+    EXPECT_EQ(maps->group, Group::sandboxCache);
+    EXPECT_EQ(maps->safetyLevel, Safety::safe);
+    EXPECT_EQ(maps->size, allocated(flatpakData() + QStringLiteral("/org.gnome.Maps/cache/tiles/1")));
+    const CacheCategory *thumbnails = find(records, QStringLiteral("thumbnails"));
+    ASSERT_NE(thumbnails, nullptr);
+    EXPECT_EQ(thumbnails->path, xdgCache() + QStringLiteral("/thumbnails"));
+    EXPECT_EQ(thumbnails->displayName, QStringLiteral("Thumbnails"));
+}
+
+TEST_F(CacheEngineLinuxTest, TheXdgVariableMovesTheCacheFolderAndOneFolderIsNeverListedTwice)
+{
+    home.writeSizedFile(QStringLiteral("elsewhere/cache/moved/f"), 4000);
+    home.writeSizedFile(QStringLiteral(".cache/default/f"), 4000);
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral("elsewhere/cache"))));
+    CacheEngine engine(home.path());
+    QStringList ids;
+    for (const CacheCategory &r : scanOf(engine))
+        ids.append(r.bundleID);
+    EXPECT_EQ(ids, QStringList{"moved"});
+
+    // Pointed at Library/Caches, the folder is listed once.
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/f"), 4000);
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(caches()));
+    ids.clear();
+    for (const CacheCategory &r : scanOf(engine))
+        ids.append(r.bundleID);
+    EXPECT_EQ(ids, QStringList{"com.example.app"});
+
+    // Pointed at the home folder, it would list the whole home as caches: the default is used.
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.path()));
+    ids.clear();
+    for (const CacheCategory &r : scanOf(engine))
+        ids.append(r.bundleID);
+    EXPECT_EQ(ids, (QStringList{"com.example.app", "default"}));
+}
+
+TEST_F(CacheEngineLinuxTest, FlatpakCachesComeOnlyFromRealCacheFoldersOfRealDataFolders)
+{
+    const QString kept = home.writeSizedFile(QStringLiteral(".var/app/org.example.Kept/cache/f"), 4000);
+    home.makeDir(QStringLiteral(".var/app/org.example.NoCache/config"));
+    home.makeDir(QStringLiteral(".var/app/org.example.EmptyCache/cache"));
+    // A data folder that is a link, and a cache folder that is a link, both pointing at documents.
+    const QString precious = home.writeSizedFile(QStringLiteral("Documents/precious/cache/f"), 4000);
+    ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("Documents/precious")), flatpakData() + QStringLiteral("/org.example.Linked")));
+    home.makeDir(QStringLiteral(".var/app/org.example.LinkedCache"));
+    ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("Documents/precious/cache")),
+                            flatpakData() + QStringLiteral("/org.example.LinkedCache/cache")));
+    home.writeSizedFile(QStringLiteral(".var/app/org.example.Excluded/cache/f"), 4000);
+    exclude({flatpakData() + QStringLiteral("/org.example.Excluded/cache")});
+
+    CacheEngine engine(home.path());
+    const QList<CacheCategory> records = engine.scanFlatpakCaches(flatpakData());
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0].bundleID, QStringLiteral("org.example.Kept"));
+    EXPECT_EQ(records[0].size, allocated(kept));
+
+    EXPECT_GT(cleanOf(engine, scanOf(engine)), 0);
+    EXPECT_FALSE(QFile::exists(kept));
+    EXPECT_TRUE(QDir(flatpakData() + QStringLiteral("/org.example.Kept/cache")).exists());
+    EXPECT_TRUE(QFile::exists(precious));
+}
+
+} // namespace

@@ -420,3 +420,69 @@ TEST_F(DeveloperCleanEngineTest, RealProbeFindsAProcessByItsExactName)
 }
 
 } // namespace
+
+// --- Linux locations ---------------------------------------------------------------------
+
+namespace {
+
+struct LinuxRow {
+    const char *name;
+    const char *linuxPath; // relative to the home folder with the default XDG folders
+};
+
+// Where each tool keeps the row's cache on Linux; the other rows have no Linux form.
+const LinuxRow linuxLocations[] = {
+    {"Swift PM", ".cache/org.swift.swiftpm"},
+    {"Homebrew", ".cache/Homebrew"},
+    {"Yarn", ".cache/yarn"},
+    {"pnpm", ".local/share/pnpm/store"},
+    {"VS Code Cache", ".config/Code/CachedData"},
+    {"JetBrains Caches", ".cache/JetBrains"},
+};
+
+TEST_F(DeveloperCleanEngineTest, RowsFindTheirCachesWhereLinuxKeepsThemAndBothWhereBothExist)
+{
+    for (const LinuxRow &row : linuxLocations)
+        home.writeSizedFile(QString::fromUtf8(row.linuxPath) + QStringLiteral("/blob"), 8192);
+    home.writeSizedFile(QStringLiteral(".cache/pip/wheels/w"), 8192);
+    home.writeSizedFile(QStringLiteral("Library/Caches/Homebrew/bottle"), 8192);
+    // Caches next to the Linux location that are not the tool's cache stay unlisted.
+    home.writeSizedFile(QStringLiteral(".config/Code/User/settings.json"), 8192);
+    home.writeSizedFile(QStringLiteral(".local/share/pnpm/global/pkg"), 8192);
+
+    DeveloperCleanEngine engine(home.path(), nothingRuns());
+    QMultiMap<QString, QString> found;
+    for (const DeveloperTarget &t : scanOf(engine))
+        found.insert(t.name, t.path);
+    for (const LinuxRow &row : linuxLocations)
+        EXPECT_TRUE(found.values(QString::fromUtf8(row.name)).contains(home.filePath(QString::fromUtf8(row.linuxPath)))) << row.name;
+    EXPECT_EQ(found.values(QStringLiteral("Homebrew")).size(), 2);
+    EXPECT_EQ(found.values(QStringLiteral("pip")), QStringList{home.filePath(QStringLiteral(".cache/pip"))});
+    EXPECT_EQ(found.size(), qsizetype(std::size(linuxLocations)) + 2);
+
+    // A clean takes the Linux folders like any other and leaves their neighbours.
+    EXPECT_GT(engine.clean(scanOf(engine)).result(), 0);
+    EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral(".config/Code/CachedData"))));
+    EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral(".config/Code/User/settings.json"))));
+    EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral(".local/share/pnpm/global/pkg"))));
+}
+
+TEST_F(DeveloperCleanEngineTest, LinuxLocationsFollowTheXdgFoldersAndTheExclusionList)
+{
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral("xdg/cache"))));
+    home.writeSizedFile(QStringLiteral("xdg/cache/yarn/v6/blob"), 8192);
+    home.writeSizedFile(QStringLiteral("xdg/cache/pip/blob"), 8192);
+    home.writeSizedFile(QStringLiteral(".cache/pip/blob"), 8192);
+    home.writeSizedFile(QStringLiteral("xdg/cache/JetBrains/blob"), 8192);
+    exclude({home.filePath(QStringLiteral("xdg/cache/JetBrains"))});
+
+    DeveloperCleanEngine engine(home.path(), nothingRuns());
+    QStringList paths;
+    for (const DeveloperTarget &t : scanOf(engine))
+        paths.append(t.path);
+    paths.sort();
+    EXPECT_EQ(paths, (QStringList{home.filePath(QStringLiteral(".cache/pip")), home.filePath(QStringLiteral("xdg/cache/pip")),
+                                  home.filePath(QStringLiteral("xdg/cache/yarn"))}));
+}
+
+} // namespace

@@ -1,0 +1,177 @@
+#include "core/platform/Flatpak.h"
+
+#include "core/platform/FileInfo.h"
+#include "core/platform/KeyFile.h"
+#include "core/platform/Paths.h"
+#include "core/services/FileMeasurement.h"
+
+#include <QFile>
+#include <QXmlStreamReader>
+
+#include <sys/stat.h>
+
+namespace Flatpak {
+namespace {
+
+using FileMeasurement::childPath;
+
+constexpr qsizetype kMaxIdLength = 255;
+constexpr qint64 kMaxMetadataBytes = 1 << 20;
+
+bool isLetter(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_'; }
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// The id named in a key file's [Application] group ("metadata", ".flatpak-info").
+QString applicationName(const QString &keyFilePath)
+{
+    const std::optional<KeyFile> file = KeyFile::readFile(keyFilePath, kMaxMetadataBytes);
+    if (!file)
+        return {};
+    return file->value(QStringLiteral("Application"), QStringLiteral("name")).value_or(QString());
+}
+
+QByteArray readSmallFile(const QString &path)
+{
+    return FileInfo::readSmallRegularFile(path, kMaxMetadataBytes).value_or(QByteArray());
+}
+
+// The version of the first <release> of an AppStream document's <releases> (newest first).
+QString firstReleaseVersion(const QByteArray &document)
+{
+    QXmlStreamReader xml(document);
+    int depthInReleases = -1;
+    int depth = 0;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            if (xml.name() == QLatin1String("releases") && depthInReleases < 0)
+                depthInReleases = depth;
+            else if (xml.name() == QLatin1String("release") && depthInReleases >= 0 && depth == depthInReleases + 1)
+                return xml.attributes().value(QLatin1String("version")).toString().trimmed();
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (depth == depthInReleases)
+                depthInReleases = -1;
+            --depth;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+bool isValidApplicationId(QStringView id)
+{
+    if (id.isEmpty() || id.size() > kMaxIdLength)
+        return false;
+    const QList<QStringView> elements = id.split(u'.');
+    if (elements.size() < 3)
+        return false;
+    for (qsizetype e = 0; e < elements.size(); ++e) {
+        const QStringView element = elements.at(e);
+        const bool last = e == elements.size() - 1;
+        if (element.isEmpty())
+            return false;
+        for (qsizetype i = 0; i < element.size(); ++i) {
+            const QChar c = element.at(i);
+            const bool allowed = isLetter(c) || (last && c == u'-') || (i > 0 && isDigit(c));
+            if (!allowed)
+                return false;
+        }
+    }
+    return true;
+}
+
+QString userInstallationPath(const QString &homePath)
+{
+    return childPath(Paths::xdgBaseFolder(Paths::XdgBase::data, homePath), QStringLiteral("flatpak"));
+}
+
+QString defaultSystemInstallationPath() { return QStringLiteral("/var/lib/flatpak"); }
+
+std::optional<QList<Application>> installedApplications(const Installation &installation)
+{
+    const QString apps = childPath(installation.path, QStringLiteral("app"));
+    const std::optional<QList<FileMeasurement::DirectoryEntry>> entries = FileMeasurement::directoryEntries(apps);
+    if (!entries) {
+        struct stat st;
+        const bool present = ::lstat(QFile::encodeName(apps).constData(), &st) == 0;
+        if (present)
+            return std::nullopt;
+        return QList<Application>{};
+    }
+    QList<Application> found;
+    for (const FileMeasurement::DirectoryEntry &entry : *entries) {
+        if (!entry.isDirectory)
+            continue;
+        if (std::optional<Application> application = installedApplication(installation, entry.name))
+            found.append(*application);
+    }
+    return found;
+}
+
+std::optional<Application> installedApplication(const Installation &installation, const QString &id)
+{
+    if (!isValidApplicationId(id))
+        return std::nullopt;
+    Application application;
+    application.id = id;
+    application.folder = childPath(installation.path, QStringLiteral("app/") + id);
+    application.deployment = childPath(application.folder, QStringLiteral("current/active"));
+    application.isUserInstallation = installation.isUser;
+    // A folder left half-removed, or one that is not an application, names no id here.
+    if (applicationName(childPath(application.deployment, QStringLiteral("metadata"))) != id)
+        return std::nullopt;
+    return application;
+}
+
+QString desktopEntryPath(const Application &application)
+{
+    return childPath(application.deployment,
+                     QStringLiteral("export/share/applications/") + application.id + QStringLiteral(".desktop"));
+}
+
+QString exportedIconRoot(const Application &application)
+{
+    return childPath(application.deployment, QStringLiteral("export/share/icons/hicolor"));
+}
+
+QString releaseVersion(const Application &application)
+{
+    const QString files = childPath(application.deployment, QStringLiteral("files/share"));
+    for (const QString &relative : {QStringLiteral("metainfo/%1.metainfo.xml"), QStringLiteral("metainfo/%1.appdata.xml"),
+                                    QStringLiteral("appdata/%1.appdata.xml")}) {
+        const QByteArray document = readSmallFile(childPath(files, relative.arg(application.id)));
+        if (document.isEmpty())
+            continue;
+        const QString version = firstReleaseVersion(document);
+        if (!version.isEmpty())
+            return version;
+    }
+    return {};
+}
+
+QString dataRoot(const QString &homePath) { return childPath(homePath, QStringLiteral(".var/app")); }
+
+QString dataFolder(const QString &homePath, const QString &id) { return childPath(dataRoot(homePath), id); }
+
+QString autostartEntry(const QString &homePath, const QString &id)
+{
+    return childPath(Paths::xdgBaseFolder(Paths::XdgBase::config, homePath),
+                     QStringLiteral("autostart/") + id + QStringLiteral(".desktop"));
+}
+
+QString applicationOfProcess(pid_t pid, const QString &procRoot)
+{
+    const QString info = childPath(procRoot, QString::number(pid) + QStringLiteral("/root/.flatpak-info"));
+    const QString id = applicationName(info);
+    return isValidApplicationId(id) ? id : QString();
+}
+
+QStringList uninstallArguments(const QString &id, bool userInstallation)
+{
+    return {QStringLiteral("uninstall"), QStringLiteral("--noninteractive"),
+            userInstallation ? QStringLiteral("--user") : QStringLiteral("--system"), id};
+}
+
+} // namespace Flatpak

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <optional>
+#include <sys/types.h>
+
+// Where Flatpak keeps applications and their data, read from the file system: installations
+// (the user's below $XDG_DATA_HOME/flatpak, the machine's at /var/lib/flatpak), each
+// application's deployed files, its exported desktop entry and icons, its per-user data folder
+// ~/.var/app/<id>, and which running process belongs to which application. Only reads; safe
+// from any thread. Removal goes through the flatpak program (see uninstallArguments).
+namespace Flatpak {
+
+// Flatpak's own rule for application ids: 3 or more "."-separated elements of ASCII letters,
+// digits and "_" (and "-", in the last element only), no element empty or starting with a
+// digit, at most 255 characters. Such an id never holds "/", never is "." or "..", and never
+// starts with "-", so it is safe as a path component and as a program argument.
+bool isValidApplicationId(QStringView id);
+
+struct Installation {
+    QString path;     // holds "app/<id>" folders
+    bool isUser = false;
+};
+
+// The user's installation for a home folder.
+QString userInstallationPath(const QString &homePath);
+QString defaultSystemInstallationPath();
+
+struct Application {
+    QString id;
+    QString folder;     // <installation>/app/<id>: what uninstalling removes
+    QString deployment; // the active deployment: <folder>/current/active
+    bool isUserInstallation = false;
+
+    friend bool operator==(const Application &, const Application &) = default;
+};
+
+// The applications installed in an installation: folders of app/ named by a valid id that are
+// real folders (not links) and whose active deployment's metadata names that id. Absent when
+// the app folder exists but cannot be listed; an installation without one has no applications.
+std::optional<QList<Application>> installedApplications(const Installation &installation);
+
+// The application of that id in an installation, when its active deployment's metadata names
+// the id (an invalid id names none).
+std::optional<Application> installedApplication(const Installation &installation, const QString &id);
+
+// The exported desktop entry of an application: <deployment>/export/share/applications/<id>.desktop.
+QString desktopEntryPath(const Application &application);
+// Icon theme root of the application's own exported icons.
+QString exportedIconRoot(const Application &application);
+// The newest release's version in the application's AppStream metadata (metainfo or appdata);
+// empty when there is none.
+QString releaseVersion(const Application &application);
+
+// The folder of every application's per-user data, and one application's: ~/.var/app/<id>.
+QString dataRoot(const QString &homePath);
+QString dataFolder(const QString &homePath, const QString &id);
+// Its autostart entry: $XDG_CONFIG_HOME/autostart/<id>.desktop.
+QString autostartEntry(const QString &homePath, const QString &id);
+
+// The application whose sandbox the process runs in, as the process's own /.flatpak-info names
+// it (read through <procRoot>/<pid>/root); empty outside a sandbox or when it cannot be read.
+QString applicationOfProcess(pid_t pid, const QString &procRoot = QStringLiteral("/proc"));
+
+// The fixed arguments that uninstall an application: "uninstall --noninteractive --user|--system <id>".
+QStringList uninstallArguments(const QString &id, bool userInstallation);
+inline QString programPath() { return QStringLiteral("/usr/bin/flatpak"); }
+
+} // namespace Flatpak
