@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QMetaType>
+#include <QObject>
 #include <QString>
 #include <QUrl>
 #include <QUuid>
@@ -10,6 +11,17 @@
 // One node of the disk explorer's size tree: a file, package or folder with the bytes it
 // occupies on disk. Identified by `id`; two nodes are equal when `id` and location are equal.
 struct SpaceLensNode {
+    Q_GADGET
+    // What views read of a node; `id` as text so that views can compare nodes.
+    Q_PROPERTY(QString id READ idText CONSTANT)
+    Q_PROPERTY(QString name MEMBER name CONSTANT)
+    Q_PROPERTY(QString path MEMBER path CONSTANT)
+    Q_PROPERTY(qint64 size MEMBER size CONSTANT)
+    Q_PROPERTY(bool isDirectory MEMBER isDirectory CONSTANT)
+    Q_PROPERTY(int childCount READ childCount CONSTANT)
+    Q_PROPERTY(QString color MEMBER color CONSTANT)
+
+public:
     QUuid id;
     QString name;
     QString path; // the item measured; url() is its file URL
@@ -20,6 +32,8 @@ struct SpaceLensNode {
     std::optional<QString> parentPath; // the folder it was found in; absent for a scan's root
 
     QUrl url() const { return QUrl::fromLocalFile(path); }
+    QString idText() const { return id.toString(QUuid::WithoutBraces); }
+    int childCount() const { return int(children.size()); }
     std::optional<QUrl> parentURL() const
     {
         return parentPath ? std::optional<QUrl>(QUrl::fromLocalFile(*parentPath)) : std::nullopt;

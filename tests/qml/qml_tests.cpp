@@ -11,6 +11,7 @@
 
 #include "tests/shots/fixtures/CacheFixture.h"
 #include "tests/shots/fixtures/ShellStateFixture.h"
+#include "tests/shots/fixtures/SpaceLensFixture.h"
 #include "tests/support/FakeWorkspace.h"
 #include "viewmodels/shared/IconImageProvider.h"
 
@@ -31,6 +32,7 @@ public:
         qputenv("TALLOWBRACKEN_REDUCE_MOTION", "0");
         CacheFixture::registerType();
         ShellStateFixture::registerType();
+        SpaceLensFixture::registerType();
     }
 
 public slots:

@@ -25,6 +25,7 @@
 
 #include "tests/shots/fixtures/CacheFixture.h"
 #include "tests/shots/fixtures/ShellStateFixture.h"
+#include "tests/shots/fixtures/SpaceLensFixture.h"
 #include "tests/support/FakeWorkspace.h"
 #include "viewmodels/shared/IconImageProvider.h"
 
@@ -95,6 +96,7 @@ int main(int argc, char *argv[])
 
     CacheFixture::registerType();
     ShellStateFixture::registerType();
+    SpaceLensFixture::registerType();
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     IconImageProvider::install(&engine);

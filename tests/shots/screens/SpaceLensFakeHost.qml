@@ -1,0 +1,42 @@
+import QtQuick
+import Tallowbracken
+
+// Stands in for the Disk Explorer screen around its sunburst layout: keeps the hovered and
+// selected nodes, the collected ids and the filter text, and enters folders it is asked to.
+Item {
+    id: host
+
+    property var node: null
+    property var hoveredNode: null
+    property var selectedNode: null
+    property var queuedIds: []
+    property string searchText
+    readonly property alias layout: layout
+
+    SpaceLensSunburstLayout {
+        id: layout
+        anchors.fill: parent
+        node: host.node
+        hoveredNode: host.hoveredNode
+        selectedNode: host.selectedNode
+        queuedIds: host.queuedIds
+        searchText: host.searchText
+        onHoverRequested: (node) => host.hoveredNode = node
+        onSelectRequested: (node) => host.selectedNode = node
+        onSearchTextEdited: (text) => host.searchText = text
+        onDrillDownRequested: (node) => {
+            host.hoveredNode = null
+            host.selectedNode = null
+            host.node = node
+        }
+        onToggleTrashRequested: (node) => {
+            const ids = host.queuedIds.slice()
+            const at = ids.indexOf(node.id)
+            if (at >= 0)
+                ids.splice(at, 1)
+            else
+                ids.push(node.id)
+            host.queuedIds = ids
+        }
+    }
+}

@@ -1,0 +1,104 @@
+import QtQuick
+import QtQuick.Layouts
+import Tallowbracken
+
+// The Disk Explorer's sunburst mode: the chart with its usage hints on the left, the inspector
+// list of the folder's children on the right. It keeps nothing of its own: the host passes the
+// folder on show, the hovered and selected nodes, the collector's ids and the filter text, and
+// handles the requests (all of them carry a SpaceLensNode value, or null for "none").
+RowLayout {
+    id: root
+
+    property var node: null
+    property var hoveredNode: null
+    property var selectedNode: null
+    property var queuedIds: []
+    property string searchText
+
+    signal hoverRequested(var node)
+    signal selectRequested(var node)
+    signal drillDownRequested(var node)
+    signal toggleTrashRequested(var node)
+    signal quickLookRequested(var node)
+    signal searchTextEdited(string text)
+
+    spacing: 0
+
+    Rectangle {
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        color: Theme.windowBackground
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 0
+
+            SpaceLensSunburstCanvas {
+                objectName: "sunburstCanvas"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.margins: 16
+                Layout.minimumWidth: 320
+                Layout.minimumHeight: 320
+                node: root.node
+                hoveredNode: root.hoveredNode
+                selectedNode: root.selectedNode
+                onHoverRequested: (node) => root.hoverRequested(node)
+                onSelectRequested: (node) => root.selectRequested(node)
+                onDrillDownRequested: (node) => root.drillDownRequested(node)
+            }
+
+            Row {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.bottomMargin: 12
+                spacing: 16
+                Repeater {
+                    model: [
+                        { text: "Hover slice to inspect", symbol: "cursorarrow.motionlines" },
+                        { text: "Click to select", symbol: "hand.tap" },
+                        { text: "Double-click to enter", symbol: "arrow.turn.down.right" }
+                    ]
+                    delegate: Row {
+                        required property var modelData
+                        spacing: 4
+                        SymbolImage {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: parent.modelData.symbol
+                            size: 11
+                            color: Theme.tertiary
+                        }
+                        DesignText {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: parent.modelData.text
+                            font.pixelSize: 11
+                            color: Theme.tertiary
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        Layout.fillHeight: true
+        implicitWidth: 1
+        color: Theme.separator
+    }
+
+    SpaceLensInspectorPanel {
+        objectName: "inspectorPanel"
+        Layout.fillHeight: true
+        Layout.preferredWidth: 380
+        node: root.node
+        hoveredNode: root.hoveredNode
+        selectedNode: root.selectedNode
+        queuedIds: root.queuedIds
+        searchText: root.searchText
+        onHoverRequested: (node) => root.hoverRequested(node)
+        onSelectRequested: (node) => root.selectRequested(node)
+        onDrillDownRequested: (node) => root.drillDownRequested(node)
+        onToggleTrashRequested: (node) => root.toggleTrashRequested(node)
+        onQuickLookRequested: (node) => root.quickLookRequested(node)
+        onSearchTextEdited: (text) => root.searchTextEdited(text)
+    }
+}

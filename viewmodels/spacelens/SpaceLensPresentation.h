@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/models/SpaceLensNode.h"
+
+#include <QString>
+#include <QtGlobal>
+
+// The disk explorer's texts and shares, shared by the chart's centre label, the inspector rows
+// and the ranked list. Pure and thread-safe.
+namespace SpaceLensPresentation {
+
+// A child's share of the folder on show: size ÷ folder size, 0 when the folder's size is 0 or less.
+double share(qint64 size, qint64 folderSize);
+// "12.3%": the share times 100 with one decimal.
+QString shareText(double share);
+// "<n> items", also for one.
+QString itemCountText(qint64 count);
+
+// What the chart's centre label shows: the folder on show when nothing is in focus, otherwise
+// the focus (the hovered node, else the selected one), whose share is taken of the folder.
+struct CentreLabel {
+    bool hasFocus = false;
+    QString key; // the focus's id, empty without one: the label animates when it changes
+    QString symbol; // the folder's symbol; empty with a focus
+    QString name;
+    QString colorName; // the focus's dot
+    QString sizeText;
+    QString shareText; // "12.3% of folder"; empty without a focus
+    QString countText; // "<n> items" of the folder, or of a focused folder; empty for a file
+    bool isDirectory = false;
+
+    friend bool operator==(const CentreLabel &, const CentreLabel &) = default;
+};
+
+CentreLabel centreLabel(const SpaceLensNode &folder, const SpaceLensNode *focus);
+
+} // namespace SpaceLensPresentation
