@@ -43,6 +43,19 @@ QString nameAt(const Layout &layout, QPointF point)
     return node ? node->name : QStringLiteral("-");
 }
 
+// A painter of the sample folder in a 400 × 400 chart, its children in these colours.
+SunburstPainter samplePainter(const SpaceLensNode &home, const QList<QColor> &childColors)
+{
+    SunburstPainter painter;
+    painter.setLayout(Layout(home));
+    painter.setSize(chartSize);
+    QHash<QString, QColor> colors;
+    for (qsizetype k = 0; k < childColors.size(); ++k)
+        colors.insert(home.children.at(k).color, childColors.at(k));
+    painter.setColors(colors);
+    return painter;
+}
+
 struct HitCase {
     const char *label;
     QPointF point;
@@ -223,14 +236,7 @@ TEST(SunburstGeometry, MinimumDrawnAngles)
 TEST(SunburstPainter, DrawsEachSliceWhereTheHitTestFindsIt)
 {
     const SpaceLensNode home = sampleFolder();
-    SunburstPainter painter;
-    painter.setLayout(Layout(home));
-    painter.setSize(chartSize);
-    QHash<QString, QColor> colors;
-    colors.insert(home.children.at(0).color, QColor(255, 0, 0));
-    colors.insert(home.children.at(1).color, QColor(0, 255, 0));
-    colors.insert(home.children.at(2).color, QColor(0, 0, 255));
-    painter.setColors(colors);
+    SunburstPainter painter = samplePainter(home, {QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255)});
     const QImage image = painter.renderLayer(SunburstPainter::Layer::Resting, 1.0);
     auto pixel = [&](double angle, double distance) { return image.pixelColor(polar(angle, distance).toPoint()); };
 
@@ -276,14 +282,7 @@ TEST(SunburstPainter, AFocusChangeBuildsOnlyTheFocusedOutlines)
 TEST(SunburstPainter, TheOverlayOnTheDimmedLayerIsTheFocusedChart)
 {
     const SpaceLensNode home = sampleFolder();
-    SunburstPainter painter;
-    painter.setLayout(Layout(home));
-    painter.setSize(chartSize);
-    QHash<QString, QColor> colors;
-    colors.insert(home.children.at(0).color, QColor(0, 122, 255));
-    colors.insert(home.children.at(1).color, QColor(175, 82, 222));
-    colors.insert(home.children.at(2).color, QColor(255, 45, 85));
-    painter.setColors(colors);
+    SunburstPainter painter = samplePainter(home, {QColor(0, 122, 255), QColor(175, 82, 222), QColor(255, 45, 85)});
     const QImage dimmed = painter.renderLayer(SunburstPainter::Layer::Dimmed, 1.0);
     const SpaceLensNode &apps = home.children.at(0);
     const QUuid focuses[] = {apps.id, apps.children.at(1).id, home.children.at(2).id};
