@@ -4,7 +4,9 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -19,15 +21,32 @@ QString errnoText(int code) { return QString::fromLocal8Bit(std::strerror(code))
 struct RemoveState {
     QString firstError;
     qint64 bytes = 0;
+    dev_t device = 0; // the file system the removal stays on
 
     void fail(const QByteArray &where, int code)
     {
+        failWith(where, errnoText(code));
+    }
+    void failWith(const QByteArray &where, const QString &reason)
+    {
         if (firstError.isEmpty())
-            firstError = QFile::decodeName(where) + QStringLiteral(": ") + errnoText(code);
+            firstError = QFile::decodeName(where) + QStringLiteral(": ") + reason;
     }
 };
 
-// Empties the folder open at `fd` (which this function closes). `where` names it for messages.
+bool isDotOrDotDot(const char *name) { return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0; }
+
+// Counts what an unlink frees: a file's data goes only with its last link.
+qint64 freedByUnlink(const struct stat &st)
+{
+    if (!S_ISDIR(st.st_mode) && st.st_nlink > 1)
+        return 0;
+    return qint64(st.st_blocks) * 512;
+}
+
+void removeEntryAt(int parentFd, const char *name, const QByteArray &where, RemoveState &state);
+
+// Removes every entry of the folder open at `fd` (which this function closes).
 void removeContents(int fd, const QByteArray &where, RemoveState &state)
 {
     DIR *dir = ::fdopendir(fd);
@@ -38,34 +57,126 @@ void removeContents(int fd, const QByteArray &where, RemoveState &state)
     }
     const int dirFd = ::dirfd(dir);
     while (struct dirent *entry = ::readdir(dir)) {
-        const char *name = entry->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-            continue;
-        const QByteArray childPath = where + '/' + name;
-        struct stat st;
-        if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno != ENOENT)
-                state.fail(childPath, errno);
-            continue;
-        }
-        if (S_ISDIR(st.st_mode)) {
-            const int childFd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (childFd < 0) {
-                state.fail(childPath, errno);
-                continue;
-            }
-            removeContents(childFd, childPath, state);
-            if (::unlinkat(dirFd, name, AT_REMOVEDIR) == 0)
-                state.bytes += qint64(st.st_blocks) * 512;
-            else if (errno != ENOENT)
-                state.fail(childPath, errno);
-        } else if (::unlinkat(dirFd, name, 0) == 0) {
-            state.bytes += qint64(st.st_blocks) * 512;
-        } else if (errno != ENOENT) {
-            state.fail(childPath, errno);
-        }
+        if (!isDotOrDotDot(entry->d_name))
+            removeEntryAt(dirFd, entry->d_name, where + '/' + entry->d_name, state);
     }
     ::closedir(dir);
+}
+
+// Removes the entry `name` of the folder open at `parentFd`, a folder with everything inside
+// it. Nothing is reached by path: a folder is opened from its parent without following a link
+// and emptied through that descriptor, so a link put anywhere in the tree is unlinked itself.
+// A folder on another file system than the removal's (a mount point) is left as it is.
+void removeEntryAt(int parentFd, const char *name, const QByteArray &where, RemoveState &state)
+{
+    struct stat st;
+    if (::fstatat(parentFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT)
+            state.fail(where, errno);
+        return;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        if (::unlinkat(parentFd, name, 0) == 0)
+            state.bytes += freedByUnlink(st);
+        else if (errno != ENOENT)
+            state.fail(where, errno);
+        return;
+    }
+    const int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        state.fail(where, errno);
+        return;
+    }
+    // The folder actually opened decides, should the entry have changed since the stat.
+    if (::fstat(fd, &st) != 0) {
+        state.fail(where, errno);
+        ::close(fd);
+        return;
+    }
+    if (st.st_dev != state.device) {
+        state.failWith(where, QStringLiteral("on a different file system, left in place"));
+        ::close(fd);
+        return;
+    }
+    removeContents(fd, where, state);
+    if (::unlinkat(parentFd, name, AT_REMOVEDIR) == 0)
+        state.bytes += freedByUnlink(st);
+    else if (errno != ENOENT)
+        state.fail(where, errno);
+}
+
+// Removes the entry `name` of the folder open at `parentFd`, staying on that folder's file
+// system, and reports as removeRecursively does.
+bool removeFromFolder(int parentFd, const QByteArray &name, const QByteArray &where, QString *error, qint64 *bytesRemoved)
+{
+    RemoveState state;
+    struct stat parent;
+    if (::fstat(parentFd, &parent) != 0) {
+        state.fail(where, errno);
+    } else if (struct stat st; ::fstatat(parentFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        state.fail(where, errno); // the item asked for is missing: that is no success
+    } else {
+        state.device = parent.st_dev;
+        removeEntryAt(parentFd, name.constData(), where, state);
+    }
+    if (bytesRemoved)
+        *bytesRemoved += state.bytes;
+    if (error)
+        *error = state.firstError;
+    return state.firstError.isEmpty();
+}
+
+bool failWith(const QString &path, int code, QString *error)
+{
+    if (error)
+        *error = path + QStringLiteral(": ") + errnoText(code);
+    return false;
+}
+
+// The components of an absolute path, without empty and "." ones; absent for a relative path
+// or one that holds "..".
+std::optional<QList<QByteArray>> absoluteComponents(const QByteArray &path)
+{
+    if (!path.startsWith('/'))
+        return std::nullopt;
+    QList<QByteArray> components;
+    for (const QByteArray &piece : path.split('/')) {
+        if (piece.isEmpty() || piece == ".")
+            continue;
+        if (piece == "..")
+            return std::nullopt;
+        components.append(piece);
+    }
+    return components;
+}
+
+// Opens the folder `levels` below the folder open at `fd` (which this function closes) one
+// level at a time, never through a link. -1 with errno set when a level cannot be opened.
+int openLevels(int fd, const QList<QByteArray> &levels)
+{
+    for (const QByteArray &level : levels) {
+        const int next = ::openat(fd, level.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int saved = errno;
+        ::close(fd);
+        if (next < 0) {
+            errno = saved;
+            return -1;
+        }
+        fd = next;
+    }
+    return fd;
+}
+
+// Splits `path` into the levels below `trustedFolder` (the last being the item itself); absent
+// unless the path lies strictly inside the folder.
+std::optional<QList<QByteArray>> levelsBelow(const QString &trustedFolder, const QString &path)
+{
+    const auto trusted = absoluteComponents(QFile::encodeName(trustedFolder));
+    const auto target = absoluteComponents(QFile::encodeName(path));
+    if (!trusted || !target || target->size() <= trusted->size()
+        || !std::equal(trusted->cbegin(), trusted->cend(), target->cbegin()))
+        return std::nullopt;
+    return target->mid(trusted->size());
 }
 
 // The path that names the entry itself. A trailing slash or "." makes the system resolve a
@@ -100,35 +211,45 @@ bool exists(const QString &path)
 bool removeRecursively(const QString &path, QString *error, qint64 *bytesRemoved)
 {
     const QString entry = entryPath(path);
-    const QByteArray encoded = QFile::encodeName(entry);
-    RemoveState state;
-    struct stat st;
-    if (entry.isEmpty()) {
-        state.fail(QFile::encodeName(path), EINVAL);
-    } else if (::lstat(encoded.constData(), &st) != 0) {
-        state.fail(encoded, errno);
-    } else if (S_ISDIR(st.st_mode)) {
-        const int fd = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) {
-            state.fail(encoded, errno);
-        } else {
-            removeContents(fd, encoded, state);
-            if (::rmdir(encoded.constData()) == 0)
-                state.bytes += qint64(st.st_blocks) * 512;
-            else
-                state.fail(encoded, errno);
-        }
-    } else if (::unlink(encoded.constData()) == 0) {
-        state.bytes += qint64(st.st_blocks) * 512;
-    } else {
-        state.fail(encoded, errno);
-    }
+    const qsizetype slash = entry.lastIndexOf(u'/');
+    const QString name = entry.mid(slash + 1);
+    if (name.isEmpty()) // nothing named, "/" or a last ".."
+        return failWith(path, EINVAL, error);
+    const QString parent = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : entry.left(slash);
+    const int parentFd = ::open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parentFd < 0)
+        return failWith(entry, errno, error);
+    const bool removed = removeFromFolder(parentFd, QFile::encodeName(name), QFile::encodeName(entry), error, bytesRemoved);
+    ::close(parentFd);
+    return removed;
+}
 
-    if (bytesRemoved)
-        *bytesRemoved += state.bytes;
-    if (error)
-        *error = state.firstError;
-    return state.firstError.isEmpty();
+int openFolderBeneath(const QString &trustedFolder, const QString &folder)
+{
+    const std::optional<QList<QByteArray>> levels = levelsBelow(trustedFolder, folder);
+    if (!levels) {
+        errno = EINVAL;
+        return -1;
+    }
+    const int fd = ::open(QFile::encodeName(trustedFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return fd < 0 ? -1 : openLevels(fd, *levels);
+}
+
+bool removeBeneath(const QString &trustedFolder, const QString &path, QString *error, qint64 *bytesRemoved)
+{
+    const std::optional<QList<QByteArray>> levels = levelsBelow(trustedFolder, path);
+    if (!levels) {
+        if (error)
+            *error = path + QStringLiteral(": not inside ") + trustedFolder;
+        return false;
+    }
+    const int trustedFd = ::open(QFile::encodeName(trustedFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int parentFd = trustedFd < 0 ? -1 : openLevels(trustedFd, levels->mid(0, levels->size() - 1));
+    if (parentFd < 0)
+        return failWith(path, errno, error);
+    const bool removed = removeFromFolder(parentFd, levels->last(), QFile::encodeName(path), error, bytesRemoved);
+    ::close(parentFd);
+    return removed;
 }
 
 bool moveToTrash(const QString &givenPath, QString *error, QString *pathInTrash)

@@ -9,11 +9,27 @@ namespace FileOps {
 // True when something (a dangling link included) is at the path.
 bool exists(const QString &path);
 
-// Removes a file, a link or a whole folder tree. Walks with descriptors relative to each
-// folder (O_NOFOLLOW), so a link met anywhere is unlinked, never entered. Carries on past
-// entries it cannot remove; returns false with the first error when anything is left.
-// `bytesRemoved`, when given, grows by the allocated size of each entry actually removed.
+// Removes a file, a link or a whole folder tree. The folder that holds the item is opened as
+// named; from there everything goes through descriptors (each folder opened from its parent with
+// O_NOFOLLOW, entries removed with unlinkat), so a link met anywhere is unlinked, never entered.
+// Stays on the file system of the folder that holds the item: a folder on another one (a mount
+// point) is left in place and reported. Carries on past entries it cannot remove; returns false
+// with the first error when anything is left, or when nothing was at the path.
+// `bytesRemoved`, when given, grows by the allocated size of each entry actually removed; a file
+// that other hard links keep counts only when its last link goes.
 bool removeRecursively(const QString &path, QString *error = nullptr, qint64 *bytesRemoved = nullptr);
+
+// The same for an item strictly inside `trustedFolder`, reached from it one level at a time:
+// each folder on the way is opened from the one above with O_NOFOLLOW | O_DIRECTORY, so a
+// folder swapped for a link anywhere below the trusted folder fails the removal instead of
+// leading it elsewhere. The trusted folder itself is opened as named. Refuses a path that is
+// not absolute, holds "..", or does not lie below the trusted folder.
+bool removeBeneath(const QString &trustedFolder, const QString &path, QString *error = nullptr,
+                   qint64 *bytesRemoved = nullptr);
+
+// Opens `folder`, strictly inside `trustedFolder`, the same way: a descriptor the caller closes,
+// or -1 (errno set) when a level is missing, is no folder or is a link.
+int openFolderBeneath(const QString &trustedFolder, const QString &folder);
 
 // Moves the item to the freedesktop Trash (the home Trash, or the volume's Trash folder) with
 // its .trashinfo, creating the home Trash where missing. A symbolic link (also a dangling one)

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <ostream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,6 +89,177 @@ TEST_F(FileOpsTest, PartialFailureCarriesOnAndReportsTheFirstError)
     EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("T/stuck/loose.txt"))));
     EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("T/stuck/locked.txt"))));
     EXPECT_GT(bytes, 0) << "what was removed is counted";
+}
+
+qint64 allocatedOf(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? qint64(st.st_blocks) * 512 : -1;
+}
+
+TEST_F(FileOpsTest, AFileWithOtherLinksCountsOnlyWhenItsLastLinkGoes)
+{
+    const QString keep = home.writeSizedFile(QStringLiteral("Keep/original.bin"), 40000);
+    const QString own = home.writeSizedFile(QStringLiteral("Target/own.bin"), 12000);
+    const QString pair = home.writeSizedFile(QStringLiteral("Target/pair-a.bin"), 8000);
+    home.makeDir(QStringLiteral("Target/sub"));
+    const auto hardLink = [](const QString &existing, const QString &added) {
+        return ::link(QFile::encodeName(existing).constData(), QFile::encodeName(added).constData()) == 0;
+    };
+    ASSERT_TRUE(hardLink(keep, home.filePath(QStringLiteral("Target/shared.bin"))));
+    ASSERT_TRUE(hardLink(pair, home.filePath(QStringLiteral("Target/sub/pair-b.bin"))));
+    // What really goes: the folders, the file of its own, and the pair's data once (both its
+    // links are inside). The data of the file linked from outside stays on disk.
+    const qint64 freedForReal = allocatedOf(home.filePath(QStringLiteral("Target"))) + allocatedOf(home.filePath(QStringLiteral("Target/sub")))
+                                + allocatedOf(own) + allocatedOf(pair);
+
+    QString error;
+    qint64 bytes = 0;
+    ASSERT_TRUE(FileOps::removeRecursively(home.filePath(QStringLiteral("Target")), &error, &bytes)) << error.toStdString();
+    EXPECT_EQ(bytes, freedForReal);
+    EXPECT_TRUE(QFile::exists(keep));
+
+    // A single file given directly: nothing freed while another link holds its data.
+    const QString alias = home.filePath(QStringLiteral("alias.bin"));
+    ASSERT_TRUE(hardLink(keep, alias));
+    bytes = 0;
+    ASSERT_TRUE(FileOps::removeRecursively(alias, &error, &bytes));
+    EXPECT_EQ(bytes, 0);
+    const qint64 keepBytes = allocatedOf(keep);
+    ASSERT_TRUE(FileOps::removeRecursively(keep, &error, &bytes));
+    EXPECT_EQ(bytes, keepBytes);
+}
+
+// ---- Removal beneath a trusted folder -------------------------------------------------------
+
+struct SwapCase {
+    const char *label;
+    const char *linkedLevel; // the folder replaced by a link into a decoy tree of the same shape
+    bool removesTheLinkItself;
+};
+
+void PrintTo(const SwapCase &c, std::ostream *os) { *os << c.label; }
+
+class RemovalBeneathTest : public FileOpsTest, public ::testing::WithParamInterface<SwapCase> {};
+
+TEST_P(RemovalBeneathTest, ALinkAtAnyLevelBelowTheTrustedFolderIsNeverFollowed)
+{
+    const QString item = QStringLiteral("Library/Caches/com.example.app");
+    home.writeFile(item + QStringLiteral("/cache.db"), "cache");
+    const QString precious = home.writeFile(QStringLiteral("Decoy/") + item + QStringLiteral("/precious.txt"), "keep");
+    const QString level = QString::fromUtf8(GetParam().linkedLevel);
+    ASSERT_TRUE(FileOps::removeRecursively(home.filePath(level)));
+    ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("Decoy/") + level), home.filePath(level)));
+
+    QString error;
+    qint64 bytes = 0;
+    const bool removed = FileOps::removeBeneath(home.path(), home.filePath(item), &error, &bytes);
+    EXPECT_TRUE(QFile::exists(precious));
+    if (GetParam().removesTheLinkItself) {
+        EXPECT_TRUE(removed) << error.toStdString();
+        EXPECT_FALSE(FileOps::exists(home.filePath(item)));
+    } else {
+        EXPECT_FALSE(removed);
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(bytes, 0);
+        EXPECT_TRUE(FileOps::exists(home.filePath(level)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, RemovalBeneathTest,
+    ::testing::Values(SwapCase{"childOfTheTrustedFolder", "Library", false},
+                      SwapCase{"folderInTheMiddle", "Library/Caches", false},
+                      SwapCase{"theItemItself", "Library/Caches/com.example.app", true}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(FileOpsTest, RemovalBeneathRefusesWhatIsNotStrictlyInsideTheTrustedFolder)
+{
+    const QString trusted = home.makeDir(QStringLiteral("Trusted"));
+    const QString inside = home.writeFile(QStringLiteral("Trusted/a/file.txt"), "x");
+    const QString sibling = home.writeFile(QStringLiteral("TrustedData/file.txt"), "x");
+    const QString outside = home.writeFile(QStringLiteral("Other/file.txt"), "x");
+    for (const QString &path : {trusted, trusted + u'/', sibling, outside, trusted + QStringLiteral("/a/../../Other/file.txt"),
+                                trusted + QStringLiteral("/a/.."), QStringLiteral("Trusted/a/file.txt"), QString()}) {
+        QString error;
+        EXPECT_FALSE(FileOps::removeBeneath(trusted, path, &error)) << path.toStdString();
+        EXPECT_FALSE(error.isEmpty()) << path.toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(inside));
+    EXPECT_TRUE(QFile::exists(sibling));
+    EXPECT_TRUE(QFile::exists(outside));
+    // Written with a trailing slash, doubled or "." components, the item is still found.
+    QString error;
+    EXPECT_TRUE(FileOps::removeBeneath(trusted + u'/', trusted + QStringLiteral("//./a/"), &error)) << error.toStdString();
+    EXPECT_FALSE(FileOps::exists(home.filePath(QStringLiteral("Trusted/a"))));
+    EXPECT_TRUE(QDir(trusted).exists());
+}
+
+TEST_F(FileOpsTest, OpeningAFolderBeneathATrustedOneRefusesALinkOnTheWay)
+{
+    home.makeDir(QStringLiteral("Root/a/b"));
+    home.makeDir(QStringLiteral("Elsewhere/b"));
+    const int fd = FileOps::openFolderBeneath(home.filePath(QStringLiteral("Root")), home.filePath(QStringLiteral("Root/a/b")));
+    EXPECT_GE(fd, 0);
+    if (fd >= 0)
+        ::close(fd);
+    ASSERT_TRUE(FileOps::removeRecursively(home.filePath(QStringLiteral("Root/a"))));
+    ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("Elsewhere")), home.filePath(QStringLiteral("Root/a"))));
+    EXPECT_LT(FileOps::openFolderBeneath(home.filePath(QStringLiteral("Root")), home.filePath(QStringLiteral("Root/a/b"))), 0);
+    EXPECT_LT(FileOps::openFolderBeneath(home.filePath(QStringLiteral("Root")), home.filePath(QStringLiteral("Root/a"))), 0);
+}
+
+// A tmpfs mounted at a folder for the life of the object (needs root).
+class TmpfsMount
+{
+public:
+    explicit TmpfsMount(const QString &folder)
+        : m_folder(folder)
+    {
+        QDir().mkpath(folder);
+        if (::geteuid() == 0)
+            m_mounted = Process::run(QStringLiteral("/usr/bin/mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                                        QStringLiteral("tmpfs"), folder})
+                            .succeeded();
+    }
+    ~TmpfsMount()
+    {
+        if (m_mounted)
+            Process::run(QStringLiteral("/usr/bin/umount"), {m_folder});
+    }
+    bool isMounted() const { return m_mounted; }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+};
+
+TEST_F(FileOpsTest, RemovalStaysOnTheFileSystemOfTheFolderThatHoldsTheItem)
+{
+    home.writeFile(QStringLiteral("Cache/app/a.bin"), "a");
+    TmpfsMount inner(home.filePath(QStringLiteral("Cache/app/mounted")));
+    TmpfsMount whole(home.filePath(QStringLiteral("Cache/whole")));
+    if (!inner.isMounted() || !whole.isMounted())
+        GTEST_SKIP() << "needs root to mount a tmpfs";
+    const QString onMount = home.writeFile(QStringLiteral("Cache/app/mounted/data.bin"), "on another file system");
+    const QString onWhole = home.writeFile(QStringLiteral("Cache/whole/data.bin"), "the item itself is a mount");
+
+    for (const bool beneath : {true, false}) {
+        SCOPED_TRACE(beneath ? "removeBeneath" : "removeRecursively");
+        home.writeFile(QStringLiteral("Cache/app/b.bin"), "b");
+        QString error;
+        const QString app = home.filePath(QStringLiteral("Cache/app"));
+        const bool removed = beneath ? FileOps::removeBeneath(home.path(), app, &error) : FileOps::removeRecursively(app, &error);
+        EXPECT_FALSE(removed);
+        EXPECT_TRUE(error.contains(QStringLiteral("different file system"))) << error.toStdString();
+        EXPECT_TRUE(QFile::exists(onMount));
+        EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("Cache/app/b.bin"))));
+
+        const QString wholeMount = home.filePath(QStringLiteral("Cache/whole"));
+        EXPECT_FALSE(beneath ? FileOps::removeBeneath(home.path(), wholeMount, &error) : FileOps::removeRecursively(wholeMount, &error));
+        EXPECT_TRUE(QFile::exists(onWhole));
+    }
+    EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("Cache/app/a.bin"))));
 }
 
 TEST_F(FileOpsTest, MoveToTrashLandsInTheHomeTrashWithItsInfo)
