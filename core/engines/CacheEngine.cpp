@@ -1,7 +1,6 @@
 #include "core/engines/CacheEngine.h"
 
 #include "core/platform/Console.h"
-#include "core/platform/FileInfo.h"
 #include "core/platform/FileOps.h"
 #include "core/platform/Flatpak.h"
 #include "core/platform/Paths.h"
@@ -15,6 +14,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unistd.h>
 
 using namespace FileMeasurement;
 using CleanRemoval::RemovalOutcome;
@@ -49,7 +49,7 @@ QString capitalizedWords(const QString &text)
 
 CacheEngine::CacheEngine(QString homePath, CleanRemoval::RemoveFunction remove)
     : m_home(Paths::withoutTrailingSlashes(std::move(homePath)))
-    , m_remove(std::move(remove))
+    , m_remove(remove ? std::move(remove) : CleanRemoval::removerBeneath(m_home))
 {
 }
 
@@ -136,19 +136,16 @@ QList<CacheEngine::Candidate> CacheEngine::userCacheCandidates(const QString &fo
 
 QList<CacheEngine::Candidate> CacheEngine::sandboxCandidates(const QString &folder) const
 {
-    return containedCacheCandidates(folder, QStringLiteral("Data/Library/Caches"), false);
+    return containedCacheCandidates(folder, QStringLiteral("Data/Library/Caches"));
 }
 
 QList<CacheEngine::Candidate> CacheEngine::flatpakCandidates(const QString &folder) const
 {
     // A Flatpak application's cache folder plays the part of a container's Data/Library/Caches.
-    // Only real folders count, on the way and at the end: a linked data or cache folder would
-    // lead the clean outside the application's own data.
-    return containedCacheCandidates(folder, QStringLiteral("cache"), true);
+    return containedCacheCandidates(folder, QStringLiteral("cache"));
 }
 
-QList<CacheEngine::Candidate> CacheEngine::containedCacheCandidates(const QString &folder, const QString &relativeCaches,
-                                                                   bool realFoldersOnly) const
+QList<CacheEngine::Candidate> CacheEngine::containedCacheCandidates(const QString &folder, const QString &relativeCaches) const
 {
     QList<Candidate> candidates;
     if (isExcluded(folder))
@@ -158,18 +155,17 @@ QList<CacheEngine::Candidate> CacheEngine::containedCacheCandidates(const QStrin
         return candidates;
     for (const DirectoryEntry &entry : *entries) {
         const QString container = childPath(folder, entry.name);
-        if ((realFoldersOnly && !entry.isDirectory) || isExcluded(container))
+        if (!entry.isDirectory || isExcluded(container))
             continue;
         const QString caches = childPath(container, relativeCaches);
         if (isExcluded(caches))
             continue;
-        if (realFoldersOnly) {
-            const std::optional<FileStat> info = FileInfo::stat(caches);
-            if (!info || !info->isDirectory)
-                continue;
-        } else if (!FileOps::exists(caches)) {
+        // The caches must be a real folder reached through real folders: a link anywhere from the
+        // container down would make the clean empty whatever it points at.
+        const int cachesFd = FileOps::openFolderBeneath(folder, caches);
+        if (cachesFd < 0)
             continue;
-        }
+        ::close(cachesFd);
         Candidate candidate;
         candidate.bundleID = entry.name;
         candidate.displayName = displayNameFromBundleID(entry.name);

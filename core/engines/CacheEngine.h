@@ -22,10 +22,16 @@
 // skipped, so a scan never fails. A clean carries on past items it cannot remove, printing one
 // "Failed to remove item:" line for each, and counts only the bytes it actually removed.
 // Excluded folders are neither listed nor touched, also when they lie deep inside a cache.
+// A clean reaches every item from the home folder one folder at a time without following a
+// link, so a folder swapped for a link after the scan fails instead of leading elsewhere; it
+// stays on the cache folder's file system. Containers that are links, or that hold a link on the
+// way to their caches, are not listed.
 class CacheEngine
 {
 public:
-    explicit CacheEngine(QString homePath = Paths::homePath(), CleanRemoval::RemoveFunction remove = CleanRemoval::defaultRemoveFunction());
+    // `remove` empty: removal from the home folder down, never through a link
+    // (CleanRemoval::removerBeneath).
+    explicit CacheEngine(QString homePath = Paths::homePath(), CleanRemoval::RemoveFunction remove = {});
     ~CacheEngine();
     CacheEngine(const CacheEngine &) = delete;
     CacheEngine &operator=(const CacheEngine &) = delete;
@@ -62,9 +68,9 @@ private:
     QList<Candidate> userCacheCandidates(const QString &folder, CacheCategory::Group group) const;
     QList<Candidate> sandboxCandidates(const QString &folder) const;
     QList<Candidate> flatpakCandidates(const QString &folder) const;
-    // One record per entry of `folder` that holds `relativeCaches`; with `realFoldersOnly`, the
-    // entry and its cache folder must both be folders themselves, not links.
-    QList<Candidate> containedCacheCandidates(const QString &folder, const QString &relativeCaches, bool realFoldersOnly) const;
+    // One record per entry of `folder` that holds `relativeCaches`: the entry, every folder on the
+    // way and the cache folder must all be folders themselves, not links.
+    QList<Candidate> containedCacheCandidates(const QString &folder, const QString &relativeCaches) const;
     QList<Candidate> logCandidates(const QString &folder) const;
     QList<CacheCategory> measure(const QList<Candidate> &candidates, const std::function<bool()> &cancelled);
 

@@ -124,7 +124,7 @@ DeveloperCleanEngine::DeveloperCleanEngine(QString homePath, ProcessRunner runne
                                            QStringList applicationFolders)
     : m_home(Paths::withoutTrailingSlashes(std::move(homePath)))
     , m_runner(std::move(runner))
-    , m_remove(std::move(remove))
+    , m_remove(remove ? std::move(remove) : CleanRemoval::removerBeneath(m_home))
     , m_applicationFolders(applicationFolders.isEmpty()
                                ? QStringList{QStringLiteral("/Applications"), childPath(m_home, QStringLiteral("Applications"))}
                                : std::move(applicationFolders))
@@ -207,9 +207,9 @@ qint64 DeveloperCleanEngine::cleanBlocking(const QList<DeveloperTarget> &targets
         if (outcome.failed)
             Console::printLine(QStringLiteral("Failed to remove developer target: ") + target.url().toString()
                                + QStringLiteral(": ") + outcome.error);
-        // A target counts its listed size only when it is gone; one that partly stays (a
-        // failure, or an excluded folder inside) counts what was freed, up to that size.
-        total += outcome.removedAll() ? target.size : std::min(target.size, outcome.bytesFreed);
+        // What this removal freed, on the scale of the listing: a target emptied meanwhile by
+        // another clean-up, or held by hard links elsewhere, frees less than it measured.
+        total += std::min(target.size, outcome.bytesFreed);
     }
     return total;
 }

@@ -25,7 +25,10 @@
 // Failures: missing, empty or excluded locations give no target; a target that cannot be
 // removed prints one "Failed to remove developer target:" line, counts nothing and the clean
 // goes on; a missing pgrep means "not running". Links are removed themselves, never followed,
-// and excluded folders inside a target stay.
+// and excluded folders inside a target stay. Targets are reached from the home folder one
+// folder at a time without following a link, and removal stays on the target's file system.
+// Only what the clean itself freed counts: not what something else removed since the scan, nor
+// files whose data other hard links keep.
 class DeveloperCleanEngine
 {
 public:
@@ -54,8 +57,10 @@ public:
 
     // `applicationFolders` are where Xcode's bundles are looked for; empty means the system and
     // the user's Applications folders.
+    // `remove` empty: removal from the home folder down, never through a link
+    // (CleanRemoval::removerBeneath).
     explicit DeveloperCleanEngine(QString homePath = Paths::homePath(), ProcessRunner runner = &Process::run,
-                                  CleanRemoval::RemoveFunction remove = CleanRemoval::defaultRemoveFunction(), QStringList applicationFolders = {});
+                                  CleanRemoval::RemoveFunction remove = {}, QStringList applicationFolders = {});
     ~DeveloperCleanEngine();
     DeveloperCleanEngine(const DeveloperCleanEngine &) = delete;
     DeveloperCleanEngine &operator=(const DeveloperCleanEngine &) = delete;
@@ -63,7 +68,8 @@ public:
     // Largest first; equal sizes keep catalogue order, then DerivedData listing order.
     // Cancelling the future stops at the next location.
     QFuture<QList<DeveloperTarget>> scan();
-    // Removes each target's folder; returns the listed sizes of those removed in full.
+    // Removes each target's folder; returns the bytes this clean freed, for each target no more
+    // than its listed size.
     QFuture<qint64> clean(const QList<DeveloperTarget> &targets);
 
     // `cancelled` is asked before each location is measured; a cancelled scan leaves the rest out.

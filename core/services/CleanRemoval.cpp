@@ -65,6 +65,13 @@ RemoveFunction defaultRemoveFunction()
     };
 }
 
+RemoveFunction removerBeneath(const QString &trustedFolder)
+{
+    return [trustedFolder](const QString &path, QString *error, qint64 *bytesRemoved) {
+        return FileOps::removeBeneath(trustedFolder, path, error, bytesRemoved);
+    };
+}
+
 RemovalOutcome removeKeepingExclusions(const QString &path, const RemoveFunction &remove)
 {
     const QString standardized = Paths::standardizedPath(path);

@@ -11,6 +11,11 @@ using RemoveFunction = std::function<bool(const QString &path, QString *error, q
 
 RemoveFunction defaultRemoveFunction();
 
+// The engines' own remover: each item is reached from `trustedFolder` one folder at a time and
+// never through a link (FileOps::removeBeneath), so a folder on the way swapped for a link after
+// a scan leads nowhere. Items outside the trusted folder are refused.
+RemoveFunction removerBeneath(const QString &trustedFolder);
+
 struct RemovalOutcome {
     bool failed = false;     // something that should have gone is left; `error` tells the first
     bool keptExcluded = false; // excluded items inside were left on purpose

@@ -239,6 +239,44 @@ TEST_F(CacheEngineTest, SandboxRecordsComeFromContainerCachesOnly)
     EXPECT_EQ(records[0].lastModified->toSecsSinceEpoch(), 1'650'000'000);
 }
 
+TEST_F(CacheEngineTest, ALinkedContainerOrALinkOnTheWayToItsCachesIsNoRecord)
+{
+    // Elsewhere holds trees shaped like containers; links lead into them from the container
+    // itself and from each folder on the way to its caches.
+    const QString precious = home.writeSizedFile(QStringLiteral("Elsewhere/box/Data/Library/Caches/precious"), 20000);
+    home.writeSizedFile(QStringLiteral("Library/Containers/com.example.real/Data/Library/Caches/f"), 4000);
+    home.makeDir(QStringLiteral("Library/Containers/com.example.datalink"));
+    home.makeDir(QStringLiteral("Library/Containers/com.example.librarylink/Data"));
+    home.makeDir(QStringLiteral("Library/Containers/com.example.cacheslink/Data/Library"));
+    const QList<std::pair<QString, QString>> links{
+        {QStringLiteral("Elsewhere/box"), QStringLiteral("Library/Containers/com.example.linked")},
+        {QStringLiteral("Elsewhere/box/Data"), QStringLiteral("Library/Containers/com.example.datalink/Data")},
+        {QStringLiteral("Elsewhere/box/Data/Library"), QStringLiteral("Library/Containers/com.example.librarylink/Data/Library")},
+        {QStringLiteral("Elsewhere/box/Data/Library/Caches"),
+         QStringLiteral("Library/Containers/com.example.cacheslink/Data/Library/Caches")},
+    };
+    for (const auto &[target, link] : links)
+        ASSERT_TRUE(QFile::link(home.filePath(target), home.filePath(link)));
+
+    CacheEngine engine(home.path());
+    QStringList ids;
+    for (const CacheCategory &record : engine.scanSandboxCaches(containers()))
+        ids.append(record.bundleID);
+    EXPECT_EQ(ids, QStringList{QStringLiteral("com.example.real")});
+
+    // A record made for one of them all the same (an older scan) empties nothing behind a link.
+    QList<CacheCategory> stale;
+    for (const auto &[target, link] : links) {
+        CacheCategory record;
+        record.path = home.filePath(link.section(u'/', 0, 2) + QStringLiteral("/Data/Library/Caches"));
+        stale.append(record);
+    }
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(cleanOf(engine, stale), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(QFile::exists(precious));
+}
+
 TEST_F(CacheEngineTest, LogRecordsCountTheReportsInBoth)
 {
     const QString log = home.writeSizedFile(QStringLiteral("Library/Logs/app.log"), 3000);
@@ -469,6 +507,40 @@ TEST_F(CacheEngineTest, CleanNeverFollowsALinkOutOfTheFolder)
     ASSERT_TRUE(QFile::link(documents, folder));
     EXPECT_EQ(cleanOf(engine, records), 0);
     EXPECT_TRUE(QFile::exists(precious));
+}
+
+TEST_F(CacheEngineTest, AFolderOnTheWaySwappedForALinkAfterTheScanIsNeverFollowed)
+{
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/f"), 4000);
+    CacheEngine engine(home.path());
+    const QList<CacheCategory> records = engine.scanUserCaches(caches(), Group::userCache);
+    ASSERT_EQ(records.size(), 1);
+
+    // Between scan and clean, Library/Caches becomes a link to a folder that holds a folder of
+    // the same name.
+    const QString precious = home.writeSizedFile(QStringLiteral("Elsewhere/com.example.app/precious"), 4000);
+    ASSERT_TRUE(FileOps::removeRecursively(caches()));
+    ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("Elsewhere")), caches()));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(cleanOf(engine, records), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(QFile::exists(precious));
+    EXPECT_NE(out.find("Failed to remove item: "), std::string::npos) << out;
+}
+
+TEST_F(CacheEngineTest, AFileWhoseDataOtherLinksKeepCountsNothing)
+{
+    const QString kept = home.writeSizedFile(QStringLiteral("Documents/kept.bin"), 40000);
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/own.bin"), 12000);
+    const QString linked = caches() + QStringLiteral("/com.example.app/linked.bin");
+    ASSERT_EQ(::link(QFile::encodeName(kept).constData(), QFile::encodeName(linked).constData()), 0);
+    CacheEngine engine(home.path());
+    const QList<CacheCategory> records = engine.scanUserCaches(caches(), Group::userCache);
+    ASSERT_EQ(records.size(), 1);
+
+    EXPECT_EQ(cleanOf(engine, records), 12000) << "the linked file's data is still on disk";
+    EXPECT_FALSE(QFile::exists(linked));
+    EXPECT_TRUE(QFile::exists(kept));
 }
 
 TEST_F(CacheEngineTest, DestroyingTheEngineWaitsForItsWork)

@@ -1,3 +1,4 @@
+#include "core/engines/CacheEngine.h"
 #include "core/engines/DeveloperCleanEngine.h"
 #include "core/platform/FileOps.h"
 #include "core/services/ExclusionManager.h"
@@ -21,6 +22,13 @@ using namespace CleanRemoval;
 namespace {
 
 using C = DeveloperCategory;
+
+qint64 allocatedOf(const QString &path)
+{
+    struct stat st {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return qint64(st.st_blocks) * 512;
+}
 
 ProcessResult exitedWith(int code)
 {
@@ -357,13 +365,78 @@ TEST_F(DeveloperCleanEngineTest, ALinkedLocationIsNeitherMeasuredNorFollowed)
     EXPECT_EQ(cleanOf(engine, targets), targets[0].size);
     EXPECT_TRUE(QFile::exists(precious));
 
-    // A stale target whose folder became a link: the link goes, what it points at stays.
+    // A stale target whose folder became a link: the link goes, what it points at stays, and
+    // only the link's own bytes count.
     DeveloperTarget stale;
     stale.path = home.filePath(QStringLiteral(".npm"));
     stale.size = 50000;
-    EXPECT_EQ(cleanOf(engine, {stale}), 50000);
+    EXPECT_EQ(cleanOf(engine, {stale}), allocatedOf(stale.path));
     EXPECT_FALSE(FileOps::exists(stale.path));
     EXPECT_TRUE(QFile::exists(precious));
+}
+
+TEST_F(DeveloperCleanEngineTest, AFolderOnTheWaySwappedForALinkAfterTheScanIsNeverFollowed)
+{
+    home.writeSizedFile(QStringLiteral("Library/Developer/Xcode/DerivedData/App-abc/Build/f"), 4096);
+    DeveloperCleanEngine engine(home.path(), nothingRuns());
+    const QList<DeveloperTarget> targets = scanOf(engine);
+    ASSERT_EQ(targets.size(), 1);
+
+    // Library/Developer becomes a link to a tree of the same shape between scan and clean.
+    const QString precious = home.writeSizedFile(QStringLiteral("Elsewhere/Xcode/DerivedData/App-abc/precious"), 4096);
+    ASSERT_TRUE(FileOps::removeRecursively(home.filePath(QStringLiteral("Library/Developer"))));
+    ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("Elsewhere")), home.filePath(QStringLiteral("Library/Developer"))));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(cleanOf(engine, targets), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(QFile::exists(precious));
+    EXPECT_NE(out.find("Failed to remove developer target: "), std::string::npos) << out;
+}
+
+TEST_F(DeveloperCleanEngineTest, OverlappingCleanUpsTogetherCountNoMoreThanExisted)
+{
+    // Homebrew's cache is a developer target and a cache folder at once.
+    home.writeSizedFile(QStringLiteral("Library/Caches/Homebrew/bottle.tar.gz"), 64 * 1024);
+    home.writeSizedFile(QStringLiteral("Library/Caches/Homebrew/api/formula.json"), 32 * 1024);
+    const QString homebrew = home.filePath(QStringLiteral("Library/Caches/Homebrew"));
+    // Everything the two could free between them: the files, and the folder the cache clean keeps.
+    const qint64 folderBytes = allocatedOf(homebrew);
+    const qint64 existed = DeveloperCleanEngine::directoryAllocatedSize(homebrew) + folderBytes;
+    DeveloperCleanEngine developer(home.path(), nothingRuns());
+    const QList<DeveloperTarget> targets = scanOf(developer);
+    ASSERT_EQ(targets.size(), 1);
+    CacheEngine caches(home.path());
+    const QList<CacheCategory> categories = caches.scanUserCaches(home.filePath(QStringLiteral("Library/Caches")),
+                                                                  CacheCategory::Group::userCache);
+    ASSERT_EQ(categories.size(), 1);
+
+    const qint64 byCaches = caches.clean(categories).result();
+    const qint64 byDeveloper = cleanOf(developer, targets);
+    EXPECT_GT(byCaches, 0);
+    EXPECT_LE(byDeveloper, folderBytes) << "only the emptied folder itself was left for it";
+    EXPECT_LE(byCaches + byDeveloper, existed);
+    EXPECT_FALSE(FileOps::exists(homebrew));
+}
+
+TEST_F(DeveloperCleanEngineTest, FilesWhoseDataOtherLinksKeepAreNotCounted)
+{
+    // A package store hard-links its files into projects: removing the store frees nothing of them.
+    const QString store = home.filePath(QStringLiteral("Library/pnpm/store"));
+    const QString shared = home.writeSizedFile(QStringLiteral("Library/pnpm/store/v3/shared.tgz"), 48 * 1024);
+    const QString own = home.writeSizedFile(QStringLiteral("Library/pnpm/store/v3/own.tgz"), 16 * 1024);
+    const QString project = home.filePath(QStringLiteral("Projects/app/node_modules/shared.tgz"));
+    QDir().mkpath(QFileInfo(project).path());
+    ASSERT_EQ(::link(QFile::encodeName(shared).constData(), QFile::encodeName(project).constData()), 0);
+    // What really goes: the two folders and the file of the store's own.
+    const qint64 freedForReal = allocatedOf(store) + allocatedOf(store + QStringLiteral("/v3")) + allocatedOf(own);
+    DeveloperCleanEngine engine(home.path(), nothingRuns());
+    const QList<DeveloperTarget> targets = scanOf(engine);
+    ASSERT_EQ(targets.size(), 1);
+    ASSERT_EQ(targets[0].size, allocatedOf(shared) + allocatedOf(own));
+
+    EXPECT_EQ(cleanOf(engine, targets), std::min(targets[0].size, freedForReal));
+    EXPECT_FALSE(FileOps::exists(store));
+    EXPECT_TRUE(QFile::exists(project));
 }
 
 // --- running tools -----------------------------------------------------------------------
