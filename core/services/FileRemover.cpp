@@ -24,6 +24,8 @@ QString FileRemoverError::description() const
         return QStringLiteral("Operation blocked: '") + m_path + QStringLiteral("' is in the exclusion list.");
     case Case::emptyPath:
         return QStringLiteral("Operation blocked: Target URL or path is empty.");
+    case Case::relativePath:
+        return QStringLiteral("Operation blocked: '") + m_path + QStringLiteral("' is not an absolute path.");
     }
     return {};
 }
@@ -57,6 +59,8 @@ std::optional<FileRemoverError> validateStandardized(const QString &path)
 {
     if (path.isEmpty())
         return FileRemoverError::emptyPath();
+    if (!path.startsWith(u'/'))
+        return FileRemoverError::relativePath(path);
     if (criticalPaths().contains(path) || protectedHomeFolders().contains(path))
         return FileRemoverError::criticalPathProtected(path);
     if (ExclusionManager::shared().isExcludedStandardized(path))
@@ -139,10 +143,19 @@ QString orDefault(const QString &error, const QString &fallback, const QString &
     return error.isEmpty() ? fallback + path : error;
 }
 
+// Validation of a path as the caller gave it. Standardising would expand a "~" and keep a
+// relative path relative; the removal acts on the given text, so that text must be absolute.
+std::optional<FileRemoverError> validateGiven(const QString &givenPath, const QString &standardized)
+{
+    if (!givenPath.isEmpty() && !givenPath.startsWith(u'/'))
+        return FileRemoverError::relativePath(givenPath);
+    return validateStandardized(standardized);
+}
+
 std::optional<RemovalError> remove(const QString &standardized, const QString &givenPath, std::optional<bool> mode,
                                    const Backend &backend)
 {
-    if (const std::optional<FileRemoverError> refusal = validateStandardized(standardized))
+    if (const std::optional<FileRemoverError> refusal = validateGiven(givenPath, standardized))
         return RemovalError(*refusal);
     // Validation read "." and ".." and trailing slashes as text; the removal must act on that
     // same item, not on what the system finds by resolving a link before a "..", "." or "/".
@@ -208,12 +221,12 @@ QSet<QString> protectedHomeFolders()
 
 std::optional<FileRemoverError> validateDeletionTarget(const QUrl &url)
 {
-    return validateStandardized(Paths::standardizedPath(url));
+    return validateGiven(url.toLocalFile(), Paths::standardizedPath(url));
 }
 
 std::optional<FileRemoverError> validateDeletionTarget(const QString &path)
 {
-    return validateStandardized(Paths::standardizedPath(path));
+    return validateGiven(path, Paths::standardizedPath(path));
 }
 
 std::optional<RemovalError> removeItem(const QUrl &url, std::optional<bool> moveToTrash, const Backend &backend)

@@ -9,15 +9,16 @@
 #include <optional>
 
 // A refusal of the deletion safety layer. Each path it carries is the standardised path of
-// the refused target.
+// the refused target, except a path that is not absolute, which is carried as given.
 class FileRemoverError
 {
 public:
-    enum class Case { criticalPathProtected, exclusionProtected, emptyPath };
+    enum class Case { criticalPathProtected, exclusionProtected, emptyPath, relativePath };
 
     static FileRemoverError criticalPathProtected(const QString &path) { return {Case::criticalPathProtected, path}; }
     static FileRemoverError exclusionProtected(const QString &path) { return {Case::exclusionProtected, path}; }
     static FileRemoverError emptyPath() { return {Case::emptyPath, {}}; }
+    static FileRemoverError relativePath(const QString &path) { return {Case::relativePath, path}; }
 
     Case errorCase() const { return m_case; }
     QString path() const { return m_path; }
@@ -80,7 +81,8 @@ private:
 };
 
 // The one gate through which the Trash manager and the uninstaller delete files. Every
-// operation first validates the target against the critical system locations, the home folder
+// operation first validates the target: a path that is not absolute is refused (it would name
+// whatever lies below the working folder), then the critical system locations, the home folder
 // and its standard folders, and the exclusion list; nothing is touched when it is refused.
 //
 // Removal never reports a failure as success: a removal asked for the Trash either lands in the

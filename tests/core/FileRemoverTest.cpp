@@ -2,6 +2,7 @@
 #include "core/platform/FileOps.h"
 #include "core/platform/FreedesktopTrash.h"
 #include "core/platform/Paths.h"
+#include "core/platform/Process.h"
 #include "core/services/ExclusionManager.h"
 #include "core/services/FileRemover.h"
 #include "core/services/Preferences.h"
@@ -167,6 +168,70 @@ TEST_F(FileRemoverTest, AnEmptyPathOrANonFileUrlIsRefused)
     const auto removal = FileRemover::removeItem(QUrl(), true);
     ASSERT_TRUE(removal.has_value());
     EXPECT_EQ(removal->description(), message);
+}
+
+// A backend whose every operation fails the test: for refusals, which must touch nothing.
+FileRemover::Backend untouchable()
+{
+    FileRemover::Backend backend;
+    backend.moveToTrash = [](const QString &path, QString *) {
+        ADD_FAILURE() << "moved to the Trash: " << path.toStdString();
+        return false;
+    };
+    backend.removePermanently = [](const QString &path, QString *) {
+        ADD_FAILURE() << "deleted: " << path.toStdString();
+        return false;
+    };
+    backend.runner = [](const QString &program, const QStringList &, int) {
+        ADD_FAILURE() << "ran " << program.toStdString();
+        return ProcessResult{};
+    };
+    return backend;
+}
+
+// Sets the working folder for the life of the object.
+class WorkingFolder
+{
+public:
+    explicit WorkingFolder(const QString &folder)
+        : m_previous(QDir::currentPath())
+        , m_changed(QDir::setCurrent(folder))
+    {
+    }
+    ~WorkingFolder() { QDir::setCurrent(m_previous); }
+    bool changed() const { return m_changed; }
+
+private:
+    QString m_previous;
+    bool m_changed;
+};
+
+TEST_F(FileRemoverTest, APathThatIsNotAbsoluteIsRefusedWhateverTheWorkingFolder)
+{
+    const QString report = home.writeFile(QStringLiteral("Documents/report.txt"), "keep");
+    const QString todo = home.writeFile(QStringLiteral("Notes/todo.txt"), "keep");
+    WorkingFolder working(home.path());
+    ASSERT_TRUE(working.changed());
+    const FileRemover::Backend backend = untouchable();
+    for (const QString &path : {QStringLiteral("Documents"), QStringLiteral("Notes"), QStringLiteral("Notes/todo.txt"),
+                                QStringLiteral("./Notes"), QStringLiteral("Notes/../Documents"), QStringLiteral("~/Notes"),
+                                QStringLiteral("~")}) {
+        SCOPED_TRACE(path.toStdString());
+        const QString message = QStringLiteral("Operation blocked: '") + path + QStringLiteral("' is not an absolute path.");
+        for (const auto &refusal : {FileRemover::validateDeletionTarget(path),
+                                    FileRemover::validateDeletionTarget(QUrl::fromLocalFile(path))}) {
+            ASSERT_TRUE(refusal.has_value());
+            EXPECT_EQ(refusal->description(), message);
+        }
+        for (bool trash : {true, false}) {
+            const auto removal = FileRemover::removeItem(path, trash, backend);
+            ASSERT_TRUE(removal.has_value());
+            EXPECT_EQ(removal->kind(), RemovalError::Kind::refused);
+            EXPECT_EQ(removal->description(), message);
+        }
+    }
+    EXPECT_TRUE(QFile::exists(report));
+    EXPECT_TRUE(QFile::exists(todo));
 }
 
 TEST_F(FileRemoverTest, AConfiguredStandardFolderAndTheLiteralOneAreBothProtected)
