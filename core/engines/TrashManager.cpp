@@ -3,6 +3,7 @@
 #include "core/platform/Console.h"
 #include "core/platform/FileInfo.h"
 #include "core/platform/FreedesktopTrash.h"
+#include "core/platform/Paths.h"
 #include "core/services/FileMeasurement.h"
 
 #include <QDir>
@@ -22,6 +23,22 @@ namespace {
 bool isDotOrDotDot(const char *name) { return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0; }
 
 QString trashFolderOf(const QString &filesFolder) { return QFileInfo(filesFolder).path(); }
+
+// The listed "files" folder that holds `path` as one of its own entries, or an empty text. Only
+// such entries are deleted: the path is taken exactly as the listing wrote it, so nothing
+// deeper, no "." or "..", and nothing that only looks like a Trash from its folder names.
+QString holdingTrashFolder(const QStringList &folders, const QString &path)
+{
+    const QString plain = Paths::withoutTrailingSlashes(path);
+    const qsizetype slash = plain.lastIndexOf(u'/');
+    if (slash <= 0)
+        return {};
+    const QString name = plain.mid(slash + 1);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return {};
+    const QString parent = plain.left(slash);
+    return folders.contains(parent) ? parent : QString();
+}
 
 } // namespace
 
@@ -134,18 +151,21 @@ qint64 TrashManager::deleteNow(const QList<FileItem> &items) const
     const QStringList folders = trashFolders();
     qint64 freed = 0;
     for (const FileItem &item : items) {
+        const QString folder = holdingTrashFolder(folders, item.path);
+        if (folder.isEmpty()) {
+            Console::printLine(QStringLiteral("Failed to remove trash item: ") + item.path
+                               + QStringLiteral(", error: Operation blocked: '") + item.path
+                               + QStringLiteral("' is not an item in the Trash."));
+            continue;
+        }
         if (const std::optional<RemovalError> error = FileRemover::removeItem(item.path, false, m_backend)) {
             Console::printLine(QStringLiteral("Failed to remove trash item: ") + item.path + QStringLiteral(", error: ")
                                + error->description());
             continue;
         }
         freed += item.size;
-        // An entry gone for good takes its record with it; only records of the Trash folders
-        // this manager knows are touched.
-        const QFileInfo info(item.path);
-        const QString parent = QDir::cleanPath(info.path());
-        if (folders.contains(parent))
-            FreedesktopTrash::removeInfo(trashFolderOf(parent), info.fileName());
+        // An entry gone for good takes its record with it.
+        FreedesktopTrash::removeInfo(trashFolderOf(folder), Paths::lastComponent(item.path).toString());
     }
     return freed;
 }

@@ -14,7 +14,8 @@
 
 // Lists the top-level entries of the user's Trash folders (the home Trash first, then the
 // per-user Trash folder of every mounted volume) and deletes chosen entries for good through
-// FileRemover, never a whole Trash folder. Entry sizes count allocated space and never follow
+// FileRemover, never a whole Trash folder and nothing that is not a top-level entry of one of
+// the Trash folders it lists. Entry sizes count allocated space and never follow
 // a link; the date an entry was trashed comes from its .trashinfo.
 // Threading: the operations run one at a time on the manager's own worker thread and hand back
 // futures; the destructor waits for the running one. Failures never reach the caller: an
@@ -36,7 +37,8 @@ public:
 
     QFuture<QList<FileItem>> listTrashItems();
     // The bytes freed: the listed size of every entry that is gone afterwards (also one that
-    // had vanished before).
+    // had vanished before). A path that is not an entry of a listed Trash folder's "files" is
+    // refused with one printed line.
     QFuture<qint64> deleteItems(const QList<FileItem> &items);
 
     // The folders whose entries are listed, in listing order (the home Trash first): the

@@ -249,7 +249,7 @@ TEST_F(TrashManagerTest, DeletingCountsRemovedAndVanishedEntriesAndPrintsEachFai
     QList<FileItem> items = manager.listTrashItems().result();
     ASSERT_EQ(items.size(), 4);
     std::sort(items.begin(), items.end(), [](const FileItem &a, const FileItem &b) { return a.name() < b.name(); });
-    // A protected location that was never in the Trash.
+    // A location that was never in the Trash.
     items.append(FileItem::make(home.path(), 777, 777, {}, {}, true, false));
     ASSERT_TRUE(QFile::remove(homeFiles() + QStringLiteral("/vanished.txt"))); // another process was faster
 
@@ -265,7 +265,7 @@ TEST_F(TrashManagerTest, DeletingCountsRemovedAndVanishedEntriesAndPrintsEachFai
                   + QStringLiteral("Failed to remove trash item: ") + stubborn + QStringLiteral(", error: ") + stubborn
                   + QStringLiteral(": Device or resource busy\n") + QStringLiteral("Failed to remove trash item: ")
                   + home.path() + QStringLiteral(", error: Operation blocked: '") + home.path()
-                  + QStringLiteral("' is a protected system or root directory and cannot be deleted.\n"));
+                  + QStringLiteral("' is not an item in the Trash.\n"));
 
     QStringList left = QDir(homeFiles()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     EXPECT_EQ(left, (QStringList{QStringLiteral("excluded.txt"), QStringLiteral("stubborn.txt")}));
@@ -275,16 +275,48 @@ TEST_F(TrashManagerTest, DeletingCountsRemovedAndVanishedEntriesAndPrintsEachFai
     EXPECT_TRUE(QDir(home.path()).exists());
 }
 
-TEST_F(TrashManagerTest, ARecordIsOnlyRemovedBesideAKnownTrashFolder)
+TEST_F(TrashManagerTest, OnlyEntriesOfTheTrashFoldersItListsAreDeleted)
 {
-    // A "files" folder with an "info" beside it that is no Trash of the manager's.
+    // A "files" folder with an "info" beside it that is no Trash of the manager's, a file
+    // elsewhere, and paths that only look as if they were in the home Trash.
     const QString lookalike = home.writeFile(QStringLiteral("Project/files/notes.txt"), "n");
     const QString record = home.writeFile(QStringLiteral("Project/info/notes.txt.trashinfo"), "keep");
-    TrashManager manager(volumes({}));
-    const FileItem item = FileItem::make(lookalike, 1, 1, {}, {}, false, false);
-    EXPECT_EQ(manager.deleteItems({item}).result(), 1);
-    EXPECT_FALSE(QFile::exists(lookalike));
-    EXPECT_TRUE(QFile::exists(record));
+    const QString document = home.writeFile(QStringLiteral("Documents/report.txt"), "keep");
+    const QString inside = home.writeFile(inFiles(QStringLiteral("Folder/inner.txt")), "keep");
+    ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("Documents")), homeFiles() + QStringLiteral("/docs-link")));
+    const QString otherUsers = home.writeFile(QStringLiteral("Volume/.Trash-0/files/theirs.txt"), "keep");
+    const QStringList refused{
+        lookalike,
+        document,
+        inside,
+        homeFiles() + QStringLiteral("/docs-link/report.txt"),
+        homeFiles() + QStringLiteral("/../info"),
+        homeFiles() + QStringLiteral("/.."),
+        homeFiles(),
+        homeTrash(),
+        otherUsers,
+        QStringLiteral("files/notes.txt"),
+    };
+    QList<FileItem> items;
+    for (const QString &path : refused)
+        items.append(FileItem::make(path, 1, 1, {}, {}, false, false));
+
+    FileRemover::Backend untouchable;
+    untouchable.moveToTrash = untouchable.removePermanently = [](const QString &path, QString *) {
+        ADD_FAILURE() << "removed " << path.toStdString();
+        return false;
+    };
+    TrashManager manager(volumes({home.filePath(QStringLiteral("Volume"))}), untouchable, ::getuid() + 1);
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(manager.deleteItems(items).result(), 0);
+    const QString output = QString::fromStdString(::testing::internal::GetCapturedStdout());
+    QString expected;
+    for (const QString &path : refused)
+        expected += QStringLiteral("Failed to remove trash item: ") + path + QStringLiteral(", error: Operation blocked: '")
+                    + path + QStringLiteral("' is not an item in the Trash.\n");
+    EXPECT_EQ(output, expected);
+    for (const QString &path : {lookalike, record, document, inside, otherUsers})
+        EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
 }
 
 TEST_F(TrashManagerTest, WhatTheSafetyLayerTrashesIsListedAndDeletedForGood)
