@@ -56,6 +56,42 @@ bool isTokenDelimiter(QChar c)
     return c == u'.' || c == u'-' || c == u'_' || c == u' ';
 }
 
+// The dot-separated components of a bundle identifier, or none when it has fewer than two or an
+// empty one: "com" or "a" would otherwise claim other vendors' files.
+QStringList identifierComponents(const QString &bundleID)
+{
+    const QStringList components = bundleID.split(u'.');
+    if (components.size() < 2 || components.contains(QString()))
+        return {};
+    return components;
+}
+
+// The identifier's components occur as a whole run among the stem's dot-separated components.
+bool containsComponentRun(const QString &stem, const QStringList &components, Qt::CaseSensitivity cs)
+{
+    if (components.isEmpty())
+        return false;
+    const QStringList pieces = stem.split(u'.');
+    for (qsizetype start = 0; start + components.size() <= pieces.size(); ++start) {
+        bool all = true;
+        for (qsizetype i = 0; all && i < components.size(); ++i)
+            all = pieces.at(start + i).compare(components.at(i), cs) == 0;
+        if (all)
+            return true;
+    }
+    return false;
+}
+
+// Names shorter than this match nothing: "Go" or "a" are inside too many other names.
+constexpr qsizetype kShortestMatchedName = 3;
+
+// The part of a leftover's name that a name is looked for in: without a leading "group.", the
+// prefix every group container may carry.
+QString withoutGroupPrefix(const QString &stem)
+{
+    return stem.startsWith(QLatin1String("group."), Qt::CaseInsensitive) ? stem.mid(6) : stem;
+}
+
 QString ownBundleIdentifier()
 {
     const QString bundle = RunningApplications::enclosingBundle(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget());
@@ -561,9 +597,20 @@ QList<InstalledApp::AssociatedPath> AppUninstaller::findAssociatedPaths(const QS
             found.append(associatedPath(path, candidate.kind, sizeOfItem(path)));
     }
 
-    // Launch agents: the identifier as a case-insensitive substring, the name as a whole token.
-    const QString lowerID = usableID ? bundleID.toLower() : QString();
-    const QString lowerName = usableName ? name.toLower() : QString();
+    // Launch agents and group containers: the identifier as a whole run of components and the
+    // name as a whole token, both looked for in the stem (a launch agent's name without ".plist").
+    // Case is ignored for launch agents and respected for group containers.
+    const QStringList idComponents = usableID ? identifierComponents(bundleID) : QStringList();
+    const QString matchedName = usableName && name.size() >= kShortestMatchedName ? name : QString();
+    const auto matches = [&](const QString &stem, Qt::CaseSensitivity cs) {
+        if (containsComponentRun(stem, idComponents, cs))
+            return true;
+        if (matchedName.isEmpty())
+            return false;
+        const QString part = withoutGroupPrefix(stem);
+        return cs == Qt::CaseSensitive ? containsToken(part, matchedName)
+                                       : containsToken(part.toLower(), matchedName.toLower());
+    };
     for (const QString &folder : {libraryPath(QStringLiteral("LaunchAgents")), m_options.systemLaunchAgentsFolder}) {
         const auto entries = FileMeasurement::directoryEntries(folder);
         if (!entries)
@@ -571,21 +618,17 @@ QList<InstalledApp::AssociatedPath> AppUninstaller::findAssociatedPaths(const QS
         for (const FileMeasurement::DirectoryEntry &entry : *entries) {
             if (!entry.name.endsWith(QLatin1String(".plist")) || entry.name.size() <= 6)
                 continue;
-            const QString lowerFile = entry.name.toLower();
-            const bool matches = (!lowerID.isEmpty() && lowerFile.contains(lowerID)) || containsToken(lowerFile, lowerName);
-            if (matches) {
+            if (matches(entry.name.chopped(6), Qt::CaseInsensitive)) {
                 const QString path = childPath(folder, entry.name);
                 found.append(associatedPath(path, Kind::launchAgent, sizeOfItem(path)));
             }
         }
     }
 
-    // Group containers: both tests respect case.
     const QString groupContainers = libraryPath(QStringLiteral("Group Containers"));
     if (const auto entries = FileMeasurement::directoryEntries(groupContainers)) {
         for (const FileMeasurement::DirectoryEntry &entry : *entries) {
-            const bool matches = (usableID && entry.name.contains(bundleID)) || (usableName && containsToken(entry.name, name));
-            if (matches) {
+            if (matches(entry.name, Qt::CaseSensitive)) {
                 const QString path = childPath(groupContainers, entry.name);
                 found.append(associatedPath(path, Kind::groupContainer, sizeOfItem(path)));
             }

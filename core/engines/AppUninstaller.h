@@ -105,7 +105,10 @@ struct AppUninstallerOptions {
 // layer item by item, prints one "Failed to remove item:" line per failure, carries on, and
 // returns the bytes freed together with the failures.
 // Names and identifiers read from a bundle never lead outside the Library folder they are
-// meant for, and a name matches launch agents and group containers only as a whole token.
+// meant for. Launch agents and group containers match an identifier of at least two components
+// only as a whole run of dot-separated components of their stem ("TEAMID.com.example.tool" and
+// "com.example.tool.agent.plist" for com.example.tool, never "com.example.toolbox"), and a name
+// of at least three characters only as a whole token of the stem without a leading "group.".
 class AppUninstaller
 {
 public:

@@ -438,31 +438,63 @@ INSTANTIATE_TEST_SUITE_P(
                       TokenCase{"emptyNeedle", QStringLiteral("abc"), QString(), false}),
     [](const auto &info) { return std::string(info.param.label); });
 
-TEST_F(AppUninstallerTest, ShortNamesDoNotSweepUpOtherVendorsFiles)
+// ---- Identifiers and names match launch agents and group containers only as wholes
+
+struct LeftoverCase {
+    const char *label;
+    QString bundleID;
+    QString name;
+    QStringList found; // file names, sorted
+};
+
+void PrintTo(const LeftoverCase &c, std::ostream *os) { *os << c.label; }
+
+class LeftoverMatchTest : public AppUninstallerTest, public ::testing::WithParamInterface<LeftoverCase>
 {
-    for (const QString agent : {"com.google.keystone.agent.plist", "org.golang.go.plist", "Go Helper.plist", "cargo.plist"})
-        home.writeFile(QStringLiteral("Library/LaunchAgents/") + agent, plistXML({}).toUtf8());
-    for (const QString group : {"group.com.example.notesapp", "group.Notes.shared", "group.notes.shared",
-                                "ABC.com.example.Go"})
-        home.makeDir(QStringLiteral("Library/Group Containers/") + group);
+protected:
+    void SetUp() override
+    {
+        AppUninstallerTest::SetUp();
+        for (const QString agent : {"com.example.app.plist", "com.Example.App.helper.plist", "com.example.appstore.plist",
+                                    "com.example.office.updater.agent.plist", "com.google.keystone.agent.plist",
+                                    "org.golang.go.plist", "notes-sync.plist", "homebrew.mxcl.postgresql.plist"})
+            home.writeFile(QStringLiteral("Library/LaunchAgents/") + agent, plistXML({}).toUtf8());
+        writeAbsolute(systemAgents + QStringLiteral("/com.example.app.updater.plist"), plistXML({}).toUtf8());
+        for (const QString group : {"group.com.example.app", "TEAMID.com.example.app", "GROUP.COM.EXAMPLE.APP",
+                                    "group.com.example.appstore", "group.com.example.office", "UBF8T346G9.Office",
+                                    "group.Notes.shared", "group.com.apple.notes"})
+            home.makeDir(QStringLiteral("Library/Group Containers/") + group);
+    }
+};
 
-    const auto names = [this](const QString &bundleID, const QString &name) {
-        QStringList found;
-        for (const auto &path : engine()->findAssociatedPaths(bundleID, name))
-            found.append(QFileInfo(path.path()).fileName());
-        found.sort();
-        return found;
-    };
-    EXPECT_EQ(names(QStringLiteral("net.acme.golauncher"), QStringLiteral("Go")),
-              (QStringList{"ABC.com.example.Go", "Go Helper.plist", "org.golang.go.plist"}))
-        << "launch agents: the name as a case-insensitive token; group containers: as a case-sensitive one";
-    EXPECT_EQ(names(QStringLiteral("net.acme.keeper"), QStringLiteral("Notes")), (QStringList{"group.Notes.shared"}));
-
-    // The identifier keeps its substring rules: any case in agents, exact case in group containers.
-    EXPECT_EQ(names(QStringLiteral("com.example.notes"), QString()), (QStringList{"group.com.example.notesapp"}));
-    EXPECT_EQ(names(QStringLiteral("org.golang"), QString()), (QStringList{"org.golang.go.plist"}));
-    EXPECT_EQ(names(QStringLiteral("COM.EXAMPLE.GO"), QString()), (QStringList{}));
+TEST_P(LeftoverMatchTest, FindsOnlyTheApplicationsOwnAgentsAndContainers)
+{
+    QStringList found;
+    for (const auto &path : engine()->findAssociatedPaths(GetParam().bundleID, GetParam().name))
+        found.append(QFileInfo(path.path()).fileName());
+    found.sort();
+    EXPECT_EQ(found, GetParam().found);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LeftoverMatchTest,
+    ::testing::Values(
+        LeftoverCase{"identifierOfOneComponent", QStringLiteral("com"), QString(), {}},
+        LeftoverCase{"identifierOfOneLetter", QStringLiteral("a"), QString(), {}},
+        LeftoverCase{"identifierAsAWholeRunOfComponents", QStringLiteral("com.example.app"), QString(),
+                     {"TEAMID.com.example.app", "com.Example.App.helper.plist", "com.example.app.plist",
+                      "com.example.app.updater.plist", "group.com.example.app"}},
+        LeftoverCase{"identifierOfAnotherVendor", QStringLiteral("com.example.office"), QString(),
+                     {"com.example.office.updater.agent.plist", "group.com.example.office"}},
+        LeftoverCase{"nameIsTheExtension", QStringLiteral("net.none.tool"), QStringLiteral("plist"), {}},
+        LeftoverCase{"nameIsTheGroupPrefix", QStringLiteral("net.none.tool"), QStringLiteral("group"), {}},
+        LeftoverCase{"nameOfOneLetter", QStringLiteral("net.none.tool"), QStringLiteral("a"), {}},
+        LeftoverCase{"nameOfTwoLetters", QStringLiteral("org.golang"), QStringLiteral("Go"), {"org.golang.go.plist"}},
+        LeftoverCase{"nameAsAWholeToken", QStringLiteral("net.none.tool"), QStringLiteral("Notes"),
+                     {"group.Notes.shared", "notes-sync.plist"}},
+        LeftoverCase{"nameOfATeamContainer", QStringLiteral("net.none.tool"), QStringLiteral("Office"),
+                     {"UBF8T346G9.Office", "com.example.office.updater.agent.plist"}}),
+    [](const auto &info) { return std::string(info.param.label); });
 
 // ---- Removal
 
