@@ -9,7 +9,9 @@
 //
 // Failures: only an id outside the catalogue fails (MaintenanceError, "MaintenanceEngine", 404).
 // A tool that cannot be launched reports its launch error as output and -1 as status; the task
-// logs both and fails by its own success rule. The engine keeps no state between runs.
+// logs both and fails by its own success rule. The diagnostic-report purge succeeds only when
+// every report it found is gone, and its summary names those left. The engine keeps no state
+// between runs.
 #include "core/engines/MaintenanceEngine.h"
 
 #include "core/models/MaintenanceTaskItem.h"
@@ -351,6 +353,7 @@ MaintenanceEngine::TaskResult MaintenanceEngine::runCleanDiagnostics() const
 
     qint64 count = 0;
     qint64 total = 0;
+    QStringList failed;
     // A missing or unreadable folder lists nothing.
     const QStringList names = QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
@@ -368,18 +371,32 @@ MaintenanceEngine::TaskResult MaintenanceEngine::runCleanDiagnostics() const
             total += size;
         } else {
             log << QStringLiteral("  \u26A0 Could not remove ") + name + QStringLiteral(": ") + error;
+            failed << name;
         }
     }
 
     log << QStringLiteral("Purged %1 obsolete diagnostic crash reports.").arg(count);
     const QString metric = total >= 1 ? formatBytes(total) + QStringLiteral(" reclaimed")
                                       : QStringLiteral("%1 files cleared").arg(count);
-    const QString summary = count >= 1 ? QStringLiteral("Removed %1 obsolete crash reports (%2 reclaimed).")
-                                             .arg(count)
-                                             .arg(formatBytes(total))
-                                       : QStringLiteral("Diagnostic reports folder inspected. No obsolete crash logs found.");
+    QString summary = count >= 1 ? QStringLiteral("Removed %1 obsolete crash reports (%2 reclaimed).")
+                                       .arg(count)
+                                       .arg(formatBytes(total))
+                                 : QString();
+    if (failed.isEmpty() && count < 1)
+        summary = QStringLiteral("Diagnostic reports folder inspected. No obsolete crash logs found.");
+    // A report left behind is a failed run, and the summary says which.
+    if (!failed.isEmpty()) {
+        constexpr qsizetype kNamed = 3;
+        QString names = failed.mid(0, kNamed).join(QStringLiteral(", "));
+        if (failed.size() > kNamed)
+            names += QStringLiteral(" and %1 more").arg(failed.size() - kNamed);
+        const QString failure = QStringLiteral("Could not remove %1 crash report%2: %3.")
+                                    .arg(failed.size())
+                                    .arg(failed.size() == 1 ? QString() : QStringLiteral("s"), names);
+        summary = summary.isEmpty() ? failure : summary + u' ' + failure;
+    }
     return makeResult(QStringLiteral("clean_diagnostics"), summary, log,
-                      total >= 1 ? std::optional<qint64>(total) : std::nullopt, metric, true);
+                      total >= 1 ? std::optional<qint64>(total) : std::nullopt, metric, failed.isEmpty());
 }
 
 MaintenanceEngine::TaskResult MaintenanceEngine::runRebuildLaunchServices() const

@@ -626,27 +626,68 @@ TEST_F(MaintenanceEngineTest, DiagnosticsOfEmptyFilesCountFilesButNoBytes)
     EXPECT_FALSE(result.bytesReclaimed.has_value());
 }
 
-TEST_F(MaintenanceEngineTest, DiagnosticsLogAFileThatCannotBeRemovedAndGoOn)
+struct StuckReportsCase {
+    const char *label;
+    QStringList stuck;     // reports the remover refuses
+    QString summary;       // with "<bytes>" for the formatted figure of the 2,300 bytes removed
+    int purged;
+};
+
+void PrintTo(const StuckReportsCase &c, std::ostream *os) { *os << c.label; }
+
+class StuckReportsTest : public MaintenanceEngineTest, public ::testing::WithParamInterface<StuckReportsCase> {};
+
+TEST_P(StuckReportsTest, AReportThatCannotBeRemovedIsLoggedNamedAndFailsTheTask)
 {
-    home.writeSizedFile(QStringLiteral("Library/Logs/DiagnosticReports/a.ips"), 300);
-    const QString stuck = home.writeSizedFile(QStringLiteral("Library/Logs/DiagnosticReports/b.crash"), 700);
-    home.writeSizedFile(QStringLiteral("Library/Logs/DiagnosticReports/c.spin"), 2000);
+    const StuckReportsCase &c = GetParam();
+    const QString reports = QStringLiteral("Library/Logs/DiagnosticReports/");
+    QStringList all{QStringLiteral("a.ips"), QStringLiteral("b.crash"), QStringLiteral("c.spin"), QStringLiteral("d.hang"),
+                    QStringLiteral("e.panic")};
+    for (const QString &name : all)
+        home.writeSizedFile(reports + name, c.stuck.contains(name) ? 700 : (name == QLatin1String("a.ips") ? 300 : 2000));
     MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath);
+    const QStringList stuck = c.stuck;
     engine.setRemover([stuck](const QString &path, QString *error) {
-        if (path == stuck) {
+        if (stuck.contains(QFileInfo(path).fileName())) {
             *error = QStringLiteral("Operation not permitted");
             return false;
         }
         return FileOps::removeRecursively(path, error);
     });
     const MaintenanceEngine::TaskResult result = run(engine, QStringLiteral("clean_diagnostics"));
-    EXPECT_TRUE(QFile::exists(stuck));
-    EXPECT_EQ(result.detailedLogs.size(), 3);
-    EXPECT_EQ(result.detailedLogs.value(1), QStringLiteral("  \u26A0 Could not remove b.crash: Operation not permitted"));
-    EXPECT_EQ(result.detailedLogs.value(2), QStringLiteral("Purged 2 obsolete diagnostic crash reports."));
-    EXPECT_EQ(result.bytesReclaimed, 2300);
-    EXPECT_TRUE(result.isSuccess);
+
+    QStringList expectedLog{QStringLiteral("Inspecting ") + home.filePath(reports.chopped(1)) + QStringLiteral("...")};
+    for (const QString &name : stuck) {
+        EXPECT_TRUE(QFile::exists(home.filePath(reports + name)));
+        expectedLog << QStringLiteral("  \u26A0 Could not remove ") + name + QStringLiteral(": Operation not permitted");
+    }
+    expectedLog << QStringLiteral("Purged %1 obsolete diagnostic crash reports.").arg(c.purged);
+    EXPECT_EQ(result.detailedLogs, expectedLog);
+    qint64 removedBytes = 0;
+    for (const QString &name : all) {
+        if (!stuck.contains(name))
+            removedBytes += name == QLatin1String("a.ips") ? 300 : 2000;
+    }
+    EXPECT_EQ(result.bytesReclaimed.value_or(0), removedBytes);
+    EXPECT_EQ(result.summary, QString(c.summary).replace(QStringLiteral("<bytes>"), formatBytes(removedBytes)));
+    EXPECT_FALSE(result.isSuccess);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StuckReportsTest,
+    ::testing::Values(
+        StuckReportsCase{"one", {QStringLiteral("b.crash")},
+                         QStringLiteral("Removed 4 obsolete crash reports (<bytes> reclaimed). Could not remove 1 crash report: b.crash."),
+                         4},
+        StuckReportsCase{"everyOne",
+                         {QStringLiteral("a.ips"), QStringLiteral("b.crash"), QStringLiteral("c.spin"), QStringLiteral("d.hang"),
+                          QStringLiteral("e.panic")},
+                         QStringLiteral("Could not remove 5 crash reports: a.ips, b.crash, c.spin and 2 more."), 0},
+        StuckReportsCase{"three", {QStringLiteral("a.ips"), QStringLiteral("c.spin"), QStringLiteral("e.panic")},
+                         QStringLiteral("Removed 2 obsolete crash reports (<bytes> reclaimed). Could not remove 3 crash "
+                                        "reports: a.ips, c.spin, e.panic."),
+                         2}),
+    [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(MaintenanceEngineTest, DiagnosticsWithAFileInPlaceOfTheFolderFindNothing)
 {
