@@ -1,7 +1,11 @@
 #include "core/services/Preferences.h"
 
+#include "core/platform/Console.h"
+
 #include <QDataStream>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QSettings>
@@ -27,6 +31,32 @@ bool writeTyped(QIODevice &device, const QSettings::SettingsMap &map)
     stream.setVersion(QDataStream::Qt_6_4);
     stream << quint32(0x54424b50u) << map;
     return stream.status() == QDataStream::Ok;
+}
+
+// A file at `path` that exists but does not read as a store (an empty file is an empty store).
+bool isUnreadableStore(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return false;
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    QSettings::SettingsMap map;
+    return !readTyped(file, map);
+}
+
+// Renames the file aside under a dated name no other file has; the new path, or empty.
+QString keepAside(const QString &path)
+{
+    const QString base = path + QStringLiteral(".unreadable-")
+                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+    for (int attempt = 1; attempt < 100; ++attempt) {
+        const QString aside = attempt == 1 ? base : base + u'-' + QString::number(attempt);
+        if (QFile::exists(aside))
+            continue;
+        return QFile::rename(path, aside) ? aside : QString();
+    }
+    return {};
 }
 
 QSettings::Format typedFormat()
@@ -81,8 +111,31 @@ QString Preferences::defaultStorePath()
 void Preferences::openLocked(const QString &path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
+    m_unreadable = isUnreadableStore(path);
+    m_reportedStuck = false;
     m_settings = std::make_unique<QSettings>(path, typedFormat());
     m_revision.fetch_add(1, std::memory_order_acq_rel);
+}
+
+bool Preferences::prepareWriteLocked()
+{
+    if (!m_unreadable)
+        return true;
+    const QString path = m_settings->fileName();
+    const QString aside = keepAside(path);
+    if (aside.isEmpty()) {
+        if (!m_reportedStuck)
+            Console::printLine(QStringLiteral("Failed to keep the unreadable preferences file aside: ") + path
+                               + QStringLiteral("; changes are not saved"));
+        m_reportedStuck = true;
+        return false;
+    }
+    Console::printLine(QStringLiteral("Unreadable preferences file kept aside as ") + aside
+                       + QStringLiteral("; a new one is started"));
+    // A fresh store at the same path; nothing was read from the old file anyway.
+    m_settings = std::make_unique<QSettings>(path, typedFormat());
+    m_unreadable = false;
+    return true;
 }
 
 void Preferences::reload()
@@ -112,6 +165,8 @@ QVariant Preferences::value(const QString &key) const
 void Preferences::setValue(const QString &key, const QVariant &value)
 {
     QMutexLocker lock(&m_mutex);
+    if (!prepareWriteLocked())
+        return;
     m_settings->setValue(key, value);
     m_settings->sync();
     m_revision.fetch_add(1, std::memory_order_acq_rel);
@@ -120,6 +175,8 @@ void Preferences::setValue(const QString &key, const QVariant &value)
 void Preferences::remove(const QString &key)
 {
     QMutexLocker lock(&m_mutex);
+    if (!prepareWriteLocked())
+        return;
     m_settings->remove(key);
     m_settings->sync();
     m_revision.fetch_add(1, std::memory_order_acq_rel);

@@ -13,6 +13,9 @@ class QSettings;
 // The user's preferences: one typed store over QSettings. Values keep the type they were
 // written with, so a stored text read as a number gives 0 and is never parsed.
 // Thread-safe; writes are flushed at once.
+// A store file that cannot be read reads as empty, and is never written over: before the first
+// write it is renamed aside with the date ("<file>.unreadable-<date>"), and one line says so.
+// Should that rename fail, writes are dropped rather than replace the file.
 class Preferences
 {
 public:
@@ -46,8 +49,12 @@ private:
     Preferences();
     ~Preferences();
     void openLocked(const QString &path);
+    // False when the store must not be written (its unreadable file could not be kept aside).
+    bool prepareWriteLocked();
 
     mutable QMutex m_mutex;
     std::unique_ptr<QSettings> m_settings;
+    bool m_unreadable = false;   // the file on disk could not be read when the store was opened
+    bool m_reportedStuck = false; // the line about a file that cannot be kept aside was printed
     std::atomic<quint64> m_revision{1};
 };

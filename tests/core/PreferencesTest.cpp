@@ -1,7 +1,10 @@
 #include "core/services/Preferences.h"
 #include "tests/support/TempHome.h"
 
+#include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -55,6 +58,53 @@ TEST_F(PreferencesTest, ACorruptStoreReadsAsEmpty)
     EXPECT_FALSE(Preferences::shared().contains(QStringLiteral("anything")));
     Preferences::shared().setValue(QStringLiteral("x"), true);
     EXPECT_TRUE(Preferences::shared().boolValue(QStringLiteral("x")));
+}
+
+TEST_F(PreferencesTest, AnUnreadableStoreIsKeptAsideBeforeTheFirstWrite)
+{
+    const QString path = Preferences::defaultStorePath();
+    const QByteArray unreadable("TBKP but not what a store holds: the user's exclusions were in here");
+    home.writeFile(path.mid(home.path().size() + 1), unreadable);
+    Preferences::shared().reload();
+    const QStringList before = QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden);
+
+    testing::internal::CaptureStdout();
+    Preferences::shared().setValue(QStringLiteral("x"), true);
+    Preferences::shared().setValue(QStringLiteral("y"), 2);
+    const QString out = QString::fromStdString(testing::internal::GetCapturedStdout());
+
+    QStringList kept = QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden);
+    for (const QString &name : before)
+        kept.removeAll(name);
+    ASSERT_EQ(kept.size(), 1) << out.toStdString();
+    const QString keptPath = QFileInfo(path).path() + u'/' + kept.first();
+    EXPECT_TRUE(kept.first().startsWith(QFileInfo(path).fileName()));
+    EXPECT_TRUE(kept.first().contains(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")))) << kept.first().toStdString();
+    QFile keptFile(keptPath);
+    ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(keptFile.readAll(), unreadable);
+    EXPECT_EQ(out.count(u'\n'), 1) << out.toStdString();
+    EXPECT_TRUE(out.contains(keptPath)) << out.toStdString();
+
+    // The new store holds what was written since, and reads back after a reopen.
+    Preferences::shared().reload();
+    EXPECT_TRUE(Preferences::shared().boolValue(QStringLiteral("x")));
+    EXPECT_EQ(Preferences::shared().int64Value(QStringLiteral("y")), 2);
+}
+
+TEST_F(PreferencesTest, AnEmptyOrMissingStoreIsNoReasonToKeepAnythingAside)
+{
+    const QString path = Preferences::defaultStorePath();
+    home.writeFile(path.mid(home.path().size() + 1), QByteArray());
+    for (int round = 0; round < 2; ++round) {
+        Preferences::shared().reload();
+        testing::internal::CaptureStdout();
+        Preferences::shared().setValue(QStringLiteral("x"), round);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string());
+        EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QFileInfo(path).fileName()});
+        ASSERT_TRUE(QFile::remove(path));
+    }
 }
 
 } // namespace
