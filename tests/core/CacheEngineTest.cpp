@@ -4,6 +4,7 @@
 #include "core/services/FileMeasurement.h"
 #include "core/services/Preferences.h"
 #include "tests/support/ImmutableFlag.h"
+#include "tests/support/AllocatedSize.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>
@@ -27,12 +28,6 @@ namespace {
 
 using Group = CacheCategory::Group;
 using Safety = CacheCategory::SafetyLevel;
-
-qint64 allocated(const QString &path)
-{
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? qint64(st.st_blocks) * 512 : -1;
-}
 
 class CacheEngineTest : public TempHomeTest
 {
@@ -203,7 +198,7 @@ TEST_F(CacheEngineTest, UserCacheRecordsMeasureFoldersAndSkipWhatHoldsNothing)
     EXPECT_EQ(r.bundleID, QStringLiteral("com.example.app"));
     EXPECT_EQ(r.displayName, QStringLiteral("App"));
     EXPECT_EQ(r.path, dated);
-    EXPECT_EQ(r.size, allocated(a) + allocated(b));
+    EXPECT_EQ(r.size, allocatedSize(a) + allocatedSize(b));
     EXPECT_EQ(r.group, Group::userCache);
     EXPECT_EQ(r.safetyLevel, Safety::safe);
     ASSERT_TRUE(r.lastModified.has_value());
@@ -233,7 +228,7 @@ TEST_F(CacheEngineTest, SandboxRecordsComeFromContainerCachesOnly)
     EXPECT_EQ(records[0].displayName, QStringLiteral("Notes"));
     EXPECT_EQ(records[0].path, cachesPath);
     EXPECT_TRUE(records[0].path.endsWith(QLatin1String("Data/Library/Caches")));
-    EXPECT_EQ(records[0].size, allocated(f));
+    EXPECT_EQ(records[0].size, allocatedSize(f));
     EXPECT_EQ(records[0].group, Group::sandboxCache);
     EXPECT_EQ(records[0].safetyLevel, Safety::safe);
     EXPECT_EQ(records[0].lastModified->toSecsSinceEpoch(), 1'650'000'000);
@@ -287,11 +282,11 @@ TEST_F(CacheEngineTest, LogRecordsCountTheReportsInBoth)
     EXPECT_EQ(records[0].bundleID, QStringLiteral("com.apple.logs"));
     EXPECT_EQ(records[0].displayName, QStringLiteral("System & User Logs"));
     EXPECT_EQ(records[0].path, logs());
-    EXPECT_EQ(records[0].size, allocated(log) + allocated(report));
+    EXPECT_EQ(records[0].size, allocatedSize(log) + allocatedSize(report));
     EXPECT_EQ(records[1].bundleID, QStringLiteral("com.apple.diagnosticreports"));
     EXPECT_EQ(records[1].displayName, QStringLiteral("Crash & Diagnostic Reports"));
     EXPECT_EQ(records[1].path, logs() + QStringLiteral("/DiagnosticReports"));
-    EXPECT_EQ(records[1].size, allocated(report));
+    EXPECT_EQ(records[1].size, allocatedSize(report));
     for (const CacheCategory &r : records) {
         EXPECT_EQ(r.group, Group::logs);
         EXPECT_EQ(r.safetyLevel, Safety::safe);
@@ -389,7 +384,7 @@ TEST_F(CacheEngineTest, AFailedRemovalPrintsALineAndIsNotCounted)
     CacheEngine engine(home.path(), failOnB);
     const QList<CacheCategory> records = engine.scanUserCaches(caches(), Group::userCache);
     ASSERT_EQ(records.size(), 1);
-    ASSERT_EQ(records[0].size, allocated(a) + allocated(b) + allocated(c));
+    ASSERT_EQ(records[0].size, allocatedSize(a) + allocatedSize(b) + allocatedSize(c));
     const qint64 expected = 10000 + 40000; // files directly in the folder count their logical size
 
     testing::internal::CaptureStdout();
@@ -433,13 +428,13 @@ TEST_F(CacheEngineTest, ASparseFileCountsOnlyTheSpaceItHeld)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_TRUE(file.resize(qint64(1) << 30)); // a gigabyte long, next to nothing on disk
     }
-    const qint64 held = allocated(sparse);
+    const qint64 held = allocatedSize(sparse);
     if (held >= 1 << 20)
         GTEST_SKIP() << "this file system does not keep sparse files";
     CacheEngine engine(home.path());
     const QList<CacheCategory> records = engine.scanUserCaches(caches(), Group::userCache);
     ASSERT_EQ(records.size(), 1);
-    EXPECT_EQ(records[0].size, allocated(real) + held);
+    EXPECT_EQ(records[0].size, allocatedSize(real) + held);
 
     EXPECT_EQ(cleanOf(engine, records), 4000 + held);
     EXPECT_FALSE(QFile::exists(sparse));
@@ -455,7 +450,7 @@ TEST_F(CacheEngineTest, CleanHonoursExclusionsAtEveryDepth)
     CacheEngine engine(home.path());
     const QList<CacheCategory> records = engine.scanUserCaches(caches(), Group::userCache);
     ASSERT_EQ(records.size(), 2);
-    const qint64 expected = allocated(goes) + 4000; // "plain" lies directly in the folder: logical size
+    const qint64 expected = allocatedSize(goes) + 4000; // "plain" lies directly in the folder: logical size
 
     exclude({caches() + QStringLiteral("/com.skip.all"), caches() + QStringLiteral("/com.example.app/skip-child"),
              caches() + QStringLiteral("/com.example.app/deep/keep")});
@@ -568,7 +563,7 @@ TEST_F(CacheEngineTest, ARealRemovalFailureLeavesTheRestCleanedAndCounted)
     ImmutableFlag flag(caches() + QStringLiteral("/com.example.app/stuck/locked"));
     if (!flag.isSet())
         GTEST_SKIP() << "cannot set the immutable flag here (needs root on a file system that supports it)";
-    const qint64 looseBytes = allocated(loose);
+    const qint64 looseBytes = allocatedSize(loose);
 
     CacheEngine engine(home.path());
     const QList<CacheCategory> records = engine.scanUserCaches(caches(), Group::userCache);
@@ -662,7 +657,7 @@ TEST_F(CacheEngineLinuxTest, ScanListsTheXdgCacheFolderAfterLibraryCachesAndFlat
     EXPECT_EQ(maps->path, flatpakData() + QStringLiteral("/org.gnome.Maps/cache"));
     EXPECT_EQ(maps->group, Group::sandboxCache);
     EXPECT_EQ(maps->safetyLevel, Safety::safe);
-    EXPECT_EQ(maps->size, allocated(flatpakData() + QStringLiteral("/org.gnome.Maps/cache/tiles/1")));
+    EXPECT_EQ(maps->size, allocatedSize(flatpakData() + QStringLiteral("/org.gnome.Maps/cache/tiles/1")));
     const CacheCategory *thumbnails = find(records, QStringLiteral("thumbnails"));
     ASSERT_NE(thumbnails, nullptr);
     EXPECT_EQ(thumbnails->path, xdgCache() + QStringLiteral("/thumbnails"));
@@ -714,7 +709,7 @@ TEST_F(CacheEngineLinuxTest, FlatpakCachesComeOnlyFromRealCacheFoldersOfRealData
     const QList<CacheCategory> records = engine.scanFlatpakCaches(flatpakData());
     ASSERT_EQ(records.size(), 1);
     EXPECT_EQ(records[0].bundleID, QStringLiteral("org.example.Kept"));
-    EXPECT_EQ(records[0].size, allocated(kept));
+    EXPECT_EQ(records[0].size, allocatedSize(kept));
 
     EXPECT_GT(cleanOf(engine, scanOf(engine)), 0);
     EXPECT_FALSE(QFile::exists(kept));

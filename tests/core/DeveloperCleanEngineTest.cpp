@@ -4,6 +4,7 @@
 #include "core/services/ExclusionManager.h"
 #include "core/services/FileMeasurement.h"
 #include "core/services/Preferences.h"
+#include "tests/support/AllocatedSize.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>
@@ -22,13 +23,6 @@ using namespace CleanRemoval;
 namespace {
 
 using C = DeveloperCategory;
-
-qint64 allocatedOf(const QString &path)
-{
-    struct stat st {};
-    ::lstat(QFile::encodeName(path).constData(), &st);
-    return qint64(st.st_blocks) * 512;
-}
 
 ProcessResult exitedWith(int code)
 {
@@ -370,7 +364,7 @@ TEST_F(DeveloperCleanEngineTest, ALinkedLocationIsNeitherMeasuredNorFollowed)
     DeveloperTarget stale;
     stale.path = home.filePath(QStringLiteral(".npm"));
     stale.size = 50000;
-    EXPECT_EQ(cleanOf(engine, {stale}), allocatedOf(stale.path));
+    EXPECT_EQ(cleanOf(engine, {stale}), allocatedSize(stale.path));
     EXPECT_FALSE(FileOps::exists(stale.path));
     EXPECT_TRUE(QFile::exists(precious));
 }
@@ -400,7 +394,7 @@ TEST_F(DeveloperCleanEngineTest, OverlappingCleanUpsTogetherCountNoMoreThanExist
     home.writeSizedFile(QStringLiteral("Library/Caches/Homebrew/api/formula.json"), 32 * 1024);
     const QString homebrew = home.filePath(QStringLiteral("Library/Caches/Homebrew"));
     // Everything the two could free between them: the files, and the folder the cache clean keeps.
-    const qint64 folderBytes = allocatedOf(homebrew);
+    const qint64 folderBytes = allocatedSize(homebrew);
     const qint64 existed = DeveloperCleanEngine::directoryAllocatedSize(homebrew) + folderBytes;
     DeveloperCleanEngine developer(home.path(), nothingRuns());
     const QList<DeveloperTarget> targets = scanOf(developer);
@@ -428,11 +422,11 @@ TEST_F(DeveloperCleanEngineTest, FilesWhoseDataOtherLinksKeepAreNotCounted)
     QDir().mkpath(QFileInfo(project).path());
     ASSERT_EQ(::link(QFile::encodeName(shared).constData(), QFile::encodeName(project).constData()), 0);
     // What really goes: the two folders and the file of the store's own.
-    const qint64 freedForReal = allocatedOf(store) + allocatedOf(store + QStringLiteral("/v3")) + allocatedOf(own);
+    const qint64 freedForReal = allocatedSize(store) + allocatedSize(store + QStringLiteral("/v3")) + allocatedSize(own);
     DeveloperCleanEngine engine(home.path(), nothingRuns());
     const QList<DeveloperTarget> targets = scanOf(engine);
     ASSERT_EQ(targets.size(), 1);
-    ASSERT_EQ(targets[0].size, allocatedOf(shared) + allocatedOf(own));
+    ASSERT_EQ(targets[0].size, allocatedSize(shared) + allocatedSize(own));
 
     EXPECT_EQ(cleanOf(engine, targets), std::min(targets[0].size, freedForReal));
     EXPECT_FALSE(FileOps::exists(store));

@@ -2,6 +2,7 @@
 #include "core/services/ExclusionManager.h"
 #include "core/services/FileMeasurement.h"
 #include "core/services/Preferences.h"
+#include "tests/support/AllocatedSize.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>
@@ -15,12 +16,6 @@ using namespace CleanRemoval;
 
 namespace {
 
-qint64 allocated(const QString &path)
-{
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? qint64(st.st_blocks) * 512 : -1;
-}
-
 class FileMeasurementTest : public TempHomeTest {};
 
 TEST_F(FileMeasurementTest, SizeOfItemCountsFilesByLogicalSizeAndFolderContentsByAllocatedSize)
@@ -30,8 +25,8 @@ TEST_F(FileMeasurementTest, SizeOfItemCountsFilesByLogicalSizeAndFolderContentsB
 
     const QString file = home.writeSizedFile(QStringLiteral("Folder/ten.bin"), 10);
     EXPECT_EQ(sizeOfItem(file), 10);
-    ASSERT_GT(allocated(file), 10);
-    EXPECT_EQ(sizeOfItem(home.filePath(QStringLiteral("Folder"))), allocated(file));
+    ASSERT_GT(allocatedSize(file), 10);
+    EXPECT_EQ(sizeOfItem(home.filePath(QStringLiteral("Folder"))), allocatedSize(file));
 
     // An empty folder, or one holding only hidden things, measures 0: folders add nothing themselves.
     home.makeDir(QStringLiteral("Empty/sub/deeper"));
@@ -45,8 +40,8 @@ TEST_F(FileMeasurementTest, SizeOfItemSkipsPackageContentsButWalksAPackageItIsGi
 {
     const QString inner = home.writeSizedFile(QStringLiteral("Apps/Tool.app/Contents/MacOS/tool"), 70000);
     const QString plain = home.writeSizedFile(QStringLiteral("Apps/readme.txt"), 100);
-    EXPECT_EQ(sizeOfItem(home.filePath(QStringLiteral("Apps"))), allocated(plain));
-    EXPECT_EQ(sizeOfItem(home.filePath(QStringLiteral("Apps/Tool.app"))), allocated(inner));
+    EXPECT_EQ(sizeOfItem(home.filePath(QStringLiteral("Apps"))), allocatedSize(plain));
+    EXPECT_EQ(sizeOfItem(home.filePath(QStringLiteral("Apps/Tool.app"))), allocatedSize(inner));
 }
 
 TEST_F(FileMeasurementTest, WalksNeverFollowLinks)
@@ -55,8 +50,8 @@ TEST_F(FileMeasurementTest, WalksNeverFollowLinks)
     const QString small = home.writeSizedFile(QStringLiteral("Measured/small.bin"), 100);
     const QString linkInside = home.filePath(QStringLiteral("Measured/toElsewhere"));
     ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("Elsewhere")), linkInside));
-    EXPECT_EQ(sizeOfItem(home.filePath(QStringLiteral("Measured"))), allocated(small) + allocated(linkInside));
-    EXPECT_EQ(allocatedSizeOfTree(home.filePath(QStringLiteral("Measured"))), allocated(small) + allocated(linkInside));
+    EXPECT_EQ(sizeOfItem(home.filePath(QStringLiteral("Measured"))), allocatedSize(small) + allocatedSize(linkInside));
+    EXPECT_EQ(allocatedSizeOfTree(home.filePath(QStringLiteral("Measured"))), allocatedSize(small) + allocatedSize(linkInside));
 
     // A link given directly counts as itself.
     const QString rootLink = home.filePath(QStringLiteral("rootLink"));
@@ -71,7 +66,7 @@ TEST_F(FileMeasurementTest, AllocatedSizeOfTreeIncludesHiddenEntriesAndPackageCo
     const QString a = home.writeSizedFile(QStringLiteral("Tree/.hidden"), 5000);
     const QString b = home.writeSizedFile(QStringLiteral("Tree/Thing.framework/Versions/A/lib"), 9000);
     const QString c = home.writeSizedFile(QStringLiteral("Tree/.cache/x/y"), 1);
-    EXPECT_EQ(allocatedSizeOfTree(home.filePath(QStringLiteral("Tree"))), allocated(a) + allocated(b) + allocated(c));
+    EXPECT_EQ(allocatedSizeOfTree(home.filePath(QStringLiteral("Tree"))), allocatedSize(a) + allocatedSize(b) + allocatedSize(c));
     EXPECT_EQ(allocatedSizeOfTree(home.filePath(QStringLiteral("nothing"))), 0);
 }
 

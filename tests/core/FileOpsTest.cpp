@@ -1,6 +1,7 @@
 #include "core/platform/FileOps.h"
 #include "core/platform/Process.h"
 #include "tests/support/ImmutableFlag.h"
+#include "tests/support/AllocatedSize.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>
@@ -91,12 +92,6 @@ TEST_F(FileOpsTest, PartialFailureCarriesOnAndReportsTheFirstError)
     EXPECT_GT(bytes, 0) << "what was removed is counted";
 }
 
-qint64 allocatedOf(const QString &path)
-{
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? qint64(st.st_blocks) * 512 : -1;
-}
-
 TEST_F(FileOpsTest, AFileWithOtherLinksCountsOnlyWhenItsLastLinkGoes)
 {
     const QString keep = home.writeSizedFile(QStringLiteral("Keep/original.bin"), 40000);
@@ -110,8 +105,8 @@ TEST_F(FileOpsTest, AFileWithOtherLinksCountsOnlyWhenItsLastLinkGoes)
     ASSERT_TRUE(hardLink(pair, home.filePath(QStringLiteral("Target/sub/pair-b.bin"))));
     // What really goes: the folders, the file of its own, and the pair's data once (both its
     // links are inside). The data of the file linked from outside stays on disk.
-    const qint64 freedForReal = allocatedOf(home.filePath(QStringLiteral("Target"))) + allocatedOf(home.filePath(QStringLiteral("Target/sub")))
-                                + allocatedOf(own) + allocatedOf(pair);
+    const qint64 freedForReal = allocatedSize(home.filePath(QStringLiteral("Target"))) + allocatedSize(home.filePath(QStringLiteral("Target/sub")))
+                                + allocatedSize(own) + allocatedSize(pair);
 
     QString error;
     qint64 bytes = 0;
@@ -125,7 +120,7 @@ TEST_F(FileOpsTest, AFileWithOtherLinksCountsOnlyWhenItsLastLinkGoes)
     bytes = 0;
     ASSERT_TRUE(FileOps::removeRecursively(alias, &error, &bytes));
     EXPECT_EQ(bytes, 0);
-    const qint64 keepBytes = allocatedOf(keep);
+    const qint64 keepBytes = allocatedSize(keep);
     ASSERT_TRUE(FileOps::removeRecursively(keep, &error, &bytes));
     EXPECT_EQ(bytes, keepBytes);
 }

@@ -221,6 +221,7 @@ TEST_F(FileRemoverTest, APathThatIsNotAbsoluteIsRefusedWhateverTheWorkingFolder)
         for (const auto &refusal : {FileRemover::validateDeletionTarget(path),
                                     FileRemover::validateDeletionTarget(QUrl::fromLocalFile(path))}) {
             ASSERT_TRUE(refusal.has_value());
+            EXPECT_EQ(refusal->errorCase(), FileRemoverError::Case::relativePath);
             EXPECT_EQ(refusal->description(), message);
         }
         for (bool trash : {true, false}) {

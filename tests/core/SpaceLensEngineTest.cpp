@@ -2,6 +2,7 @@
 #include "core/services/ExclusionManager.h"
 #include "core/services/Preferences.h"
 #include "tests/core/LoopMountedBtrfs.h"
+#include "tests/support/AllocatedSize.h"
 #include "tests/support/TempHome.h"
 
 #include <QFile>
@@ -13,12 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-qint64 blocksOf(const QString &path)
-{
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? qint64(st.st_blocks) * 512 : -1;
-}
 
 const SpaceLensNode *child(const SpaceLensNode &node, const QString &name)
 {
@@ -88,13 +83,13 @@ TEST_F(SpaceLensEngineTest, BuildsTwoSizedSortedLevelsAndLeavesOutWhatIsEmptyHid
     const SpaceLensNode *big = child(top, QStringLiteral("big.bin"));
     ASSERT_TRUE(big);
     EXPECT_FALSE(big->isDirectory);
-    EXPECT_EQ(big->size, blocksOf(big->path));
+    EXPECT_EQ(big->size, allocatedSize(big->path));
 
     const SpaceLensNode *package = child(top, QStringLiteral("Tool.app"));
     ASSERT_TRUE(package);
     EXPECT_FALSE(package->isDirectory); // a package is shown as one item
     EXPECT_TRUE(package->children.isEmpty());
-    EXPECT_GE(package->size, blocksOf(root() + QStringLiteral("/Tool.app/Contents/x.bin")));
+    EXPECT_GE(package->size, allocatedSize(root() + QStringLiteral("/Tool.app/Contents/x.bin")));
 
     const SpaceLensNode *folder = child(top, QStringLiteral("folder"));
     ASSERT_TRUE(folder);
@@ -105,8 +100,8 @@ TEST_F(SpaceLensEngineTest, BuildsTwoSizedSortedLevelsAndLeavesOutWhatIsEmptyHid
     // At the depth limit a folder is a childless leaf measured by a walk (its sub-folders count).
     EXPECT_TRUE(inner->isDirectory);
     EXPECT_TRUE(inner->children.isEmpty());
-    EXPECT_EQ(inner->size, blocksOf(inner->path + QStringLiteral("/c.bin")) + blocksOf(inner->path + QStringLiteral("/deeper"))
-                               + blocksOf(inner->path + QStringLiteral("/deeper/d.bin")));
+    EXPECT_EQ(inner->size, allocatedSize(inner->path + QStringLiteral("/c.bin")) + allocatedSize(inner->path + QStringLiteral("/deeper"))
+                               + allocatedSize(inner->path + QStringLiteral("/deeper/d.bin")));
     EXPECT_EQ(inner->parentPath.value_or(QString()), folder->path);
 
     // A link to a folder is measured as that folder.
@@ -150,7 +145,7 @@ TEST_F(SpaceLensEngineTest, AFileWithSeveralLinksCountsOncePerScan)
     ASSERT_EQ(::link(QFile::encodeName(first).constData(), QFile::encodeName(root() + QStringLiteral("/b/second.bin")).constData()),
               0);
     const SpaceLensNode top = engine.scanNow(root(), 2);
-    EXPECT_EQ(top.size, blocksOf(first));
+    EXPECT_EQ(top.size, allocatedSize(first));
     EXPECT_EQ(top.children.size(), 1);
 }
 
@@ -161,7 +156,7 @@ TEST_F(SpaceLensEngineTest, UnlistableRootsGiveAChildlessRootMeasuringTheItem)
     EXPECT_EQ(fileRoot.name, QStringLiteral("plain.bin"));
     EXPECT_TRUE(fileRoot.isDirectory);
     EXPECT_TRUE(fileRoot.children.isEmpty());
-    EXPECT_EQ(fileRoot.size, blocksOf(file));
+    EXPECT_EQ(fileRoot.size, allocatedSize(file));
     EXPECT_EQ(fileRoot.color, QStringLiteral("blue"));
 
     const SpaceLensNode missing = engine.scanNow(file + QStringLiteral("/below-a-file"), 2);
@@ -176,7 +171,7 @@ TEST_F(SpaceLensEngineTest, DirectorySizeStopsAfterTheItemLimit)
 {
     for (int i = 0; i < 10; ++i)
         home.writeSizedFile(QStringLiteral("disk/f%1").arg(i), 8192);
-    const qint64 one = blocksOf(root() + QStringLiteral("/f0"));
+    const qint64 one = allocatedSize(root() + QStringLiteral("/f0"));
     EXPECT_EQ(SpaceLensEngine::directorySize(root(), 100000), 10 * one);
     EXPECT_EQ(SpaceLensEngine::directorySize(root(), 4), 4 * one);
     EXPECT_EQ(SpaceLensEngine::directorySize(root() + QStringLiteral("/missing"), 100000), 0);
@@ -195,7 +190,7 @@ TEST_F(SpaceLensEngineTest, MeasuringWalksStayOnTheirDevice)
     ::sync();
 
     const qint64 measured = SpaceLensEngine::directorySize(root(), SpaceLensEngine::folderItemLimit);
-    EXPECT_EQ(measured, blocksOf(root() + QStringLiteral("/own.bin")) + blocksOf(root() + QStringLiteral("/mounted")));
+    EXPECT_EQ(measured, allocatedSize(root() + QStringLiteral("/own.bin")) + allocatedSize(root() + QStringLiteral("/mounted")));
     // A mount point the tree shows as a node of its own is measured on its own device.
     const SpaceLensNode top = engine.scanNow(root(), 1);
     const SpaceLensNode *mounted = child(top, QStringLiteral("mounted"));

@@ -4,6 +4,7 @@
 #include "core/platform/Process.h"
 #include "core/services/ExclusionManager.h"
 #include "core/services/Preferences.h"
+#include "tests/support/AllocatedSize.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>
@@ -25,8 +26,6 @@ struct stat lstatOf(const QString &path)
     ::lstat(QFile::encodeName(path).constData(), &st);
     return st;
 }
-
-qint64 allocated(const QString &path) { return qint64(lstatOf(path).st_blocks) * 512; }
 
 void setModified(const QString &path, const QDateTime &when)
 {
@@ -105,17 +104,17 @@ TEST_F(TrashManagerTest, EntriesAreSizedByAllocatedSpaceWithoutFollowingLinks)
     home.writeSizedFile(inFiles(QStringLiteral("Folder/.cache/big")), 100000);
     home.writeSizedFile(inFiles(QStringLiteral("Folder/sub/b.bin")), 5000);
     home.writeSizedFile(inFiles(QStringLiteral("Folder/Inner.app/Contents/big")), 200000);
-    const qint64 folderSize = allocated(folder + QStringLiteral("/a.bin")) + allocated(folder + QStringLiteral("/sub/b.bin"));
+    const qint64 folderSize = allocatedSize(folder + QStringLiteral("/a.bin")) + allocatedSize(folder + QStringLiteral("/sub/b.bin"));
 
     // A trashed bundle is walked in full.
     const QString bundle = home.filePath(inFiles(QStringLiteral("Whole.app")));
     home.writeSizedFile(inFiles(QStringLiteral("Whole.app/Contents/big")), 200000);
-    const qint64 bundleSize = allocated(bundle + QStringLiteral("/Contents/big"));
+    const qint64 bundleSize = allocatedSize(bundle + QStringLiteral("/Contents/big"));
 
     // Links count as themselves, inside a folder and at the top.
     home.writeSizedFile(QStringLiteral("Outside/huge.bin"), 1000000);
     ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("Outside")), folder + QStringLiteral("/sub/link")));
-    const qint64 folderWithLink = folderSize + allocated(folder + QStringLiteral("/sub/link"));
+    const qint64 folderWithLink = folderSize + allocatedSize(folder + QStringLiteral("/sub/link"));
     const QString topLink = home.filePath(inFiles(QStringLiteral("link-to-outside")));
     ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("Outside")), topLink));
 
@@ -129,9 +128,9 @@ TEST_F(TrashManagerTest, EntriesAreSizedByAllocatedSpaceWithoutFollowingLinks)
 
     const FileItem *smallItem = find(items, QStringLiteral("small.txt"));
     ASSERT_TRUE(smallItem);
-    ASSERT_GT(allocated(small), 10) << "the file system stores small files inline";
-    EXPECT_EQ(smallItem->allocatedSize, allocated(small));
-    EXPECT_EQ(smallItem->size, allocated(small));
+    ASSERT_GT(allocatedSize(small), 10) << "the file system stores small files inline";
+    EXPECT_EQ(smallItem->allocatedSize, allocatedSize(small));
+    EXPECT_EQ(smallItem->size, allocatedSize(small));
     EXPECT_FALSE(smallItem->isDirectory);
 
     const FileItem *sparseItem = find(items, QStringLiteral("sparse.img"));
