@@ -49,7 +49,7 @@ QString capitalizedWords(const QString &text)
 
 CacheEngine::CacheEngine(QString homePath, CleanRemoval::RemoveFunction remove)
     : m_home(Paths::withoutTrailingSlashes(std::move(homePath)))
-    , m_remove(remove ? std::move(remove) : CleanRemoval::removerBeneath(m_home))
+    , m_remove(std::move(remove))
 {
 }
 
@@ -211,6 +211,9 @@ QList<CacheCategory> CacheEngine::measure(const QList<Candidate> &candidates, co
 
 qint64 CacheEngine::cleanBlocking(const QList<CacheCategory> &categories)
 {
+    // Every item is reached from the home folder, or from the XDG cache folder wherever it is.
+    const CleanRemoval::RemoveFunction remove =
+        m_remove ? m_remove : CleanRemoval::removerBeneath({m_home, Paths::xdgBaseFolder(Paths::XdgBase::cache, m_home)});
     qint64 total = 0;
     for (const CacheCategory &category : categories) {
         if (isExcluded(category.path))
@@ -223,7 +226,7 @@ qint64 CacheEngine::cleanBlocking(const QList<CacheCategory> &categories)
             if (isExcluded(path))
                 continue;
             const qint64 measured = sizeOfItem(path);
-            const RemovalOutcome outcome = removeKeepingExclusions(path, m_remove);
+            const RemovalOutcome outcome = removeKeepingExclusions(path, remove);
             if (outcome.failed)
                 Console::printLine(QStringLiteral("Failed to remove item: ") + QUrl::fromLocalFile(path).toString()
                                    + QStringLiteral(": ") + outcome.error);

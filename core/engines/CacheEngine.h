@@ -22,15 +22,15 @@
 // skipped, so a scan never fails. A clean carries on past items it cannot remove, printing one
 // "Failed to remove item:" line for each, and counts only the bytes it actually removed.
 // Excluded folders are neither listed nor touched, also when they lie deep inside a cache.
-// A clean reaches every item from the home folder one folder at a time without following a
-// link, so a folder swapped for a link after the scan fails instead of leading elsewhere; it
-// stays on the cache folder's file system. Containers that are links, or that hold a link on the
+// A clean reaches every item from the home folder (the XDG cache folder for what lies there)
+// one folder at a time without following a link, so a folder swapped for a link after the scan
+// fails instead of leading elsewhere; it stays on the cache folder's file system. Containers that are links, or that hold a link on the
 // way to their caches, are not listed.
 class CacheEngine
 {
 public:
-    // `remove` empty: removal from the home folder down, never through a link
-    // (CleanRemoval::removerBeneath).
+    // `remove` empty: removal from the home folder (or the XDG folder that holds the item) down,
+    // never through a link (CleanRemoval::removerBeneath).
     explicit CacheEngine(QString homePath = Paths::homePath(), CleanRemoval::RemoveFunction remove = {});
     ~CacheEngine();
     CacheEngine(const CacheEngine &) = delete;

@@ -124,7 +124,7 @@ DeveloperCleanEngine::DeveloperCleanEngine(QString homePath, ProcessRunner runne
                                            QStringList applicationFolders)
     : m_home(Paths::withoutTrailingSlashes(std::move(homePath)))
     , m_runner(std::move(runner))
-    , m_remove(remove ? std::move(remove) : CleanRemoval::removerBeneath(m_home))
+    , m_remove(std::move(remove))
     , m_applicationFolders(applicationFolders.isEmpty()
                                ? QStringList{QStringLiteral("/Applications"), childPath(m_home, QStringLiteral("Applications"))}
                                : std::move(applicationFolders))
@@ -199,11 +199,17 @@ QList<DeveloperTarget> DeveloperCleanEngine::scanBlocking(const std::function<bo
 
 qint64 DeveloperCleanEngine::cleanBlocking(const QList<DeveloperTarget> &targets)
 {
+    // Every target is reached from the home folder, or from the XDG folder that holds it.
+    using X = Paths::XdgBase;
+    const CleanRemoval::RemoveFunction remove =
+        m_remove ? m_remove
+                 : CleanRemoval::removerBeneath({m_home, Paths::xdgBaseFolder(X::cache, m_home),
+                                                 Paths::xdgBaseFolder(X::config, m_home), Paths::xdgBaseFolder(X::data, m_home)});
     qint64 total = 0;
     for (const DeveloperTarget &target : targets) {
         if (isExcluded(target.path))
             continue;
-        const RemovalOutcome outcome = removeKeepingExclusions(target.path, m_remove);
+        const RemovalOutcome outcome = removeKeepingExclusions(target.path, remove);
         if (outcome.failed)
             Console::printLine(QStringLiteral("Failed to remove developer target: ") + target.url().toString()
                                + QStringLiteral(": ") + outcome.error);

@@ -25,8 +25,9 @@
 // Failures: missing, empty or excluded locations give no target; a target that cannot be
 // removed prints one "Failed to remove developer target:" line, counts nothing and the clean
 // goes on; a missing pgrep means "not running". Links are removed themselves, never followed,
-// and excluded folders inside a target stay. Targets are reached from the home folder one
-// folder at a time without following a link, and removal stays on the target's file system.
+// and excluded folders inside a target stay. Targets are reached from the home folder (or the
+// XDG folder that holds them) one folder at a time without following a link, and removal stays
+// on the target's file system.
 // Only what the clean itself freed counts: not what something else removed since the scan, nor
 // files whose data other hard links keep.
 class DeveloperCleanEngine
@@ -57,8 +58,8 @@ public:
 
     // `applicationFolders` are where Xcode's bundles are looked for; empty means the system and
     // the user's Applications folders.
-    // `remove` empty: removal from the home folder down, never through a link
-    // (CleanRemoval::removerBeneath).
+    // `remove` empty: removal from the home folder (or the XDG folder that holds the item) down,
+    // never through a link (CleanRemoval::removerBeneath).
     explicit DeveloperCleanEngine(QString homePath = Paths::homePath(), ProcessRunner runner = &Process::run,
                                   CleanRemoval::RemoveFunction remove = {}, QStringList applicationFolders = {});
     ~DeveloperCleanEngine();

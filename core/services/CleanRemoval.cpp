@@ -65,10 +65,20 @@ RemoveFunction defaultRemoveFunction()
     };
 }
 
-RemoveFunction removerBeneath(const QString &trustedFolder)
+RemoveFunction removerBeneath(const QStringList &trustedFolders)
 {
-    return [trustedFolder](const QString &path, QString *error, qint64 *bytesRemoved) {
-        return FileOps::removeBeneath(trustedFolder, path, error, bytesRemoved);
+    return [trustedFolders](const QString &path, QString *error, qint64 *bytesRemoved) {
+        const QString standardized = Paths::standardizedPath(path);
+        QString trusted = trustedFolders.value(0);
+        qsizetype depth = -1;
+        for (const QString &folder : trustedFolders) {
+            const QString standardizedFolder = Paths::standardizedPath(folder);
+            if (isInside(standardized, standardizedFolder) && standardizedFolder.size() > depth) {
+                trusted = folder;
+                depth = standardizedFolder.size();
+            }
+        }
+        return FileOps::removeBeneath(trusted, path, error, bytesRemoved);
     };
 }
 

@@ -11,10 +11,11 @@ using RemoveFunction = std::function<bool(const QString &path, QString *error, q
 
 RemoveFunction defaultRemoveFunction();
 
-// The engines' own remover: each item is reached from `trustedFolder` one folder at a time and
-// never through a link (FileOps::removeBeneath), so a folder on the way swapped for a link after
-// a scan leads nowhere. Items outside the trusted folder are refused.
-RemoveFunction removerBeneath(const QString &trustedFolder);
+// The engines' own remover: each item is reached from the deepest of `trustedFolders` that holds
+// it, one folder at a time and never through a link (FileOps::removeBeneath), so a folder on the
+// way swapped for a link after a scan leads nowhere. The trusted folders themselves are opened as
+// named (a configured XDG folder may be a link). Items outside every trusted folder are refused.
+RemoveFunction removerBeneath(const QStringList &trustedFolders);
 
 struct RemovalOutcome {
     bool failed = false;     // something that should have gone is left; `error` tells the first

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QtConcurrent>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -689,6 +690,34 @@ TEST_F(CacheEngineLinuxTest, TheXdgVariableMovesTheCacheFolderAndOneFolderIsNeve
     for (const CacheCategory &r : scanOf(engine))
         ids.append(r.bundleID);
     EXPECT_EQ(ids, (QStringList{"com.example.app", "default"}));
+}
+
+TEST_F(CacheEngineLinuxTest, AnXdgCacheFolderOutsideTheHomeFolderIsCleanedFromThereWithoutFollowingALink)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString xdg = outside.filePath(QStringLiteral("cache"));
+    QDir().mkpath(xdg + QStringLiteral("/thumbnails/large"));
+    QDir().mkpath(xdg + QStringLiteral("/fontconfig"));
+    for (const QString &file : {QStringLiteral("/thumbnails/large/a.png"), QStringLiteral("/fontconfig/b.cache")}) {
+        QFile f(xdg + file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4000, 'c'));
+    }
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(xdg));
+    CacheEngine engine(home.path());
+    const QList<CacheCategory> records = scanOf(engine);
+    ASSERT_EQ(records.size(), 2);
+
+    // After the scan the thumbnails folder becomes a link to one of the same shape in the home folder.
+    const QString precious = home.writeSizedFile(QStringLiteral("Pictures/large/precious.png"), 4000);
+    ASSERT_TRUE(FileOps::removeRecursively(xdg + QStringLiteral("/thumbnails")));
+    ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("Pictures")), xdg + QStringLiteral("/thumbnails")));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(cleanOf(engine, records), 4000);
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(QFile::exists(xdg + QStringLiteral("/fontconfig/b.cache")));
+    EXPECT_TRUE(QFile::exists(precious));
 }
 
 TEST_F(CacheEngineLinuxTest, FlatpakCachesComeOnlyFromRealCacheFoldersOfRealDataFolders)
