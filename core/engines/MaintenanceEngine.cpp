@@ -1,7 +1,12 @@
-// MaintenanceEngine runs the maintenance catalogue's eight tasks. Seven drive system
-// command-line tools by absolute path with fixed arguments (no shell), capturing their combined
-// output and exit status; one deletes the user's diagnostic reports itself. Every run becomes a
-// TaskResult with a summary, an ordered log, an optional byte count, a metric and a success flag.
+// MaintenanceEngine runs the maintenance catalogue's eight tasks. Most drive the Linux
+// counterpart of a system tool by absolute path with fixed arguments (no shell), capturing its
+// combined output and exit status; two (the thumbnail cache and the diagnostic reports) remove
+// files themselves, link-safely. Every run becomes a TaskResult with a summary, an ordered log,
+// an optional byte count, a metric and a success flag.
+//
+// Availability: a task whose tools are not installed (MaintenanceSystem::toolExists) does not
+// run; its result is marked unavailable, which is not a failure. Snapshot thinning and disk
+// verification have no counterpart here, so their tools are never found on Linux.
 //
 // Threading: all work runs on the engine's own one-thread pool, in the order it was asked for,
 // so two tasks (or a task and a snapshot listing) never overlap; each tool runs to its end there.
@@ -9,9 +14,10 @@
 //
 // Failures: only an id outside the catalogue fails (MaintenanceError, "MaintenanceEngine", 404).
 // A tool that cannot be launched reports its launch error as output and -1 as status; the task
-// logs both and fails by its own success rule. The diagnostic-report purge succeeds only when
-// every report it found is gone, and its summary names those left. The engine keeps no state
-// between runs.
+// logs both and fails by its own success rule. A failed task's summary says it failed, and a
+// refused administrator request says so. The diagnostic-report purge succeeds only when every
+// report it found is gone, and its summary names those left. The engine keeps no state between
+// runs.
 #include "core/engines/MaintenanceEngine.h"
 
 #include "core/models/MaintenanceTaskItem.h"
@@ -20,6 +26,8 @@
 #include "core/services/ByteFormatter.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPromise>
 #include <QRegularExpression>
 #include <QSet>
@@ -28,17 +36,41 @@
 #include <memory>
 #include <type_traits>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
-const QString kPurge = QStringLiteral("/usr/bin/purge");
+const QString kSync = QStringLiteral("/usr/bin/sync");
+const QString kPkexec = QStringLiteral("/usr/bin/pkexec");
+const QString kSysctl = QStringLiteral("/usr/sbin/sysctl");
 const QString kTmutil = QStringLiteral("/usr/bin/tmutil");
-const QString kDscacheutil = QStringLiteral("/usr/bin/dscacheutil");
-const QString kKillall = QStringLiteral("/usr/bin/killall");
-const QString kQlmanage = QStringLiteral("/usr/bin/qlmanage");
-const QString kLsregister = QStringLiteral(
-    "/System/Library/Frameworks/CoreServices.framework/Frameworks/LaunchServices.framework/Support/lsregister");
-const QString kMdutil = QStringLiteral("/usr/bin/mdutil");
+const QString kResolvectl = QStringLiteral("/usr/bin/resolvectl");
+const QString kUpdateDesktopDatabase = QStringLiteral("/usr/bin/update-desktop-database");
+const QString kUpdateMimeDatabase = QStringLiteral("/usr/bin/update-mime-database");
 const QString kDiskutil = QStringLiteral("/usr/sbin/diskutil");
+
+// The desktop search indexers, in the order they are preferred, with their fixed arguments.
+struct Indexer {
+    QString program;
+    QStringList arguments;
+};
+const QList<Indexer> &indexers()
+{
+    static const QList<Indexer> list = {
+        {QStringLiteral("/usr/bin/localsearch"), {QStringLiteral("reset"), QStringLiteral("--filesystem")}},
+        {QStringLiteral("/usr/bin/tracker3"), {QStringLiteral("reset"), QStringLiteral("--filesystem")}},
+        {QStringLiteral("/usr/bin/balooctl6"), {QStringLiteral("purge")}},
+        {QStringLiteral("/usr/bin/balooctl"), {QStringLiteral("purge")}},
+    };
+    return list;
+}
+
+// pkexec's own exit codes: the password prompt was dismissed, or authorization was not given.
+constexpr int kPkexecDismissed = 126;
+constexpr int kPkexecNotAuthorized = 127;
 
 // The tools are waited for however long they take (a Spotlight re-index or a disk check may be slow).
 constexpr int kNoTimeout = -1;
@@ -89,6 +121,36 @@ MaintenanceEngine::TaskResult makeResult(const QString &taskID, const QString &s
     return result;
 }
 
+enum class Refusal { none, refused, cancelled };
+
+// A failed task's result: the summary and metric say it failed (or was refused), never that it
+// did its work.
+MaintenanceEngine::TaskResult failedResult(const QString &taskID, const QStringList &log, int exitStatus,
+                                           Refusal refusal = Refusal::none)
+{
+    const QString title = titleOf(taskID);
+    QString summary;
+    QString metric;
+    switch (refusal) {
+    case Refusal::refused:
+        summary = title + QStringLiteral(" needs administrator rights, which were refused.");
+        metric = QStringLiteral("Permission refused");
+        break;
+    case Refusal::cancelled:
+        summary = title + QStringLiteral(" was cancelled at the administrator password prompt.");
+        metric = QStringLiteral("Permission refused");
+        break;
+    case Refusal::none:
+        summary = exitStatus < 0 ? title + QStringLiteral(" could not be started.")
+                                 : title + QStringLiteral(" failed (exit code ") + status(exitStatus) + QStringLiteral(").");
+        metric = QStringLiteral("Failed");
+        break;
+    }
+    MaintenanceEngine::TaskResult result = makeResult(taskID, summary, log, std::nullopt, metric, false);
+    result.wasRefused = refusal != Refusal::none;
+    return result;
+}
+
 // The extension of a file name, lower-cased; a leading dot (a hidden name) starts no extension.
 QString lowerExtension(const QString &name)
 {
@@ -122,10 +184,24 @@ MaintenanceError MaintenanceError::unknownTask(const QString &taskID)
                             QStringLiteral("Unknown maintenance task: ") + taskID);
 }
 
-MaintenanceEngine::MaintenanceEngine(const QString &homePath, ProcessRunner runner, const QString &meminfoPath)
+MaintenanceSystem MaintenanceSystem::real()
+{
+    MaintenanceSystem system;
+    system.toolExists = [](const QString &program) {
+        const QFileInfo info(program);
+        return info.isFile() && info.isExecutable();
+    };
+    system.runningAsRoot = ::geteuid() == 0;
+    system.dropCachesPath = QStringLiteral("/proc/sys/vm/drop_caches");
+    return system;
+}
+
+MaintenanceEngine::MaintenanceEngine(const QString &homePath, ProcessRunner runner, const QString &meminfoPath,
+                                     MaintenanceSystem system)
     : m_homePath(homePath)
     , m_runner(std::move(runner))
     , m_meminfoPath(meminfoPath)
+    , m_system(std::move(system))
     , m_remover([](const QString &path, QString *error) { return FileOps::removeRecursively(path, error); })
 {
 }
@@ -167,42 +243,93 @@ QFuture<MaintenanceEngine::TaskResult> MaintenanceEngine::runTask(const QString 
 
 QFuture<MaintenanceEngine::TaskResult> MaintenanceEngine::freeInactiveRAM()
 {
-    return m_pool.submit([this] { return runFreeInactiveRAM(); });
+    return submitTask(QStringLiteral("free_ram"), &MaintenanceEngine::runFreeInactiveRAM);
 }
 
 QFuture<MaintenanceEngine::TaskResult> MaintenanceEngine::thinLocalSnapshots()
 {
-    return m_pool.submit([this] { return runThinLocalSnapshots(); });
+    return submitTask(QStringLiteral("thin_snapshots"), &MaintenanceEngine::runThinLocalSnapshots);
 }
 
 QFuture<MaintenanceEngine::TaskResult> MaintenanceEngine::flushDNS()
 {
-    return m_pool.submit([this] { return runFlushDNS(); });
+    return submitTask(QStringLiteral("flush_dns"), &MaintenanceEngine::runFlushDNS);
 }
 
 QFuture<MaintenanceEngine::TaskResult> MaintenanceEngine::rebuildQuickLook()
 {
-    return m_pool.submit([this] { return runRebuildQuickLook(); });
+    return submitTask(QStringLiteral("rebuild_quicklook"), &MaintenanceEngine::runRebuildQuickLook);
 }
 
 QFuture<MaintenanceEngine::TaskResult> MaintenanceEngine::cleanDiagnostics()
 {
-    return m_pool.submit([this] { return runCleanDiagnostics(); });
+    return submitTask(QStringLiteral("clean_diagnostics"), &MaintenanceEngine::runCleanDiagnostics);
 }
 
 QFuture<MaintenanceEngine::TaskResult> MaintenanceEngine::rebuildLaunchServices()
 {
-    return m_pool.submit([this] { return runRebuildLaunchServices(); });
+    return submitTask(QStringLiteral("rebuild_launch_services"), &MaintenanceEngine::runRebuildLaunchServices);
 }
 
 QFuture<MaintenanceEngine::TaskResult> MaintenanceEngine::reindexSpotlight()
 {
-    return m_pool.submit([this] { return runReindexSpotlight(); });
+    return submitTask(QStringLiteral("reindex_spotlight"), &MaintenanceEngine::runReindexSpotlight);
 }
 
 QFuture<MaintenanceEngine::TaskResult> MaintenanceEngine::verifyDiskIntegrity()
 {
-    return m_pool.submit([this] { return runVerifyDiskIntegrity(); });
+    return submitTask(QStringLiteral("verify_disk_integrity"), &MaintenanceEngine::runVerifyDiskIntegrity);
+}
+
+QStringList MaintenanceEngine::missingTools(const QString &taskID) const
+{
+    QStringList needed;
+    if (taskID == QLatin1String("free_ram")) {
+        needed << kSync;
+        if (!m_system.runningAsRoot)
+            needed << kPkexec << kSysctl;
+    } else if (taskID == QLatin1String("thin_snapshots")) {
+        needed << kTmutil;
+    } else if (taskID == QLatin1String("flush_dns")) {
+        needed << kResolvectl;
+    } else if (taskID == QLatin1String("rebuild_launch_services")) {
+        needed << kUpdateDesktopDatabase << kUpdateMimeDatabase;
+    } else if (taskID == QLatin1String("reindex_spotlight")) {
+        const bool any = std::any_of(indexers().cbegin(), indexers().cend(),
+                                     [this](const Indexer &indexer) { return m_system.toolExists(indexer.program); });
+        if (!any)
+            return {QStringLiteral("localsearch, tracker3 or balooctl")};
+    } else if (taskID == QLatin1String("verify_disk_integrity")) {
+        needed << kDiskutil;
+    }
+    QStringList missing;
+    for (const QString &tool : std::as_const(needed)) {
+        if (!m_system.toolExists(tool))
+            missing << tool;
+    }
+    return missing;
+}
+
+bool MaintenanceEngine::isAvailable(const QString &taskID) const
+{
+    return MaintenanceTaskItem::find(taskID).has_value() && missingTools(taskID).isEmpty();
+}
+
+QFuture<MaintenanceEngine::TaskResult> MaintenanceEngine::submitTask(const QString &taskID,
+                                                                     TaskResult (MaintenanceEngine::*run)() const)
+{
+    return m_pool.submit([this, taskID, run] {
+        // Looked at when the task's turn comes, so a tool removed meanwhile is not launched.
+        const QStringList missing = missingTools(taskID);
+        if (missing.isEmpty())
+            return (this->*run)();
+        TaskResult result = makeResult(taskID, QStringLiteral("Not available on this system."),
+                                       {QStringLiteral("Not available on this system: ") +
+                                        missing.join(QStringLiteral(", ")) + QStringLiteral(" not installed.")},
+                                       std::nullopt, QStringLiteral("Not available"), false);
+        result.isUnavailable = true;
+        return result;
+    });
 }
 
 QFuture<QStringList> MaintenanceEngine::listLocalSnapshots()
@@ -242,24 +369,62 @@ QStringList MaintenanceEngine::snapshotNames() const
     return names;
 }
 
+MaintenanceEngine::ToolOutput MaintenanceEngine::dropPageCache() const
+{
+    if (!m_system.runningAsRoot)
+        return runProcess(kPkexec, {kSysctl, QStringLiteral("-q"), QStringLiteral("-w"), QStringLiteral("vm.drop_caches=1")});
+
+    // As root the switch is written directly: 1 drops the clean page cache only.
+    const QByteArray path = QFile::encodeName(m_system.dropCachesPath);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    int error = 0;
+    if (fd < 0) {
+        error = errno;
+    } else {
+        if (::write(fd, "1\n", 2) != 2)
+            error = errno ? errno : EIO;
+        if (::close(fd) != 0 && error == 0)
+            error = errno;
+    }
+    if (error == 0)
+        return {QString(), 0};
+    ToolOutput failed{m_system.dropCachesPath + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)), 1};
+    failed.permissionDenied = error == EACCES || error == EPERM;
+    return failed;
+}
+
 MaintenanceEngine::TaskResult MaintenanceEngine::runFreeInactiveRAM() const
 {
+    const QString taskID = QStringLiteral("free_ram");
     QStringList log;
-    log << QStringLiteral("Querying Darwin kernel virtual memory statistics...");
+    log << QStringLiteral("Querying Linux kernel virtual memory statistics...");
     const qint64 before = inactiveMemoryBytes();
     log << QStringLiteral("Initial inactive memory: ") + formatBytes(before);
-    log << QStringLiteral("Executing /usr/bin/purge to reclaim inactive page cache...");
-    const ToolOutput purge = runProcess(kPurge, {});
+    log << QStringLiteral("Executing /usr/bin/sync and vm.drop_caches=1 to reclaim inactive page cache...");
+    // Dirty pages are written first so that the drop can release them too; a failed sync only
+    // leaves more in the cache, so it is logged and the drop still runs.
+    const ToolOutput sync = runProcess(kSync, {});
+    if (sync.status != 0)
+        log << QStringLiteral("/usr/bin/sync returned code ") + status(sync.status) + QStringLiteral(": ") + sync.output;
+    const ToolOutput drop = dropPageCache();
     const qint64 after = inactiveMemoryBytes();
     log << QStringLiteral("Post-purge inactive memory: ") + formatBytes(after);
     const qint64 delta = before - after;
 
-    if (purge.status != 0) {
-        // Success follows the tool: nothing else is tried, so nothing else is claimed.
-        log << QStringLiteral("Standard /usr/bin/purge returned code ") + status(purge.status) + QStringLiteral(": ") +
-                   purge.output;
-        return makeResult(QStringLiteral("free_ram"), QStringLiteral("RAM optimization cycle completed."), log,
-                          std::nullopt, QStringLiteral("Memory optimized"), false);
+    if (drop.status != 0) {
+        // Success follows the drop: nothing else is tried, so nothing else is claimed.
+        log << QStringLiteral("Dropping the page cache (vm.drop_caches) returned code ") + status(drop.status) +
+                   QStringLiteral(": ") + drop.output;
+        Refusal refusal = Refusal::none;
+        if (drop.permissionDenied || (!m_system.runningAsRoot && drop.status == kPkexecNotAuthorized))
+            refusal = Refusal::refused;
+        else if (!m_system.runningAsRoot && drop.status == kPkexecDismissed)
+            refusal = Refusal::cancelled;
+        if (refusal == Refusal::refused)
+            log << QStringLiteral("Administrator rights were refused.");
+        else if (refusal == Refusal::cancelled)
+            log << QStringLiteral("The administrator password prompt was cancelled.");
+        return failedResult(taskID, log, drop.status, refusal);
     }
 
     log << QStringLiteral("Kernel memory purge completed successfully (exit code 0).");
@@ -273,8 +438,7 @@ MaintenanceEngine::TaskResult MaintenanceEngine::runFreeInactiveRAM() const
         metric = formatBytes(delta) + QStringLiteral(" RAM restored");
         summary = QStringLiteral("Restored ") + formatBytes(delta) + QStringLiteral(" of inactive memory to the free RAM pool.");
     }
-    return makeResult(QStringLiteral("free_ram"), summary, log, delta >= 1 ? std::optional<qint64>(delta) : std::nullopt,
-                      metric, true);
+    return makeResult(taskID, summary, log, delta >= 1 ? std::optional<qint64>(delta) : std::nullopt, metric, true);
 }
 
 MaintenanceEngine::TaskResult MaintenanceEngine::runThinLocalSnapshots() const
@@ -306,43 +470,61 @@ MaintenanceEngine::TaskResult MaintenanceEngine::runThinLocalSnapshots() const
                       .arg(thinned)
                       .arg(plural(thinned));
     }
-    return makeResult(QStringLiteral("thin_snapshots"), summary, log, std::nullopt, metric, thin.status == 0);
+    if (thin.status != 0)
+        return failedResult(QStringLiteral("thin_snapshots"), log, thin.status);
+    return makeResult(QStringLiteral("thin_snapshots"), summary, log, std::nullopt, metric, true);
 }
 
 MaintenanceEngine::TaskResult MaintenanceEngine::runFlushDNS() const
 {
+    const QString taskID = QStringLiteral("flush_dns");
     QStringList log;
-    log << QStringLiteral("Executing /usr/bin/dscacheutil -flushcache...");
-    const ToolOutput flush = runProcess(kDscacheutil, {QStringLiteral("-flushcache")});
+    log << QStringLiteral("Executing /usr/bin/resolvectl flush-caches...");
+    const ToolOutput flush = runProcess(kResolvectl, {QStringLiteral("flush-caches")});
     logWhole(log, flush.output);
-    log << QStringLiteral("DirectoryService cache flushed (exit code ") + status(flush.status) + QStringLiteral(").");
-
-    log << QStringLiteral("Signaling mDNSResponder daemon (killall -HUP mDNSResponder)...");
-    const ToolOutput signal = runProcess(kKillall, {QStringLiteral("-HUP"), QStringLiteral("mDNSResponder")});
-    logWhole(log, signal.output);
-    log << QStringLiteral("mDNSResponder reloaded DNS socket listeners (exit code ") + status(signal.status) +
-               QStringLiteral(").");
-
-    return makeResult(QStringLiteral("flush_dns"), QStringLiteral("DNS resolver cache cleared and mDNSResponder refreshed."),
-                      log, std::nullopt, QStringLiteral("Cache cleared"), flush.status == 0);
+    log << QStringLiteral("systemd-resolved cache flushed (exit code ") + status(flush.status) + QStringLiteral(").");
+    if (flush.status != 0)
+        return failedResult(taskID, log, flush.status);
+    return makeResult(taskID, QStringLiteral("DNS resolver cache cleared and systemd-resolved refreshed."), log,
+                      std::nullopt, QStringLiteral("Cache cleared"), true);
 }
 
 MaintenanceEngine::TaskResult MaintenanceEngine::runRebuildQuickLook() const
 {
+    const QString taskID = QStringLiteral("rebuild_quicklook");
+    const QString folder = QDir(Paths::xdgBaseFolder(Paths::XdgBase::cache, m_homePath))
+                               .filePath(QStringLiteral("thumbnails"));
     QStringList log;
-    log << QStringLiteral("Resetting QuickLook thumbnail generator cache...");
-    const ToolOutput cache = runProcess(kQlmanage, {QStringLiteral("-r"), QStringLiteral("cache")});
-    logWhole(log, cache.output);
-    log << QStringLiteral("QuickLook thumbnail cache reset (exit code ") + status(cache.status) + QStringLiteral(").");
+    log << QStringLiteral("Resetting the freedesktop thumbnail cache (") + folder + QStringLiteral(")...");
 
-    log << QStringLiteral("Restarting QuickLook server daemons...");
-    const ToolOutput server = runProcess(kQlmanage, {QStringLiteral("-r")});
-    logWhole(log, server.output);
-    log << QStringLiteral("QuickLook daemons refreshed (exit code ") + status(server.status) + QStringLiteral(").");
+    qint64 freed = 0;
+    qint64 removed = 0;
+    bool failed = false;
+    // Only a real folder is emptied: a link in its place is neither followed nor removed.
+    const std::optional<FileStat> stat = FileInfo::stat(folder);
+    if (stat && stat->isDirectory && !stat->isSymlink) {
+        const QStringList names =
+            QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QString &name : names) {
+            QString error;
+            if (FileOps::removeRecursively(QDir(folder).filePath(name), &error, &freed)) {
+                ++removed;
+            } else {
+                failed = true;
+                log << QStringLiteral("  \u26A0 Could not remove ") + name + QStringLiteral(": ") + error;
+            }
+        }
+    } else if (stat) {
+        failed = true;
+        log << QStringLiteral("  \u26A0 ") + folder + QStringLiteral(" is not a folder; left alone.");
+    }
+    log << QStringLiteral("Thumbnail cache reset: %1 item(s) removed, %2 freed.").arg(removed).arg(formatBytes(freed));
 
-    return makeResult(QStringLiteral("rebuild_quicklook"),
-                      QStringLiteral("QuickLook thumbnail generator and preview server cache reset."), log, std::nullopt,
-                      QStringLiteral("Cache reset"), cache.status == 0);
+    if (failed)
+        return failedResult(taskID, log, 1);
+    return makeResult(taskID, QStringLiteral("Thumbnail cache reset. Previews are recreated as they are next shown."),
+                      log, freed >= 1 ? std::optional<qint64>(freed) : std::nullopt,
+                      freed >= 1 ? formatBytes(freed) + QStringLiteral(" reclaimed") : QStringLiteral("Cache reset"), true);
 }
 
 MaintenanceEngine::TaskResult MaintenanceEngine::runCleanDiagnostics() const
@@ -401,27 +583,46 @@ MaintenanceEngine::TaskResult MaintenanceEngine::runCleanDiagnostics() const
 
 MaintenanceEngine::TaskResult MaintenanceEngine::runRebuildLaunchServices() const
 {
+    const QString taskID = QStringLiteral("rebuild_launch_services");
+    const QDir data(Paths::xdgBaseFolder(Paths::XdgBase::data, m_homePath));
+    const QString applications = data.filePath(QStringLiteral("applications"));
+    const QString mime = data.filePath(QStringLiteral("mime"));
+
     QStringList log;
-    log << QStringLiteral("Running lsregister to re-scan applications...");
-    const ToolOutput run = runProcess(kLsregister, {QStringLiteral("-kill"), QStringLiteral("-r"), QStringLiteral("-domain"),
-                                                    QStringLiteral("local"), QStringLiteral("-domain"), QStringLiteral("user")});
-    logByLine(log, run.output);
-    log << QStringLiteral("LaunchServices database rebuilt (exit code ") + status(run.status) + QStringLiteral(").");
-    return makeResult(QStringLiteral("rebuild_launch_services"),
-                      QStringLiteral("LaunchServices database rebuilt. Duplicates in 'Open With' menus resolved."), log,
-                      std::nullopt, QStringLiteral("Database rebuilt"), run.status == 0);
+    log << QStringLiteral("Running update-desktop-database and update-mime-database to re-scan applications...");
+    const ToolOutput desktop = runProcess(kUpdateDesktopDatabase, {applications});
+    logByLine(log, desktop.output);
+    log << QStringLiteral("Desktop entry database rebuilt (exit code ") + status(desktop.status) + QStringLiteral(").");
+    const ToolOutput types = runProcess(kUpdateMimeDatabase, {mime});
+    logByLine(log, types.output);
+    log << QStringLiteral("Shared MIME database rebuilt (exit code ") + status(types.status) + QStringLiteral(").");
+
+    if (desktop.status != 0 || types.status != 0)
+        return failedResult(taskID, log, desktop.status != 0 ? desktop.status : types.status);
+    return makeResult(taskID,
+                      QStringLiteral("Desktop entry and MIME databases rebuilt. Duplicates in 'Open With' menus resolved."),
+                      log, std::nullopt, QStringLiteral("Database rebuilt"), true);
 }
 
 MaintenanceEngine::TaskResult MaintenanceEngine::runReindexSpotlight() const
 {
+    const QString taskID = QStringLiteral("reindex_spotlight");
+    // Only reached when one of them is installed (see missingTools).
+    const auto installed = std::find_if(indexers().cbegin(), indexers().cend(),
+                                        [this](const Indexer &indexer) { return m_system.toolExists(indexer.program); });
+    const Indexer &indexer = installed != indexers().cend() ? *installed : indexers().constFirst();
+
     QStringList log;
-    log << QStringLiteral("Notifying Spotlight indexing daemon (/usr/bin/mdutil -E /)...");
-    const ToolOutput run = runProcess(kMdutil, {QStringLiteral("-E"), QStringLiteral("/")});
+    log << QStringLiteral("Notifying the desktop search indexer (") + indexer.program + QLatin1Char(' ') +
+               indexer.arguments.join(QLatin1Char(' ')) + QStringLiteral(")...");
+    const ToolOutput run = runProcess(indexer.program, indexer.arguments);
     logByLine(log, run.output);
-    log << QStringLiteral("Spotlight catalog re-indexing triggered for startup disk (exit code ") + status(run.status) +
+    log << QStringLiteral("Desktop search re-indexing triggered for the home folder (exit code ") + status(run.status) +
                QStringLiteral(").");
-    return makeResult(QStringLiteral("reindex_spotlight"), QStringLiteral("Spotlight indexing triggered for startup volume."),
-                      log, std::nullopt, QStringLiteral("Re-indexing active"), run.status == 0);
+    if (run.status != 0)
+        return failedResult(taskID, log, run.status);
+    return makeResult(taskID, QStringLiteral("Desktop search indexing triggered for the home folder."), log,
+                      std::nullopt, QStringLiteral("Re-indexing active"), true);
 }
 
 MaintenanceEngine::TaskResult MaintenanceEngine::runVerifyDiskIntegrity() const

@@ -37,6 +37,17 @@ private:
     QByteArray m_what;
 };
 
+// What the engine asks of the system besides running tools: which programs are installed,
+// whether it runs as root, and where the kernel's page-cache switch is. Tests substitute all three.
+struct MaintenanceSystem {
+    // True when the program at this absolute path is installed and executable.
+    std::function<bool(const QString &program)> toolExists;
+    bool runningAsRoot = false;
+    QString dropCachesPath;
+
+    static MaintenanceSystem real(); // the executable bit, the effective user, /proc/sys/vm/drop_caches
+};
+
 class MaintenanceEngine
 {
 public:
@@ -50,6 +61,12 @@ public:
         std::optional<qint64> bytesReclaimed; // present only when at least 1
         std::optional<QString> deltaMetric;
         bool isSuccess = false;
+        // Administrator rights were refused (or the password prompt was cancelled); the
+        // summary says so. Always a failure.
+        bool wasRefused = false;
+        // The task has no counterpart installed on this system: nothing ran. Not a failure
+        // (isSuccess stays false); the row shows the task as not available.
+        bool isUnavailable = false;
 
         const QString &id() const { return taskID; }
     };
@@ -61,7 +78,8 @@ public:
     static constexpr qint64 kSmallPurgeBytes = 10LL * 1024 * 1024;
 
     explicit MaintenanceEngine(const QString &homePath = Paths::homePath(), ProcessRunner runner = Process::runMerged,
-                               const QString &meminfoPath = SystemMemory::defaultMeminfoPath());
+                               const QString &meminfoPath = SystemMemory::defaultMeminfoPath(),
+                               MaintenanceSystem system = MaintenanceSystem::real());
     ~MaintenanceEngine(); // waits for the running and queued work
     MaintenanceEngine(const MaintenanceEngine &) = delete;
     MaintenanceEngine &operator=(const MaintenanceEngine &) = delete;
@@ -73,6 +91,10 @@ public:
     // already failed with MaintenanceError::unknownTask (take it with onFailed, or catch it
     // from result()), and nothing is queued or launched.
     QFuture<TaskResult> runTask(const QString &taskID);
+
+    // False when a tool the task needs is not installed here: such a task is shown as not
+    // available on this system and the one-click pipeline skips it. Unknown ids are not available.
+    bool isAvailable(const QString &taskID) const;
 
     // The eight tasks. They never fail: every problem becomes a result.
     QFuture<TaskResult> freeInactiveRAM();
@@ -95,10 +117,15 @@ private:
     struct ToolOutput {
         QString output;
         int status = -1;
+        bool permissionDenied = false; // the kernel refused the write (not running with the rights)
     };
+
+    QStringList missingTools(const QString &taskID) const;
+    QFuture<TaskResult> submitTask(const QString &taskID, TaskResult (MaintenanceEngine::*run)() const);
 
     ToolOutput runProcess(const QString &toolPath, const QStringList &arguments) const;
     qint64 inactiveMemoryBytes() const;
+    ToolOutput dropPageCache() const;
     QStringList snapshotNames() const;
 
     TaskResult runFreeInactiveRAM() const;
@@ -113,6 +140,7 @@ private:
     QString m_homePath;
     ProcessRunner m_runner;
     QString m_meminfoPath;
+    MaintenanceSystem m_system;
     Remover m_remover;
     // Declared last so it is destroyed first, while everything its work reads is still alive.
     SerialQueue m_pool; // two tasks never overlap

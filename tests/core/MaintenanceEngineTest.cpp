@@ -1,6 +1,7 @@
 #include "core/engines/MaintenanceEngine.h"
 #include "core/models/MaintenanceTaskItem.h"
 #include "core/platform/FileOps.h"
+#include "core/platform/Paths.h"
 #include "core/services/ByteFormatter.h"
 #include "tests/support/TempHome.h"
 
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <unistd.h>
 
 namespace {
 
@@ -91,15 +93,29 @@ protected:
 
     QString missing(const QString &tool) const { return QStringLiteral("Program not found: ") + tools.root() + tool; }
 
+    // Every tool counts as installed unless a test says otherwise; the page-cache switch is a
+    // file of the temporary home, never the kernel's.
+    MaintenanceSystem everyToolInstalled() const
+    {
+        MaintenanceSystem installed;
+        installed.toolExists = [](const QString &) { return true; };
+        installed.runningAsRoot = false;
+        installed.dropCachesPath = home.filePath(QStringLiteral("drop_caches"));
+        return installed;
+    }
+
+    QString title(const char *id) const { return MaintenanceTaskItem::find(QString::fromUtf8(id))->title; }
+
     FakeTools tools{home};
     QString meminfoPath = home.filePath(QStringLiteral("meminfo"));
+    MaintenanceSystem system = everyToolInstalled();
 };
 
 // --- Unknown ids ---------------------------------------------------------------------------
 
 TEST_F(MaintenanceEngineTest, AnIdOutsideTheCatalogueFailsBeforeAnythingRuns)
 {
-    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath);
+    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath, system);
     home.writeFile(QStringLiteral("Library/Logs/DiagnosticReports/a.ips"), "x");
     for (const QString &id : {QStringLiteral("FREE_RAM"), QString(), QStringLiteral("purge"),
                               QStringLiteral("free_ram "), QStringLiteral("clean-diagnostics")}) {
@@ -120,27 +136,25 @@ TEST_F(MaintenanceEngineTest, AnIdOutsideTheCatalogueFailsBeforeAnythingRuns)
 
 TEST_F(MaintenanceEngineTest, EveryCatalogueIdRunsItsToolsWithTheFixedArguments)
 {
-    const QString lsregister = QStringLiteral(
-        "/System/Library/Frameworks/CoreServices.framework/Frameworks/LaunchServices.framework/Support/lsregister");
+    const QString data = Paths::xdgBaseFolder(Paths::XdgBase::data, home.path());
     const QList<std::pair<QString, QList<Call>>> expected = {
-        {QStringLiteral("free_ram"), {{QStringLiteral("/usr/bin/purge"), {}}}},
+        {QStringLiteral("free_ram"),
+         {{QStringLiteral("/usr/bin/sync"), {}},
+          {QStringLiteral("/usr/bin/pkexec"),
+           {QStringLiteral("/usr/sbin/sysctl"), QStringLiteral("-q"), QStringLiteral("-w"), QStringLiteral("vm.drop_caches=1")}}}},
         {QStringLiteral("thin_snapshots"),
          {{QStringLiteral("/usr/bin/tmutil"), {QStringLiteral("listlocalsnapshots"), QStringLiteral("/")}},
           {QStringLiteral("/usr/bin/tmutil"),
            {QStringLiteral("thinlocalsnapshots"), QStringLiteral("/"), QStringLiteral("10000000000"), QStringLiteral("4")}},
           {QStringLiteral("/usr/bin/tmutil"), {QStringLiteral("listlocalsnapshots"), QStringLiteral("/")}}}},
-        {QStringLiteral("flush_dns"),
-         {{QStringLiteral("/usr/bin/dscacheutil"), {QStringLiteral("-flushcache")}},
-          {QStringLiteral("/usr/bin/killall"), {QStringLiteral("-HUP"), QStringLiteral("mDNSResponder")}}}},
-        {QStringLiteral("rebuild_quicklook"),
-         {{QStringLiteral("/usr/bin/qlmanage"), {QStringLiteral("-r"), QStringLiteral("cache")}},
-          {QStringLiteral("/usr/bin/qlmanage"), {QStringLiteral("-r")}}}},
+        {QStringLiteral("flush_dns"), {{QStringLiteral("/usr/bin/resolvectl"), {QStringLiteral("flush-caches")}}}},
+        {QStringLiteral("rebuild_quicklook"), {}},
         {QStringLiteral("clean_diagnostics"), {}},
         {QStringLiteral("rebuild_launch_services"),
-         {{lsregister,
-           {QStringLiteral("-kill"), QStringLiteral("-r"), QStringLiteral("-domain"), QStringLiteral("local"),
-            QStringLiteral("-domain"), QStringLiteral("user")}}}},
-        {QStringLiteral("reindex_spotlight"), {{QStringLiteral("/usr/bin/mdutil"), {QStringLiteral("-E"), QStringLiteral("/")}}}},
+         {{QStringLiteral("/usr/bin/update-desktop-database"), {data + QStringLiteral("/applications")}},
+          {QStringLiteral("/usr/bin/update-mime-database"), {data + QStringLiteral("/mime")}}}},
+        {QStringLiteral("reindex_spotlight"),
+         {{QStringLiteral("/usr/bin/localsearch"), {QStringLiteral("reset"), QStringLiteral("--filesystem")}}}},
         {QStringLiteral("verify_disk_integrity"),
          {{QStringLiteral("/usr/sbin/diskutil"), {QStringLiteral("verifyVolume"), QStringLiteral("/")}}}},
     };
@@ -149,7 +163,7 @@ TEST_F(MaintenanceEngineTest, EveryCatalogueIdRunsItsToolsWithTheFixedArguments)
     for (qsizetype i = 0; i < expected.size(); ++i) {
         const auto &[id, calls] = expected.at(i);
         FakeTools recorder(home);
-        MaintenanceEngine engine(home.path(), recorder.runner(), meminfoPath);
+        MaintenanceEngine engine(home.path(), recorder.runner(), meminfoPath, system);
         const MaintenanceEngine::TaskResult result = run(engine, id);
         EXPECT_EQ(recorder.calls(), calls) << id.toStdString();
         EXPECT_EQ(result.taskID, id);
@@ -157,7 +171,102 @@ TEST_F(MaintenanceEngineTest, EveryCatalogueIdRunsItsToolsWithTheFixedArguments)
         EXPECT_EQ(result.title, MaintenanceTaskItem::catalogue().at(i).title);
         EXPECT_TRUE(result.deltaMetric.has_value()) << id.toStdString();
         EXPECT_TRUE(result.timestamp.isValid());
+        EXPECT_FALSE(result.isUnavailable);
     }
+}
+
+// --- Availability ----------------------------------------------------------------------------
+
+struct AvailabilityCase {
+    const char *name;
+    QStringList installed;
+    bool root;
+    QStringList available; // task ids
+    QString indexer;       // the program reindex_spotlight runs, when available
+};
+
+void PrintTo(const AvailabilityCase &c, std::ostream *os) { *os << c.name; }
+
+class AvailabilityTest : public MaintenanceEngineTest, public ::testing::WithParamInterface<AvailabilityCase>
+{
+};
+
+TEST_P(AvailabilityTest, ATaskWithoutItsToolsIsNotAvailableAndRunsNothing)
+{
+    const AvailabilityCase &c = GetParam();
+    system.toolExists = [installed = c.installed](const QString &program) { return installed.contains(program); };
+    system.runningAsRoot = c.root;
+    home.writeFile(QStringLiteral("drop_caches"), "");
+    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath, system);
+
+    for (const MaintenanceTaskItem &task : MaintenanceTaskItem::catalogue()) {
+        SCOPED_TRACE(task.id.toStdString());
+        const bool available = c.available.contains(task.id);
+        EXPECT_EQ(engine.isAvailable(task.id), available);
+        const qsizetype callsBefore = tools.calls().size();
+        const MaintenanceEngine::TaskResult result = run(engine, task.id);
+        EXPECT_EQ(result.isUnavailable, !available);
+        if (!available) {
+            EXPECT_EQ(tools.calls().size(), callsBefore) << "an unavailable task launched a tool";
+            EXPECT_FALSE(result.isSuccess);
+            EXPECT_FALSE(result.wasRefused);
+            EXPECT_EQ(result.summary, QStringLiteral("Not available on this system."));
+            EXPECT_EQ(result.deltaMetric, QStringLiteral("Not available"));
+            ASSERT_EQ(result.detailedLogs.size(), 1);
+            EXPECT_TRUE(result.detailedLogs.at(0).startsWith(QStringLiteral("Not available on this system: ")));
+        } else if (task.id == QLatin1String("reindex_spotlight")) {
+            ASSERT_FALSE(tools.calls().isEmpty());
+            EXPECT_EQ(tools.calls().constLast().program, c.indexer);
+        }
+    }
+    EXPECT_FALSE(engine.isAvailable(QStringLiteral("no_such_task")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Systems, AvailabilityTest,
+    ::testing::Values(
+        AvailabilityCase{"nothing_installed", {}, false, {QStringLiteral("rebuild_quicklook"), QStringLiteral("clean_diagnostics")}, {}},
+        AvailabilityCase{"root_needs_only_sync",
+                         {QStringLiteral("/usr/bin/sync")},
+                         true,
+                         {QStringLiteral("free_ram"), QStringLiteral("rebuild_quicklook"), QStringLiteral("clean_diagnostics")},
+                         {}},
+        AvailabilityCase{"user_needs_pkexec_and_sysctl",
+                         {QStringLiteral("/usr/bin/sync"), QStringLiteral("/usr/bin/pkexec")},
+                         false,
+                         {QStringLiteral("rebuild_quicklook"), QStringLiteral("clean_diagnostics")},
+                         {}},
+        AvailabilityCase{"typical_gnome_desktop",
+                         {QStringLiteral("/usr/bin/sync"), QStringLiteral("/usr/bin/pkexec"), QStringLiteral("/usr/sbin/sysctl"),
+                          QStringLiteral("/usr/bin/resolvectl"), QStringLiteral("/usr/bin/update-desktop-database"),
+                          QStringLiteral("/usr/bin/update-mime-database"), QStringLiteral("/usr/bin/tracker3")},
+                         false,
+                         {QStringLiteral("free_ram"), QStringLiteral("flush_dns"), QStringLiteral("rebuild_quicklook"),
+                          QStringLiteral("clean_diagnostics"), QStringLiteral("rebuild_launch_services"),
+                          QStringLiteral("reindex_spotlight")},
+                         QStringLiteral("/usr/bin/tracker3")},
+        AvailabilityCase{"one_database_tool_missing",
+                         {QStringLiteral("/usr/bin/update-desktop-database"), QStringLiteral("/usr/bin/balooctl6"),
+                          QStringLiteral("/usr/bin/balooctl")},
+                         false,
+                         {QStringLiteral("rebuild_quicklook"), QStringLiteral("clean_diagnostics"),
+                          QStringLiteral("reindex_spotlight")},
+                         QStringLiteral("/usr/bin/balooctl6")},
+        AvailabilityCase{"older_kde", {QStringLiteral("/usr/bin/balooctl")}, false,
+                         {QStringLiteral("rebuild_quicklook"), QStringLiteral("clean_diagnostics"),
+                          QStringLiteral("reindex_spotlight")},
+                         QStringLiteral("/usr/bin/balooctl")}),
+    [](const ::testing::TestParamInfo<AvailabilityCase> &info) { return std::string(info.param.name); });
+
+TEST_F(MaintenanceEngineTest, TheRealSystemNeverOffersTheMacOnlyTasks)
+{
+    const MaintenanceSystem real = MaintenanceSystem::real();
+    EXPECT_EQ(real.dropCachesPath, QStringLiteral("/proc/sys/vm/drop_caches"));
+    EXPECT_EQ(real.runningAsRoot, ::geteuid() == 0);
+    EXPECT_FALSE(real.toolExists(QStringLiteral("/usr/bin/tmutil")));
+    EXPECT_FALSE(real.toolExists(QStringLiteral("/usr/sbin/diskutil")));
+    EXPECT_TRUE(real.toolExists(QStringLiteral("/bin/sh")));
+    EXPECT_FALSE(real.toolExists(QStringLiteral("/etc"))) << "a folder is not a tool";
 }
 
 // --- Single-tool tasks: success, failure, launch failure ---------------------------------------
@@ -169,9 +278,10 @@ struct SingleToolCase {
     const char *firstLine;
     const char *exitLine; // %1 = status
     const char *summaryOk;
-    const char *summaryFailed; // %1 = status
+    const char *summaryFailed; // %1 = status; empty: the shared "failed" wording
     const char *metricOk;
     const char *metricFailed;
+    bool logsByLine; // false: the output is one log entry
 };
 
 void PrintTo(const SingleToolCase &c, std::ostream *os) { *os << c.name; }
@@ -180,18 +290,27 @@ class SingleToolTaskTest : public MaintenanceEngineTest, public ::testing::WithP
 {
 };
 
-TEST_P(SingleToolTaskTest, LogsTheOutputByLineAndSucceedsOnlyOnExitZero)
+TEST_P(SingleToolTaskTest, LogsTheOutputAndSucceedsOnlyOnExitZero)
 {
     const SingleToolCase &c = GetParam();
     const QString tool = QString::fromUtf8(c.tool);
+    const QString name = title(c.taskID);
     const auto expectResult = [&](const MaintenanceEngine::TaskResult &result, int status, const QStringList &outputLines) {
         QStringList log{QString::fromUtf8(c.firstLine)};
-        for (const QString &line : outputLines)
-            log << QStringLiteral("  > ") + line;
+        if (c.logsByLine) {
+            for (const QString &line : outputLines)
+                log << QStringLiteral("  > ") + line;
+        } else if (!outputLines.isEmpty()) {
+            log << QStringLiteral("  > ") + outputLines.join(QLatin1Char('\n'));
+        }
         log << QString::fromUtf8(c.exitLine).arg(status);
         EXPECT_EQ(result.detailedLogs, log);
         EXPECT_EQ(result.isSuccess, status == 0);
-        const QString failed = QString::fromUtf8(c.summaryFailed);
+        EXPECT_FALSE(result.wasRefused);
+        QString failed = QString::fromUtf8(c.summaryFailed);
+        if (failed.isEmpty())
+            failed = status < 0 ? name + QStringLiteral(" could not be started.")
+                                : name + QStringLiteral(" failed (exit code %1).");
         EXPECT_EQ(result.summary, status == 0                         ? QString::fromUtf8(c.summaryOk)
                                   : failed.contains(QLatin1String("%1")) ? failed.arg(status)
                                                                         : failed);
@@ -199,14 +318,15 @@ TEST_P(SingleToolTaskTest, LogsTheOutputByLineAndSucceedsOnlyOnExitZero)
         EXPECT_FALSE(result.bytesReclaimed.has_value());
     };
 
-    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath);
+    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath, system);
     SCOPED_TRACE("launch failure");
     expectResult(run(engine, QString::fromUtf8(c.taskID)), -1, {missing(tool)});
 
     // Surrounding white space goes, empty lines are dropped, inner indentation stays.
     tools.script(tool, "printf '\\n  first line\\n\\n   indented  \\nlast\\n\\n'\nexit 0");
     expectResult(run(engine, QString::fromUtf8(c.taskID)), 0,
-                 {QStringLiteral("first line"), QStringLiteral("   indented  "), QStringLiteral("last")});
+                 c.logsByLine ? QStringList{QStringLiteral("first line"), QStringLiteral("   indented  "), QStringLiteral("last")}
+                              : QStringList{QStringLiteral("first line\n\n   indented  \nlast")});
 
     tools.script(tool, "echo 'refused' >&2\nexit 3");
     expectResult(run(engine, QString::fromUtf8(c.taskID)), 3, {QStringLiteral("refused")});
@@ -215,114 +335,149 @@ TEST_P(SingleToolTaskTest, LogsTheOutputByLineAndSucceedsOnlyOnExitZero)
 INSTANTIATE_TEST_SUITE_P(
     Tasks, SingleToolTaskTest,
     ::testing::Values(
-        SingleToolCase{"rebuild_launch_services", "rebuild_launch_services",
-                       "/System/Library/Frameworks/CoreServices.framework/Frameworks/LaunchServices.framework/Support/lsregister",
-                       "Running lsregister to re-scan applications...", "LaunchServices database rebuilt (exit code %1).",
-                       "LaunchServices database rebuilt. Duplicates in 'Open With' menus resolved.",
-                       "LaunchServices database rebuilt. Duplicates in 'Open With' menus resolved.", "Database rebuilt",
-                       "Database rebuilt"},
-        SingleToolCase{"reindex_spotlight", "reindex_spotlight", "/usr/bin/mdutil",
-                       "Notifying Spotlight indexing daemon (/usr/bin/mdutil -E /)...",
-                       "Spotlight catalog re-indexing triggered for startup disk (exit code %1).",
-                       "Spotlight indexing triggered for startup volume.", "Spotlight indexing triggered for startup volume.",
-                       "Re-indexing active", "Re-indexing active"},
+        SingleToolCase{"flush_dns", "flush_dns", "/usr/bin/resolvectl", "Executing /usr/bin/resolvectl flush-caches...",
+                       "systemd-resolved cache flushed (exit code %1).",
+                       "DNS resolver cache cleared and systemd-resolved refreshed.", "", "Cache cleared", "Failed", false},
+        SingleToolCase{"reindex_spotlight", "reindex_spotlight", "/usr/bin/localsearch",
+                       "Notifying the desktop search indexer (/usr/bin/localsearch reset --filesystem)...",
+                       "Desktop search re-indexing triggered for the home folder (exit code %1).",
+                       "Desktop search indexing triggered for the home folder.", "", "Re-indexing active", "Failed", true},
         SingleToolCase{"verify_disk_integrity", "verify_disk_integrity", "/usr/sbin/diskutil",
                        "Starting non-destructive disk verification (/usr/sbin/diskutil verifyVolume /)...",
                        "Disk verification command finished (exit code %1).",
                        "Startup volume and APFS container structure verified healthy.",
-                       "Disk verification finished with exit code %1.", "Volume healthy", "Check logs"}),
+                       "Disk verification finished with exit code %1.", "Volume healthy", "Check logs", true}),
     [](const ::testing::TestParamInfo<SingleToolCase> &info) { return std::string(info.param.name); });
 
-// --- Two-tool tasks: only the first tool decides ------------------------------------------------
+// --- rebuild_launch_services: both databases must rebuild -------------------------------------
 
-TEST_F(MaintenanceEngineTest, FlushDNSLogsEachOutputWholeAndFollowsTheFirstTool)
+TEST_F(MaintenanceEngineTest, LaunchServicesRebuildsBothDatabasesAndFailsWhenEitherFails)
 {
-    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath);
-    tools.script(QStringLiteral("/usr/bin/dscacheutil"), "printf 'flushed\\n\\nresolver reset\\n'");
-    tools.script(QStringLiteral("/usr/bin/killall"), "echo 'No matching processes' >&2\nexit 1");
+    const QString data = Paths::xdgBaseFolder(Paths::XdgBase::data, home.path());
+    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath, system);
+    tools.script(QStringLiteral("/usr/bin/update-desktop-database"), "printf 'scanned\\n\\nwritten\\n'");
+    tools.script(QStringLiteral("/usr/bin/update-mime-database"), "exit 0");
 
-    MaintenanceEngine::TaskResult result = run(engine, QStringLiteral("flush_dns"));
+    MaintenanceEngine::TaskResult result = run(engine, QStringLiteral("rebuild_launch_services"));
     EXPECT_EQ(result.detailedLogs,
-              QStringList({QStringLiteral("Executing /usr/bin/dscacheutil -flushcache..."),
-                           QStringLiteral("  > flushed\n\nresolver reset"),
-                           QStringLiteral("DirectoryService cache flushed (exit code 0)."),
-                           QStringLiteral("Signaling mDNSResponder daemon (killall -HUP mDNSResponder)..."),
-                           QStringLiteral("  > No matching processes"),
-                           QStringLiteral("mDNSResponder reloaded DNS socket listeners (exit code 1).")}));
+              QStringList({QStringLiteral("Running update-desktop-database and update-mime-database to re-scan applications..."),
+                           QStringLiteral("  > scanned"), QStringLiteral("  > written"),
+                           QStringLiteral("Desktop entry database rebuilt (exit code 0)."),
+                           QStringLiteral("Shared MIME database rebuilt (exit code 0).")}));
     EXPECT_TRUE(result.isSuccess);
-    EXPECT_EQ(result.summary, QStringLiteral("DNS resolver cache cleared and mDNSResponder refreshed."));
-    EXPECT_EQ(result.deltaMetric, QStringLiteral("Cache cleared"));
-    EXPECT_FALSE(result.bytesReclaimed.has_value());
+    EXPECT_EQ(result.summary,
+              QStringLiteral("Desktop entry and MIME databases rebuilt. Duplicates in 'Open With' menus resolved."));
+    EXPECT_EQ(result.deltaMetric, QStringLiteral("Database rebuilt"));
+    EXPECT_EQ(tools.calls().constLast(), (Call{QStringLiteral("/usr/bin/update-mime-database"), {data + QStringLiteral("/mime")}}));
 
-    // A silent tool adds no output line; a failing first tool fails the task.
-    tools.script(QStringLiteral("/usr/bin/dscacheutil"), "exit 2");
-    tools.script(QStringLiteral("/usr/bin/killall"), "exit 0");
-    result = run(engine, QStringLiteral("flush_dns"));
+    // The second tool failing fails the task, and the summary never claims the rebuild.
+    tools.script(QStringLiteral("/usr/bin/update-mime-database"), "echo 'no packages folder' >&2\nexit 2");
+    result = run(engine, QStringLiteral("rebuild_launch_services"));
     EXPECT_FALSE(result.isSuccess);
-    EXPECT_EQ(result.detailedLogs,
-              QStringList({QStringLiteral("Executing /usr/bin/dscacheutil -flushcache..."),
-                           QStringLiteral("DirectoryService cache flushed (exit code 2)."),
-                           QStringLiteral("Signaling mDNSResponder daemon (killall -HUP mDNSResponder)..."),
-                           QStringLiteral("mDNSResponder reloaded DNS socket listeners (exit code 0).")}));
-    EXPECT_EQ(result.deltaMetric, QStringLiteral("Cache cleared"));
+    EXPECT_EQ(result.detailedLogs.constLast(), QStringLiteral("Shared MIME database rebuilt (exit code 2)."));
+    EXPECT_EQ(result.detailedLogs.at(result.detailedLogs.size() - 2), QStringLiteral("  > no packages folder"));
+    EXPECT_EQ(result.summary, title("rebuild_launch_services") + QStringLiteral(" failed (exit code 2)."));
+    EXPECT_EQ(result.deltaMetric, QStringLiteral("Failed"));
+
+    // The first failing decides the reported code even when the second succeeds.
+    tools.script(QStringLiteral("/usr/bin/update-desktop-database"), "exit 5");
+    tools.script(QStringLiteral("/usr/bin/update-mime-database"), "exit 0");
+    result = run(engine, QStringLiteral("rebuild_launch_services"));
+    EXPECT_FALSE(result.isSuccess);
+    EXPECT_EQ(result.summary, title("rebuild_launch_services") + QStringLiteral(" failed (exit code 5)."));
 }
 
-TEST_F(MaintenanceEngineTest, FlushDNSWithNeitherToolPresentFailsWithTheLaunchErrors)
-{
-    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath);
-    const MaintenanceEngine::TaskResult result = run(engine, QStringLiteral("flush_dns"));
-    EXPECT_FALSE(result.isSuccess);
-    EXPECT_EQ(result.detailedLogs,
-              QStringList({QStringLiteral("Executing /usr/bin/dscacheutil -flushcache..."),
-                           QStringLiteral("  > ") + missing(QStringLiteral("/usr/bin/dscacheutil")),
-                           QStringLiteral("DirectoryService cache flushed (exit code -1)."),
-                           QStringLiteral("Signaling mDNSResponder daemon (killall -HUP mDNSResponder)..."),
-                           QStringLiteral("  > ") + missing(QStringLiteral("/usr/bin/killall")),
-                           QStringLiteral("mDNSResponder reloaded DNS socket listeners (exit code -1).")}));
-}
+// --- rebuild_quicklook: the thumbnail cache --------------------------------------------------
 
-TEST_F(MaintenanceEngineTest, RebuildQuickLookFollowsTheFirstRunOnly)
+TEST_F(MaintenanceEngineTest, ThumbnailCacheIsEmptiedWithoutFollowingLinks)
 {
-    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath);
-    // The cache reset succeeds and prints two lines; the server restart fails.
-    tools.script(QStringLiteral("/usr/bin/qlmanage"),
-                 "if [ \"$2\" = cache ]; then printf 'qlmanage: resetting\\ncache done\\n'; exit 0; fi\n"
-                 "echo 'server busy'\nexit 4");
+    const QString cache = Paths::xdgBaseFolder(Paths::XdgBase::cache, home.path()) + QStringLiteral("/thumbnails");
+    const QString outside = home.writeFile(QStringLiteral("Pictures/photo.png"), QByteArray(400000, 'p'));
+    const QString outsideFolder = home.makeDir(QStringLiteral("Pictures/album"));
+    home.writeFile(QStringLiteral("Pictures/album/inside.png"), QByteArray(400000, 'a'));
+    QDir().mkpath(cache + QStringLiteral("/normal"));
+    QDir().mkpath(cache + QStringLiteral("/large"));
+    QFile normal(cache + QStringLiteral("/normal/0a1b.png"));
+    ASSERT_TRUE(normal.open(QIODevice::WriteOnly));
+    normal.write(QByteArray(64 * 1024, 'x'));
+    normal.close();
+    ASSERT_TRUE(QFile::link(outside, cache + QStringLiteral("/large/link-to-photo.png")));
+    ASSERT_TRUE(QFile::link(outsideFolder, cache + QStringLiteral("/linked-album")));
+
+    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath, system);
     MaintenanceEngine::TaskResult result = run(engine, QStringLiteral("rebuild_quicklook"));
     EXPECT_TRUE(result.isSuccess);
+    EXPECT_TRUE(tools.calls().isEmpty());
+    EXPECT_TRUE(QDir(cache).exists()) << "the folder itself stays";
+    EXPECT_TRUE(QDir(cache).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(QFile::exists(outside));
+    EXPECT_TRUE(QFile::exists(outsideFolder + QStringLiteral("/inside.png")));
+    ASSERT_TRUE(result.bytesReclaimed.has_value());
+    EXPECT_GE(*result.bytesReclaimed, 64 * 1024);
+    EXPECT_LT(*result.bytesReclaimed, 64 * 1024 + 200000) << "a link's target was counted";
+    EXPECT_EQ(result.deltaMetric, formatBytes(*result.bytesReclaimed) + QStringLiteral(" reclaimed"));
+    EXPECT_EQ(result.summary, QStringLiteral("Thumbnail cache reset. Previews are recreated as they are next shown."));
     EXPECT_EQ(result.detailedLogs,
-              QStringList({QStringLiteral("Resetting QuickLook thumbnail generator cache..."),
-                           QStringLiteral("  > qlmanage: resetting\ncache done"),
-                           QStringLiteral("QuickLook thumbnail cache reset (exit code 0)."),
-                           QStringLiteral("Restarting QuickLook server daemons..."), QStringLiteral("  > server busy"),
-                           QStringLiteral("QuickLook daemons refreshed (exit code 4).")}));
-    EXPECT_EQ(result.summary, QStringLiteral("QuickLook thumbnail generator and preview server cache reset."));
-    EXPECT_EQ(result.deltaMetric, QStringLiteral("Cache reset"));
+              QStringList({QStringLiteral("Resetting the freedesktop thumbnail cache (") + cache + QStringLiteral(")..."),
+                           QStringLiteral("Thumbnail cache reset: 3 item(s) removed, ") +
+                               formatBytes(*result.bytesReclaimed) + QStringLiteral(" freed.")}));
 
-    tools.script(QStringLiteral("/usr/bin/qlmanage"), "if [ \"$2\" = cache ]; then exit 1; fi\nexit 0");
+    // Nothing left (or no folder at all) is a success that reclaims nothing.
+    for (const bool folderExists : {true, false}) {
+        if (!folderExists)
+            QDir(cache).removeRecursively();
+        result = run(engine, QStringLiteral("rebuild_quicklook"));
+        EXPECT_TRUE(result.isSuccess);
+        EXPECT_FALSE(result.bytesReclaimed.has_value());
+        EXPECT_EQ(result.deltaMetric, QStringLiteral("Cache reset"));
+    }
+
+    // A link in place of the folder is left as it is, and so is what it points to.
+    ASSERT_TRUE(QFile::link(outsideFolder, cache));
     result = run(engine, QStringLiteral("rebuild_quicklook"));
     EXPECT_FALSE(result.isSuccess);
-    EXPECT_EQ(result.detailedLogs.at(1), QStringLiteral("QuickLook thumbnail cache reset (exit code 1)."));
+    EXPECT_EQ(result.deltaMetric, QStringLiteral("Failed"));
+    EXPECT_TRUE(QFileInfo(cache).isSymLink());
+    EXPECT_TRUE(QFile::exists(outsideFolder + QStringLiteral("/inside.png")));
+}
 
-    QFile::remove(tools.root() + QStringLiteral("/usr/bin/qlmanage"));
-    result = run(engine, QStringLiteral("rebuild_quicklook"));
+TEST_F(MaintenanceEngineTest, ThumbnailThatCannotBeRemovedFailsTheTask)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not stop root";
+    const QString cache = Paths::xdgBaseFolder(Paths::XdgBase::cache, home.path()) + QStringLiteral("/thumbnails");
+    QDir().mkpath(cache + QStringLiteral("/normal"));
+    QFile file(cache + QStringLiteral("/normal/kept.png"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("png");
+    file.close();
+    QFile::setPermissions(cache + QStringLiteral("/normal"), QFile::ReadOwner | QFile::ExeOwner);
+
+    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath, system);
+    const MaintenanceEngine::TaskResult result = run(engine, QStringLiteral("rebuild_quicklook"));
+    QFile::setPermissions(cache + QStringLiteral("/normal"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_FALSE(result.isSuccess);
-    EXPECT_EQ(result.detailedLogs.at(1), QStringLiteral("  > ") + missing(QStringLiteral("/usr/bin/qlmanage")));
-    EXPECT_EQ(result.detailedLogs.at(2), QStringLiteral("QuickLook thumbnail cache reset (exit code -1)."));
+    EXPECT_EQ(result.summary, title("rebuild_quicklook") + QStringLiteral(" failed (exit code 1)."));
+    ASSERT_EQ(result.detailedLogs.size(), 3);
+    EXPECT_TRUE(result.detailedLogs.at(1).startsWith(QStringLiteral("  \u26A0 Could not remove normal: ")));
 }
 
 // --- The tool runner ------------------------------------------------------------------------
 
 TEST_F(MaintenanceEngineTest, ToolOutputKeepsTheOrderOfBothStreamsAndDropsTextThatIsNotUtf8)
 {
-    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath);
-    tools.script(QStringLiteral("/usr/bin/dscacheutil"), "echo out1\necho err1 >&2\necho out2\necho err2 >&2");
-    tools.script(QStringLiteral("/usr/bin/killall"), "printf 'caf\\351\\n'");
-    const MaintenanceEngine::TaskResult result = run(engine, QStringLiteral("flush_dns"));
-    ASSERT_EQ(result.detailedLogs.size(), 5);
+    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath, system);
+    tools.script(QStringLiteral("/usr/bin/resolvectl"), "echo out1\necho err1 >&2\necho out2\necho err2 >&2");
+    MaintenanceEngine::TaskResult result = run(engine, QStringLiteral("flush_dns"));
+    ASSERT_EQ(result.detailedLogs.size(), 3);
     EXPECT_EQ(result.detailedLogs.at(1), QStringLiteral("  > out1\nerr1\nout2\nerr2"));
-    // Undecodable output is empty, so no output line is written for the second tool.
-    EXPECT_EQ(result.detailedLogs.at(4), QStringLiteral("mDNSResponder reloaded DNS socket listeners (exit code 0)."));
+
+    // Undecodable output is empty, so no output line is written.
+    tools.script(QStringLiteral("/usr/bin/resolvectl"), "printf 'caf\\351\\n'");
+    result = run(engine, QStringLiteral("flush_dns"));
+    EXPECT_EQ(result.detailedLogs,
+              QStringList({QStringLiteral("Executing /usr/bin/resolvectl flush-caches..."),
+                           QStringLiteral("systemd-resolved cache flushed (exit code 0).")}));
 
     // Output drained while the tool runs: far more than a pipe buffer holds.
     tools.script(QStringLiteral("/usr/sbin/diskutil"), "i=0\nwhile [ $i -lt 4000 ]; do echo \"line $i of the verification output\"; i=$((i+1)); done");
@@ -334,32 +489,96 @@ TEST_F(MaintenanceEngineTest, ToolOutputKeepsTheOrderOfBothStreamsAndDropsTextTh
 
 // --- free_ram ------------------------------------------------------------------------------
 
-TEST_F(MaintenanceEngineTest, FreeRamFailsWhenPurgeFailsAndClaimsNoWorkItDidNotDo)
+struct DropFailureCase {
+    const char *name;
+    const char *pkexecBody;
+    int status;
+    const char *refusalLine; // empty: none
+    const char *summarySuffix;
+    const char *metric;
+    bool refused;
+};
+
+void PrintTo(const DropFailureCase &c, std::ostream *os) { *os << c.name; }
+
+class FreeRamFailureTest : public MaintenanceEngineTest, public ::testing::WithParamInterface<DropFailureCase>
 {
+};
+
+TEST_P(FreeRamFailureTest, FailsWhenTheDropFailsAndSaysWhenRightsWereRefused)
+{
+    const DropFailureCase &c = GetParam();
     home.writeFile(QStringLiteral("meminfo"), meminfo(2048));
-    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath);
-    tools.script(QStringLiteral("/usr/bin/purge"), "echo 'Unable to purge disk buffers: Operation not permitted'\nexit 1");
+    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath, system);
+    tools.script(QStringLiteral("/usr/bin/sync"), "exit 0");
+    if (*c.pkexecBody)
+        tools.script(QStringLiteral("/usr/bin/pkexec"), c.pkexecBody);
+
+    const MaintenanceEngine::TaskResult result = run(engine, QStringLiteral("free_ram"));
+    QStringList log{QStringLiteral("Querying Linux kernel virtual memory statistics..."),
+                    QStringLiteral("Initial inactive memory: 2.00 MB"),
+                    QStringLiteral("Executing /usr/bin/sync and vm.drop_caches=1 to reclaim inactive page cache..."),
+                    QStringLiteral("Post-purge inactive memory: 2.00 MB"),
+                    QStringLiteral("Dropping the page cache (vm.drop_caches) returned code %1: ").arg(c.status) +
+                        (c.status < 0 ? missing(QStringLiteral("/usr/bin/pkexec")) : QStringLiteral("pkexec said no"))};
+    if (*c.refusalLine)
+        log << QString::fromUtf8(c.refusalLine);
+    EXPECT_EQ(result.detailedLogs, log);
+    EXPECT_FALSE(result.isSuccess);
+    EXPECT_EQ(result.wasRefused, c.refused);
+    EXPECT_EQ(result.summary, title("free_ram") + QString::fromUtf8(c.summarySuffix).arg(c.status));
+    EXPECT_EQ(result.deltaMetric, QString::fromUtf8(c.metric));
+    EXPECT_FALSE(result.bytesReclaimed.has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FreeRamFailureTest,
+    ::testing::Values(
+        DropFailureCase{"tool_fails", "echo 'pkexec said no'\nexit 1", 1, "", " failed (exit code %1).", "Failed", false},
+        DropFailureCase{"prompt_cancelled", "echo 'pkexec said no' >&2\nexit 126", 126,
+                        "The administrator password prompt was cancelled.",
+                        " was cancelled at the administrator password prompt.", "Permission refused", true},
+        DropFailureCase{"not_authorized", "echo 'pkexec said no' >&2\nexit 127", 127, "Administrator rights were refused.",
+                        " needs administrator rights, which were refused.", "Permission refused", true},
+        DropFailureCase{"cannot_launch", "", -1, "", " could not be started.", "Failed", false}),
+    [](const ::testing::TestParamInfo<DropFailureCase> &info) { return std::string(info.param.name); });
+
+TEST_F(MaintenanceEngineTest, FreeRamAsRootWritesTheSwitchItselfAndReportsARefusedWrite)
+{
+    system.runningAsRoot = true;
+    home.writeFile(QStringLiteral("meminfo"), meminfo(2048));
+    const QString dropCaches = home.writeFile(QStringLiteral("drop_caches"), "");
+    tools.script(QStringLiteral("/usr/bin/sync"), "exit 0");
+    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath, system);
 
     MaintenanceEngine::TaskResult result = run(engine, QStringLiteral("free_ram"));
-    EXPECT_EQ(result.detailedLogs,
-              QStringList({QStringLiteral("Querying Darwin kernel virtual memory statistics..."),
-                           QStringLiteral("Initial inactive memory: 2.00 MB"),
-                           QStringLiteral("Executing /usr/bin/purge to reclaim inactive page cache..."),
-                           QStringLiteral("Post-purge inactive memory: 2.00 MB"),
-                           QStringLiteral("Standard /usr/bin/purge returned code 1: Unable to purge disk buffers: "
-                                          "Operation not permitted")}));
-    EXPECT_FALSE(result.isSuccess);
-    EXPECT_EQ(result.summary, QStringLiteral("RAM optimization cycle completed."));
-    EXPECT_EQ(result.deltaMetric, QStringLiteral("Memory optimized"));
-    EXPECT_FALSE(result.bytesReclaimed.has_value());
+    EXPECT_TRUE(result.isSuccess);
+    EXPECT_EQ(tools.calls(), QList<Call>({{QStringLiteral("/usr/bin/sync"), {}}})) << "no pkexec as root";
+    QFile written(dropCaches);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("1\n"));
+    written.close();
 
-    // The tool is missing: the launch error takes the output's place, status -1.
-    QFile::remove(tools.root() + QStringLiteral("/usr/bin/purge"));
+    // A link in place of the switch is not written through.
+    const QString target = home.writeFile(QStringLiteral("elsewhere"), "untouched");
+    QFile::remove(dropCaches);
+    ASSERT_TRUE(QFile::link(target, dropCaches));
     result = run(engine, QStringLiteral("free_ram"));
     EXPECT_FALSE(result.isSuccess);
-    ASSERT_EQ(result.detailedLogs.size(), 5);
-    EXPECT_EQ(result.detailedLogs.at(4), QStringLiteral("Standard /usr/bin/purge returned code -1: ") +
-                                             missing(QStringLiteral("/usr/bin/purge")));
+    QFile elsewhere(target);
+    ASSERT_TRUE(elsewhere.open(QIODevice::ReadOnly));
+    EXPECT_EQ(elsewhere.readAll(), QByteArray("untouched"));
+
+    if (::geteuid() == 0)
+        return; // permissions do not stop root, so the refused write cannot be staged
+    QFile::remove(dropCaches);
+    home.writeFile(QStringLiteral("drop_caches"), "");
+    QFile::setPermissions(dropCaches, QFile::ReadOwner);
+    result = run(engine, QStringLiteral("free_ram"));
+    EXPECT_FALSE(result.isSuccess);
+    EXPECT_TRUE(result.wasRefused);
+    EXPECT_EQ(result.summary, title("free_ram") + QStringLiteral(" needs administrator rights, which were refused."));
+    EXPECT_EQ(result.detailedLogs.constLast(), QStringLiteral("Administrator rights were refused."));
 }
 
 struct PurgeCase {
@@ -376,24 +595,28 @@ class FreeRamDeltaTest : public MaintenanceEngineTest, public ::testing::WithPar
 {
 };
 
-TEST_P(FreeRamDeltaTest, MeasuresTheInactiveMemoryTheToolReleased)
+TEST_P(FreeRamDeltaTest, MeasuresTheInactiveMemoryTheDropReleased)
 {
     const PurgeCase &c = GetParam();
     home.writeFile(QStringLiteral("meminfo"), meminfo(c.beforeKiB));
-    // The fake purge lowers the kernel's inactive figure, as the real one would.
-    tools.script(QStringLiteral("/usr/bin/purge"),
+    // A failing sync is logged but the drop still runs.
+    tools.script(QStringLiteral("/usr/bin/sync"), "echo 'sync: busy'\nexit 1");
+    // The fake drop lowers the kernel's inactive figure, as the real one would.
+    tools.script(QStringLiteral("/usr/bin/pkexec"),
                  "echo 'ignored output'\ncat > '" + QFile::encodeName(meminfoPath) + "' <<EOF\n" + meminfo(c.afterKiB) +
                      "EOF\nexit 0");
-    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath);
+    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath, system);
     const MaintenanceEngine::TaskResult result = run(engine, QStringLiteral("free_ram"));
 
     const qint64 delta = (c.beforeKiB - c.afterKiB) * 1024;
     EXPECT_TRUE(result.isSuccess);
+    EXPECT_FALSE(result.wasRefused);
     EXPECT_EQ(result.bytesReclaimed, c.bytes);
     EXPECT_EQ(result.detailedLogs,
-              QStringList({QStringLiteral("Querying Darwin kernel virtual memory statistics..."),
+              QStringList({QStringLiteral("Querying Linux kernel virtual memory statistics..."),
                            QStringLiteral("Initial inactive memory: ") + formatBytes(c.beforeKiB * 1024),
-                           QStringLiteral("Executing /usr/bin/purge to reclaim inactive page cache..."),
+                           QStringLiteral("Executing /usr/bin/sync and vm.drop_caches=1 to reclaim inactive page cache..."),
+                           QStringLiteral("/usr/bin/sync returned code 1: sync: busy"),
                            QStringLiteral("Post-purge inactive memory: ") + formatBytes(c.afterKiB * 1024),
                            QStringLiteral("Kernel memory purge completed successfully (exit code 0)."),
                            QStringLiteral("Inactive file-backed cache released to free memory pool.")}));
@@ -418,8 +641,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MaintenanceEngineTest, FreeRamWithoutMemoryStatisticsReadsZeroTwice)
 {
-    tools.script(QStringLiteral("/usr/bin/purge"), "exit 0");
-    MaintenanceEngine engine(home.path(), tools.runner(), home.filePath(QStringLiteral("no-such-meminfo")));
+    tools.script(QStringLiteral("/usr/bin/sync"), "exit 0");
+    tools.script(QStringLiteral("/usr/bin/pkexec"), "exit 0");
+    MaintenanceEngine engine(home.path(), tools.runner(), home.filePath(QStringLiteral("no-such-meminfo")), system);
     const MaintenanceEngine::TaskResult result = run(engine, QStringLiteral("free_ram"));
     EXPECT_EQ(result.detailedLogs.at(1), QStringLiteral("Initial inactive memory: 0 bytes"));
     EXPECT_EQ(result.detailedLogs.at(3), QStringLiteral("Post-purge inactive memory: 0 bytes"));
@@ -472,14 +696,14 @@ TEST_F(MaintenanceEngineTest, ListingKeepsOnlySnapshotNamesInTheToolsOrder)
                                 "com.example.other\n"
                                 "com.apple.TimeMachine.2026-12-13-090000.local";
         return result;
-    }, meminfoPath);
+    }, meminfoPath, system);
     EXPECT_EQ(engine.listLocalSnapshots().result(),
               QStringList({QStringLiteral("com.apple.TimeMachine.2026-12-14-101010.local"),
                            QStringLiteral("com.apple.os.update-ABC"),
                            QStringLiteral("com.apple.TimeMachine.2026-12-13-090000.local")}));
 
     // Without the tool there is nothing to list.
-    MaintenanceEngine missingTool(home.path(), tools.runner(), meminfoPath);
+    MaintenanceEngine missingTool(home.path(), tools.runner(), meminfoPath, system);
     EXPECT_TRUE(missingTool.listLocalSnapshots().result().isEmpty());
 }
 
@@ -506,7 +730,7 @@ TEST_P(ThinSnapshotsTest, CountsTheSnapshotsThatWentAway)
     for (int i = 0; i < c.before; ++i)
         snapshots << QStringLiteral("com.apple.TimeMachine.2026-12-1%1-120000.local").arg(i);
     const QStringList listed = snapshots;
-    MaintenanceEngine engine(home.path(), fakeTmutil(&snapshots, c.thinBy, c.thinStatus), meminfoPath);
+    MaintenanceEngine engine(home.path(), fakeTmutil(&snapshots, c.thinBy, c.thinStatus), meminfoPath, system);
     const MaintenanceEngine::TaskResult result = run(engine, QStringLiteral("thin_snapshots"));
 
     QStringList log{QStringLiteral("Listing existing APFS local snapshots on /..."),
@@ -534,12 +758,12 @@ INSTANTIATE_TEST_SUITE_P(
         ThinCase{"more_afterwards", 1, -2, 0, "APFS container synchronization finished. Snapshots thinned: 0.",
                  "APFS synchronized", "Local APFS snapshots inspected and synchronized with container."},
         ThinCase{"thinning_fails", 2, 1, 75, "APFS container synchronization finished. Snapshots thinned: 1.",
-                 "1 snapshot thinned", "Thinned 1 local APFS snapshot. Purgeable disk blocks released."}),
+                 "Failed", "Reclaim Purgeable APFS Space failed (exit code 75)."}),
     [](const ::testing::TestParamInfo<ThinCase> &info) { return std::string(info.param.name); });
 
 TEST_F(MaintenanceEngineTest, ThinSnapshotsWithoutTheToolCountsNothingAndFails)
 {
-    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath);
+    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath, system);
     const MaintenanceEngine::TaskResult result = run(engine, QStringLiteral("thin_snapshots"));
     EXPECT_EQ(result.detailedLogs,
               QStringList({QStringLiteral("Listing existing APFS local snapshots on /..."),
@@ -548,14 +772,15 @@ TEST_F(MaintenanceEngineTest, ThinSnapshotsWithoutTheToolCountsNothingAndFails)
                            QStringLiteral("  > ") + missing(QStringLiteral("/usr/bin/tmutil")),
                            QStringLiteral("APFS container synchronization finished. Snapshots thinned: 0.")}));
     EXPECT_FALSE(result.isSuccess);
-    EXPECT_EQ(result.deltaMetric, QStringLiteral("APFS synchronized"));
+    EXPECT_EQ(result.deltaMetric, QStringLiteral("Failed"));
+    EXPECT_EQ(result.summary, title("thin_snapshots") + QStringLiteral(" could not be started."));
 }
 
 // --- clean_diagnostics ---------------------------------------------------------------------
 
 TEST_F(MaintenanceEngineTest, DiagnosticsWithoutTheFolderFindNothing)
 {
-    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath);
+    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath, system);
     const MaintenanceEngine::TaskResult result = run(engine, QStringLiteral("clean_diagnostics"));
     EXPECT_EQ(result.detailedLogs,
               QStringList({QStringLiteral("Inspecting ") + home.path() + QStringLiteral("/Library/Logs/DiagnosticReports..."),
@@ -593,7 +818,7 @@ TEST_F(MaintenanceEngineTest, DiagnosticsRemoveEveryReportKindAndKeepEverythingE
     ASSERT_TRUE(QFile::link(preciousDir, home.filePath(reports + QStringLiteral("dirlink.panic"))));
     expectedBytes += QFile::encodeName(precious).size() + QFile::encodeName(preciousDir).size(); // the links' own sizes
 
-    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath);
+    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath, system);
     const MaintenanceEngine::TaskResult result = run(engine, QStringLiteral("clean_diagnostics"));
 
     for (const QString &name : removed + QStringList{QStringLiteral("Bundle.crash"), QStringLiteral("link.ips"),
@@ -619,7 +844,7 @@ TEST_F(MaintenanceEngineTest, DiagnosticsOfEmptyFilesCountFilesButNoBytes)
 {
     for (const char *name : {"a.ips", "b.crash", "c.hang"})
         home.writeFile(QStringLiteral("Library/Logs/DiagnosticReports/") + QString::fromUtf8(name));
-    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath);
+    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath, system);
     const MaintenanceEngine::TaskResult result = run(engine, QStringLiteral("clean_diagnostics"));
     EXPECT_EQ(result.deltaMetric, QStringLiteral("3 files cleared"));
     EXPECT_EQ(result.summary, QStringLiteral("Removed 3 obsolete crash reports (0 bytes reclaimed)."));
@@ -645,7 +870,7 @@ TEST_P(StuckReportsTest, AReportThatCannotBeRemovedIsLoggedNamedAndFailsTheTask)
                     QStringLiteral("e.panic")};
     for (const QString &name : all)
         home.writeSizedFile(reports + name, c.stuck.contains(name) ? 700 : (name == QLatin1String("a.ips") ? 300 : 2000));
-    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath);
+    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath, system);
     const QStringList stuck = c.stuck;
     engine.setRemover([stuck](const QString &path, QString *error) {
         if (stuck.contains(QFileInfo(path).fileName())) {
@@ -692,7 +917,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MaintenanceEngineTest, DiagnosticsWithAFileInPlaceOfTheFolderFindNothing)
 {
     home.writeFile(QStringLiteral("Library/Logs/DiagnosticReports"), "not a folder");
-    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath);
+    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath, system);
     const MaintenanceEngine::TaskResult result = run(engine, QStringLiteral("clean_diagnostics"));
     EXPECT_EQ(result.deltaMetric, QStringLiteral("0 files cleared"));
     EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("Library/Logs/DiagnosticReports"))));
@@ -717,7 +942,7 @@ TEST_F(MaintenanceEngineTest, TasksAndListingsNeverOverlap)
         result.started = true;
         result.exitCode = 0;
         return result;
-    }, meminfoPath);
+    }, meminfoPath, system);
 
     QList<QFuture<MaintenanceEngine::TaskResult>> runs;
     QList<QFuture<QStringList>> listings;
@@ -731,7 +956,7 @@ TEST_F(MaintenanceEngineTest, TasksAndListingsNeverOverlap)
     for (auto &future : listings)
         future.waitForFinished();
     EXPECT_EQ(mostAtOnce.load(), 1);
-    EXPECT_EQ(calls.load(), 3 * (1 + 3 + 2 + 2 + 0 + 1 + 1 + 1) + 3);
+    EXPECT_EQ(calls.load(), 3 * (2 + 3 + 1 + 0 + 0 + 2 + 1 + 1) + 3);
     EXPECT_EQ(runs.size(), 24);
     for (qsizetype i = 0; i < runs.size(); ++i)
         EXPECT_EQ(runs.at(i).result().taskID, MaintenanceTaskItem::catalogue().at(i % 8).id);
