@@ -31,7 +31,10 @@ ApplicationWindow {
     }
 
     AboutPanel { id: aboutPanel }
-    SettingsWindow { id: settingsWindow }
+    SettingsWindow {
+        id: settingsWindow
+        appState: window.appState
+    }
 
     LaunchTask {
         id: launchTask

@@ -45,19 +45,28 @@ const QStringList &ExclusionManager::protectedPaths()
     return paths;
 }
 
-QStringList ExclusionManager::decodeEntries(const QString &json)
+QStringList ExclusionManager::decodeEntries(const QString &json) { return decodeEntryList(json).value_or(QStringList()); }
+
+std::optional<QStringList> ExclusionManager::decodeEntryList(const QString &json)
 {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !doc.isArray())
-        return {};
+        return std::nullopt;
     QStringList entries;
     for (const QJsonValue &value : doc.array()) {
         if (!value.isString())
-            return {};
+            return std::nullopt;
         entries.append(value.toString());
     }
     return entries;
+}
+
+QString ExclusionManager::encodeEntries(const QStringList &entries)
+{
+    const QByteArray compact = QJsonDocument(QJsonArray::fromStringList(entries)).toJson(QJsonDocument::Compact);
+    // Only strings hold a "/" in an array of strings, so escaping every one is exact.
+    return QString::fromUtf8(compact).replace(u'/', QStringLiteral("\\/"));
 }
 
 void ExclusionManager::buildFromTextLocked(const QString &text)

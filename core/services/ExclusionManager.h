@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <optional>
 
 // The process-wide list of paths that walks skip and removals refuse: the protected system
 // locations followed by the user's folders from the "customExclusionsJSON" preference. The
@@ -27,6 +28,10 @@ public:
 
     // Decodes a JSON array of strings; anything else gives an empty list.
     static QStringList decodeEntries(const QString &json);
+    // The same, telling an unreadable text (nothing) from an empty list.
+    static std::optional<QStringList> decodeEntryList(const QString &json);
+    // The stored form: a compact JSON array with every "/" written as "\/".
+    static QString encodeEntries(const QStringList &entries);
 
 private:
     ExclusionManager();

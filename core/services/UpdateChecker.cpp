@@ -349,15 +349,20 @@ void UpdateChecker::handleReply(QNetworkReply *reply, bool userInitiated)
         } else {
             const AppUpdateInfo &info = std::get<AppUpdateInfo>(outcome);
             if (isVersionNewer(info.cleanVersion, currentAppVersion())) {
-                m_availableUpdate = info;
-                emit availableUpdateChanged();
-                setShowUpdateSheet(true);
+                offerUpdate(info);
             } else if (userInitiated) {
                 showUpToDateAlert();
             }
         }
     }
     finishCheck(userInitiated);
+}
+
+void UpdateChecker::offerUpdate(const AppUpdateInfo &info)
+{
+    m_availableUpdate = info;
+    emit availableUpdateChanged();
+    setShowUpdateSheet(true);
 }
 
 void UpdateChecker::showFailureAlert(bool userInitiated, const QString &message)

@@ -118,6 +118,8 @@ public:
                                      const QString &repo);
 
     Q_INVOKABLE void checkForUpdates(bool userInitiated);
+    // Holds a newer release and raises the update sheet.
+    void offerUpdate(const AppUpdateInfo &info);
     Q_INVOKABLE void showUpToDateAlert();
     void finishCheck(bool userInitiated);
 

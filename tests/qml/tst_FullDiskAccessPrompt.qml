@@ -52,7 +52,7 @@ Item {
         function click(name) {
             const button = child(name)
             verify(button.visible, name + " is shown")
-            tryVerify(() => SheetLayout.liesInside(button, sheet), 2000, name + " lies inside the sheet")
+            tryVerify(() => SheetLayout.liesInside(button, sheet.contentItem), 2000, name + " lies inside the sheet")
             mouseClick(button)
         }
 

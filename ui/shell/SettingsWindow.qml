@@ -1,23 +1,28 @@
 import QtQuick
-import QtQuick.Layouts
-import QtQuick.Controls.Basic
 import Tallowbracken
+import Tallowbracken.ViewModels
 
-// The settings window. Its panes arrive with the settings screen; until then it says so.
+// The settings window: the settings view at its fixed size. Each time it is shown it reads the
+// preferences and the excluded folders again.
 Window {
-    id: settings
+    id: window
+
+    property AppStateType appState
 
     title: "Settings"
-    width: 520
-    height: 360
-    minimumWidth: 420
-    minimumHeight: 280
+    width: 560
+    height: 510
+    minimumWidth: 560
+    minimumHeight: 510
+    maximumWidth: 560
+    maximumHeight: 510
     color: Theme.windowBackground
 
-    EmptyStateView {
+    onVisibleChanged: if (visible) view.refresh()
+
+    SettingsView {
+        id: view
         anchors.fill: parent
-        title: "Settings"
-        systemImage: "gearshape"
-        description: "The uninstaller's deletion mode, folder exclusions and the protected locations will be set here."
+        appState: window.appState
     }
 }

@@ -1,0 +1,195 @@
+import QtQuick
+import QtTest
+import Tallowbracken
+import Tallowbracken.Fixtures
+import "sheetLayout.js" as SheetLayout
+
+// The settings window's tabs: each control shows its stored preference and writes it with the
+// right type; excluded folders are added and removed (also given with "~" and a trailing "/");
+// an unreadable stored list is shown as such and kept as a backup; the buttons raise the main
+// window's sheets.
+Item {
+    id: root
+    width: 560
+    height: 510
+
+    ShellStateFixture { id: fixture }
+    SettingsView {
+        id: view
+        anchors.fill: parent
+        appState: fixture.state
+    }
+
+    TestCase {
+        name: "SettingsView"
+        when: windowShown
+
+        readonly property var keys: ["defaultScanLocation", "moveToTrash", "warnOnLargeDelete", "largeFileThresholdMB",
+                                     "oldFileThresholdMonths", "defaultDuplicateStrategy", "customExclusionsJSON",
+                                     "customExclusionsJSONUnreadable"]
+
+        function init() {
+            for (const key of keys)
+                fixture.removePreference(key)
+            fixture.accessGranted = false
+            fixture.state.permissions.checkFullDiskAccess()
+            fixture.state.permissions.showFDAPrompt = false
+            fixture.state.permissions.isShowingOnboarding = false
+            view.currentTab = 0
+            view.refresh()
+        }
+
+        function child(name) {
+            const item = findChild(view, name)
+            verify(item !== null, name)
+            return item
+        }
+
+        function click(name) {
+            const target = child(name)
+            verify(target.visible, name + " is shown")
+            // Rows added a moment ago are placed by their layouts on the next polish.
+            for (let item = target.parent; item && item !== view; item = item.parent)
+                waitForItemPolished(item)
+            // Scroll the tab's page to it, as the user would.
+            for (let page = target.parent; page; page = page.parent) {
+                if (page.contentY !== undefined && page.contentHeight > page.height) {
+                    const y = target.mapToItem(page.contentItem, 0, 0).y
+                    page.contentY = Math.max(0, Math.min(y - 20, page.contentHeight - page.height))
+                    break
+                }
+            }
+            tryVerify(() => SheetLayout.liesInside(target, view), 2000, name + " lies inside the window")
+            mouseClick(target)
+        }
+
+        function showTab(index) {
+            click("settingsTab" + index)
+            compare(view.currentTab, index)
+        }
+
+        function test_defaults_with_nothing_stored() {
+            compare(child("scanLocationPickerBox").displayText, "User Home Directory (~/)")
+            verify(child("moveToTrashToggleSwitch").checked)
+            verify(child("warnOnLargeDeleteToggleSwitch").checked)
+            showTab(1)
+            compare(child("largeFileValue").text, "100 MB")
+            compare(child("largeFileSlider").value, 100)
+            compare(child("fileAgePickerBox").displayText, "6 Months")
+            compare(child("duplicateRulePickerBox").displayText, "Keep Newest File")
+            showTab(2)
+            verify(child("noExclusions").visible)
+            verify(!child("unreadableWarning").visible)
+        }
+
+        function test_stored_values_are_shown() {
+            fixture.setPreference("defaultScanLocation", "Macintosh HD")
+            fixture.setPreference("moveToTrash", false)
+            fixture.setIntegerPreference("largeFileThresholdMB", 333)
+            fixture.setIntegerPreference("oldFileThresholdMonths", 24)
+            fixture.setPreference("defaultDuplicateStrategy", "Keep Oldest")
+            view.refresh()
+            compare(child("scanLocationPickerBox").displayText, view.settings.scanLocationChoices[1].text)
+            verify(child("scanLocationPickerBox").displayText.startsWith("Entire "))
+            verify(!child("moveToTrashToggleSwitch").checked)
+            compare(child("largeFileValue").text, "333 MB", "a value off the slider's grid is shown as it is")
+            compare(child("fileAgePickerBox").displayText, "2 Years")
+            compare(child("duplicateRulePickerBox").displayText, "Keep Oldest File")
+        }
+
+        function test_each_control_writes_its_preference_data() {
+            return [
+                { tag: "scan location", tab: 0, act: () => child("scanLocationPicker").choose(1),
+                  key: "defaultScanLocation", value: "Macintosh HD", type: "QString" },
+                { tag: "move to Trash", tab: 0, act: () => click("moveToTrashToggleSwitch"),
+                  key: "moveToTrash", value: false, type: "bool" },
+                { tag: "large-delete warning", tab: 0, act: () => click("warnOnLargeDeleteToggleSwitch"),
+                  key: "warnOnLargeDelete", value: false, type: "bool" },
+                { tag: "large file size", tab: 1, act: () => { child("largeFileSlider").forceActiveFocus(); keyClick(Qt.Key_Right) },
+                  key: "largeFileThresholdMB", value: 125, type: "qlonglong" },
+                { tag: "file age", tab: 1, act: () => child("fileAgePicker").choose(3),
+                  key: "oldFileThresholdMonths", value: 12, type: "qlonglong" },
+                { tag: "duplicate rule", tab: 1, act: () => child("duplicateRulePicker").choose(2),
+                  key: "defaultDuplicateStrategy", value: "Keep Shortest Path", type: "QString" },
+            ]
+        }
+
+        function test_each_control_writes_its_preference(data) {
+            showTab(data.tab)
+            data.act()
+            compare(fixture.preference(data.key), data.value)
+            compare(fixture.preferenceType(data.key), data.type)
+            view.refresh()
+            compare(fixture.preference(data.key), data.value, "reading it back keeps it")
+        }
+
+        function test_the_slider_value_text_follows_the_store() {
+            showTab(1)
+            const slider = child("largeFileSlider")
+            slider.forceActiveFocus()
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Right)
+            compare(child("largeFileValue").text, "150 MB")
+            compare(fixture.preference("largeFileThresholdMB"), 150)
+        }
+
+        function test_adding_and_removing_exclusions() {
+            showTab(2)
+            const settings = view.settings
+            verify(settings.addExclusion("~/Projects/"))
+            verify(settings.addExclusion("/srv/data/"))
+            verify(!settings.addExclusion("/srv/data"), "the same folder once")
+            compare(settings.customExclusions, [fixture.homePath + "/Projects", "/srv/data"])
+            compare(fixture.preference("customExclusionsJSON"),
+                    "[\"" + (fixture.homePath + "/Projects").replace(/\//g, "\\/") + "\",\"\\/srv\\/data\"]")
+            verify(!child("noExclusions").visible)
+            verify(child("exclusionRow1").visible)
+
+            click("removeExclusion0")
+            compare(settings.customExclusions, ["/srv/data"])
+            click("removeExclusion0")
+            compare(fixture.preference("customExclusionsJSON"), "[]")
+            verify(child("noExclusions").visible)
+        }
+
+        function test_an_unreadable_list_is_kept_as_a_backup() {
+            fixture.setPreference("customExclusionsJSON", "[\"/a\", broken")
+            view.refresh()
+            showTab(2)
+            verify(child("unreadableWarning").visible)
+            verify(child("noExclusions").visible)
+            compare(fixture.preference("customExclusionsJSON"), "[\"/a\", broken", "showing changes nothing")
+
+            verify(view.settings.addExclusion("/b"))
+            compare(fixture.preference("customExclusionsJSONUnreadable"), "[\"/a\", broken")
+            compare(fixture.preference("customExclusionsJSON"), "[\"\\/b\"]")
+            verify(!child("unreadableWarning").visible)
+        }
+
+        function test_protected_locations_are_listed() {
+            showTab(2)
+            compare(view.settings.protectedPaths.slice(0, 7), ["/System", "/Library/Apple", "/usr", "/bin", "/sbin",
+                                                               "/private/var/db", "/Volumes/Time Machine Backups"])
+        }
+
+        function test_permission_row_and_the_sheets_it_raises() {
+            const permissions = fixture.state.permissions
+            compare(child("permissionHeadline").text, "Full Disk Access Required")
+            verify(child("grantAccessButton").visible)
+            click("grantAccessButton")
+            verify(permissions.showFDAPrompt)
+            permissions.showFDAPrompt = false
+
+            fixture.accessGranted = true
+            permissions.checkFullDiskAccess()
+            compare(child("permissionHeadline").text, "Full Disk Access Active")
+            verify(!child("grantAccessButton").visible)
+
+            showTab(3)
+            click("permissionHelperButton")
+            verify(permissions.showFDAPrompt)
+            click("welcomeGuideButton")
+            verify(permissions.isShowingOnboarding)
+        }
+    }
+}

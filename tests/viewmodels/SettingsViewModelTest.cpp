@@ -1,0 +1,176 @@
+#include "viewmodels/shell/SettingsViewModel.h"
+
+#include "core/services/ExclusionManager.h"
+#include "core/services/Preferences.h"
+#include "tests/core/QtPrinters.h"
+#include "tests/support/TempHome.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+QVariant stored(const QString &key) { return Preferences::shared().value(key); }
+QString storedList() { return stored(ExclusionManager::preferenceKey()).toString(); }
+
+using SettingsViewModelTest = TempHomeTest;
+
+TEST_F(SettingsViewModelTest, DefaultsWithNothingStored)
+{
+    SettingsViewModel settings;
+    settings.loadExclusions();
+    EXPECT_EQ(settings.defaultScanLocation(), "User Home");
+    EXPECT_TRUE(settings.moveToTrash());
+    EXPECT_TRUE(settings.warnOnLargeDelete());
+    EXPECT_EQ(settings.largeFileThresholdMB(), 100);
+    EXPECT_EQ(settings.largeFileThresholdText(), "100 MB");
+    EXPECT_EQ(settings.oldFileThresholdMonths(), 6);
+    EXPECT_EQ(settings.defaultDuplicateStrategy(), "Keep Newest");
+    EXPECT_TRUE(settings.customExclusions().isEmpty());
+    EXPECT_FALSE(settings.storedExclusionsUnreadable());
+    EXPECT_FALSE(stored(ExclusionManager::preferenceKey()).isValid()) << "showing writes nothing";
+}
+
+// Each control writes its key with the key's own type, and reads back what it wrote; a value
+// stored with another type reads as the default.
+TEST_F(SettingsViewModelTest, PreferencesKeepTheirTypes)
+{
+    struct Case {
+        QString key;
+        std::function<void(SettingsViewModel &)> write;
+        QVariant written;
+        std::function<QVariant(const SettingsViewModel &)> read;
+        QVariant wrongType;
+        QVariant defaultValue;
+    };
+    const QList<Case> cases{
+        {"defaultScanLocation", [](auto &s) { s.setDefaultScanLocation("Macintosh HD"); }, QString("Macintosh HD"),
+         [](const auto &s) { return QVariant(s.defaultScanLocation()); }, QVariant(qint64(1)), QString("User Home")},
+        {"moveToTrash", [](auto &s) { s.setMoveToTrash(false); }, false,
+         [](const auto &s) { return QVariant(s.moveToTrash()); }, QString("false"), true},
+        {"warnOnLargeDelete", [](auto &s) { s.setWarnOnLargeDelete(false); }, false,
+         [](const auto &s) { return QVariant(s.warnOnLargeDelete()); }, qint64(0), true},
+        {"largeFileThresholdMB", [](auto &s) { s.storeLargeFileThreshold(275.0); }, qint64(275),
+         [](const auto &s) { return QVariant(s.largeFileThresholdMB()); }, QString("275"), qint64(100)},
+        {"oldFileThresholdMonths", [](auto &s) { s.setOldFileThresholdMonths(12); }, qint64(12),
+         [](const auto &s) { return QVariant(s.oldFileThresholdMonths()); }, 12.5, qint64(6)},
+        {"defaultDuplicateStrategy", [](auto &s) { s.setDefaultDuplicateStrategy("Keep Shortest Path"); },
+         QString("Keep Shortest Path"), [](const auto &s) { return QVariant(s.defaultDuplicateStrategy()); }, true,
+         QString("Keep Newest")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key.toStdString());
+        SettingsViewModel settings;
+        QSignalSpy changed(&settings, &SettingsViewModel::preferencesChanged);
+        c.write(settings);
+        EXPECT_EQ(stored(c.key), c.written);
+        EXPECT_EQ(stored(c.key).metaType(), c.written.metaType());
+        EXPECT_EQ(c.read(settings), c.written);
+        EXPECT_EQ(changed.count(), 1);
+
+        Preferences::shared().setValue(c.key, c.wrongType);
+        EXPECT_EQ(c.read(settings), c.defaultValue);
+    }
+}
+
+TEST_F(SettingsViewModelTest, TheSliderStoresWholeStepsOfItsGrid)
+{
+    const std::pair<double, qint64> cases[] = {
+        {50, 50}, {75, 75}, {1000, 1000}, {62.4, 50}, {62.6, 75}, {333, 325}, {10, 50}, {5000, 1000}, {-3, 50},
+    };
+    SettingsViewModel settings;
+    for (const auto &[slider, storedValue] : cases) {
+        SCOPED_TRACE(slider);
+        settings.storeLargeFileThreshold(slider);
+        EXPECT_EQ(stored("largeFileThresholdMB"), QVariant(storedValue));
+    }
+    // A stored value off the grid is shown as it is.
+    Preferences::shared().setValue("largeFileThresholdMB", qint64(333));
+    EXPECT_EQ(settings.largeFileThresholdText(), "333 MB");
+}
+
+TEST_F(SettingsViewModelTest, ExclusionPathsAsTheListKeepsThem)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"/a/b", "/a/b"},
+        {"/a/b/", "/a/b"},
+        {"/a/b//", "/a/b"},
+        {"/", "/"},
+        {"~", "/home/u"},
+        {"~/", "/home/u"},
+        {"~/Projects/", "/home/u/Projects"},
+        {"~other/x", ""},
+        {"relative/path", ""},
+        {"", ""},
+    };
+    for (const auto &[given, kept] : cases)
+        EXPECT_EQ(SettingsViewModel::normalizedExclusionPath(given, "/home/u/"), QString(kept)) << given;
+}
+
+TEST_F(SettingsViewModelTest, AddingAndRemovingWritesTheCompactEscapedList)
+{
+    SettingsViewModel settings;
+    settings.loadExclusions();
+    QSignalSpy changed(&settings, &SettingsViewModel::customExclusionsChanged);
+
+    EXPECT_TRUE(settings.addExclusion("/a"));
+    EXPECT_TRUE(settings.addExclusionUrl(QUrl::fromLocalFile("/b/")));
+    EXPECT_EQ(storedList(), R"(["\/a","\/b"])");
+    EXPECT_EQ(ExclusionManager::decodeEntries(storedList()), (QStringList{"/a", "/b"}));
+
+    const quint64 revision = Preferences::shared().revision();
+    EXPECT_FALSE(settings.addExclusion("/a/"));
+    EXPECT_FALSE(settings.addExclusionUrl(QUrl("https://example.org/a")));
+    EXPECT_EQ(Preferences::shared().revision(), revision) << "nothing written for a folder already listed";
+
+    EXPECT_TRUE(settings.addExclusion("~/Projects/"));
+    EXPECT_EQ(settings.customExclusions().last(), home.path() + "/Projects");
+    EXPECT_TRUE(ExclusionManager::shared().isExcluded(home.path() + "/Projects/cache"))
+        << "the walks honour the new entry";
+
+    settings.removeExclusion("/a");
+    settings.removeExclusion(home.path() + "/Projects");
+    EXPECT_EQ(storedList(), R"(["\/b"])");
+    settings.removeExclusion("/b");
+    EXPECT_EQ(storedList(), "[]");
+    EXPECT_EQ(changed.count(), 6);
+    EXPECT_FALSE(stored(SettingsViewModel::exclusionsBackupKey()).isValid());
+}
+
+// A stored list that cannot be read is shown as unreadable and kept under the backup key by the
+// first change, which then stores only what the user sees.
+TEST_F(SettingsViewModelTest, AnUnreadableListIsKeptBeforeTheFirstWrite)
+{
+    const QVariant unreadable[] = {QString("not json"), QString(R"({"a":"\/x"})"), QString(R"(["\/a", 3])"),
+                                   QVariant(qint64(42))};
+    for (const QVariant &value : unreadable) {
+        SCOPED_TRACE(value.toString().toStdString());
+        Preferences::shared().remove(SettingsViewModel::exclusionsBackupKey());
+        Preferences::shared().setValue(ExclusionManager::preferenceKey(), value);
+        SettingsViewModel settings;
+        settings.loadExclusions();
+        EXPECT_TRUE(settings.storedExclusionsUnreadable());
+        EXPECT_TRUE(settings.customExclusions().isEmpty());
+        EXPECT_EQ(stored(ExclusionManager::preferenceKey()), value) << "loading touches nothing";
+
+        settings.addExclusion("/kept");
+        EXPECT_EQ(stored(SettingsViewModel::exclusionsBackupKey()), value);
+        EXPECT_EQ(stored(SettingsViewModel::exclusionsBackupKey()).metaType(), value.metaType());
+        EXPECT_EQ(storedList(), R"(["\/kept"])");
+        EXPECT_FALSE(settings.storedExclusionsUnreadable());
+
+        settings.removeExclusion("/kept");
+        EXPECT_EQ(stored(SettingsViewModel::exclusionsBackupKey()), value) << "the backup is written once";
+    }
+
+    Preferences::shared().remove(SettingsViewModel::exclusionsBackupKey());
+    Preferences::shared().setValue(ExclusionManager::preferenceKey(), QString(R"(["/x"])"));
+    SettingsViewModel settings;
+    settings.loadExclusions();
+    EXPECT_FALSE(settings.storedExclusionsUnreadable());
+    EXPECT_EQ(settings.customExclusions(), QStringList{"/x"});
+    settings.removeExclusion("/x");
+    EXPECT_FALSE(stored(SettingsViewModel::exclusionsBackupKey()).isValid()) << "a readable list needs no backup";
+}
+
+} // namespace

@@ -1,0 +1,137 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Tallowbracken
+import Tallowbracken.ViewModels
+
+// Exclusions: the protected system locations (fixed) and the user's excluded folders, which no
+// walk enters and no clean-up removes.
+ColumnLayout {
+    id: tab
+
+    property SettingsViewModel settings
+
+    spacing: 18
+
+    SettingsSection {
+        title: "Protected System Locations"
+
+        Repeater {
+            model: tab.settings.protectedPaths
+            SettingsRow {
+                required property int index
+                required property string modelData
+                separated: index > 0
+                implicitHeight: 24
+                verticalPadding: 1
+                spacing: 12
+                SymbolImage {
+                    name: "lock.fill"
+                    size: Typography.caption
+                    color: Theme.secondary
+                }
+                DesignText {
+                    Layout.fillWidth: true
+                    text: modelData
+                    font.pixelSize: Typography.caption
+                    font.family: "DejaVu Sans Mono"
+                    color: Theme.secondary
+                    elide: Text.ElideMiddle
+                }
+                DesignText {
+                    text: "System Protected"
+                    font.pixelSize: Typography.caption2
+                    color: Theme.secondary
+                }
+            }
+        }
+    }
+
+    SettingsSection {
+        title: "Custom Excluded Folders"
+
+        SettingsRow {
+            objectName: "unreadableWarning"
+            visible: tab.settings.storedExclusionsUnreadable
+            separated: false
+            implicitHeight: visible ? 26 : 0
+            SymbolImage {
+                name: "exclamationmark.triangle.fill"
+                size: Typography.caption
+                color: Theme.orange
+            }
+            DesignText {
+                Layout.fillWidth: true
+                text: "The saved list could not be read; it is kept as a backup when you change this list."
+                font.pixelSize: Typography.caption
+                color: Theme.orange
+                elide: Text.ElideRight
+            }
+        }
+        SettingsRow {
+            objectName: "noExclusions"
+            visible: tab.settings.customExclusions.length === 0
+            separated: false
+            implicitHeight: visible ? 26 : 0
+            DesignText {
+                text: "No custom folder exclusions added."
+                font.pixelSize: Typography.caption
+                color: Theme.secondary
+            }
+        }
+        Repeater {
+            model: tab.settings.customExclusions
+            SettingsRow {
+                id: exclusionRow
+                required property int index
+                required property string modelData
+                objectName: "exclusionRow" + index
+                separated: index > 0
+                implicitHeight: 28
+                SymbolImage {
+                    name: "folder.fill"
+                    size: Typography.body
+                    color: Theme.accent
+                }
+                DesignText {
+                    Layout.fillWidth: true
+                    text: exclusionRow.modelData
+                    font.pixelSize: Typography.caption
+                    elide: Text.ElideMiddle
+                    maximumLineCount: 1
+                }
+                ThemedButton {
+                    objectName: "removeExclusion" + exclusionRow.index
+                    variant: "plain"
+                    symbol: "minus.circle.fill"
+                    foreground: Theme.red
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 600
+                    ToolTip.text: "Remove Exclusion"
+                    onClicked: tab.settings.removeExclusion(exclusionRow.modelData)
+                }
+            }
+        }
+        SettingsRow {
+            separated: false
+            ThemedButton {
+                objectName: "addExclusionButton"
+                text: "Add Folder Exclusion…"
+                symbol: "plus"
+                controlSize: "small"
+                onClicked: chooser.open()
+            }
+            Item { Layout.fillWidth: true }
+        }
+    }
+
+    Item { Layout.fillHeight: true }
+
+    FolderDialog {
+        id: chooser
+        title: "Choose a folder to exclude from Tallowbracken's disk analysis and cleaning operations."
+        acceptLabel: "Exclude Folder"
+        onAccepted: tab.settings.addExclusionUrl(selectedFolder)
+    }
+}

@@ -1,0 +1,94 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Tallowbracken
+import Tallowbracken.ViewModels
+
+// The settings window's content: four tabs (General, Scanning, Exclusions, About) over the
+// preferences, the excluded folders and the Full Disk Access state. It reads the preferences
+// and the excluded folders again each time it is shown (`refresh`).
+Rectangle {
+    id: view
+
+    property AppStateType appState
+    readonly property PermissionMonitorType permissions: appState ? appState.permissions : null
+    property int currentTab: 0
+    readonly property alias settings: model
+
+    implicitWidth: 560
+    implicitHeight: 510
+    color: Theme.windowBackground
+
+    function refresh() {
+        model.reload()
+        model.loadExclusions()
+    }
+
+    // Shows the end of the current tab's page (its last section).
+    function scrollToEnd() {
+        const page = pages.children[currentTab]
+        page.contentY = Math.max(0, page.contentHeight - page.height)
+    }
+
+    SettingsViewModel { id: model }
+    Component.onCompleted: refresh()
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        SettingsTabBar {
+            objectName: "settingsTabs"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 8
+            Layout.bottomMargin: 8
+            tabs: [
+                { title: "General", symbol: "gearshape" },
+                { title: "Scanning", symbol: "magnifyingglass" },
+                { title: "Exclusions", symbol: "nosign" },
+                { title: "About", symbol: "info.circle" }
+            ]
+            currentIndex: view.currentTab
+            onChosen: (index) => view.currentTab = index
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 0.5
+            color: Theme.separator
+        }
+
+        StackLayout {
+            id: pages
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            currentIndex: view.currentTab
+
+            SettingsPage {
+                SettingsGeneralTab {
+                    objectName: "generalTab"
+                    settings: model
+                    permissions: view.permissions
+                }
+            }
+            SettingsPage {
+                SettingsScanningTab {
+                    objectName: "scanningTab"
+                    settings: model
+                }
+            }
+            SettingsPage {
+                SettingsExclusionsTab {
+                    objectName: "exclusionsTab"
+                    settings: model
+                }
+            }
+            SettingsPage {
+                SettingsAboutTab {
+                    objectName: "aboutTab"
+                    settings: model
+                    permissions: view.permissions
+                }
+            }
+        }
+    }
+}

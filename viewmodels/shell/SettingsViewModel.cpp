@@ -1,0 +1,208 @@
+#include "viewmodels/shell/SettingsViewModel.h"
+
+#include "core/platform/Paths.h"
+#include "core/services/ExclusionManager.h"
+#include "core/services/Preferences.h"
+
+#include <QStorageInfo>
+#include <QSysInfo>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <QVariantMap>
+
+namespace {
+
+// Typed reads: a value stored with another type reads as the default, as a missing one does.
+QString textPreference(const QString &key, const QString &fallback)
+{
+    return Preferences::shared().stringValue(key).value_or(fallback);
+}
+
+bool boolPreference(const QString &key, bool fallback)
+{
+    const QVariant value = Preferences::shared().value(key);
+    return value.typeId() == QMetaType::Bool ? value.toBool() : fallback;
+}
+
+qint64 integerPreference(const QString &key, qint64 fallback)
+{
+    const QVariant value = Preferences::shared().value(key);
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+        return value.toLongLong();
+    default:
+        return fallback;
+    }
+}
+
+// The root file system's label, else "System Disk".
+QString rootVolumeName()
+{
+    const QString label = QStorageInfo::root().name();
+    return label.isEmpty() ? QStringLiteral("System Disk") : label;
+}
+
+QVariantMap choice(const QString &text, const QVariant &value)
+{
+    return QVariantMap{{QStringLiteral("text"), text}, {QStringLiteral("value"), value}};
+}
+
+} // namespace
+
+SettingsViewModel::SettingsViewModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QString SettingsViewModel::defaultScanLocation() const
+{
+    return textPreference(defaultScanLocationKey(), QStringLiteral("User Home"));
+}
+bool SettingsViewModel::moveToTrash() const { return boolPreference(moveToTrashKey(), true); }
+bool SettingsViewModel::warnOnLargeDelete() const { return boolPreference(warnOnLargeDeleteKey(), true); }
+qint64 SettingsViewModel::largeFileThresholdMB() const { return integerPreference(largeFileThresholdKey(), 100); }
+qint64 SettingsViewModel::oldFileThresholdMonths() const { return integerPreference(oldFileThresholdKey(), 6); }
+QString SettingsViewModel::defaultDuplicateStrategy() const
+{
+    return textPreference(duplicateStrategyKey(), QStringLiteral("Keep Newest"));
+}
+
+QString SettingsViewModel::largeFileThresholdText() const
+{
+    return QString::number(largeFileThresholdMB()) + QStringLiteral(" MB");
+}
+
+void SettingsViewModel::store(const QString &key, const QVariant &value, bool changed)
+{
+    Preferences::shared().setValue(key, value);
+    if (changed)
+        emit preferencesChanged();
+}
+
+void SettingsViewModel::setDefaultScanLocation(const QString &value)
+{
+    store(defaultScanLocationKey(), value, value != defaultScanLocation());
+}
+
+void SettingsViewModel::setMoveToTrash(bool value) { store(moveToTrashKey(), value, value != moveToTrash()); }
+
+void SettingsViewModel::setWarnOnLargeDelete(bool value) { store(warnOnLargeDeleteKey(), value, value != warnOnLargeDelete()); }
+
+void SettingsViewModel::setLargeFileThresholdMB(qint64 value) { store(largeFileThresholdKey(), value, value != largeFileThresholdMB()); }
+
+void SettingsViewModel::setOldFileThresholdMonths(qint64 value) { store(oldFileThresholdKey(), value, value != oldFileThresholdMonths()); }
+
+void SettingsViewModel::setDefaultDuplicateStrategy(const QString &value)
+{
+    store(duplicateStrategyKey(), value, value != defaultDuplicateStrategy());
+}
+
+void SettingsViewModel::storeLargeFileThreshold(double sliderValue)
+{
+    if (!std::isfinite(sliderValue))
+        return;
+    // The nearest step of the slider's grid, in whole megabytes.
+    const double clamped = std::clamp(sliderValue, double(largeFileSliderFrom), double(largeFileSliderTo));
+    const qint64 steps = qRound64((clamped - largeFileSliderFrom) / largeFileSliderStep);
+    setLargeFileThresholdMB(largeFileSliderFrom + steps * largeFileSliderStep);
+}
+
+QStringList SettingsViewModel::protectedPaths() const { return ExclusionManager::protectedPaths(); }
+
+QVariantList SettingsViewModel::scanLocationChoices() const
+{
+    return {choice(QStringLiteral("User Home Directory (~/)"), QStringLiteral("User Home")),
+            choice(QStringLiteral("Entire %1 (/)").arg(rootVolumeName()), QStringLiteral("Macintosh HD"))};
+}
+
+QVariantList SettingsViewModel::fileAgeChoices() const
+{
+    return {choice(QStringLiteral("1 Month"), qint64(1)), choice(QStringLiteral("3 Months"), qint64(3)),
+            choice(QStringLiteral("6 Months"), qint64(6)), choice(QStringLiteral("1 Year"), qint64(12)),
+            choice(QStringLiteral("2 Years"), qint64(24))};
+}
+
+QVariantList SettingsViewModel::duplicateRuleChoices() const
+{
+    return {choice(QStringLiteral("Keep Newest File"), QStringLiteral("Keep Newest")),
+            choice(QStringLiteral("Keep Oldest File"), QStringLiteral("Keep Oldest")),
+            choice(QStringLiteral("Keep File with Shortest Path"), QStringLiteral("Keep Shortest Path"))};
+}
+
+QString SettingsViewModel::processorNote() const
+{
+    return QStringLiteral("Built for %1 processors, with Qt Concurrent thread pools doing the heavy lifting.")
+        .arg(QSysInfo::buildCpuArchitecture());
+}
+
+void SettingsViewModel::reload() { emit preferencesChanged(); }
+
+void SettingsViewModel::loadExclusions()
+{
+    const QVariant stored = Preferences::shared().value(ExclusionManager::preferenceKey());
+    const std::optional<QStringList> decoded = stored.typeId() == QMetaType::QString
+                                                   ? ExclusionManager::decodeEntryList(stored.toString())
+                                                   : std::nullopt;
+    if (!stored.isValid()) {
+        m_unreadableValue = QVariant();
+        m_customExclusions.clear();
+    } else if (decoded) {
+        m_unreadableValue = QVariant();
+        m_customExclusions = *decoded;
+    } else {
+        m_unreadableValue = stored;
+    }
+    emit customExclusionsChanged();
+}
+
+QString SettingsViewModel::normalizedExclusionPath(const QString &path, const QString &home)
+{
+    QString result = path;
+    if (result == QLatin1String("~"))
+        result = home;
+    else if (result.startsWith(QLatin1String("~/")))
+        result = Paths::withoutTrailingSlashes(home) + result.mid(1);
+    if (!result.startsWith(u'/'))
+        return {};
+    return Paths::withoutTrailingSlashes(result);
+}
+
+bool SettingsViewModel::addExclusion(const QString &path)
+{
+    const QString normalized = normalizedExclusionPath(path, Paths::homePath());
+    if (normalized.isEmpty() || m_customExclusions.contains(normalized))
+        return false;
+    m_customExclusions.append(normalized);
+    saveExclusions();
+    emit customExclusionsChanged();
+    return true;
+}
+
+bool SettingsViewModel::addExclusionUrl(const QUrl &url)
+{
+    if (!url.isLocalFile())
+        return false;
+    return addExclusion(url.toLocalFile());
+}
+
+void SettingsViewModel::removeExclusion(const QString &path)
+{
+    m_customExclusions.removeAll(path);
+    saveExclusions();
+    emit customExclusionsChanged();
+}
+
+void SettingsViewModel::saveExclusions()
+{
+    Preferences &preferences = Preferences::shared();
+    if (m_unreadableValue.isValid()) {
+        preferences.setValue(exclusionsBackupKey(), m_unreadableValue);
+        m_unreadableValue = QVariant();
+    }
+    preferences.setValue(ExclusionManager::preferenceKey(), ExclusionManager::encodeEntries(m_customExclusions));
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+// The settings window's state. Seven preferences are read from the store whenever they are
+// asked for (a missing value, or one stored with another type, reads as the default) and written
+// at once with their own types: texts as text, switches as Booleans, thresholds as 64-bit
+// integers. The user's excluded folders are loaded from "customExclusionsJSON" when the window
+// is shown and written back, compact and with escaped slashes, after every change. A stored list
+// that cannot be read is not overwritten silently: the view says so, and the first change keeps
+// the unreadable value under `exclusionsBackupKey()` before writing the new list.
+// Main thread only.
+class SettingsViewModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString defaultScanLocation READ defaultScanLocation WRITE setDefaultScanLocation NOTIFY preferencesChanged)
+    Q_PROPERTY(bool moveToTrash READ moveToTrash WRITE setMoveToTrash NOTIFY preferencesChanged)
+    Q_PROPERTY(bool warnOnLargeDelete READ warnOnLargeDelete WRITE setWarnOnLargeDelete NOTIFY preferencesChanged)
+    Q_PROPERTY(qint64 largeFileThresholdMB READ largeFileThresholdMB WRITE setLargeFileThresholdMB NOTIFY preferencesChanged)
+    Q_PROPERTY(qint64 oldFileThresholdMonths READ oldFileThresholdMonths WRITE setOldFileThresholdMonths NOTIFY preferencesChanged)
+    Q_PROPERTY(QString defaultDuplicateStrategy READ defaultDuplicateStrategy WRITE setDefaultDuplicateStrategy NOTIFY preferencesChanged)
+    Q_PROPERTY(QString largeFileThresholdText READ largeFileThresholdText NOTIFY preferencesChanged)
+    Q_PROPERTY(QStringList customExclusions READ customExclusions NOTIFY customExclusionsChanged)
+    Q_PROPERTY(bool storedExclusionsUnreadable READ storedExclusionsUnreadable NOTIFY customExclusionsChanged)
+    Q_PROPERTY(QStringList protectedPaths READ protectedPaths CONSTANT)
+    Q_PROPERTY(QVariantList scanLocationChoices READ scanLocationChoices CONSTANT)
+    Q_PROPERTY(QVariantList fileAgeChoices READ fileAgeChoices CONSTANT)
+    Q_PROPERTY(QVariantList duplicateRuleChoices READ duplicateRuleChoices CONSTANT)
+    Q_PROPERTY(QString processorNote READ processorNote CONSTANT)
+    Q_PROPERTY(int largeFileSliderFrom MEMBER largeFileSliderFrom CONSTANT)
+    Q_PROPERTY(int largeFileSliderTo MEMBER largeFileSliderTo CONSTANT)
+    Q_PROPERTY(int largeFileSliderStep MEMBER largeFileSliderStep CONSTANT)
+
+public:
+    static QString defaultScanLocationKey() { return QStringLiteral("defaultScanLocation"); }
+    static QString moveToTrashKey() { return QStringLiteral("moveToTrash"); }
+    static QString warnOnLargeDeleteKey() { return QStringLiteral("warnOnLargeDelete"); }
+    static QString largeFileThresholdKey() { return QStringLiteral("largeFileThresholdMB"); }
+    static QString oldFileThresholdKey() { return QStringLiteral("oldFileThresholdMonths"); }
+    static QString duplicateStrategyKey() { return QStringLiteral("defaultDuplicateStrategy"); }
+    static QString exclusionsBackupKey() { return QStringLiteral("customExclusionsJSONUnreadable"); }
+
+    // The large-file slider's range and step, in megabytes.
+    static constexpr int largeFileSliderFrom = 50;
+    static constexpr int largeFileSliderTo = 1000;
+    static constexpr int largeFileSliderStep = 25;
+
+    explicit SettingsViewModel(QObject *parent = nullptr);
+
+    QString defaultScanLocation() const;
+    bool moveToTrash() const;
+    bool warnOnLargeDelete() const;
+    qint64 largeFileThresholdMB() const;
+    qint64 oldFileThresholdMonths() const;
+    QString defaultDuplicateStrategy() const;
+    QString largeFileThresholdText() const;
+
+    void setDefaultScanLocation(const QString &value);
+    void setMoveToTrash(bool value);
+    void setWarnOnLargeDelete(bool value);
+    void setLargeFileThresholdMB(qint64 value);
+    void setOldFileThresholdMonths(qint64 value);
+    void setDefaultDuplicateStrategy(const QString &value);
+
+    QStringList customExclusions() const { return m_customExclusions; }
+    bool storedExclusionsUnreadable() const { return m_unreadableValue.isValid(); }
+    QStringList protectedPaths() const;
+
+    // Each choice is {text, value} in display order.
+    QVariantList scanLocationChoices() const;
+    QVariantList fileAgeChoices() const;
+    QVariantList duplicateRuleChoices() const;
+    QString processorNote() const;
+
+    // Announces every preference again, for a window shown anew.
+    Q_INVOKABLE void reload();
+    // The slider's value stored as the nearest step of its grid, in whole megabytes.
+    Q_INVOKABLE void storeLargeFileThreshold(double sliderValue);
+
+    // Reads the stored list. An unreadable one leaves the shown list as it is.
+    Q_INVOKABLE void loadExclusions();
+    // Adds a folder: "~" stands for the home folder and trailing slashes are dropped. Returns
+    // false, writing nothing, for an empty or relative path or one already listed.
+    Q_INVOKABLE bool addExclusion(const QString &path);
+    // The folder chooser's answer; an empty or non-local address adds nothing.
+    Q_INVOKABLE bool addExclusionUrl(const QUrl &url);
+    // Removes every entry equal to `path` and writes the list (also when nothing was removed).
+    Q_INVOKABLE void removeExclusion(const QString &path);
+
+    // The path as the list keeps it: "~" expanded, trailing slashes dropped; empty when the
+    // result is not an absolute path.
+    static QString normalizedExclusionPath(const QString &path, const QString &home);
+
+signals:
+    void preferencesChanged();
+    void customExclusionsChanged();
+
+private:
+    // Writes the value with its own type; announces it when it differs from what was shown.
+    void store(const QString &key, const QVariant &value, bool changed);
+    void saveExclusions();
+
+    QStringList m_customExclusions;
+    // The stored value that could not be read, until the first write keeps it as a backup.
+    QVariant m_unreadableValue;
+};
