@@ -3,35 +3,45 @@
 #include <QFile>
 #include <QTimeZone>
 #include <QXmlStreamReader>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <memory>
+#include <plist/plist.h>
 
 namespace PropertyList {
 namespace {
 
+// libplist builds a node for every reference to an object (a binary file whose containers share
+// their children expands without bound) and frees its trees recursively (deep nesting overflows
+// the stack). Input is therefore measured before libplist sees it: no deeper than kMaxDepth, no
+// more than kMaxNodes nodes as libplist would build them. Real property lists are far smaller.
 constexpr int kMaxDepth = 256;
-constexpr quint64 kMaxVisits = 1'000'000;
+constexpr quint64 kMaxNodes = 100'000;
 
 // Seconds between 1970-01-01 and 2001-01-01, the epoch of property-list dates.
 constexpr qint64 kReferenceDateOffset = 978307200;
 
-QDateTime fromReferenceSeconds(double seconds)
-{
-    return QDateTime::fromMSecsSinceEpoch(qint64((seconds + double(kReferenceDateOffset)) * 1000.0), QTimeZone::utc());
-}
+struct PlistFree {
+    void operator()(plist_t node) const { plist_free(node); }
+};
+using PlistTree = std::unique_ptr<void, PlistFree>;
 
-class BinaryReader
+// The object graph of a binary property list: its trailer, offset table and the references of
+// its containers. Values are left to libplist; this only counts and bounds what it would build.
+class BinaryShape
 {
 public:
-    explicit BinaryReader(const QByteArray &bytes)
+    explicit BinaryShape(const QByteArray &bytes)
         : m_data(reinterpret_cast<const uchar *>(bytes.constData()))
         , m_size(quint64(bytes.size()))
     {
     }
 
-    QVariant read()
+    bool withinCaps()
     {
-        if (m_size < 8 + 32 || std::memcmp(m_data, "bplist0", 7) != 0)
-            return {};
+        if (m_size < 8 + 32)
+            return false;
         const uchar *trailer = m_data + m_size - 32;
         m_offsetSize = trailer[6];
         m_refSize = trailer[7];
@@ -39,13 +49,10 @@ public:
         const quint64 top = readBE(trailer + 16, 8);
         m_offsetTable = readBE(trailer + 24, 8);
         if (m_offsetSize < 1 || m_offsetSize > 8 || m_refSize < 1 || m_refSize > 8 || top >= m_objectCount)
-            return {};
-        if (m_objectCount > m_size || m_offsetTable >= m_size
-            || m_objectCount * m_offsetSize > m_size - 32 - m_offsetTable)
-            return {};
-        bool ok = true;
-        QVariant value = object(top, 0, ok);
-        return ok ? value : QVariant();
+            return false;
+        if (m_offsetTable >= m_size - 32 || m_objectCount > (m_size - 32 - m_offsetTable) / m_offsetSize)
+            return false;
+        return visit(top, 0);
     }
 
 private:
@@ -59,165 +66,71 @@ private:
 
     bool has(quint64 offset, quint64 length) const { return offset <= m_size && length <= m_size - offset; }
 
-    quint64 offsetOf(quint64 ref, bool &ok) const
+    bool visit(quint64 ref, int depth)
     {
-        if (ref >= m_objectCount) {
-            ok = false;
-            return 0;
+        if (depth > kMaxDepth || ++m_nodes > kMaxNodes || ref >= m_objectCount)
+            return false;
+        quint64 offset = readBE(m_data + m_offsetTable + ref * m_offsetSize, m_offsetSize);
+        if (offset >= m_size - 32)
+            return false;
+        const int type = m_data[offset] >> 4;
+        if (type != 0xA && type != 0xC && type != 0xD)
+            return true;
+
+        quint64 count = 0;
+        if (!readLength(offset, count))
+            return false;
+        // Dictionaries list their keys' references, then their values'.
+        const quint64 perEntry = type == 0xD ? 2 : 1;
+        if (count > kMaxNodes || !has(offset, count * perEntry * m_refSize))
+            return false;
+        for (quint64 i = 0; i < count * perEntry; ++i) {
+            const quint64 child = readBE(m_data + offset + i * m_refSize, m_refSize);
+            if ((type == 0xD && i < count && !isKeyText(child)) || !visit(child, depth + 1))
+                return false;
         }
-        const quint64 at = m_offsetTable + ref * m_offsetSize;
-        const quint64 offset = readBE(m_data + at, m_offsetSize);
-        if (offset >= m_size - 32) {
-            ok = false;
-            return 0;
-        }
-        return offset;
+        return true;
     }
 
-    // The length of a container or string: the low nibble, or an integer object after the marker.
-    quint64 length(quint64 &offset, uchar marker, bool &ok) const
+    // Reads the length of the object whose marker is at `offset` (its low nibble, or an integer
+    // object after the marker) and leaves `offset` at the object's contents.
+    bool readLength(quint64 &offset, quint64 &count) const
     {
-        quint64 count = marker & 0x0F;
+        count = m_data[offset] & 0x0F;
         ++offset;
         if (count != 0x0F)
-            return count;
-        if (!has(offset, 1) || (m_data[offset] & 0xF0) != 0x10) {
-            ok = false;
-            return 0;
-        }
+            return true;
+        if (!has(offset, 1) || (m_data[offset] & 0xF0) != 0x10)
+            return false;
         const int bytes = 1 << (m_data[offset] & 0x0F);
-        if (bytes > 8 || !has(offset + 1, quint64(bytes))) {
-            ok = false;
-            return 0;
-        }
+        if (bytes > 8 || !has(offset + 1, quint64(bytes)))
+            return false;
         count = readBE(m_data + offset + 1, bytes);
         offset += 1 + quint64(bytes);
-        return count;
+        return true;
     }
 
-    QVariant object(quint64 ref, int depth, bool &ok)
+    // A dictionary key must be a string without a NUL character: libplist asserts (aborting the
+    // process) on a key whose text is shorter than its length.
+    bool isKeyText(quint64 ref) const
     {
-        // Shared references can make a small file expand without end; cap the work too.
-        if (depth > kMaxDepth || ++m_visits > kMaxVisits) {
-            ok = false;
-            return {};
-        }
-        quint64 offset = offsetOf(ref, ok);
-        if (!ok)
-            return {};
-        const uchar marker = m_data[offset];
-        switch (marker >> 4) {
-        case 0x0:
-            if (marker == 0x08)
+        if (ref >= m_objectCount)
+            return false;
+        quint64 offset = readBE(m_data + m_offsetTable + ref * m_offsetSize, m_offsetSize);
+        if (offset >= m_size - 32)
+            return false;
+        const int type = m_data[offset] >> 4;
+        quint64 count = 0;
+        if ((type != 0x5 && type != 0x6) || !readLength(offset, count))
+            return false;
+        const quint64 unit = type == 0x6 ? 2 : 1;
+        if (count > m_size || !has(offset, count * unit))
+            return false;
+        for (quint64 i = 0; i < count; ++i) {
+            if (readBE(m_data + offset + i * unit, int(unit)) == 0)
                 return false;
-            if (marker == 0x09)
-                return true;
-            return {};
-        case 0x1: {
-            const int bytes = 1 << (marker & 0x0F);
-            if (bytes > 16 || !has(offset + 1, quint64(bytes))) {
-                ok = false;
-                return {};
-            }
-            // 16-byte integers keep their low 8 bytes; 8-byte ones are signed.
-            const uchar *p = m_data + offset + 1 + (bytes > 8 ? bytes - 8 : 0);
-            return qint64(readBE(p, std::min(bytes, 8)));
         }
-        case 0x2: {
-            const int bytes = 1 << (marker & 0x0F);
-            if ((bytes != 4 && bytes != 8) || !has(offset + 1, quint64(bytes))) {
-                ok = false;
-                return {};
-            }
-            const quint64 bits = readBE(m_data + offset + 1, bytes);
-            if (bytes == 4) {
-                const quint32 b = quint32(bits);
-                float f;
-                std::memcpy(&f, &b, 4);
-                return double(f);
-            }
-            double d;
-            std::memcpy(&d, &bits, 8);
-            return d;
-        }
-        case 0x3: {
-            if (marker != 0x33 || !has(offset + 1, 8)) {
-                ok = false;
-                return {};
-            }
-            const quint64 bits = readBE(m_data + offset + 1, 8);
-            double d;
-            std::memcpy(&d, &bits, 8);
-            return fromReferenceSeconds(d);
-        }
-        case 0x4: {
-            const quint64 n = length(offset, marker, ok);
-            if (!ok || !has(offset, n)) {
-                ok = false;
-                return {};
-            }
-            return QByteArray(reinterpret_cast<const char *>(m_data + offset), qsizetype(n));
-        }
-        case 0x5: {
-            const quint64 n = length(offset, marker, ok);
-            if (!ok || !has(offset, n)) {
-                ok = false;
-                return {};
-            }
-            return QString::fromLatin1(reinterpret_cast<const char *>(m_data + offset), qsizetype(n));
-        }
-        case 0x6: {
-            const quint64 n = length(offset, marker, ok);
-            if (!ok || n > m_size || !has(offset, n * 2)) {
-                ok = false;
-                return {};
-            }
-            QString s(qsizetype(n), Qt::Uninitialized);
-            for (quint64 i = 0; i < n; ++i)
-                s[qsizetype(i)] = QChar(char16_t(readBE(m_data + offset + i * 2, 2)));
-            return s;
-        }
-        case 0x8: {
-            const int bytes = (marker & 0x0F) + 1;
-            if (!has(offset + 1, quint64(bytes)) || bytes > 8) {
-                ok = false;
-                return {};
-            }
-            return qint64(readBE(m_data + offset + 1, bytes));
-        }
-        case 0xA:
-        case 0xC: {
-            const quint64 n = length(offset, marker, ok);
-            if (!ok || n > m_objectCount || !has(offset, n * m_refSize)) {
-                ok = false;
-                return {};
-            }
-            QVariantList list;
-            list.reserve(qsizetype(n));
-            for (quint64 i = 0; i < n && ok; ++i)
-                list.append(object(readBE(m_data + offset + i * m_refSize, m_refSize), depth + 1, ok));
-            return list;
-        }
-        case 0xD: {
-            const quint64 n = length(offset, marker, ok);
-            if (!ok || n > m_objectCount || !has(offset, n * 2 * m_refSize)) {
-                ok = false;
-                return {};
-            }
-            QVariantMap map;
-            for (quint64 i = 0; i < n && ok; ++i) {
-                const QVariant key = object(readBE(m_data + offset + i * m_refSize, m_refSize), depth + 1, ok);
-                const QVariant value =
-                    object(readBE(m_data + offset + (n + i) * m_refSize, m_refSize), depth + 1, ok);
-                if (ok && key.typeId() == QMetaType::QString)
-                    map.insert(key.toString(), value);
-            }
-            return map;
-        }
-        default:
-            ok = false;
-            return {};
-        }
+        return true;
     }
 
     const uchar *m_data;
@@ -226,94 +139,137 @@ private:
     int m_refSize = 0;
     quint64 m_objectCount = 0;
     quint64 m_offsetTable = 0;
-    quint64 m_visits = 0;
+    quint64 m_nodes = 0;
 };
 
-QVariant readXmlValue(QXmlStreamReader &xml, int depth, bool &ok);
-
-// Reads the children of an <array> or <dict>; the reader stands on its start element.
-QVariant readXmlContainer(QXmlStreamReader &xml, bool isDict, int depth, bool &ok)
-{
-    QVariantList list;
-    QVariantMap map;
-    QString key;
-    bool haveKey = false;
-    while (ok && xml.readNextStartElement()) {
-        if (isDict && xml.name() == QLatin1String("key")) {
-            key = xml.readElementText();
-            haveKey = true;
-            continue;
-        }
-        const QVariant value = readXmlValue(xml, depth + 1, ok);
-        if (isDict) {
-            if (!haveKey) {
-                ok = false;
-                break;
-            }
-            map.insert(key, value);
-            haveKey = false;
-        } else {
-            list.append(value);
-        }
-    }
-    if (xml.hasError())
-        ok = false;
-    return isDict ? QVariant(map) : QVariant(list);
-}
-
-QVariant readXmlValue(QXmlStreamReader &xml, int depth, bool &ok)
-{
-    if (depth > kMaxDepth) {
-        ok = false;
-        return {};
-    }
-    const auto name = xml.name();
-    if (name == QLatin1String("dict"))
-        return readXmlContainer(xml, true, depth, ok);
-    if (name == QLatin1String("array"))
-        return readXmlContainer(xml, false, depth, ok);
-    if (name == QLatin1String("true") || name == QLatin1String("false")) {
-        const bool value = name == QLatin1String("true");
-        xml.skipCurrentElement();
-        return value;
-    }
-    const QString n = name.toString();
-    const QString text = xml.readElementText();
-    if (n == QLatin1String("string"))
-        return text;
-    if (n == QLatin1String("integer"))
-        return text.trimmed().toLongLong();
-    if (n == QLatin1String("real"))
-        return text.trimmed().toDouble();
-    if (n == QLatin1String("date"))
-        return QDateTime::fromString(text.trimmed(), Qt::ISODate);
-    if (n == QLatin1String("data"))
-        return QByteArray::fromBase64(text.toLatin1(), QByteArray::Base64Encoding);
-    ok = false;
-    return {};
-}
-
-QVariant parseXml(const QByteArray &bytes)
+// Well-formed XML within the caps, by Qt's reader; the property-list structure is libplist's.
+bool xmlWithinCaps(const QByteArray &bytes)
 {
     QXmlStreamReader xml(bytes);
-    if (!xml.readNextStartElement() || xml.name() != QLatin1String("plist"))
+    int depth = 0;
+    quint64 elements = 0;
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            // <plist> is level 1 and the top value level 2; the binary walk counts the top as 0.
+            if (++depth > kMaxDepth + 2 || ++elements > kMaxNodes)
+                return false;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return !xml.hasError();
+}
+
+QVariant toVariant(plist_t node, int depth)
+{
+    if (depth > kMaxDepth)
         return {};
-    if (!xml.readNextStartElement())
+    switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: {
+        uint8_t value = 0;
+        plist_get_bool_val(node, &value);
+        return value != 0;
+    }
+    case PLIST_UINT: {
+        // Eight-byte integers are signed in property lists; larger ones keep their low 64 bits.
+        uint64_t value = 0;
+        plist_get_uint_val(node, &value);
+        return qint64(value);
+    }
+    case PLIST_UID: {
+        uint64_t value = 0;
+        plist_get_uid_val(node, &value);
+        return qint64(value);
+    }
+    case PLIST_REAL: {
+        double value = 0;
+        plist_get_real_val(node, &value);
+        return value;
+    }
+    case PLIST_STRING: {
+        uint64_t length = 0;
+        const char *text = plist_get_string_ptr(node, &length);
+        if (!text || length > quint64(std::numeric_limits<qsizetype>::max()))
+            return {};
+        return QString::fromUtf8(text, qsizetype(length));
+    }
+    case PLIST_DATE: {
+        int32_t seconds = 0;
+        int32_t microseconds = 0;
+        plist_get_date_val(node, &seconds, &microseconds);
+        return QDateTime::fromMSecsSinceEpoch((qint64(seconds) + kReferenceDateOffset) * 1000 + microseconds / 1000,
+                                              QTimeZone::utc());
+    }
+    case PLIST_DATA: {
+        uint64_t length = 0;
+        const char *bytes = plist_get_data_ptr(node, &length);
+        if (length > quint64(std::numeric_limits<qsizetype>::max()))
+            return {};
+        return QByteArray(bytes, qsizetype(length));
+    }
+    case PLIST_ARRAY: {
+        QVariantList list;
+        const uint32_t count = plist_array_get_size(node);
+        list.reserve(qsizetype(count));
+        for (uint32_t i = 0; i < count; ++i) {
+            QVariant value = toVariant(plist_array_get_item(node, i), depth + 1);
+            if (!value.isValid())
+                return {};
+            list.append(std::move(value));
+        }
+        return list;
+    }
+    case PLIST_DICT: {
+        QVariantMap map;
+        plist_dict_iter iter = nullptr;
+        plist_dict_new_iter(node, &iter);
+        if (!iter)
+            return {};
+        bool ok = true;
+        while (ok) {
+            char *key = nullptr;
+            plist_t item = nullptr;
+            plist_dict_next_item(node, iter, &key, &item);
+            if (!item) {
+                std::free(key);
+                break;
+            }
+            QVariant value = toVariant(item, depth + 1);
+            ok = value.isValid() && key;
+            if (ok)
+                map.insert(QString::fromUtf8(key), std::move(value));
+            std::free(key);
+        }
+        std::free(iter);
+        return ok ? QVariant(map) : QVariant();
+    }
+    default:
         return {};
-    bool ok = true;
-    QVariant value = readXmlValue(xml, 0, ok);
-    if (!ok || xml.hasError())
-        return {};
-    return value;
+    }
 }
 
 } // namespace
 
 QVariant parse(const QByteArray &bytes)
 {
-    if (bytes.startsWith("bplist"))
-        return BinaryReader(bytes).read();
-    return parseXml(bytes);
+    if (bytes.isEmpty() || quint64(bytes.size()) > std::numeric_limits<uint32_t>::max())
+        return {};
+    const auto length = uint32_t(bytes.size());
+    const bool binary = plist_is_binary(bytes.constData(), length) != 0;
+    if (binary ? !BinaryShape(bytes).withinCaps() : !xmlWithinCaps(bytes))
+        return {};
+    plist_t root = nullptr;
+    if (binary)
+        plist_from_bin(bytes.constData(), length, &root);
+    else
+        plist_from_xml(bytes.constData(), length, &root);
+    const PlistTree tree(root);
+    return root ? toVariant(root, 0) : QVariant();
 }
 
 QVariant readFile(const QString &path, qint64 maxBytes)
@@ -321,7 +277,11 @@ QVariant readFile(const QString &path, qint64 maxBytes)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > maxBytes)
         return {};
-    return parse(file.readAll());
+    // Read no more than the cap even if the file grows after the size was taken.
+    const QByteArray bytes = file.read(maxBytes + 1);
+    if (bytes.size() > maxBytes)
+        return {};
+    return parse(bytes);
 }
 
 QVariantMap bundleInfo(const QString &bundlePath)

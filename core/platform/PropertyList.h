@@ -4,10 +4,12 @@
 #include <QString>
 #include <QVariant>
 
-// Reads property lists in both formats found in application bundles: XML and binary
-// ("bplist00"). Values become QVariant: QVariantMap for dictionaries, QVariantList for arrays,
-// QString, qint64, double, bool, QDateTime (UTC) and QByteArray. Malformed input gives an
-// invalid QVariant, never a crash: every offset and count is bounds-checked and nesting is capped.
+// Reads property lists in both formats found in application bundles, XML and binary
+// ("bplist00"), through libplist. Values become QVariant: QVariantMap for dictionaries,
+// QVariantList for arrays, QString, qint64, double, bool, QDateTime (UTC) and QByteArray.
+// Malformed input gives an invalid QVariant, never a crash: input deeper than 256 levels or
+// larger than 100,000 values (counting every reference a binary list makes) is refused before
+// libplist reads it. Safe to call from any thread.
 namespace PropertyList {
 
 QVariant parse(const QByteArray &bytes);

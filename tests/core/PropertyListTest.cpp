@@ -65,9 +65,38 @@ TEST(PropertyList, BinaryAndXmlReadAlike)
     expectSample(PropertyList::parse(QByteArray(kXml)));
 }
 
+// {key: true} in the binary format: object 0 the dictionary, 1 the key, 2 the value.
+QByteArray binaryDictionaryWithKey(const QByteArray &keyObject)
+{
+    QByteArray bytes("bplist00");
+    const int dictionary = int(bytes.size());
+    bytes += QByteArray::fromHex("d10102");
+    const int key = int(bytes.size());
+    bytes += keyObject;
+    const int value = int(bytes.size());
+    bytes += char(0x09);
+    const int table = int(bytes.size());
+    bytes += char(dictionary);
+    bytes += char(key);
+    bytes += char(value);
+    QByteArray trailer(32, '\0');
+    trailer[6] = 1;
+    trailer[7] = 1;
+    trailer[15] = 3;
+    trailer[31] = char(table);
+    return bytes + trailer;
+}
+
 TEST(PropertyList, MalformedInputGivesNothing)
 {
+    EXPECT_EQ(PropertyList::parse(binaryDictionaryWithKey(QByteArray::fromHex("53614262"))).toMap(),
+              (QVariantMap{{"aBb", true}}));
     const QList<QByteArray> bad{
+        // Keys holding a NUL character (libplist aborts on them), and a key that is no text.
+        binaryDictionaryWithKey(QByteArray::fromHex("53610062")),
+        binaryDictionaryWithKey(QByteArray::fromHex("62006100000062")),
+        binaryDictionaryWithKey(QByteArray::fromHex("1001")),
+        QByteArray("<plist><dict><key>a&#0;b</key><true/></dict></plist>"),
         QByteArray(),
         QByteArray("bplist00"),
         kBinary.left(kBinary.size() - 5),
@@ -125,6 +154,87 @@ TEST(PropertyList, SelfReferencingContainersStop)
     tail[31] = char(table);
     doubling += tail;
     EXPECT_FALSE(PropertyList::parse(doubling).isValid());
+}
+
+// `levels` arrays, each holding the next, in the binary format (two-byte offsets and references).
+QByteArray nestedBinaryArrays(int levels)
+{
+    QByteArray bytes("bplist00");
+    QList<int> offsets;
+    for (int i = 0; i < levels; ++i) {
+        offsets.append(int(bytes.size()));
+        if (i + 1 < levels) {
+            bytes += char(0xA1);
+            bytes += char((i + 1) >> 8);
+            bytes += char((i + 1) & 0xFF);
+        } else {
+            bytes += char(0xA0);
+        }
+    }
+    const int table = int(bytes.size());
+    for (int offset : offsets) {
+        bytes += char(offset >> 8);
+        bytes += char(offset & 0xFF);
+    }
+    QByteArray trailer(32, '\0');
+    trailer[6] = 2;
+    trailer[7] = 2;
+    trailer[14] = char(levels >> 8);
+    trailer[15] = char(levels & 0xFF);
+    trailer[29] = char(table >> 16);
+    trailer[30] = char(table >> 8);
+    trailer[31] = char(table & 0xFF);
+    return bytes + trailer;
+}
+
+QByteArray nestedXmlArrays(int levels)
+{
+    return "<plist>" + QByteArray("<array>").repeated(levels) + QByteArray("</array>").repeated(levels) + "</plist>";
+}
+
+int depthOf(QVariant value)
+{
+    int depth = 0;
+    while (value.typeId() == QMetaType::QVariantList) {
+        ++depth;
+        const QVariantList list = value.toList();
+        if (list.isEmpty())
+            break;
+        value = list.first();
+    }
+    return depth;
+}
+
+TEST(PropertyList, NestingIsCappedAlikeInBothForms)
+{
+    struct Case {
+        int levels;
+        bool readable;
+    };
+    // Far beyond the cap, libplist's own recursive free overflows the stack.
+    for (const Case c : {Case{1, true}, Case{257, true}, Case{258, false}, Case{200'000, false}}) {
+        const QVariant xml = PropertyList::parse(nestedXmlArrays(c.levels));
+        EXPECT_EQ(xml.isValid(), c.readable) << "xml, " << c.levels << " levels";
+        if (c.readable) {
+            EXPECT_EQ(depthOf(xml), c.levels);
+        }
+        if (c.levels < 65'536) {
+            const QVariant binary = PropertyList::parse(nestedBinaryArrays(c.levels));
+            EXPECT_EQ(binary.isValid(), c.readable) << "binary, " << c.levels << " levels";
+            if (c.readable) {
+                EXPECT_EQ(depthOf(binary), c.levels);
+            }
+        }
+    }
+}
+
+TEST(PropertyList, ValueCountIsCapped)
+{
+    const auto xmlArray = [](int count) {
+        return "<plist><array>" + QByteArray("<true/>").repeated(count) + "</array></plist>";
+    };
+    EXPECT_EQ(PropertyList::parse(xmlArray(90'000)).toList().size(), 90'000);
+    EXPECT_FALSE(PropertyList::parse(xmlArray(100'001)).isValid());
 }
 
 class BundleInfoTest : public TempHomeTest {};
