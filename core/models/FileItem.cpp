@@ -90,17 +90,7 @@ FileItem::Kind FileItem::kindFor(const QString &path, bool isDirectory, bool isP
     return extensionTable().value(name.mid(dot + 1).toLower(), Kind::other);
 }
 
-QString FileItem::startupVolumeName() { return QStringLiteral("Macintosh HD"); }
-
-QString FileItem::volumeNameForPath(const QString &path)
-{
-    if (path.startsWith(QLatin1String("/Volumes/"))) {
-        const QStringList pieces = path.split(u'/', Qt::SkipEmptyParts);
-        if (pieces.size() >= 2)
-            return pieces.at(1);
-    }
-    return startupVolumeName();
-}
+QString FileItem::volumeName() const { return volumeName(*Volumes::VolumeNames::system()); }
 
 int FileItem::daysBetween(const QDateTime &from, const QDateTime &to)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/Volumes.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QMetaType>
@@ -33,20 +35,19 @@ struct FileItem {
     QString name() const;
 
     Kind kind() const { return kindFor(path, isDirectory, isPackage); }
-    QString volumeName() const { return volumeNameForPath(path); }
+    // The name of the volume that holds the item, from the system's mount table; a caller naming
+    // many items takes the table once (Volumes::VolumeNames::system()) and passes it.
+    QString volumeName() const;
+    QString volumeName(const Volumes::VolumeNames &volumes) const { return volumes.nameForPath(path); }
     int daysSinceModified(const QDateTime &now = QDateTime::currentDateTime()) const;
     QString ageDescription(const QDateTime &now = QDateTime::currentDateTime()) const;
 
     static Kind kindFor(const QString &path, bool isDirectory, bool isPackage);
-    static QString volumeNameForPath(const QString &path);
     static int daysBetween(const QDateTime &from, const QDateTime &to);
     static QString ageDescriptionForDays(int days);
 
     // Same length and the same locations in the same order.
     static bool arrayEquals(const QList<FileItem> &a, const QList<FileItem> &b);
-
-    // The name the whole program gives the startup volume.
-    static QString startupVolumeName();
 
     friend bool operator==(const FileItem &a, const FileItem &b) { return a.path == b.path; }
 };

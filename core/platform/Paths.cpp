@@ -141,4 +141,15 @@ QStringView lastComponent(QStringView path)
     return slash < 0 ? path : path.mid(slash + 1);
 }
 
+bool isSameOrInside(QStringView path, QStringView folder)
+{
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    while (folder.size() > 1 && folder.endsWith(u'/'))
+        folder.chop(1);
+    if (folder.isEmpty() || !path.startsWith(folder))
+        return false;
+    return path.size() == folder.size() || folder == u"/" || path.at(folder.size()) == u'/';
+}
+
 } // namespace Paths

@@ -42,4 +42,8 @@ enum class XdgBase { cache, config, data };
 // would make the whole home folder look like caches.
 QString xdgBaseFolder(XdgBase base, const QString &home = homePath());
 
+// True when `path` is `folder` or lies inside it, compared as text component by component:
+// trailing slashes are ignored, "/a/bc" is not inside "/a/b", and everything absolute is inside "/".
+bool isSameOrInside(QStringView path, QStringView folder);
+
 } // namespace Paths

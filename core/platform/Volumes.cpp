@@ -1,12 +1,18 @@
 #include "core/platform/Volumes.h"
 
+#include "core/platform/Paths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSet>
 #include <QStorageInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/statvfs.h>
 
 namespace Volumes {
@@ -15,7 +21,7 @@ namespace {
 
 bool isUnder(const QString &path, QLatin1String root)
 {
-    return path == root || path.startsWith(root + u'/');
+    return Paths::isSameOrInside(path, QString(root));
 }
 
 const QSet<QString> &pseudoFileSystemTypes()
@@ -49,6 +55,57 @@ QString readFlagFile(const QString &path)
 }
 
 } // namespace
+
+QString displayName(const QString &mountPoint, const QString &label)
+{
+    if (!label.isEmpty())
+        return label;
+    if (Paths::withoutTrailingSlashes(mountPoint) == QLatin1String("/"))
+        return QStringLiteral("System Disk");
+    return Paths::lastComponent(mountPoint).toString();
+}
+
+VolumeNames::VolumeNames(const QList<MountedVolume> &volumes)
+    : m_rootName(displayName(QStringLiteral("/"), {}))
+{
+    for (const MountedVolume &volume : volumes) {
+        const QString mountPoint = Paths::withoutTrailingSlashes(volume.mountPoint);
+        if (mountPoint == QLatin1String("/"))
+            m_rootName = displayName(mountPoint, volume.name);
+        else if (mountPoint.startsWith(u'/'))
+            m_entries.append({mountPoint, displayName(mountPoint, volume.name)});
+    }
+    std::stable_sort(m_entries.begin(), m_entries.end(),
+                     [](const Entry &a, const Entry &b) { return a.mountPoint.size() > b.mountPoint.size(); });
+}
+
+QString VolumeNames::nameForPath(const QString &path) const
+{
+    for (const Entry &entry : m_entries) {
+        if (Paths::isSameOrInside(path, entry.mountPoint))
+            return entry.name;
+    }
+    return m_rootName;
+}
+
+std::shared_ptr<const VolumeNames> VolumeNames::system()
+{
+    static QMutex mutex;
+    static std::shared_ptr<const VolumeNames> current;
+    // Kept open for the life of the process: poll() flags it after every mount and unmount.
+    static const int mountTable = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+
+    QMutexLocker lock(&mutex);
+    bool stale = !current;
+    if (mountTable >= 0) {
+        pollfd watch{mountTable, POLLPRI, 0};
+        if (::poll(&watch, 1, 0) > 0 && (watch.revents & (POLLPRI | POLLERR)))
+            stale = true;
+    }
+    if (stale)
+        current = std::make_shared<const VolumeNames>(mountedVolumes().value_or(QList<MountedVolume>{}));
+    return current;
+}
 
 bool isOfferedMount(const QString &mountPoint, const QString &fileSystemType, bool isReadOnly)
 {

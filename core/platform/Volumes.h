@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The mounted volumes and their capacities, from QStorageInfo. Pseudo file systems and
@@ -25,6 +26,36 @@ struct MountedVolume {
 struct CapacityReading {
     std::optional<VolumeCapacity> capacity;
     QString error; // why the read failed
+};
+
+// The name the whole program shows for a volume: its file system's label; without one, "System
+// Disk" for "/" and the last component of the mount point for any other volume.
+QString displayName(const QString &mountPoint, const QString &label);
+
+// Which volume holds a path, by name: the innermost of the given volumes whose mount point holds
+// it, else "/". Built from a list of mounted volumes (the system's, or a test's); immutable, so
+// one table can be shared between threads.
+class VolumeNames
+{
+public:
+    explicit VolumeNames(const QList<MountedVolume> &volumes);
+
+    QString nameForPath(const QString &path) const;
+    // The name of "/", which holds every path no other volume holds.
+    const QString &rootName() const { return m_rootName; }
+
+    // The offered mounts of this system, read again only after the mount table changed (the
+    // kernel flags /proc/self/mountinfo on every mount and unmount). Safe from any thread; a
+    // caller naming many paths takes the table once.
+    static std::shared_ptr<const VolumeNames> system();
+
+private:
+    struct Entry {
+        QString mountPoint;
+        QString name;
+    };
+    QList<Entry> m_entries; // innermost (longest) mount points first
+    QString m_rootName;
 };
 
 // Whether a mount is a disk the user can be shown: never the kernel's pseudo file systems

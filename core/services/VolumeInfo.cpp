@@ -1,6 +1,5 @@
 #include "core/services/VolumeInfo.h"
 
-#include "core/models/FileItem.h"
 #include "core/platform/Console.h"
 
 #include <QTimer>
@@ -15,8 +14,6 @@ VolumeInfo::VolumeInfo(const QUrl &url, Volumes::Source source, QObject *parent)
 }
 
 VolumeInfo::~VolumeInfo() = default;
-
-QString VolumeInfo::startupVolumeName() { return FileItem::startupVolumeName(); }
 
 QVariant VolumeInfo::capacityValue() const
 {
@@ -41,9 +38,7 @@ QString VolumeInfo::currentVolumeName() const
         if (disk.url.path() == path)
             return disk.name;
     }
-    if (path == QLatin1String("/"))
-        return startupVolumeName();
-    return m_currentVolumeURL.fileName();
+    return Volumes::displayName(path, {});
 }
 
 QVariantList VolumeInfo::availableDisksValue() const
@@ -110,12 +105,7 @@ void VolumeInfo::refreshAvailableDisks()
             continue;
         MountedDisk disk;
         disk.url = QUrl::fromLocalFile(volume.mountPoint);
-        if (!volume.name.isEmpty())
-            disk.name = volume.name;
-        else if (volume.mountPoint == QLatin1String("/"))
-            disk.name = startupVolumeName();
-        else
-            disk.name = disk.url.fileName();
+        disk.name = Volumes::displayName(volume.mountPoint, volume.name);
         disk.isInternal = volume.isInternal;
         disk.totalCapacity = volume.totalCapacity;
         disk.availableCapacity = volume.availableCapacity;
@@ -127,7 +117,7 @@ void VolumeInfo::refreshAvailableDisks()
     if (!hasRoot) {
         // The entry stands in with the last capacity read, whichever volume that was.
         MountedDisk root;
-        root.name = startupVolumeName();
+        root.name = Volumes::displayName(QStringLiteral("/"), {});
         root.url = QUrl::fromLocalFile(QStringLiteral("/"));
         root.isInternal = true;
         root.totalCapacity = m_capacity ? m_capacity->totalCapacity : 0;

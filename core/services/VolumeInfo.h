@@ -47,9 +47,6 @@ public:
 
     bool isMonitoring() const { return m_timer != nullptr; }
 
-    // The name of "/" when the system gives it none.
-    static QString startupVolumeName();
-
 public slots:
     // Re-lists the disks, then re-reads the current volume's capacity. Never fails.
     void refresh();

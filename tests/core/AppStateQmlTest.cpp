@@ -46,7 +46,7 @@ TEST_F(AppStateInQml, RecordsReadAsValues)
     EXPECT_EQ(eval("scanStats.progress").toDouble(), 0.0);
     EXPECT_EQ(eval("categoryBytes['Caches & Junk']").toLongLong(), 42);
     EXPECT_EQ(eval("volumeInfo.capacity.availableCapacity").toLongLong(), 250);
-    EXPECT_EQ(eval("volumeInfo.availableDisks[0].name").toString(), QStringLiteral("Macintosh HD"));
+    EXPECT_EQ(eval("volumeInfo.availableDisks[0].name").toString(), QStringLiteral("System Disk"));
     EXPECT_EQ(eval("volumeInfo.availableDisks[1].name").toString(), QStringLiteral("Backup"));
     EXPECT_EQ(eval("volumeInfo.availableDisks[1].totalCapacity").toLongLong(), 50);
     EXPECT_TRUE(eval("updateChecker.availableUpdate === null || updateChecker.availableUpdate === undefined").toBool());

@@ -120,4 +120,20 @@ TEST(StandardizedPath, Rules)
               QStringLiteral("/private/no-such-dir-here"));
 }
 
+TEST(PathInsideFolder, ComponentByComponent)
+{
+    struct Case {
+        const char *path;
+        const char *folder;
+        bool inside;
+    };
+    for (const Case c : {Case{"/a/b", "/a/b", true}, Case{"/a/b/c", "/a/b", true}, Case{"/a/b/", "/a/b", true},
+                         Case{"/a/b/c", "/a/b/", true}, Case{"/a/bc", "/a/b", false}, Case{"/a", "/a/b", false},
+                         Case{"/a/b", "/", true}, Case{"/", "/", true}, Case{"/", "/a", false},
+                         Case{"a/b", "/", false}, Case{"/a/b", "", false}, Case{"/a//b", "/a/", true}}) {
+        EXPECT_EQ(Paths::isSameOrInside(QString::fromUtf8(c.path), QString::fromUtf8(c.folder)), c.inside)
+            << c.path << " in " << c.folder;
+    }
+}
+
 } // namespace

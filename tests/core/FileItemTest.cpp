@@ -54,14 +54,57 @@ TEST(FileItemKinds, TitlesColoursAndRawValues)
     EXPECT_FALSE(FileKinds::fromRawValue(QStringLiteral("videos")).has_value());
 }
 
-TEST(FileItemVolume, NamesTheVolumeFolderOrTheStartupVolume)
+Volumes::MountedVolume mount(const char *mountPoint, const char *label, bool isInternal = true)
 {
-    EXPECT_EQ(FileItem::volumeNameForPath(QStringLiteral("/Volumes/USB Stick/x.mov")), QStringLiteral("USB Stick"));
-    EXPECT_EQ(FileItem::volumeNameForPath(QStringLiteral("/Volumes/Backup")), QStringLiteral("Backup"));
-    EXPECT_EQ(FileItem::volumeNameForPath(QStringLiteral("/home/me/.local/share/Trash/files/a")),
-              QStringLiteral("Macintosh HD"));
-    EXPECT_EQ(FileItem::volumeNameForPath(QStringLiteral("/Volumes/")), QStringLiteral("Macintosh HD"));
-    EXPECT_EQ(FileItem::volumeNameForPath(QStringLiteral("/volumes/USB/x")), QStringLiteral("Macintosh HD"));
+    Volumes::MountedVolume volume;
+    volume.mountPoint = QString::fromUtf8(mountPoint);
+    volume.name = QString::fromUtf8(label);
+    volume.isInternal = isInternal;
+    return volume;
+}
+
+struct VolumeCase {
+    const char *what;
+    QList<Volumes::MountedVolume> mounts;
+    const char *path;
+    const char *volume;
+};
+
+TEST(FileItemVolume, TheVolumeThatHoldsTheItemNamesIt)
+{
+    const QList<Volumes::MountedVolume> labelledRoot{mount("/", "Fedora"), mount("/home", "")};
+    const QList<Volumes::MountedVolume> unlabelledRoot{mount("/", "")};
+    const QList<Volumes::MountedVolume> withRemovable{
+        mount("/", ""), mount("/media/me/KINGSTON", "KINGSTON", false), mount("/run/media/me/disk", "", false),
+        mount("/media/me/KINGSTON/inner", "Inner", false)};
+    const QList<VolumeCase> cases{
+        {"labelled root", labelledRoot, "/etc/hosts", "Fedora"},
+        {"labelled root itself", labelledRoot, "/", "Fedora"},
+        {"unlabelled second internal volume", labelledRoot, "/home/me/a.txt", "home"},
+        {"unlabelled root", unlabelledRoot, "/home/me/.local/share/Trash/files/a", "System Disk"},
+        {"no mount table at all", {}, "/home/me/a", "System Disk"},
+        {"the product's volume folder means nothing here", unlabelledRoot, "/Volumes/USB Stick/x.mov", "System Disk"},
+        {"labelled removable volume", withRemovable, "/media/me/KINGSTON/.Trash-1000/files/x.mov", "KINGSTON"},
+        {"the removable volume's own folder", withRemovable, "/media/me/KINGSTON/", "KINGSTON"},
+        {"a name that only starts like the mount point", withRemovable, "/media/me/KINGSTONE/x", "System Disk"},
+        {"unlabelled removable volume", withRemovable, "/run/media/me/disk/DCIM/a.jpg", "disk"},
+        {"the innermost of nested mounts", withRemovable, "/media/me/KINGSTON/inner/a", "Inner"},
+        {"a file on the root beside them", withRemovable, "/home/me/a", "System Disk"},
+    };
+    for (const VolumeCase &c : cases) {
+        const Volumes::VolumeNames volumes(c.mounts);
+        const FileItem file = FileItem::make(QString::fromUtf8(c.path), 1, 0, {}, {}, false, false);
+        EXPECT_EQ(file.volumeName(volumes), QString::fromUtf8(c.volume)) << c.what;
+    }
+    EXPECT_EQ(Volumes::VolumeNames(labelledRoot).rootName(), QStringLiteral("Fedora"));
+    EXPECT_EQ(Volumes::VolumeNames(unlabelledRoot).rootName(), QStringLiteral("System Disk"));
+}
+
+TEST(FileItemVolume, WithoutATableTheSystemsMountsNameIt)
+{
+    const auto system = Volumes::VolumeNames::system();
+    EXPECT_FALSE(system->rootName().isEmpty());
+    EXPECT_EQ(FileItem::make(QStringLiteral("/"), 0, 0, {}, {}, true, false).volumeName(), system->rootName());
 }
 
 TEST(FileItemAge, WholeDaysAndTheirTexts)

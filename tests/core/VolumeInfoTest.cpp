@@ -1,5 +1,6 @@
 #include "core/platform/Volumes.h"
 #include "core/services/VolumeInfo.h"
+#include "tests/core/LoopMountedBtrfs.h"
 #include "tests/core/QtPrinters.h"
 #include "tests/support/TempHome.h"
 
@@ -153,13 +154,13 @@ TEST(VolumeInfo, CreationListsDisksAndReadsNoCapacity)
     EXPECT_TRUE(system.capacityReads.isEmpty());
     EXPECT_FALSE(info.property("capacity").isValid()) << "QML sees no capacity yet";
     EXPECT_EQ(names(info.availableDisks()),
-              (QStringList{"Macintosh HD@/", "Backup@/mnt/Backup", "EOS_DIGITAL@/media/me/CAMERA"}));
+              (QStringList{"System Disk@/", "Backup@/mnt/Backup", "EOS_DIGITAL@/media/me/CAMERA"}));
     const MountedDisk &backup = info.availableDisks().at(1);
     EXPECT_FALSE(backup.isInternal);
     EXPECT_EQ(backup.totalCapacity, 50);
     EXPECT_EQ(backup.availableCapacity, 5);
     EXPECT_EQ(info.property("availableDisks").toList().size(), 3);
-    EXPECT_EQ(info.currentVolumeName(), QStringLiteral("Macintosh HD"));
+    EXPECT_EQ(info.currentVolumeName(), QStringLiteral("System Disk"));
 }
 
 TEST(VolumeInfo, TheStartupVolumeIsAlwaysListedFirst)
@@ -167,18 +168,18 @@ TEST(VolumeInfo, TheStartupVolumeIsAlwaysListedFirst)
     FakeSystem system;
     system.volumes = std::nullopt;
     VolumeInfo none(QUrl::fromLocalFile("/"), system.source());
-    EXPECT_EQ(names(none.availableDisks()), QStringList{"Macintosh HD@/"}) << "no list at all: the root entry alone";
+    EXPECT_EQ(names(none.availableDisks()), QStringList{"System Disk@/"}) << "no list at all: the root entry alone";
 
     system.volumes = QList{FakeSystem::volume("/data", {}, 10, 1)};
     VolumeInfo some(QUrl::fromLocalFile("/"), system.source());
-    EXPECT_EQ(names(some.availableDisks()), (QStringList{"Macintosh HD@/", "data@/data"}));
+    EXPECT_EQ(names(some.availableDisks()), (QStringList{"System Disk@/", "data@/data"}));
     EXPECT_TRUE(some.availableDisks().first().isInternal);
     EXPECT_EQ(some.availableDisks().first().totalCapacity, 0) << "no capacity read yet";
 
-    system.volumes = QList{FakeSystem::volume("/data"), FakeSystem::volume("/", "System Disk")};
+    system.volumes = QList{FakeSystem::volume("/data"), FakeSystem::volume("/", "Fedora")};
     VolumeInfo named(QUrl::fromLocalFile("/"), system.source());
-    EXPECT_EQ(names(named.availableDisks()), (QStringList{"data@/data", "System Disk@/"})) << "listed: kept in place";
-    EXPECT_EQ(named.currentVolumeName(), QStringLiteral("System Disk"));
+    EXPECT_EQ(names(named.availableDisks()), (QStringList{"data@/data", "Fedora@/"})) << "listed: kept in place";
+    EXPECT_EQ(named.currentVolumeName(), QStringLiteral("Fedora")) << "a labelled root goes by its label";
 }
 
 TEST(VolumeInfo, RefreshAnnouncesCapacityAlwaysAndDisksOnlyWhenTheyChange)
@@ -233,7 +234,7 @@ TEST(VolumeInfo, TheSynthesisedRootCarriesTheLastCapacityRead)
     info.refresh(); // the list is rebuilt before the read: still zeros
     EXPECT_EQ(info.availableDisks().first().totalCapacity, 0);
     info.refresh();
-    EXPECT_EQ(info.availableDisks().first().name, QStringLiteral("Macintosh HD"));
+    EXPECT_EQ(info.availableDisks().first().name, QStringLiteral("System Disk"));
     EXPECT_EQ(info.availableDisks().first().totalCapacity, 5000);
     EXPECT_EQ(info.availableDisks().first().availableCapacity, 1234);
 }
@@ -298,6 +299,27 @@ TEST(SystemVolumes, TheRootVolumeIsListedAndReadable)
     const Volumes::CapacityReading missing = Volumes::readCapacity(QStringLiteral("/no/such/volume/here"));
     EXPECT_FALSE(missing.capacity.has_value());
     EXPECT_FALSE(missing.error.isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The system's volume names follow mounts and unmounts
+
+TEST(SystemVolumeNames, FollowAMountAndItsUnmount)
+{
+    QString file;
+    QString outside;
+    {
+        Volumes::VolumeNames::system(); // a table read before the mount
+        LoopMountedBtrfs volume;
+        if (volume.skipReason())
+            GTEST_SKIP() << volume.skipReason();
+        file = volume.path(QStringLiteral("a.txt"));
+        outside = QFileInfo(QFileInfo(file).absolutePath()).absolutePath();
+        // An unlabelled volume goes by its mount point's last component.
+        EXPECT_EQ(Volumes::VolumeNames::system()->nameForPath(file), QStringLiteral("mnt"));
+    }
+    const auto afterwards = Volumes::VolumeNames::system();
+    EXPECT_EQ(afterwards->nameForPath(file), afterwards->nameForPath(outside)) << "unmounted: its folder's volume again";
 }
 
 } // namespace
