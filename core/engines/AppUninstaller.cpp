@@ -109,7 +109,7 @@ QString AppUninstallerError::description() const
     switch (m_case) {
     case Case::cannotUninstallSystemApp:
         return QStringLiteral("Operation blocked: '") + m_subject
-               + QStringLiteral("' is a protected macOS system application and cannot be uninstalled.");
+               + QStringLiteral("' is a protected system application and cannot be uninstalled.");
     case Case::criticalProcessProtected:
         return QStringLiteral("Operation blocked: '") + m_subject
                + QStringLiteral("' is a critical system service and cannot be terminated.");

@@ -163,7 +163,7 @@ std::optional<SpaceLensNode> SpaceLensEngine::buildNode(const QString &path, int
         return node;
     }
     if (path == QLatin1String("/System")) {
-        node.name = QStringLiteral("macOS System");
+        node.name = QStringLiteral("System");
         node.size = std::max(directorySize(path, systemFolderItemLimit, links), systemFolderFloor);
         node.isDirectory = true;
         return node;

@@ -28,18 +28,18 @@ QList<MaintenanceTaskItem> buildCatalogue()
              "Clears DirectoryServices resolver cache and signals mDNSResponder to resolve domain lookup issues.",
              "network", "teal", Category::network, true, "Instant (<1s)", true),
         item("rebuild_quicklook", "Rebuild QuickLook Cache",
-             "Resets macOS QuickLook and thumbnail generator daemons, resolving stuck previews and thumbnail "
-             "glitches in Finder.",
+             "Resets QuickLook and thumbnail generator daemons, resolving stuck previews and thumbnail "
+             "glitches in the file manager.",
              "eye.fill", "cyan", Category::system, true, "Fast (~2s)", true),
         item("clean_diagnostics", "Purge Diagnostic Reports",
              "Removes accumulated obsolete app crash dumps (.ips/.crash) and diagnostic logs from "
              "~/Library/Logs/DiagnosticReports.",
              "doc.badge.gearshape.fill", "orange", Category::storage, true, "Fast (~2s)", true),
         item("rebuild_launch_services", "Rebuild LaunchServices",
-             "Fixes duplicated or incorrect apps appearing in the Finder 'Open With' contextual menu.",
+             "Fixes duplicated or incorrect apps appearing in the file manager's 'Open With' contextual menu.",
              "arrow.triangle.2.circlepath", "orange", Category::system, false, "Moderate (~15s)", false),
         item("reindex_spotlight", "Reindex Spotlight Search",
-             "Forces macOS Spotlight to re-index internal drive contents, fixing missing search results.",
+             "Forces Spotlight to re-index internal drive contents, fixing missing search results.",
              "magnifyingglass", "indigo", Category::system, false, "Slow (~2m)", false),
         item("verify_disk_integrity", "Verify Startup Disk Integrity",
              "Performs a safe, non-destructive check of the APFS container and volume structures to ensure "

@@ -14,7 +14,7 @@ constexpr StageRow kStages[] = {
     {ScanProgress::Stage::groupingBySize, "Grouping by Size"},
     {ScanProgress::Stage::partialHashing, "Partial Hashing"},
     {ScanProgress::Stage::fullHashing, "Full Hashing"},
-    {ScanProgress::Stage::cloneDetection, "Detecting APFS Clones"},
+    {ScanProgress::Stage::cloneDetection, "Detecting Copy-on-Write Clones"},
     {ScanProgress::Stage::analyzing, "Analyzing Results"},
 };
 

@@ -609,7 +609,7 @@ TEST_F(RemovalTest, ASystemApplicationIsRefusedBeforeAnything)
     ASSERT_TRUE(result.refusal.has_value());
     EXPECT_EQ(result.refusal->errorCase(), AppUninstallerError::Case::cannotUninstallSystemApp);
     EXPECT_EQ(result.errorDescription(),
-              QStringLiteral("Operation blocked: 'Safari' is a protected macOS system application and cannot be uninstalled."));
+              QStringLiteral("Operation blocked: 'Safari' is a protected system application and cannot be uninstalled."));
     EXPECT_EQ(result.bytesFreed, 0);
     EXPECT_EQ(finds + terminations, 0);
     EXPECT_TRUE(runs.isEmpty());

@@ -14,7 +14,7 @@ TEST(ScanRecordsTest, StagesRoundTripTheirDisplayTextsInOrder)
     }
     EXPECT_EQ(raw, (QStringList{QStringLiteral("Enumerating Files"), QStringLiteral("Grouping by Size"),
                                 QStringLiteral("Partial Hashing"), QStringLiteral("Full Hashing"),
-                                QStringLiteral("Detecting APFS Clones"), QStringLiteral("Analyzing Results")}));
+                                QStringLiteral("Detecting Copy-on-Write Clones"), QStringLiteral("Analyzing Results")}));
     EXPECT_FALSE(ScanProgress::stageFromRawValue(QStringLiteral("partialHashing")).has_value());
 }
 

@@ -222,7 +222,7 @@ TEST_F(ShellFixture, ShellInfoTextsPagesAndScreens)
     EXPECT_TRUE(info.hasCompletedOnboarding());
 
     EXPECT_EQ(info.aboutBuild(), QStringLiteral("2"));
-    EXPECT_EQ(info.aboutCredits().first(), QStringLiteral("Next-Gen macOS Disk Cleaning & Space Analysis"));
+    EXPECT_EQ(info.aboutCredits().first(), QStringLiteral("Next-Gen Disk Cleaning & Space Analysis"));
     EXPECT_EQ(info.aboutCredits().last(), QStringLiteral("100% Local \u2022 Zero Telemetry"));
 
     EXPECT_EQ(info.privacyPolicyUrl().scheme(), QStringLiteral("https"));

@@ -16,7 +16,7 @@ Item {
 
     property string title: fda ? "Full Disk Access Required" : ""
     property string systemImage: fda ? "lock.shield.fill" : ""
-    property string description: fda ? "Full Disk Access is required by macOS to inspect protected Trash folders, system logs, and sandboxed application caches." : ""
+    property string description: fda ? "Full Disk Access is required by the system to inspect protected Trash folders, system logs, and sandboxed application caches." : ""
     property string actionTitle: fda ? "Grant Access…" : ""
     property string actionIcon: fda ? "lock.open.fill" : ""
     property var action: null

@@ -62,7 +62,7 @@ QString ShellInfo::aboutBuild() const
 
 QStringList ShellInfo::aboutCredits() const
 {
-    return {QStringLiteral("Next-Gen macOS Disk Cleaning & Space Analysis"),
+    return {QStringLiteral("Next-Gen Disk Cleaning & Space Analysis"),
             QStringLiteral("Built for %1 processors, with Qt Concurrent thread pools doing the heavy lifting.")
                 .arg(QSysInfo::buildCpuArchitecture()),
             QStringLiteral("100% Local \u2022 Zero Telemetry")};

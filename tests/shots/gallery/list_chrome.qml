@@ -46,7 +46,7 @@ GalleryBackdrop {
                 implicitHeight: 130
                 DesignMenu {
                     id: menu
-                    DesignMenuItem { text: "Reveal in Finder"; symbol: "folder" }
+                    DesignMenuItem { text: "Show in Folder"; symbol: "folder" }
                     DesignMenuItem { text: "Copy Path"; symbol: "doc.on.doc" }
                     DesignMenuItem { text: "Clean This Cache…"; symbol: "trash"; destructive: true }
                 }

@@ -185,7 +185,7 @@ Item {
                 textSize: Typography.caption
                 ToolTip.visible: hovered
                 ToolTip.delay: 600
-                ToolTip.text: "Reveal in Finder"
+                ToolTip.text: "Show in Folder"
                 onClicked: row.revealRequested()
             }
             ThemedButton {
@@ -213,7 +213,7 @@ Item {
     DesignMenu {
         id: menu
         DesignMenuItem {
-            text: "Reveal in Finder"
+            text: "Show in Folder"
             symbol: "folder"
             onTriggered: row.revealRequested()
         }

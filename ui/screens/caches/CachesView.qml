@@ -146,7 +146,7 @@ Item {
             visible: content.shownState === CachesViewModel.Clean
             title: "Caches are Clean"
             systemImage: "archivebox.fill"
-            description: "No temporary files, browser cache clutter, or application junk found on your Mac."
+            description: "No temporary files, browser cache clutter, or application junk found on your computer."
             accentColor: Theme.green
             badgeText: "All Caches Clear"
             badgeIcon: "checkmark.circle.fill"
