@@ -97,6 +97,7 @@ TEST(PropertyList, MalformedInputGivesNothing)
         binaryDictionaryWithKey(QByteArray::fromHex("62006100000062")),
         binaryDictionaryWithKey(QByteArray::fromHex("1001")),
         QByteArray("<plist><dict><key>a&#0;b</key><true/></dict></plist>"),
+        QByteArray("<plist><dict><key>a\0b</key><true/></dict></plist>", 49),
         QByteArray(),
         QByteArray("bplist00"),
         kBinary.left(kBinary.size() - 5),
