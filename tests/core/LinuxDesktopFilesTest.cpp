@@ -210,12 +210,10 @@ TEST_F(TempHomeTest, InstalledApplicationsAreTheDeployedOnesNamedByTheirMetadata
 
 TEST_F(TempHomeTest, AnInstallationThatCannotBeListedIsUnknownNotEmpty)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root lists every folder";
-    const QString apps = home.makeDir(QStringLiteral("flatpak/app"));
-    ASSERT_TRUE(QFile::setPermissions(apps, QFileDevice::WriteOwner));
+    // Something that is not a folder where the applications should be cannot be listed.
+    home.writeFile(QStringLiteral("flatpak/app"), "not a folder");
     EXPECT_FALSE(Flatpak::installedApplications({home.filePath(QStringLiteral("flatpak")), false}).has_value());
-    QFile::setPermissions(apps, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(Flatpak::installedApplications({home.filePath(QStringLiteral("absent")), false}), QList<Flatpak::Application>{});
 }
 
 TEST(FlatpakCommands, UninstallArgumentsAreFixed)
