@@ -1,10 +1,16 @@
-// Walk, duplicate search and disk explorer on a generated tree of about 200,000 files, warm
-// cache, against jdupes, gdu and du where they are installed. Prints times, peak memory and our
-// ratio to each peer. The tree is made once (deterministically) and kept for later runs.
+// Walk, duplicate search and disk explorer on generated trees (200,000 files; 1,000,000 when
+// asked), warm cache, each against its peers: `gdu -npcH` for the walk and the explorer,
+// `jdupes -q -r -A` for the duplicate pipeline, `du -sB1 --exclude=.*` for the explorer's total.
+// Every figure comes from a fresh process doing one scan, ours as well as the peers', timed from
+// spawn to exit, its peak memory taken by /usr/bin/time (so the spawning process's own size does
+// not count). Ours and each peer run in alternation and their ratio is taken pair by pair, so a
+// comparison holds when a shared machine's speed drifts. Trees are made under the temporary
+// folder and removed afterwards.
 //
-// Environment: TALLOWBRACKEN_BENCH_DIR (where the tree lives; default $TMPDIR or /tmp),
-// TALLOWBRACKEN_BENCH_RUNS (timed runs per measurement, default 5),
-// TALLOWBRACKEN_BENCH_FILES (files in the tree, default 200000).
+// Environment: TALLOWBRACKEN_BENCH_FILES (tree sizes, comma-separated; default 200000, for
+// example 200000,1000000), TALLOWBRACKEN_BENCH_RUNS (alternating pairs per figure; default 5,
+// 3 for a million files), TALLOWBRACKEN_BENCH_DIR (where trees are made; default $TMPDIR or
+// /tmp), TALLOWBRACKEN_BENCH_KEEP=1 (keep the trees for a later run).
 #include "core/engines/DirectoryCrawler.h"
 #include "core/engines/DuplicateDetector.h"
 #include "core/engines/SpaceLensEngine.h"
@@ -20,11 +26,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <functional>
 #include <optional>
 #include <spawn.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,8 +37,6 @@
 extern char **environ;
 
 namespace {
-
-constexpr int kTreeVersion = 1;
 
 struct Rng { // splitmix64: the same tree on every machine
     std::uint64_t state;
@@ -202,56 +204,26 @@ TreeFacts generateTree(const std::string &root, long target)
     return facts;
 }
 
-long peakKiB() // the high-water mark of this process's resident memory
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
-
+// One run of a program as a whole process: wall seconds from spawn to exit and its peak
+// resident memory.
 struct Sample {
-    double seconds;
-    long peakKiB;
+    double seconds = 0;
+    long peakKiB = 0;
 };
 
-struct Measure {
-    std::vector<Sample> samples;
-    double median() const
-    {
-        std::vector<double> t;
-        for (const auto &s : samples)
-            t.push_back(s.seconds);
-        std::sort(t.begin(), t.end());
-        return t.empty() ? 0 : t[t.size() / 2];
-    }
-    double best() const
-    {
-        double b = 1e30;
-        for (const auto &s : samples)
-            b = std::min(b, s.seconds);
-        return samples.empty() ? 0 : b;
-    }
-    long peak() const
-    {
-        long p = 0;
-        for (const auto &s : samples)
-            p = std::max(p, s.peakKiB);
-        return p;
-    }
-};
+const char *kTime = "/usr/bin/time";
 
-// Runs a peer program (absolute path, argument list, no shell) with its output in `outputPath`.
-std::optional<Sample> runPeer(const std::string &program, const std::vector<std::string> &args, const std::string &outputPath)
+// Runs program with args under /usr/bin/time (absolute path, argument list, no shell); its
+// standard output goes to outputPath.
+std::optional<Sample> runOnce(const std::string &work, const std::string &program, const std::vector<std::string> &args,
+                              const std::string &outputPath)
 {
+    const std::string peakFile = work + "/peak.txt";
+    std::vector<std::string> full{kTime, "-f", "%M", "-o", peakFile, program};
+    full.insert(full.end(), args.begin(), args.end());
     std::vector<char *> argv;
-    argv.push_back(const_cast<char *>(program.c_str()));
-    for (const auto &a : args)
-        argv.push_back(const_cast<char *>(a.c_str()));
+    for (auto &a : full)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -259,33 +231,81 @@ std::optional<Sample> runPeer(const std::string &program, const std::vector<std:
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid;
     const auto start = std::chrono::steady_clock::now();
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int rc = posix_spawn(&pid, kTime, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
         return std::nullopt;
     int status = 0;
-    struct rusage usage {};
-    if (::wait4(pid, &status, 0, &usage) < 0)
+    if (::waitpid(pid, &status, 0) < 0 || !WIFEXITED(status))
         return std::nullopt;
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return Sample{s, usage.ru_maxrss};
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    QFile peak(QString::fromStdString(peakFile));
+    if (!peak.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QList<QByteArray> lines = peak.readAll().trimmed().split('\n');
+    return Sample{seconds, lines.last().trimmed().toLong()};
 }
 
-std::optional<Measure> measurePeer(int runs, const std::string &program, const std::vector<std::string> &args,
-                                   const std::string &outputPath)
+struct Command {
+    std::string label;
+    std::string program;
+    std::vector<std::string> args;
+};
+
+double median(std::vector<double> v)
 {
-    if (::access(program.c_str(), X_OK) != 0)
-        return std::nullopt;
-    if (!runPeer(program, args, outputPath))
-        return std::nullopt;
-    Measure m;
-    for (int r = 0; r < runs; ++r) {
-        auto s = runPeer(program, args, outputPath);
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+struct Series {
+    std::vector<double> seconds, peakMiB;
+    std::string output; // what the last run printed
+};
+
+// Ours and a peer in alternation (A B, then B A, …) after one warm-up run of each.
+struct Pair {
+    Series ours, peer;
+    std::vector<double> ratios;
+    bool peerRan = false;
+};
+
+Pair alternate(const std::string &work, int runs, const Command &ours, const std::optional<Command> &peer)
+{
+    Pair pair;
+    const std::string oursOut = work + "/ours.txt", peerOut = work + "/peer.txt";
+    const auto record = [](Series &series, const std::optional<Sample> &s, const std::string &out) {
         if (!s)
-            return std::nullopt;
-        m.samples.push_back(*s);
+            return false;
+        series.seconds.push_back(s->seconds);
+        series.peakMiB.push_back(double(s->peakKiB) / 1024.0);
+        QFile f(QString::fromStdString(out));
+        if (f.open(QIODevice::ReadOnly))
+            series.output = f.readAll().toStdString();
+        return true;
+    };
+    runOnce(work, ours.program, ours.args, oursOut);
+    if (peer)
+        pair.peerRan = runOnce(work, peer->program, peer->args, peerOut).has_value();
+    for (int r = 0; r < runs; ++r) {
+        std::optional<Sample> a, b;
+        if (r % 2 == 0) {
+            a = runOnce(work, ours.program, ours.args, oursOut);
+            record(pair.ours, a, oursOut);
+            if (pair.peerRan)
+                record(pair.peer, b = runOnce(work, peer->program, peer->args, peerOut), peerOut);
+        } else {
+            if (pair.peerRan)
+                record(pair.peer, b = runOnce(work, peer->program, peer->args, peerOut), peerOut);
+            a = runOnce(work, ours.program, ours.args, oursOut);
+            record(pair.ours, a, oursOut);
+        }
+        if (a && b)
+            pair.ratios.push_back(a->seconds / std::max(b->seconds, 1e-9));
     }
-    return m;
+    return pair;
 }
 
 std::string findProgram(const char *name)
@@ -295,30 +315,43 @@ std::string findProgram(const char *name)
         .toStdString();
 }
 
-void printRow(const char *what, const Measure &m)
+void printSeries(const std::string &label, const Series &s, const std::string &note = {})
 {
-    std::printf("  %-34s median %8.3f s   best %8.3f s   peak %8.1f MiB\n", what, m.median(), m.best(), double(m.peak()) / 1024.0);
+    std::printf("  %-40s %8.3f s  (%6.3f-%6.3f)  peak %8.1f MiB  %s\n", label.c_str(), median(s.seconds),
+                *std::min_element(s.seconds.begin(), s.seconds.end()), *std::max_element(s.seconds.begin(), s.seconds.end()),
+                median(s.peakMiB), note.c_str());
 }
 
-void printPeer(const char *what, const std::optional<Measure> &peer, const Measure &ours, const char *program, double goal)
+const char *verdict(bool met) { return met ? "met" : "NOT met"; }
+
+void printComparison(const char *title, const Pair &pair, const Command &ours, const std::optional<Command> &peer,
+                     double timeGoal, bool memoryGoal, const std::string &oursNote)
 {
-    if (!peer) {
-        std::printf("  %-34s not installed (%s): no comparison\n", what, program);
+    std::printf("%s\n", title);
+    if (pair.ours.seconds.empty()) {
+        std::printf("  %s failed\n", ours.label.c_str());
         return;
     }
-    printRow(what, *peer);
-    const double ratio = ours.median() / std::max(peer->median(), 1e-9);
-    std::printf("  %-34s ours / %s = %.2f (goal <= %.2f: %s)\n", "", program, ratio, goal, ratio <= goal ? "met" : "NOT met");
+    printSeries(ours.label, pair.ours, oursNote);
+    if (!peer || !pair.peerRan) {
+        std::printf("  %-40s not installed: no comparison\n", peer ? peer->label.c_str() : "peer");
+        return;
+    }
+    printSeries(peer->label, pair.peer);
+    const double ratio = median(pair.ratios);
+    std::printf("  %-40s time %.2f (goal <= %.2f: %s)", ("ours / " + peer->label).c_str(), ratio, timeGoal, verdict(ratio <= timeGoal));
+    const double memory = median(pair.ours.peakMiB) / std::max(median(pair.peer.peakMiB), 1e-9);
+    if (memoryGoal)
+        std::printf("   peak memory %.2f (goal <= 1.00: %s)\n", memory, verdict(memory <= 1.0));
+    else
+        std::printf("   peak memory %.2f\n", memory);
 }
 
-long countJdupesGroups(const std::string &outputPath)
+long countJdupesGroups(const std::string &output)
 {
-    QFile out(QString::fromStdString(outputPath));
-    if (!out.open(QIODevice::ReadOnly))
-        return -1;
     long groups = 0;
     bool inGroup = false;
-    for (const QByteArray &line : out.readAll().split('\n')) {
+    for (const QByteArray &line : QByteArray::fromStdString(output).split('\n')) {
         if (line.isEmpty()) {
             inGroup = false;
         } else if (!inGroup) {
@@ -329,79 +362,66 @@ long countJdupesGroups(const std::string &outputPath)
     return groups;
 }
 
-// One of our measurements, in its own process: prints the timed runs' seconds on one line and
-// a detail (files, groups, bytes) on the next.
-int runPhase(const QString &phase, int runs, const QString &rootPath)
+QList<FileItem> crawled(const QString &root)
 {
-    QStringList detail;
-    const auto crawl = [&] {
-        DirectoryCrawler crawler;
-        QFuture<ScanProgress> future = crawler.crawl(QStringList{rootPath});
-        future.waitForFinished();
-        QList<FileItem> files;
-        for (const ScanProgress &e : future.results()) {
-            if (e.type == ScanProgress::Type::filesDiscovered)
-                files += e.files;
-        }
-        return files;
-    };
-    std::function<QString()> operation;
-    if (phase == QLatin1String("crawl")) {
-        operation = [&] { return QString::number(crawl().size()); };
+    DirectoryCrawler crawler;
+    QFuture<ScanProgress> future = crawler.crawl(QStringList{root});
+    future.waitForFinished();
+    QList<FileItem> files;
+    for (const ScanProgress &e : future.results()) {
+        if (e.type != ScanProgress::Type::filesDiscovered)
+            continue;
+        if (files.isEmpty())
+            files = e.files; // shared, not copied
+        else
+            files += e.files;
+    }
+    return files;
+}
+
+// One scan in this process, as a user's first scan: prints what it found.
+int runPhase(const QString &phase, const QString &root)
+{
+    if (phase == QLatin1String("idle")) {
+        std::printf("0\n");
+    } else if (phase == QLatin1String("crawl")) {
+        std::printf("%lld\n", static_cast<long long>(crawled(root).size()));
     } else if (phase == QLatin1String("pipeline")) {
-        operation = [&] {
-            const QList<FileItem> files = crawl();
-            DuplicateDetector detector;
-            detector.detectDuplicates(files).waitForFinished();
-            return QString::number(detector.finalResults().size());
-        };
+        const QList<FileItem> files = crawled(root);
+        DuplicateDetector detector;
+        detector.detectDuplicates(files).waitForFinished();
+        std::printf("%lld %lld\n", static_cast<long long>(detector.finalResults().size()), static_cast<long long>(files.size()));
     } else if (phase == QLatin1String("explorer")) {
-        operation = [&] {
-            SpaceLensEngine engine;
-            return QString::number(engine.scan(rootPath, 2).result().size);
-        };
+        SpaceLensEngine engine;
+        std::printf("%lld\n", static_cast<long long>(engine.scan(root, 2).result().size));
     } else {
         return 2;
     }
-    QString result = operation(); // warm-up: fills the caches
-    QStringList times;
-    for (int r = 0; r < runs; ++r) {
-        const auto start = std::chrono::steady_clock::now();
-        result = operation();
-        times.append(QString::number(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 'f', 6));
-    }
-    std::printf("%s\n%s\n", qPrintable(times.join(u' ')), qPrintable(result));
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+std::vector<long> treeSizes()
 {
-    QByteArray base = qgetenv("TALLOWBRACKEN_BENCH_DIR");
-    if (base.isEmpty())
-        base = qEnvironmentVariableIsEmpty("TMPDIR") ? QByteArray("/tmp") : qgetenv("TMPDIR");
-    const long target = qEnvironmentVariableIsSet("TALLOWBRACKEN_BENCH_FILES") ? qgetenv("TALLOWBRACKEN_BENCH_FILES").toLong() : 200000;
-    const int runs = qEnvironmentVariableIsSet("TALLOWBRACKEN_BENCH_RUNS") ? qgetenv("TALLOWBRACKEN_BENCH_RUNS").toInt() : 5;
-    const std::string work = base.toStdString() + "/tallowbracken-bench-v" + std::to_string(kTreeVersion) + "-" + std::to_string(target);
+    const QByteArray text = qEnvironmentVariableIsSet("TALLOWBRACKEN_BENCH_FILES") ? qgetenv("TALLOWBRACKEN_BENCH_FILES") : "200000";
+    std::vector<long> sizes;
+    for (const QByteArray &piece : text.split(',')) {
+        const long n = piece.trimmed().toLong();
+        if (n >= 10000)
+            sizes.push_back(n);
+    }
+    return sizes;
+}
+
+void benchTree(const std::string &base, const std::string &self, long target)
+{
+    const std::string work = base + "/tallowbracken-bench-" + std::to_string(target);
     const std::string root = work + "/tree";
-
-    // Preferences and peers' configuration stay inside the work folder, away from the user's.
-    mkdirs(work + "/home/.config");
-    qputenv("HOME", QByteArray::fromStdString(work + "/home"));
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(work + "/home/.config"));
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(Preferences::organizationName());
-    QCoreApplication::setApplicationName(Preferences::applicationName());
-    Preferences::shared().reload();
-
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() == 6 && arguments.at(1) == QLatin1String("--phase"))
-        return runPhase(arguments.at(2), arguments.at(4).toInt(), arguments.at(5));
-
     const std::string stamp = work + "/complete";
+    const int runs = qEnvironmentVariableIsSet("TALLOWBRACKEN_BENCH_RUNS") ? qgetenv("TALLOWBRACKEN_BENCH_RUNS").toInt()
+                                                                           : (target >= 500000 ? 3 : 5);
+    mkdirs(work);
     if (::access(stamp.c_str(), F_OK) != 0) {
-        std::printf("Generating the tree in %s (once)…\n", root.c_str());
+        std::printf("Generating %ld files in %s…\n", target, root.c_str());
         std::fflush(stdout);
         QDir(QString::fromStdString(root)).removeRecursively();
         const auto start = std::chrono::steady_clock::now();
@@ -418,60 +438,101 @@ int main(int argc, char **argv)
     {
         QFile f(QString::fromStdString(stamp));
         if (f.open(QIODevice::ReadOnly))
-            std::printf("Tree %s: %s", root.c_str(), f.readAll().constData());
+            std::printf("\n== Tree of %ld files: %s", target, f.readAll().constData());
     }
-    std::printf("%d timed runs after one warm-up run, %d worker threads; each measured program (ours too) runs in its own process, its peak memory counted from a spawn of this "
-                "%.1f MiB process\n\n",
-                runs, DirectoryCrawler::rootConcurrency(), double(peakKiB()) / 1024.0);
+    std::printf("   warm cache, %d alternating pairs after one warm-up of each, %d threads; median (min-max) of "
+                "whole-process wall time, median peak resident memory\n\n",
+                runs, DirectoryCrawler::rootConcurrency());
 
-    // Peers first, while this process is small: a spawned program's peak memory starts from
-    // the spawning process's resident size.
-    const std::string out = work + "/peer-output.txt";
-    const std::string jdupes = findProgram("jdupes");
-    const std::string gdu = findProgram("gdu");
-    const std::string du = findProgram("du");
-    const auto jdupesTime = jdupes.empty() ? std::nullopt : measurePeer(runs, jdupes, {"-r", "-A", "-q", root}, out);
-    const long jdupesGroups = jdupesTime ? countJdupesGroups(out) : -1;
-    const auto gduTime = gdu.empty() ? std::nullopt : measurePeer(runs, gdu, {"-n", "-p", "-c", "-s", root}, out);
-    const auto duTime = du.empty() ? std::nullopt : measurePeer(runs, du, {"-s", root}, out);
-
-    // Each of our measurements runs in a fresh process spawned like the peers, so that the peak
-    // memory of one does not carry over to the next.
-    const std::string self = QCoreApplication::applicationFilePath().toStdString();
-    const auto ours = [&](const char *phase, std::string &detail) {
-        const std::string report = work + "/phase-" + phase + ".txt";
-        Measure m;
-        const auto sample = runPeer(self, {"--phase", phase, "--runs", std::to_string(runs), root}, report);
-        QFile f(QString::fromStdString(report));
-        if (!sample || !f.open(QIODevice::ReadOnly)) {
-            std::printf("phase %s failed\n", phase);
-            std::exit(1);
-        }
-        const QList<QByteArray> lines = f.readAll().trimmed().split('\n');
-        for (const QByteArray &t : lines.first().split(' '))
-            m.samples.push_back({t.toDouble(), sample->peakKiB});
-        detail = lines.size() > 1 ? lines.at(1).toStdString() : std::string();
-        return m;
+    const auto ours = [&](const char *phase, const std::string &label) {
+        return Command{label, self, {"--phase", phase, root}};
     };
-    std::string crawled, groups, explorerBytes;
-    const Measure crawlTime = ours("crawl", crawled);
-    const Measure pipelineTime = ours("pipeline", groups);
-    const Measure explorerTime = ours("explorer", explorerBytes);
+    const auto peer = [&](const char *name, std::vector<std::string> flags) -> std::optional<Command> {
+        const std::string program = findProgram(name);
+        if (program.empty())
+            return std::nullopt;
+        std::string label = name;
+        for (const auto &f : flags)
+            label += " " + f;
+        flags.push_back(root);
+        return Command{label, program, flags};
+    };
+    const std::optional<Command> gdu = peer("gdu", {"-npcH"});
+    const std::optional<Command> jdupes = peer("jdupes", {"-q", "-r", "-A"});
+    const std::optional<Command> du = peer("du", {"-sB1", "--exclude=.*"});
 
-    std::printf("Crawl (DirectoryCrawler, %s files reported)\n", crawled.c_str());
-    printRow("ours", crawlTime);
-    printPeer("gdu -n", gduTime, crawlTime, "gdu", 1.0);
-    printPeer("du -s", duTime, crawlTime, "du", 1.0);
+    // The resident memory of a scan-less process of ours: the part of each figure that is not
+    // the scan's.
+    const Pair idle = alternate(work, 1, ours("idle", "ours, no scan"), std::nullopt);
+    const double idleMiB = idle.ours.peakMiB.empty() ? 0 : median(idle.ours.peakMiB);
 
-    std::printf("\nDuplicate pipeline (crawl + detectDuplicates, %s groups)\n", groups.c_str());
-    printRow("ours", pipelineTime);
-    if (jdupesTime)
-        std::printf("  %-34s %ld groups (jdupes -A skips hidden files; both leave hard links apart)\n", "jdupes -r", jdupesGroups);
-    printPeer("jdupes -r", jdupesTime, pipelineTime, "jdupes", 0.5);
+    const Command crawl = ours("crawl", "ours: DirectoryCrawler");
+    const Pair crawlPair = alternate(work, runs, crawl, gdu);
+    const double files = std::max(1.0, QByteArray::fromStdString(crawlPair.ours.output).trimmed().toDouble());
+    const double perItem = crawlPair.ours.peakMiB.empty() ? 0 : median(crawlPair.ours.peakMiB) * 1048576.0 / files;
+    const double perItemNet = crawlPair.ours.peakMiB.empty() ? 0 : (median(crawlPair.ours.peakMiB) - idleMiB) * 1048576.0 / files;
+    char note[200];
+    std::snprintf(note, sizeof note, "%.0f files; %.0f bytes of peak memory per item (%.0f beyond an idle process's %.1f MiB; goal <= 300: %s)",
+                  files, perItem, perItemNet, idleMiB, verdict(perItem <= 300));
+    printComparison("Crawl (all visible files of the tree as FileItem records)", crawlPair, crawl, gdu, 0.6, false, note);
 
-    std::printf("\nDisk explorer scan (SpaceLensEngine, depth 2, %s bytes)\n", explorerBytes.c_str());
-    printRow("ours", explorerTime);
-    printPeer("gdu -n", gduTime, explorerTime, "gdu", 1.0);
-    printPeer("du -s", duTime, explorerTime, "du", 1.0);
+    const Command pipeline = ours("pipeline", "ours: DirectoryCrawler + DuplicateDetector");
+    const Pair pipelinePair = alternate(work, runs, pipeline, jdupes);
+    const QList<QByteArray> found = QByteArray::fromStdString(pipelinePair.ours.output).trimmed().split(' ');
+    std::snprintf(note, sizeof note, "%s groups", found.value(0).constData());
+    std::printf("\n");
+    printComparison("Duplicate pipeline (crawl, then every size)", pipelinePair, pipeline, jdupes, 0.2, true, note);
+    if (pipelinePair.peerRan)
+        std::printf("  %-40s %ld groups (it skips hidden files with -A; both leave hard links of one file apart)\n",
+                    jdupes->label.c_str(), countJdupesGroups(pipelinePair.peer.output));
+
+    const Command explorer = ours("explorer", "ours: SpaceLensEngine, depth 2");
+    const Pair explorerPair = alternate(work, runs, explorer, gdu);
+    const std::string ourTotal = QByteArray::fromStdString(explorerPair.ours.output).trimmed().toStdString();
+    std::printf("\n");
+    printComparison("Disk explorer (whole tree measured)", explorerPair, explorer, gdu, 0.5, false, ourTotal + " bytes");
+    if (du) {
+        const std::string duOut = work + "/du.txt";
+        runOnce(work, du->program, du->args, duOut);
+        QFile f(QString::fromStdString(duOut));
+        const std::string duTotal = f.open(QIODevice::ReadOnly) ? f.readAll().split('\t').first().trimmed().toStdString() : "?";
+        std::printf("  %-40s %s bytes: totals %s (goal: equal)\n", du->label.c_str(), duTotal.c_str(),
+                    duTotal == ourTotal ? "equal" : "DIFFER");
+    }
+    std::fflush(stdout);
+
+    if (qgetenv("TALLOWBRACKEN_BENCH_KEEP") != "1")
+        QDir(QString::fromStdString(work)).removeRecursively();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QByteArray base = qgetenv("TALLOWBRACKEN_BENCH_DIR");
+    if (base.isEmpty())
+        base = qEnvironmentVariableIsEmpty("TMPDIR") ? QByteArray("/tmp") : qgetenv("TMPDIR");
+
+    // Preferences stay inside a folder of the bench's own, away from the user's.
+    const std::string home = base.toStdString() + "/tallowbracken-bench-home";
+    mkdirs(home + "/.config");
+    qputenv("HOME", QByteArray::fromStdString(home));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home + "/.config"));
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(Preferences::organizationName());
+    QCoreApplication::setApplicationName(Preferences::applicationName());
+    Preferences::shared().reload();
+
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() == 4 && arguments.at(1) == QLatin1String("--phase"))
+        return runPhase(arguments.at(2), arguments.at(3));
+
+    if (::access(kTime, X_OK) != 0) {
+        std::printf("bench_scan needs %s (Debian package time): scripts/install-deps --bench\n", kTime);
+        return 1;
+    }
+    const std::string self = QCoreApplication::applicationFilePath().toStdString();
+    for (long target : treeSizes())
+        benchTree(base.toStdString(), self, target);
     return 0;
 }

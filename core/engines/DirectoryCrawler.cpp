@@ -12,11 +12,14 @@
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <array>
 #include <condition_variable>
-#include <random>
 #include <deque>
+#include <memory>
 #include <mutex>
+#include <new>
+#include <random>
+#include <string_view>
+#include <sys/mman.h>
 #include <vector>
 
 namespace {
@@ -61,18 +64,19 @@ struct RootExclusions {
 // the name from its first dot on ("tar.gz", "JPG"; case kept, as some patterns are
 // case-sensitive) or, for a name without one, by the whole name. One table per thread: no lock
 // on the hot path.
-std::optional<QString> cachedContentType(const QString &path, QStringView name)
+quint16 cachedContentType(std::string_view name, const std::function<QString()> &path)
 {
-    thread_local QHash<QString, std::optional<QString>> types;
-    const qsizetype dot = name.indexOf(u'.', 1);
-    const QString key = dot > 0 ? name.mid(dot).toString() : name.toString();
+    thread_local QHash<QByteArray, quint16> types;
+    const std::size_t dot = name.size() > 1 ? name.find('.', 1) : std::string_view::npos;
+    const std::string_view suffix = dot == std::string_view::npos ? name : name.substr(dot);
+    const QByteArray key = QByteArray::fromRawData(suffix.data(), qsizetype(suffix.size()));
     const auto found = types.constFind(key);
     if (found != types.constEnd())
         return *found;
-    std::optional<QString> type = FileInfo::contentType(path, false);
+    const quint16 type = FileItem::contentTypeNumber(FileInfo::contentType(path(), false));
     if (types.size() >= 8192) // many distinct extensionless names: start again
         types.clear();
-    types.insert(key, type);
+    types.insert(QByteArray(suffix.data(), qsizetype(suffix.size())), type);
     return type;
 }
 
@@ -85,45 +89,77 @@ QUuid newItemId()
                            QRandomGenerator::system()->generate(), QRandomGenerator::system()->generate()};
         return std::mt19937_64(seed);
     }();
-    std::array<std::uint64_t, 2> words{generator(), generator()};
-    QByteArray bytes(reinterpret_cast<const char *>(words.data()), 16);
-    bytes[6] = char((bytes[6] & 0x0f) | 0x40); // version 4
-    bytes[8] = char((bytes[8] & 0x3f) | 0x80); // RFC 4122 variant
-    return QUuid::fromRfc4122(bytes);
+    const std::uint64_t high = generator();
+    const std::uint64_t low = generator();
+    return QUuid(uint(high >> 32), ushort(high >> 16), ushort((high & 0x0fff) | 0x4000), // version 4
+                 uchar(((low >> 56) & 0x3f) | 0x80), uchar(low >> 48), uchar(low >> 40), uchar(low >> 32), // variant
+                 uchar(low >> 24), uchar(low >> 16), uchar(low >> 8), uchar(low));
 }
 
-// Files reported by one worker: fixed-size chunks, so that growing never copies and merging
-// can free them one by one.
+// Files reported by one worker, in chunks mapped straight from the system: merging hands each
+// chunk back as soon as its items are moved out, so the batch and the chunks never both hold
+// the whole walk (the allocator would keep freed chunks of this size for itself).
 class ItemChunks
 {
 public:
+    ItemChunks() = default;
+    ItemChunks(const ItemChunks &) = delete;
+    ItemChunks &operator=(const ItemChunks &) = delete;
+    ~ItemChunks() { release(); }
+
     void push(FileItem &&item)
     {
-        if (m_chunks.empty() || m_chunks.back().size() == kChunk) {
-            m_chunks.emplace_back();
-            m_chunks.back().reserve(kChunk);
+        if (m_chunks.empty() || m_last == kChunkItems) {
+            void *memory = ::mmap(nullptr, kChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (memory == MAP_FAILED)
+                throw std::bad_alloc();
+            m_chunks.push_back(static_cast<FileItem *>(memory));
+            m_last = 0;
         }
-        m_chunks.back().push_back(std::move(item));
+        new (m_chunks.back() + m_last) FileItem(std::move(item));
+        ++m_last;
         ++m_count;
     }
     std::size_t size() const { return m_count; }
     void moveInto(QList<FileItem> &out)
     {
-        for (auto &chunk : m_chunks) {
-            for (FileItem &item : chunk)
-                out.append(std::move(item));
-            std::vector<FileItem>().swap(chunk);
+        for (std::size_t c = 0; c < m_chunks.size(); ++c) {
+            FileItem *chunk = m_chunks[c];
+            const std::size_t n = c + 1 == m_chunks.size() ? m_last : kChunkItems;
+            for (std::size_t i = 0; i < n; ++i)
+                out.append(std::move(chunk[i]));
+            destroy(chunk, n);
+            m_chunks[c] = nullptr;
         }
         m_chunks.clear();
         m_count = 0;
+        m_last = 0;
     }
 
 private:
-    static constexpr std::size_t kChunk = 2048;
-    std::vector<std::vector<FileItem>> m_chunks;
+    static constexpr std::size_t kChunkBytes = 1 << 20;
+    static constexpr std::size_t kChunkItems = kChunkBytes / sizeof(FileItem);
+
+    static void destroy(FileItem *chunk, std::size_t n)
+    {
+        if (!chunk)
+            return;
+        std::destroy_n(chunk, n);
+        ::munmap(chunk, kChunkBytes);
+    }
+    void release()
+    {
+        for (std::size_t c = 0; c < m_chunks.size(); ++c)
+            destroy(m_chunks[c], c + 1 == m_chunks.size() ? m_last : kChunkItems);
+        m_chunks.clear();
+    }
+
+    std::vector<FileItem *> m_chunks;
+    std::size_t m_last = 0;
     std::size_t m_count = 0;
 };
 
+// UTC: a local-time date would consult the time zone for every file.
 QDateTime utcDate(const struct timespec &ts)
 {
     return QDateTime::fromMSecsSinceEpoch(qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000, Qt::UTC);
@@ -220,8 +256,7 @@ QList<FileItem> DirectoryCrawler::crawlRoot(const QString &root, const std::func
     options.shouldStop = shouldStop;
     struct WorkerState {
         ItemChunks items;
-        std::string directory; // the folder whose decoded path is cached below
-        QString decodedDirectory;
+        std::optional<FileItem::FolderBuilder> folder; // the folder whose entries arrive now
     };
     std::vector<WorkerState> perWorker(static_cast<std::size_t>(DirectoryWalker::workerCount(options)));
 
@@ -234,21 +269,17 @@ QList<FileItem> DirectoryCrawler::crawlRoot(const QString &root, const std::func
             return Visit::skip;
         if (S_ISLNK(entry.st->st_mode))
             return Visit::skip;
-        const QString name = QFile::decodeName(QByteArray(entry.name.data(), qsizetype(entry.name.size())));
-        const bool isPackage = isDirectory && FileInfo::hasPackageExtension(name);
+        const bool isPackage = isDirectory && FileInfo::hasPackageExtension(QFile::decodeName(
+                                                  QByteArray::fromRawData(entry.name.data(), qsizetype(entry.name.size()))));
         if (isDirectory && !isPackage)
             return Visit::descend;
 
         WorkerState &state = perWorker[std::size_t(worker)];
-        if (state.directory != entry.directory) { // entries of one folder arrive together
-            state.directory = entry.directory;
-            state.decodedDirectory = QFile::decodeName(QByteArray(entry.directory.data(), qsizetype(entry.directory.size())));
-            if (!state.decodedDirectory.endsWith(u'/'))
-                state.decodedDirectory.append(u'/');
-        }
-        FileItem item;
+        // The entries of one folder arrive together, on one worker.
+        if (!state.folder || state.folder->folderPath() != QByteArrayView(entry.directory))
+            state.folder.emplace(QByteArrayView(entry.directory));
+        FileItem item = state.folder->item(QByteArrayView(entry.name.data(), qsizetype(entry.name.size())));
         item.id = newItemId();
-        item.path = state.decodedDirectory + name;
         // The platform gives folders no size of their own: a package reports 0 like any folder.
         item.size = isDirectory ? 0 : qint64(entry.st->st_size);
         item.allocatedSize = isDirectory ? 0 : qint64(entry.st->st_blocks) * 512;
@@ -256,10 +287,15 @@ QList<FileItem> DirectoryCrawler::crawlRoot(const QString &root, const std::func
         item.dateAccessed = utcDate(entry.st->st_atim);
         item.isDirectory = isDirectory;
         item.isPackage = isPackage;
-        item.contentType = isDirectory ? FileInfo::contentType(item.path, true) : cachedContentType(item.path, name);
+        item.setContentTypeNumber(isDirectory ? FileItem::contentTypeNumber(QStringLiteral("inode/directory"))
+                                              : cachedContentType(entry.name, [&] {
+                                                    return QFile::decodeName(QByteArray::fromStdString(entry.path()));
+                                                }));
         state.items.push(std::move(item));
         return isPackage ? Visit::descend : Visit::skip;
     });
+    for (auto &state : perWorker)
+        state.folder.reset();
 
     QList<FileItem> batch;
     std::size_t total = 0;

@@ -8,6 +8,11 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <array>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -16,38 +21,121 @@ namespace {
 
 using FileHashing::Digest;
 
-// Compact per-file state of one detection; `index` points into the input list.
+// One file of a shared size, in the partial stage; `index` points into the input list. Only the
+// first half of the head-and-tail digest is kept: it only narrows the search (the full stage
+// decides), and the files of a shared size are most of a walk.
 struct Candidate {
-    int index = 0;
+    quint32 index = 0;
+    bool readable = false;
+    qint64 size = 0;
+    std::array<std::uint8_t, 16> digest{};
+};
+static_assert(sizeof(Candidate) == 32);
+
+// One file whose size, head and tail match another's, in the full stage.
+struct Match {
+    quint32 index = 0;
+    bool readable = false;
     qint64 size = 0;
     dev_t device = 0;
     ino_t inode = 0;
-    Digest partial{};
-    Digest full{};
-    bool wholeFileRead = false; // the partial digest already covers the whole file
-    bool readable = false;
+    Digest digest{};
 };
 
-// Splits a list sorted so that equal keys are adjacent into runs of at least two.
-template <typename Key>
-std::vector<std::vector<Candidate>> runsOfTwoOrMore(std::vector<Candidate> sorted, Key key)
+// Opens the files of one folder after another relative to that folder, so the system looks the
+// folder's path up once instead of once per file. One per hashing thread.
+class FolderOpener
 {
-    std::vector<std::vector<Candidate>> runs;
-    for (std::size_t begin = 0; begin < sorted.size();) {
+public:
+    FolderOpener() = default;
+    FolderOpener(const FolderOpener &) = delete;
+    FolderOpener &operator=(const FolderOpener &) = delete;
+    FolderOpener(FolderOpener &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)), m_folder(other.m_folder) {}
+    ~FolderOpener()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    int open(const FileItem &item, struct stat *st)
+    {
+        const QByteArrayView folder = item.folderBytes();
+        const QByteArrayView name = item.nameBytes();
+        if (folder.isEmpty() || name.isEmpty() || name.size() > NAME_MAX)
+            return FileHashing::openForHashing(item.pathBytes().constData(), st);
+        if (folder.data() != m_folder) { // items of one folder share its record
+            if (m_fd >= 0)
+                ::close(m_fd);
+            m_fd = ::open(folder.toByteArray().constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            m_folder = folder.data();
+        }
+        if (m_fd < 0)
+            return FileHashing::openForHashing(item.pathBytes().constData(), st);
+        char terminated[NAME_MAX + 1];
+        std::memcpy(terminated, name.data(), std::size_t(name.size()));
+        terminated[name.size()] = '\0';
+        return FileHashing::openForHashingAt(m_fd, terminated, st);
+    }
+
+private:
+    int m_fd = -1;
+    const char *m_folder = nullptr;
+};
+
+// Calls fn(i, opener) for every i of `order` on up to `workers` threads, handing out runs of
+// consecutive entries so that a thread meets the files of one folder together.
+template <typename Fn>
+void forEachByFolder(const std::vector<quint32> &order, int workers, Fn &&fn)
+{
+    constexpr std::size_t kRun = 64;
+    std::vector<FolderOpener> openers(std::size_t(workers > 0 ? workers : WorkerPool::threadCount() + 1));
+    WorkerPool::parallelFor(
+        (order.size() + kRun - 1) / kRun,
+        [&](std::size_t run, int worker) {
+            const std::size_t end = std::min(order.size(), (run + 1) * kRun);
+            for (std::size_t k = run * kRun; k < end; ++k)
+                fn(order[k], openers[std::size_t(worker)]);
+        },
+        workers);
+}
+
+// The positions of `records` ordered by the folder of their files.
+template <typename Record>
+std::vector<quint32> folderOrder(const std::vector<Record> &records, const QList<FileItem> &files)
+{
+    std::vector<quint32> order(records.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = quint32(i);
+    std::sort(order.begin(), order.end(), [&](quint32 a, quint32 b) {
+        return std::less<const char *>()(files.at(records[a].index).folderBytes().data(),
+                                         files.at(records[b].index).folderBytes().data());
+    });
+    return order;
+}
+
+// Keeps, in place, the runs of at least two adjacent records with equal keys.
+template <typename Record, typename Key>
+void keepRunsOfTwoOrMore(std::vector<Record> &records, Key key)
+{
+    std::size_t out = 0;
+    for (std::size_t begin = 0; begin < records.size();) {
         std::size_t end = begin + 1;
-        while (end < sorted.size() && key(sorted[end]) == key(sorted[begin]))
+        while (end < records.size() && key(records[end]) == key(records[begin]))
             ++end;
-        if (end - begin >= 2)
-            runs.emplace_back(std::make_move_iterator(sorted.begin() + std::ptrdiff_t(begin)),
-                              std::make_move_iterator(sorted.begin() + std::ptrdiff_t(end)));
+        if (end - begin >= 2) {
+            for (std::size_t i = begin; i < end; ++i)
+                records[out++] = std::move(records[i]);
+        }
         begin = end;
     }
-    return runs;
+    records.resize(out); // no shrinking: that would copy the records while the originals still exist
 }
 
 } // namespace
 
-DuplicateDetector::DuplicateDetector() = default;
+DuplicateDetector::DuplicateDetector() : DuplicateDetector(Options{}) {}
+
+DuplicateDetector::DuplicateDetector(Options options) : m_options(options) {}
 
 DuplicateDetector::~DuplicateDetector()
 {
@@ -78,11 +166,11 @@ bool DuplicateDetector::isAPFSCloneGroup(const QList<FileItem> &files)
 {
     if (files.size() < 2)
         return false;
-    const std::optional<qint64> first = FileExtents::firstBlockOffset(files.first().path);
+    const std::optional<qint64> first = FileExtents::firstBlockOffset(files.first().path());
     if (!first || *first < 1)
         return false;
     for (qsizetype i = 1; i < files.size(); ++i) {
-        const std::optional<qint64> offset = FileExtents::firstBlockOffset(files.at(i).path);
+        const std::optional<qint64> offset = FileExtents::firstBlockOffset(files.at(i).path());
         if (!offset || *offset != *first)
             return false;
     }
@@ -105,76 +193,62 @@ QFuture<ScanProgress> DuplicateDetector::detectDuplicates(const QList<FileItem> 
 void DuplicateDetector::run(QPromise<ScanProgress> &promise, const QList<FileItem> &files, quint64 generation)
 {
     const auto cancelled = [&promise] { return promise.isCanceled(); };
+    const int workers = m_options.workers;
 
     // Empty files and folders (packages included) can't be duplicates worth finding.
-    std::vector<Candidate> kept;
-    kept.reserve(std::size_t(files.size()));
+    const auto worthChecking = [](const FileItem &file) { return file.size >= 1 && !file.isDirectory && !file.isPackage; };
+    std::vector<Candidate> candidates;
+    candidates.reserve(std::size_t(std::count_if(files.begin(), files.end(), worthChecking)));
     for (qsizetype i = 0; i < files.size(); ++i) {
-        const FileItem &file = files.at(i);
-        if (file.size >= 1 && !file.isDirectory && !file.isPackage)
-            kept.push_back(Candidate{int(i), file.size});
+        if (worthChecking(files.at(i)))
+            candidates.push_back(Candidate{quint32(i), false, files.at(i).size, {}});
     }
-
     promise.addResult(ScanProgress::stageChanged(ScanProgress::Stage::groupingBySize));
-    std::stable_sort(kept.begin(), kept.end(), [](const Candidate &a, const Candidate &b) { return a.size < b.size; });
-    std::vector<Candidate> sameSize;
-    for (auto &run : runsOfTwoOrMore(std::move(kept), [](const Candidate &c) { return c.size; }))
-        sameSize.insert(sameSize.end(), run.begin(), run.end());
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) { return a.size < b.size; });
+    keepRunsOfTwoOrMore(candidates, [](const Candidate &c) { return c.size; });
     if (cancelled())
         return;
 
     promise.addResult(ScanProgress::stageChanged(ScanProgress::Stage::partialHashing));
     // Files of every size are hashed together: small groups would leave the pool idle.
-    WorkerPool::parallelFor(sameSize.size(), [&](std::size_t i, int) {
+    forEachByFolder(folderOrder(candidates, files), workers, [&](quint32 i, FolderOpener &opener) {
         if (cancelled())
             return;
-        Candidate &c = sameSize[i];
+        Candidate &c = candidates[i];
         struct stat st;
-        const int fd = FileHashing::openForHashing(files.at(c.index).path, &st);
+        const int fd = opener.open(files.at(c.index), &st);
         if (fd < 0)
             return;
-        c.device = st.st_dev;
-        c.inode = st.st_ino;
-        c.readable = FileHashing::partialDigest(fd, st.st_size, partialChunkSize, c.partial, &c.wholeFileRead);
+        Digest digest;
+        c.readable = FileHashing::partialDigest(fd, st.st_size, partialChunkSize, digest);
+        std::copy_n(digest.begin(), c.digest.size(), c.digest.begin());
         ::close(fd);
     });
     if (cancelled())
         return;
 
-    // Keep the first entry of each file (by input order), then group by size and head-and-tail.
-    std::vector<Candidate> readable;
-    readable.reserve(sameSize.size());
-    for (const Candidate &c : sameSize) {
-        if (c.readable)
-            readable.push_back(c);
-    }
-    std::stable_sort(readable.begin(), readable.end(), [](const Candidate &a, const Candidate &b) {
-        return std::tie(a.device, a.inode, a.index) < std::tie(b.device, b.inode, b.index);
-    });
-    readable.erase(std::unique(readable.begin(), readable.end(),
-                               [](const Candidate &a, const Candidate &b) { return a.device == b.device && a.inode == b.inode; }),
-                   readable.end());
-    std::sort(readable.begin(), readable.end(), [](const Candidate &a, const Candidate &b) {
-        return std::tie(a.size, a.partial, a.index) < std::tie(b.size, b.partial, b.index);
-    });
-    std::vector<Candidate> samePartial;
-    for (auto &run : runsOfTwoOrMore(std::move(readable), [](const Candidate &c) { return std::tie(c.size, c.partial); }))
-        samePartial.insert(samePartial.end(), run.begin(), run.end());
+    candidates.erase(std::remove_if(candidates.begin(), candidates.end(), [](const Candidate &c) { return !c.readable; }),
+                     candidates.end());
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate &a, const Candidate &b) { return std::tie(a.size, a.digest) < std::tie(b.size, b.digest); });
+    keepRunsOfTwoOrMore(candidates, [](const Candidate &c) { return std::tie(c.size, c.digest); });
+    std::vector<Match> matches(candidates.size());
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        matches[i] = Match{candidates[i].index, false, candidates[i].size, 0, 0, {}};
+    std::vector<Candidate>().swap(candidates);
 
     promise.addResult(ScanProgress::stageChanged(ScanProgress::Stage::fullHashing));
-    WorkerPool::parallelFor(samePartial.size(), [&](std::size_t i, int) {
-        Candidate &c = samePartial[i];
-        if (c.wholeFileRead) { // the head read reached the end: that digest is the whole file's
-            c.full = c.partial;
-            return;
-        }
-        c.readable = false;
+    forEachByFolder(folderOrder(matches, files), workers, [&](quint32 i, FolderOpener &opener) {
+        Match &m = matches[i];
         if (cancelled())
             return;
-        const int fd = FileHashing::openForHashing(files.at(c.index).path);
+        struct stat st;
+        const int fd = opener.open(files.at(m.index), &st);
         if (fd < 0)
             return;
-        c.readable = FileHashing::fullDigest(fd, fullChunkSize, c.full, cancelled, nullptr);
+        m.device = st.st_dev;
+        m.inode = st.st_ino;
+        m.readable = FileHashing::fullDigest(fd, fullChunkSize, m.digest, cancelled, nullptr);
         ::close(fd);
     });
     // A cancelled run drops the files it did not finish: its groups would be incomplete, so it
@@ -182,35 +256,54 @@ void DuplicateDetector::run(QPromise<ScanProgress> &promise, const QList<FileIte
     if (cancelled())
         return;
 
-    std::vector<Candidate> hashed;
-    hashed.reserve(samePartial.size());
-    for (const Candidate &c : samePartial) {
-        if (c.readable)
-            hashed.push_back(c);
-    }
-    std::sort(hashed.begin(), hashed.end(), [](const Candidate &a, const Candidate &b) {
-        return std::tie(a.size, a.full, a.index) < std::tie(b.size, b.full, b.index);
+    matches.erase(std::remove_if(matches.begin(), matches.end(), [](const Match &m) { return !m.readable; }), matches.end());
+    const auto pathOrder = [&files](quint32 a, quint32 b) { return FileItem::comparePaths(files.at(a), files.at(b)) < 0; };
+    // Same contents together; within them the names of one file together, the first path first.
+    std::sort(matches.begin(), matches.end(), [&](const Match &a, const Match &b) {
+        if (std::tie(a.size, a.digest, a.device, a.inode) != std::tie(b.size, b.digest, b.device, b.inode))
+            return std::tie(a.size, a.digest, a.device, a.inode) < std::tie(b.size, b.digest, b.device, b.inode);
+        return pathOrder(a.index, b.index);
     });
-    auto runs = runsOfTwoOrMore(std::move(hashed), [](const Candidate &c) { return std::tie(c.size, c.full); });
-    // Groups in the order their first files were listed; files in input order.
-    std::sort(runs.begin(), runs.end(), [](const auto &a, const auto &b) { return a.front().index < b.front().index; });
+    matches.erase(std::unique(matches.begin(), matches.end(),
+                              [](const Match &a, const Match &b) {
+                                  return a.size == b.size && a.digest == b.digest && a.device == b.device && a.inode == b.inode;
+                              }),
+                  matches.end());
+    keepRunsOfTwoOrMore(matches, [](const Match &m) { return std::tie(m.size, m.digest); });
+
+    struct Run {
+        Digest digest;
+        std::vector<quint32> members;
+    };
+    std::vector<Run> runs;
+    for (std::size_t begin = 0; begin < matches.size();) {
+        std::size_t end = begin + 1;
+        while (end < matches.size() && matches[end].size == matches[begin].size && matches[end].digest == matches[begin].digest)
+            ++end;
+        Run run{matches[begin].digest, {}};
+        for (std::size_t i = begin; i < end; ++i)
+            run.members.push_back(matches[i].index);
+        std::sort(run.members.begin(), run.members.end(), pathOrder);
+        runs.push_back(std::move(run));
+        begin = end;
+    }
+    std::vector<Match>().swap(matches);
+    std::sort(runs.begin(), runs.end(), [&](const Run &a, const Run &b) { return pathOrder(a.members.front(), b.members.front()); });
     QList<DuplicateGroup> groups;
     groups.reserve(qsizetype(runs.size()));
-    for (const auto &run : runs) {
+    for (const Run &run : runs) {
         QList<FileItem> members;
-        members.reserve(qsizetype(run.size()));
-        for (const Candidate &c : run)
-            members.append(files.at(c.index));
+        members.reserve(qsizetype(run.members.size()));
+        for (quint32 index : run.members)
+            members.append(files.at(index));
         const qint64 size = members.first().size;
-        groups.append(DuplicateGroup(FileHashing::hexString(run.front().full), size, std::move(members)));
+        groups.append(DuplicateGroup(FileHashing::hexString(run.digest), size, std::move(members)));
     }
-
     promise.addResult(ScanProgress::stageChanged(ScanProgress::Stage::cloneDetection));
     DuplicateGroup *groupData = groups.data();
-    WorkerPool::parallelFor(std::size_t(groups.size()), [&](std::size_t i, int) {
-        DuplicateGroup &group = groupData[i];
-        group.isAPFSClone = isAPFSCloneGroup(group.files);
-    });
+    WorkerPool::parallelFor(
+        std::size_t(groups.size()), [&](std::size_t i, int) { groupData[i].isAPFSClone = isAPFSCloneGroup(groupData[i].files); },
+        workers);
 
     promise.addResult(ScanProgress::stageChanged(ScanProgress::Stage::analyzing));
     {

@@ -16,11 +16,19 @@
 // Entries that name the same file (the same device and inode: hard links, or a path reported
 // twice by overlapping roots) count once, so a group never holds one file twice.
 //
+// Order: the same files give the same groups in the same order, whatever the order of the input
+// and the number of threads. Paths are compared as the file system's bytes. Of the names of one
+// file, the one whose path sorts first stands for it; the files of a group are in path order;
+// groups are in the order of their first files' paths. "Keep First Found" therefore keeps the
+// copy whose path sorts first.
+//
 // Threading: detectDuplicates() returns at once; the detection runs on the detector's own thread
-// and hashes on the shared worker pool. Its stream carries the five stage events in order, then
-// `completed`; finalResults() is set just before `completed`. Cancelling the returned future
-// (the consumer ending) stops the run at its next check: the stream then ends without a final
-// event and finalResults() stays empty.
+// and hashes on the shared worker pool (Options::workers threads, 0 for the whole pool). Its
+// stream carries the five stage events in order, then `completed`; finalResults() is set just
+// before `completed`. Cancelling the returned future (the consumer ending) stops the run at its
+// next check: the stream then ends without a final event and finalResults() stays empty.
+// Memory: besides the groups found, a run holds 36 bytes per file of a shared size and 68 per
+// file whose head and tail match another's.
 // Failures: a file that cannot be opened or read drops out silently; a group left with fewer than
 // two files disappears. No error event is emitted.
 class DuplicateDetector
@@ -29,7 +37,12 @@ public:
     static constexpr qint64 partialChunkSize = 32768;
     static constexpr qint64 fullChunkSize = 262144;
 
+    struct Options {
+        int workers = 0; // hashing threads, the calling one included; 0: the whole pool
+    };
+
     DuplicateDetector();
+    explicit DuplicateDetector(Options options);
     ~DuplicateDetector(); // cancels every running or queued detection and waits for them
 
     DuplicateDetector(const DuplicateDetector &) = delete;
@@ -50,6 +63,7 @@ public:
 private:
     void run(QPromise<ScanProgress> &promise, const QList<FileItem> &files, quint64 generation);
 
+    const Options m_options;
     mutable QMutex m_mutex;
     QList<DuplicateGroup> m_finalResults;
     quint64 m_generation = 0;

@@ -103,25 +103,45 @@ qint64 SpaceLensEngine::allocatedSizeOfFile(const QString &path, LinkSet *links)
     return counted(st, links);
 }
 
-qint64 SpaceLensEngine::directorySize(const QString &path, qint64 itemLimit, LinkSet *links)
+// One scan's shared state: the hard links already counted and the stop.
+struct SpaceLensEngine::Scan {
+    LinkSet links;
+    std::function<bool()> shouldStop;
+    std::atomic<bool> stopped{false};
+
+    bool stop()
+    {
+        if (stopped.load(std::memory_order_relaxed))
+            return true;
+        if (shouldStop && shouldStop()) {
+            stopped.store(true, std::memory_order_relaxed);
+            return true;
+        }
+        return false;
+    }
+};
+
+// A built node and whether it is shown: a file that occupies something, a folder whose contents
+// do. `node.size` always counts, shown or not.
+struct SpaceLensEngine::Measured {
+    SpaceLensNode node;
+    bool shown = false;
+};
+
+qint64 SpaceLensEngine::directorySize(const QString &path, LinkSet *links, const std::function<bool()> &shouldStop)
 {
     DirectoryWalker::Options options;
     options.skipHidden = true;
     options.sameDevice = true;
-    std::atomic<qint64> count{0};
+    options.shouldStop = shouldStop;
     std::vector<qint64> sums(std::size_t(DirectoryWalker::workerCount(options)), 0);
     DirectoryWalker::walk(path, options, [&](int worker, const DirectoryWalker::Entry &entry) {
         using Visit = DirectoryWalker::Visit;
-        if (count.fetch_add(1, std::memory_order_relaxed) + 1 > itemLimit)
-            return Visit::stop;
         if (!entry.st)
-            return Visit::skip; // counted, adds nothing
-        sums[std::size_t(worker)] += counted(*entry.st, links);
-        if (!S_ISDIR(entry.st->st_mode))
             return Visit::skip;
-        // A package is measured but its contents are not entered.
-        const QString name = QFile::decodeName(QByteArray(entry.name.data(), qsizetype(entry.name.size())));
-        return FileInfo::hasPackageExtension(name) ? Visit::skip : Visit::descend;
+        sums[std::size_t(worker)] += counted(*entry.st, links);
+        // Packages are entered too: a package's size is everything inside it.
+        return S_ISDIR(entry.st->st_mode) ? Visit::descend : Visit::skip;
     });
     qint64 total = 0;
     for (qint64 sum : sums)
@@ -137,60 +157,68 @@ void SpaceLensEngine::sortAndColour(QList<SpaceLensNode> &children) const
         children[k].color = m_hues.at(k % m_hues.size());
 }
 
-std::optional<SpaceLensNode> SpaceLensEngine::buildNode(const QString &path, int depth, int maxDepth,
-                                                        const std::optional<QString> &parentPath, LinkSet *links) const
+std::optional<SpaceLensEngine::Measured> SpaceLensEngine::buildNode(const QString &path, int depth, int maxDepth,
+                                                                   const QString &parentPath, Scan &scan) const
 {
-    if (isSkipped(path))
+    if (scan.stop() || isSkipped(path))
         return std::nullopt;
     struct stat followed;
     if (::stat(QFile::encodeName(path).constData(), &followed) != 0)
         return std::nullopt;
 
-    SpaceLensNode node;
+    Measured measured;
+    SpaceLensNode &node = measured.node;
     node.id = QUuid::createUuid();
     node.name = displayName(path);
     node.path = path;
     node.parentPath = parentPath;
 
     if (!S_ISDIR(followed.st_mode)) {
-        node.size = allocatedSizeOfFile(path, links);
+        node.size = allocatedSizeOfFile(path, &scan.links);
         node.isDirectory = false;
-        return node;
+        measured.shown = node.size >= 1;
+        return measured;
     }
+    // A folder occupies its own blocks (a link to a folder: the folder's) besides its contents.
+    const qint64 own = qint64(followed.st_blocks) * 512;
+    const auto walked = [&] { return directorySize(path, &scan.links, [&scan] { return scan.stop(); }); };
+    qint64 contents = 0;
     if (FileInfo::hasPackageExtension(lastComponent(path))) {
-        node.size = directorySize(path, folderItemLimit, links);
+        contents = walked();
         node.isDirectory = false;
-        return node;
-    }
-    if (path == QLatin1String("/System")) {
+    } else if (path == QLatin1String("/System")) {
         node.name = QStringLiteral("System");
-        node.size = std::max(directorySize(path, systemFolderItemLimit, links), systemFolderFloor);
+        contents = std::max(walked(), systemFolderFloor - own);
         node.isDirectory = true;
-        return node;
+    } else {
+        node.isDirectory = true;
+        const auto entries = depth >= maxDepth ? std::nullopt : DirectoryWalker::list(path, true);
+        if (!entries) {
+            contents = walked();
+        } else {
+            for (const auto &entry : *entries) {
+                const QString child = childPath(path, entry.name);
+                if (isSkipped(child))
+                    continue;
+                std::optional<Measured> built = buildNode(child, depth + 1, maxDepth, path, scan);
+                if (!built)
+                    continue;
+                contents += built->node.size;
+                if (built->shown)
+                    node.children.append(std::move(built->node));
+            }
+            sortAndColour(node.children);
+        }
     }
-    node.isDirectory = true;
-    const auto entries = depth >= maxDepth ? std::nullopt : DirectoryWalker::list(path, true);
-    if (!entries) {
-        node.size = directorySize(path, folderItemLimit, links);
-        return node;
-    }
-    qint64 total = 0;
-    for (const auto &entry : *entries) {
-        const QString child = childPath(path, entry.name);
-        if (isSkipped(child))
-            continue;
-        std::optional<SpaceLensNode> built = buildNode(child, depth + 1, maxDepth, path, links);
-        if (!built || built->size < 1)
-            continue;
-        total += built->size;
-        node.children.append(std::move(*built));
-    }
-    sortAndColour(node.children);
-    node.size = total;
-    return node;
+    node.size = own + contents;
+    measured.shown = contents >= 1;
+    return measured;
 }
 
-SpaceLensNode SpaceLensEngine::scanNow(const QString &root, int maxDepth) const
+SpaceLensNode SpaceLensEngine::scanNow(const QString &root, int maxDepth) const { return *scanUntil(root, maxDepth, {}); }
+
+std::optional<SpaceLensNode> SpaceLensEngine::scanUntil(const QString &root, int maxDepth,
+                                                        const std::function<bool()> &shouldStop) const
 {
     SpaceLensNode node;
     node.id = QUuid::createUuid();
@@ -199,10 +227,11 @@ SpaceLensNode SpaceLensEngine::scanNow(const QString &root, int maxDepth) const
     node.isDirectory = true;
     node.color = m_hues.first();
 
-    LinkSet links;
+    Scan scan;
+    scan.shouldStop = shouldStop;
     const auto entries = DirectoryWalker::list(root, true);
     if (!entries) {
-        node.size = allocatedSizeOfFile(root, &links);
+        node.size = allocatedSizeOfFile(root, &scan.links);
         return node;
     }
     QStringList kept;
@@ -211,16 +240,20 @@ SpaceLensNode SpaceLensEngine::scanNow(const QString &root, int maxDepth) const
         if (!isSkipped(child))
             kept.append(child);
     }
-    std::vector<std::optional<SpaceLensNode>> built(std::size_t(kept.size()));
+    std::vector<std::optional<Measured>> built(std::size_t(kept.size()));
     WorkerPool::parallelFor(built.size(), [&](std::size_t i, int) {
-        built[i] = buildNode(kept.at(qsizetype(i)), 1, maxDepth, root, &links);
+        built[i] = buildNode(kept.at(qsizetype(i)), 1, maxDepth, root, scan);
     });
-    qint64 total = 0;
+    if (scan.stop())
+        return std::nullopt;
+    struct stat rootStat;
+    qint64 total = ::stat(QFile::encodeName(root).constData(), &rootStat) == 0 ? qint64(rootStat.st_blocks) * 512 : 0;
     for (auto &child : built) {
-        if (!child || child->size < 1)
+        if (!child)
             continue;
-        total += child->size;
-        node.children.append(std::move(*child));
+        total += child->node.size;
+        if (child->shown)
+            node.children.append(std::move(child->node));
     }
     sortAndColour(node.children);
     node.size = total;
@@ -229,5 +262,9 @@ SpaceLensNode SpaceLensEngine::scanNow(const QString &root, int maxDepth) const
 
 QFuture<SpaceLensNode> SpaceLensEngine::scan(const QString &root, int maxDepth)
 {
-    return QtConcurrent::run(&m_pool, [this, root, maxDepth] { return scanNow(root, maxDepth); });
+    return QtConcurrent::run(&m_pool, [this, root, maxDepth](QPromise<SpaceLensNode> &promise) {
+        std::optional<SpaceLensNode> node = scanUntil(root, maxDepth, [&promise] { return promise.isCanceled(); });
+        if (node)
+            promise.addResult(std::move(*node));
+    });
 }

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QThreadPool>
 
+#include <functional>
+
 #include <mutex>
 #include <optional>
 #include <set>
@@ -16,22 +18,24 @@
 
 // Measures a folder or a volume for the disk explorer: a tree of the root's entries and their
 // entries down to a depth limit, each node sized by the bytes its item occupies on disk, children
-// sorted largest first and coloured by position from an eleven-hue palette. Folders at the depth
-// limit, packages and the system folder are measured by a walk that stops after a fixed number
-// of entries. A file with several hard links counts once per scan, and the measuring walks stay
-// on the device they start on.
+// sorted largest first and coloured by position from an eleven-hue palette. Every folder is
+// measured whole: a folder at the depth limit, a package (packages inside it included) and the
+// system folder by a walk of everything inside. A folder's size is its own allocated size plus
+// that of everything inside it, so a scan's total is what `du` reports for the same tree with
+// hidden entries left out; a folder whose contents measure nothing is not shown but its own
+// size still counts in its parent's. A file with several hard links counts once per scan, and
+// the measuring walks stay on the device they start on.
 //
 // Threading: scan() returns a future; scans run on the engine's own threads (two scans may
-// overlap) and measure the root's entries in parallel on the shared worker pool. A started scan
-// runs to its end; there is no cancellation.
+// overlap) and measure the root's entries in parallel on the shared worker pool. Cancelling the
+// future stops the scan at its next entry; a stopped scan gives no result rather than a figure
+// that looks whole.
 // Failures: never reported. Entries that cannot be read, are excluded or are skipped are missing;
 // a folder that cannot be listed is measured by a walk; a root that cannot be listed gives a
 // childless root that measures the root item itself.
 class SpaceLensEngine
 {
 public:
-    static constexpr qint64 folderItemLimit = 100000;
-    static constexpr qint64 systemFolderItemLimit = 2000;
     static constexpr qint64 systemFolderFloor = 12000000000;
 
     // Files with several links already counted in one scan.
@@ -52,15 +56,16 @@ public:
     SpaceLensEngine &operator=(const SpaceLensEngine &) = delete;
 
     QFuture<SpaceLensNode> scan(const QString &root, int maxDepth);
-    // The same on the calling thread.
+    // The same on the calling thread, to its end.
     SpaceLensNode scanNow(const QString &root, int maxDepth) const;
-
-    std::optional<SpaceLensNode> buildNode(const QString &path, int depth, int maxDepth,
-                                           const std::optional<QString> &parentPath, LinkSet *links = nullptr) const;
+    // The same, polling shouldStop before every entry; absent once it answered true.
+    std::optional<SpaceLensNode> scanUntil(const QString &root, int maxDepth, const std::function<bool()> &shouldStop) const;
 
     static bool isSkipped(const QString &path);
     static qint64 allocatedSizeOfFile(const QString &path, LinkSet *links = nullptr);
-    static qint64 directorySize(const QString &path, qint64 itemLimit, LinkSet *links = nullptr);
+    // Everything below the folder (not the folder itself), packages entered; hidden entries and
+    // other devices left out. shouldStop is polled before every entry.
+    static qint64 directorySize(const QString &path, LinkSet *links = nullptr, const std::function<bool()> &shouldStop = {});
 
     // Paths that never become nodes: other volumes' mount points, kernel and device file
     // systems, file-system bookkeeping.
@@ -74,6 +79,10 @@ public:
     void sortAndColour(QList<SpaceLensNode> &children) const;
 
 private:
+    struct Scan;
+    struct Measured;
+    std::optional<Measured> buildNode(const QString &path, int depth, int maxDepth, const QString &parentPath, Scan &scan) const;
+
     const QStringList m_hues;
     mutable QThreadPool m_pool;
 };

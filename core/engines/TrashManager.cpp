@@ -151,21 +151,22 @@ qint64 TrashManager::deleteNow(const QList<FileItem> &items) const
     const QStringList folders = trashFolders();
     qint64 freed = 0;
     for (const FileItem &item : items) {
-        const QString folder = holdingTrashFolder(folders, item.path);
+        const QString path = item.path();
+        const QString folder = holdingTrashFolder(folders, path);
         if (folder.isEmpty()) {
-            Console::printLine(QStringLiteral("Failed to remove trash item: ") + item.path
-                               + QStringLiteral(", error: Operation blocked: '") + item.path
+            Console::printLine(QStringLiteral("Failed to remove trash item: ") + path
+                               + QStringLiteral(", error: Operation blocked: '") + path
                                + QStringLiteral("' is not an item in the Trash."));
             continue;
         }
-        if (const std::optional<RemovalError> error = FileRemover::removeItem(item.path, false, m_backend)) {
-            Console::printLine(QStringLiteral("Failed to remove trash item: ") + item.path + QStringLiteral(", error: ")
+        if (const std::optional<RemovalError> error = FileRemover::removeItem(path, false, m_backend)) {
+            Console::printLine(QStringLiteral("Failed to remove trash item: ") + path + QStringLiteral(", error: ")
                                + error->description());
             continue;
         }
         freed += item.size;
         // An entry gone for good takes its record with it.
-        FreedesktopTrash::removeInfo(trashFolderOf(folder), Paths::lastComponent(item.path).toString());
+        FreedesktopTrash::removeInfo(trashFolderOf(folder), Paths::lastComponent(path).toString());
     }
     return freed;
 }

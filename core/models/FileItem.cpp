@@ -2,8 +2,12 @@
 
 #include "core/platform/Paths.h"
 
+#include <QFile>
 #include <QHash>
 #include <QHashFunctions>
+
+#include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -57,26 +61,172 @@ const QHash<QString, FileItem::Kind> &extensionTable()
 
 QString lastComponent(const QString &path) { return Paths::lastComponent(path).toString(); }
 
+// Content types met so far; an item keeps the number of its type. Types are few (hundreds), so
+// the table only grows and readers take the same lock.
+class ContentTypeTable
+{
+public:
+    static ContentTypeTable &shared()
+    {
+        static ContentTypeTable table;
+        return table;
+    }
+    quint16 number(const QString &type)
+    {
+        std::lock_guard lock(m_mutex);
+        const auto found = m_numbers.constFind(type);
+        if (found != m_numbers.constEnd())
+            return *found;
+        if (m_types.size() >= kCapacity)
+            return 0;
+        m_types.append(type);
+        const auto number = quint16(m_types.size());
+        m_numbers.insert(type, number);
+        return number;
+    }
+    std::optional<QString> type(quint16 number)
+    {
+        if (number == 0)
+            return std::nullopt;
+        std::lock_guard lock(m_mutex);
+        return m_types.value(number - 1);
+    }
+
+private:
+    static constexpr qsizetype kCapacity = 0x1fff; // the item's field has 13 bits; 0 means none
+    std::mutex m_mutex;
+    QList<QString> m_types;
+    QHash<QString, quint16> m_numbers;
+};
+
+// The location as up to three pieces: folder, separator, name.
+struct PathPieces {
+    QByteArrayView parts[3];
+
+    explicit PathPieces(const FileItem &item)
+    {
+        const QByteArrayView folder = item.folderBytes();
+        parts[0] = folder;
+        parts[1] = (folder.isEmpty() || folder == "/") ? QByteArrayView() : QByteArrayView("/", 1);
+        parts[2] = item.nameBytes();
+    }
+    qsizetype size() const { return parts[0].size() + parts[1].size() + parts[2].size(); }
+};
+
+static_assert(sizeof(FileItem) == 64, "walks hold millions of items: keep the record at 64 bytes");
+
 } // namespace
 
 FileItem FileItem::make(const QString &path, qint64 size, qint64 allocatedSize, const QDateTime &dateModified,
                         const QDateTime &dateAccessed, bool isDirectory, bool isPackage,
                         std::optional<QString> contentType)
 {
-    FileItem item;
+    const QByteArray bytes = QFile::encodeName(path);
+    const qsizetype slash = bytes.lastIndexOf('/');
+    QByteArrayView folder;
+    if (slash == 0)
+        folder = QByteArrayView("/", 1);
+    else if (slash > 0)
+        folder = QByteArrayView(bytes).first(slash);
+    FileItem item = FolderBuilder(folder).item(QByteArrayView(bytes).sliced(slash + 1));
     item.id = QUuid::createUuid();
-    item.path = path;
     item.size = size;
     item.allocatedSize = allocatedSize;
     item.dateModified = dateModified;
     item.dateAccessed = dateAccessed;
     item.isDirectory = isDirectory;
     item.isPackage = isPackage;
-    item.contentType = std::move(contentType);
+    item.setContentType(contentType);
     return item;
 }
 
-QString FileItem::name() const { return lastComponent(path); }
+FileItem::FolderBuilder::FolderBuilder(QByteArrayView folderPath) : m_folder(new Folder)
+{
+    m_folder->path = folderPath.toByteArray();
+}
+
+FileItem::FolderBuilder::~FolderBuilder() { m_folder->names.squeeze(); }
+
+FileItem FileItem::FolderBuilder::item(QByteArrayView name)
+{
+    FileItem item;
+    item.m_folder = m_folder;
+    item.m_nameOffset = quint32(m_folder->names.size());
+    item.m_nameLength = quint16(std::min<qsizetype>(name.size(), 0xffff));
+    m_folder->names.append(name.first(item.m_nameLength));
+    return item;
+}
+
+QByteArrayView FileItem::folderBytes() const
+{
+    return m_folder ? QByteArrayView(m_folder->path) : QByteArrayView();
+}
+
+QByteArrayView FileItem::nameBytes() const
+{
+    return m_folder ? QByteArrayView(m_folder->names).sliced(m_nameOffset, m_nameLength) : QByteArrayView();
+}
+
+QByteArray FileItem::pathBytes() const
+{
+    const PathPieces pieces(*this);
+    QByteArray bytes;
+    bytes.reserve(pieces.size());
+    for (const QByteArrayView &part : pieces.parts)
+        bytes.append(part);
+    return bytes;
+}
+
+QString FileItem::path() const { return QFile::decodeName(pathBytes()); }
+
+QString FileItem::name() const
+{
+    const QByteArrayView bytes = nameBytes();
+    return QFile::decodeName(QByteArray::fromRawData(bytes.data(), bytes.size()));
+}
+
+std::optional<QString> FileItem::contentType() const { return ContentTypeTable::shared().type(m_contentType); }
+
+quint16 FileItem::contentTypeNumber(const std::optional<QString> &type)
+{
+    return type ? ContentTypeTable::shared().number(*type) : 0;
+}
+
+void FileItem::setContentType(const std::optional<QString> &type) { setContentTypeNumber(contentTypeNumber(type)); }
+
+int FileItem::comparePaths(const FileItem &a, const FileItem &b)
+{
+    if (a.m_folder == b.m_folder && a.m_nameOffset == b.m_nameOffset && a.m_nameLength == b.m_nameLength)
+        return 0;
+    const PathPieces left(a), right(b);
+    int i = 0, j = 0;
+    qsizetype x = 0, y = 0;
+    for (;;) {
+        while (i < 3 && x == left.parts[i].size()) {
+            ++i;
+            x = 0;
+        }
+        while (j < 3 && y == right.parts[j].size()) {
+            ++j;
+            y = 0;
+        }
+        if (i == 3 || j == 3)
+            return (i == 3 ? 0 : 1) - (j == 3 ? 0 : 1);
+        const qsizetype n = std::min(left.parts[i].size() - x, right.parts[j].size() - y);
+        const int c = std::memcmp(left.parts[i].data() + x, right.parts[j].data() + y, std::size_t(n));
+        if (c != 0)
+            return c;
+        x += n;
+        y += n;
+    }
+}
+
+FileItem::Kind FileItem::kind() const
+{
+    if (isDirectory && !isPackage)
+        return Kind::folder;
+    return kindFor(name(), isDirectory, isPackage);
+}
 
 FileItem::Kind FileItem::kindFor(const QString &path, bool isDirectory, bool isPackage)
 {
@@ -129,13 +279,13 @@ bool FileItem::arrayEquals(const QList<FileItem> &a, const QList<FileItem> &b)
     if (a.isEmpty() || a.constData() == b.constData())
         return true;
     for (qsizetype i = 0; i < a.size(); ++i) {
-        if (a.at(i).path != b.at(i).path)
+        if (comparePaths(a.at(i), b.at(i)) != 0)
             return false;
     }
     return true;
 }
 
-size_t qHash(const FileItem &item, size_t seed) noexcept { return qHash(item.path, seed); }
+size_t qHash(const FileItem &item, size_t seed) noexcept { return qHash(item.pathBytes(), seed); }
 
 namespace FileKinds {
 

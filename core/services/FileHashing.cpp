@@ -18,12 +18,20 @@ struct MdCtxDeleter {
     void operator()(EVP_MD_CTX *ctx) const { EVP_MD_CTX_free(ctx); }
 };
 
+// Fetched once: EVP_sha256() makes every initialisation look the algorithm up again, under a
+// lock that the hashing threads then contend for.
+const EVP_MD *sha256Algorithm()
+{
+    static EVP_MD *fetched = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    return fetched ? fetched : EVP_sha256();
+}
+
 class Sha256
 {
 public:
     Sha256() : m_ctx(EVP_MD_CTX_new())
     {
-        if (!m_ctx || EVP_DigestInit_ex(m_ctx.get(), EVP_sha256(), nullptr) != 1)
+        if (!m_ctx || EVP_DigestInit_ex(m_ctx.get(), sha256Algorithm(), nullptr) != 1)
             throw std::runtime_error("SHA-256 is not available");
     }
     void update(const void *data, std::size_t length)
@@ -44,11 +52,15 @@ private:
 };
 
 // Reads up to `length` bytes at `offset` (or from the current position when offset < 0),
-// retrying short reads until the end of the file. -1 on error.
-ssize_t readFully(int fd, char *buffer, std::size_t length, off_t offset)
+// retrying short reads until the end of the file, or only until `knownEnd` bytes were read in
+// all (the size fstat gave: a short read that ends there needs no second read to confirm the
+// end). -1 on error.
+ssize_t readFully(int fd, char *buffer, std::size_t length, off_t offset, qint64 knownEnd = -1)
 {
     std::size_t done = 0;
     while (done < length) {
+        if (knownEnd >= 0 && offset >= 0 && qint64(offset) + qint64(done) == knownEnd && done > 0)
+            break;
         const ssize_t n = offset < 0 ? ::read(fd, buffer + done, length - done)
                                      : ::pread(fd, buffer + done, length - done, offset + static_cast<off_t>(done));
         if (n < 0) {
@@ -104,9 +116,13 @@ QString hexString(const std::uint8_t *digest, std::size_t length)
     return text;
 }
 
-int openForHashing(const QString &path, struct stat *st)
+int openForHashing(const QString &path, struct stat *st) { return openForHashing(QFile::encodeName(path).constData(), st); }
+
+int openForHashing(const char *path, struct stat *st) { return openForHashingAt(AT_FDCWD, path, st); }
+
+int openForHashingAt(int folder, const char *path, struct stat *st)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd = ::openat(folder, path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return -1;
     struct stat local;
@@ -132,11 +148,11 @@ bool partialDigest(int fd, qint64 size, qint64 chunkSize, Digest &digest, bool *
     const auto chunk = static_cast<std::size_t>(chunkSize);
     char *buffer = scratch(chunk);
     Sha256 sha;
-    const ssize_t head = readFully(fd, buffer, chunk, 0);
+    const ssize_t head = readFully(fd, buffer, chunk, 0, size);
     if (head < 0)
         return false;
     sha.update(buffer, static_cast<std::size_t>(head));
-    if (wholeFile)
+    if (wholeFile) // a read that stopped at the size fstat gave counts as the end
         *wholeFile = static_cast<std::size_t>(head) < chunk;
     if (size > 2 * chunkSize) {
         const ssize_t tail = readFully(fd, buffer, chunk, static_cast<off_t>(size - chunkSize));

@@ -44,5 +44,8 @@ bool fullDigest(int fd, qint64 chunkSize, Digest &digest, const std::function<bo
 // Opens a file for hashing: read-only, following links, refusing what is not a regular file
 // (a FIFO would block the reader). Returns the descriptor or -1 with errno set.
 int openForHashing(const QString &path, struct stat *st = nullptr);
+int openForHashing(const char *path, struct stat *st = nullptr);
+// The same relative to an open folder (a path lookup of one name instead of the whole path).
+int openForHashingAt(int folder, const char *path, struct stat *st = nullptr);
 
 } // namespace FileHashing

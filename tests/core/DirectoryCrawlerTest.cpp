@@ -58,24 +58,24 @@ TEST_F(DirectoryCrawlerTest, ReportsVisibleFilesAndPackagesOnly)
     EXPECT_EQ(sortedPaths(files), (QStringList{at(QStringLiteral("Tool.app")), at(QStringLiteral("Tool.app/Contents/exe")),
                                               at(QStringLiteral("a.txt")), at(QStringLiteral("sub/deep/b.bin"))}));
     for (const FileItem &f : files) {
-        SCOPED_TRACE(f.path.toStdString());
+        SCOPED_TRACE(f.path().toStdString());
         EXPECT_TRUE(f.dateModified.isValid());
         EXPECT_TRUE(f.dateAccessed.isValid());
         EXPECT_FALSE(f.isSelected);
-        if (f.path.endsWith(QLatin1String("Tool.app"))) {
+        if (f.path().endsWith(QLatin1String("Tool.app"))) {
             EXPECT_TRUE(f.isDirectory);
             EXPECT_TRUE(f.isPackage);
         } else {
             EXPECT_FALSE(f.isDirectory);
             EXPECT_FALSE(f.isPackage);
         }
-        if (f.path.endsWith(QLatin1String("b.bin"))) {
+        if (f.path().endsWith(QLatin1String("b.bin"))) {
             EXPECT_EQ(f.size, 10000);
             EXPECT_GE(f.allocatedSize, 8192);
         }
-        if (f.path.endsWith(QLatin1String("a.txt"))) {
+        if (f.path().endsWith(QLatin1String("a.txt"))) {
             EXPECT_EQ(f.size, 5);
-            EXPECT_EQ(f.contentType.value_or(QString()), QStringLiteral("text/plain"));
+            EXPECT_EQ(f.contentType().value_or(QString()), QStringLiteral("text/plain"));
         }
     }
     QSet<QUuid> ids;

@@ -115,10 +115,73 @@ TEST_F(DuplicateDetectorTest, GroupsOnlyWholeContentMatches)
     for (const DuplicateGroup &g : groups) {
         SCOPED_TRACE(g.hash.toStdString());
         EXPECT_EQ(g.fileSize, g.files.first().size);
-        EXPECT_EQ(g.hash, FileHashing::fullFileHash(g.files.first().path, 262144));
+        EXPECT_EQ(g.hash, FileHashing::fullFileHash(g.files.first().path(), 262144));
         EXPECT_FALSE(g.isAPFSClone);
         EXPECT_FALSE(g.id.isNull());
     }
+}
+
+// "Keep First Found" keeps the first file of each group, so the groups, their order and the
+// paths that stand for hard-linked files must not depend on the walk's order or on the number of
+// hashing threads.
+TEST_F(DuplicateDetectorTest, SameGroupsInTheSameOrderWithTheSamePathsAtOneAndManyThreads)
+{
+    QList<FileItem> files;
+    for (int g = 0; g < 12; ++g) {
+        // Sizes on both sides of the head-and-tail limits; the copies spread over folders.
+        const QByteArray bytes = randomBytes(g % 3 == 0 ? 70000 + g : 3000 + 97 * g, 100 + g);
+        for (int c = 0; c < 2 + g % 3; ++c)
+            files.append(itemFor(home.writeFile(QStringLiteral("tree/d%1/g%2-copy%3").arg((g * 5 + c * 3) % 7).arg(g).arg(c), bytes)));
+    }
+    // A second name of one file, sorting before the name it was linked from: it stands for the file.
+    const QString original = home.filePath(QStringLiteral("tree/d6/g4-copy0"));
+    const QString link = home.filePath(QStringLiteral("tree/d0/a-link"));
+    ASSERT_EQ(::link(QFile::encodeName(original).constData(), QFile::encodeName(link).constData()), 0);
+    files.append(itemFor(link));
+
+    const auto describe = [](const QList<DuplicateGroup> &groups) {
+        QList<QStringList> described;
+        for (const DuplicateGroup &g : groups) {
+            QStringList paths{g.hash};
+            for (const FileItem &f : g.files)
+                paths.append(f.path());
+            described.append(paths);
+        }
+        return described;
+    };
+    const auto detect = [&](const QList<FileItem> &input, int workers) {
+        DuplicateDetector detector(DuplicateDetector::Options{workers});
+        collectEvents(detector.detectDuplicates(input));
+        return describe(detector.finalResults());
+    };
+
+    const QList<QStringList> oneThread = detect(files, 1);
+    ASSERT_EQ(oneThread.size(), 12);
+    QList<FileItem> reversed(files.crbegin(), files.crend());
+    QList<FileItem> interleaved;
+    for (qsizetype i = 0; i < files.size(); i += 2)
+        interleaved.append(files.at(i));
+    for (qsizetype i = 1; i < files.size(); i += 2)
+        interleaved.append(files.at(i));
+    EXPECT_EQ(detect(reversed, 1), oneThread);
+    EXPECT_EQ(detect(files, 0), oneThread);
+    EXPECT_EQ(detect(reversed, 8), oneThread);
+    EXPECT_EQ(detect(interleaved, 3), oneThread);
+
+    // The order itself: files by path, groups by their first path, the link for its file.
+    QStringList firsts;
+    for (const QStringList &group : oneThread) {
+        const QStringList paths = group.mid(1);
+        QStringList sorted = paths;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(paths, sorted);
+        firsts.append(paths.first());
+        EXPECT_FALSE(paths.contains(original) && paths.contains(link)) << "one file twice";
+    }
+    QStringList sortedFirsts = firsts;
+    std::sort(sortedFirsts.begin(), sortedFirsts.end());
+    EXPECT_EQ(firsts, sortedFirsts);
+    EXPECT_TRUE(std::any_of(oneThread.begin(), oneThread.end(), [&](const QStringList &g) { return g.contains(link); }));
 }
 
 TEST_F(DuplicateDetectorTest, AFileGoneBeforeHashingDropsOutAndItsTwinFormsNoGroup)
@@ -141,7 +204,7 @@ TEST_F(DuplicateDetectorTest, GroupBySizeKeepsInputOrderPerSize)
     const auto table = DuplicateDetector::groupBySize(files);
     EXPECT_EQ(table.size(), 2);
     EXPECT_EQ(sortedPaths(table.value(10)), (QStringList{QStringLiteral("/x/1"), QStringLiteral("/x/3")}));
-    EXPECT_EQ(table.value(10).first().path, QStringLiteral("/x/1"));
+    EXPECT_EQ(table.value(10).first().path(), QStringLiteral("/x/1"));
     EXPECT_TRUE(DuplicateDetector::groupBySize({}).isEmpty());
 }
 

@@ -1,5 +1,7 @@
 #include "core/models/FileItem.h"
 
+#include <QFile>
+
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -148,6 +150,53 @@ TEST(FileItemEquality, ByLocationAlone)
     EXPECT_TRUE(FileItem::arrayEquals({}, {}));
     EXPECT_EQ(a.name(), QStringLiteral("a.txt"));
     EXPECT_EQ(a.url(), QUrl::fromLocalFile(QStringLiteral("/h/a.txt")));
+}
+
+// An item keeps its location as its folder's path and its name; both ways of making one must
+// give back exactly the path they were given, and order and equality must be those of the path.
+TEST(FileItemLocation, PathsSurviveBothWaysOfMakingAnItemAndOrderAsBytes)
+{
+    const QStringList paths{QStringLiteral("/"), QStringLiteral("/a"), QStringLiteral("a"), QStringLiteral(""),
+                            QStringLiteral("/a/b/"), QStringLiteral("/h/Fotos/Straße 1.JPG"), QStringLiteral("/h/a b/c.tar.gz"),
+                            QStringLiteral("/h/a"), QStringLiteral("/h/a/b"), QStringLiteral("/h/a-b"), QStringLiteral("/h/ab")};
+    QList<FileItem> made;
+    for (const QString &path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        const FileItem one = item(path);
+        EXPECT_EQ(one.path(), path);
+        EXPECT_EQ(one.pathBytes(), QFile::encodeName(path));
+        const qsizetype slash = path.lastIndexOf(u'/');
+        EXPECT_EQ(one.name(), path.mid(slash + 1));
+        made.append(one);
+
+        // The walks' way: many items sharing one folder record.
+        const QByteArray bytes = QFile::encodeName(path);
+        const qsizetype cut = bytes.lastIndexOf('/');
+        if (cut > 0) {
+            FileItem::FolderBuilder folder(QByteArrayView(bytes).first(cut));
+            const FileItem before = folder.item("zz-other");
+            const FileItem shared = folder.item(QByteArrayView(bytes).sliced(cut + 1));
+            EXPECT_EQ(shared.path(), path);
+            EXPECT_EQ(shared, one);
+            EXPECT_EQ(qHash(shared), qHash(one));
+            EXPECT_EQ(before.path(), QString::fromUtf8(bytes.first(cut)) + QStringLiteral("/zz-other"));
+        }
+    }
+    for (const FileItem &x : made) {
+        for (const FileItem &y : made) {
+            const int expected = x.pathBytes().compare(y.pathBytes());
+            EXPECT_EQ(FileItem::comparePaths(x, y) < 0, expected < 0) << x.path().toStdString() << " vs " << y.path().toStdString();
+            EXPECT_EQ(FileItem::comparePaths(x, y) == 0, expected == 0);
+        }
+    }
+
+    FileItem typed = item(QStringLiteral("/h/a.txt"));
+    EXPECT_FALSE(typed.contentType().has_value());
+    typed.setContentType(QStringLiteral("text/plain"));
+    EXPECT_EQ(typed.contentType(), QStringLiteral("text/plain"));
+    EXPECT_EQ(FileItem::contentTypeNumber(QStringLiteral("text/plain")), FileItem::contentTypeNumber(QStringLiteral("text/plain")));
+    EXPECT_NE(FileItem::contentTypeNumber(QStringLiteral("image/png")), FileItem::contentTypeNumber(QStringLiteral("text/plain")));
+    EXPECT_EQ(FileItem::contentTypeNumber(std::nullopt), 0);
 }
 
 } // namespace

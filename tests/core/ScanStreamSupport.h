@@ -30,7 +30,7 @@ inline QStringList sortedPaths(const QList<FileItem> &files)
 {
     QStringList paths;
     for (const FileItem &f : files)
-        paths.append(f.path);
+        paths.append(f.path());
     std::sort(paths.begin(), paths.end());
     return paths;
 }

@@ -5,15 +5,41 @@
 #include "tests/support/AllocatedSize.h"
 #include "tests/support/TempHome.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <atomic>
 #include <gtest/gtest.h>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// What `du` counts for a tree with hidden entries left out (QDir lists no hidden entries unless
+// asked): every entry's allocated size, the folder's own included, a file with several links once.
+qint64 diskUsage(const QString &path, std::set<std::pair<dev_t, ino_t>> &seen)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return 0;
+    if (!S_ISDIR(st.st_mode) && st.st_nlink > 1 && !seen.emplace(st.st_dev, st.st_ino).second)
+        return 0;
+    qint64 total = qint64(st.st_blocks) * 512;
+    if (S_ISDIR(st.st_mode)) {
+        for (const QString &name : QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System))
+            total += diskUsage(path + u'/' + name, seen);
+    }
+    return total;
+}
+
+qint64 diskUsage(const QString &path)
+{
+    std::set<std::pair<dev_t, ino_t>> seen;
+    return diskUsage(path, seen);
+}
 
 const SpaceLensNode *child(const SpaceLensNode &node, const QString &name)
 {
@@ -70,15 +96,17 @@ TEST_F(SpaceLensEngineTest, BuildsTwoSizedSortedLevelsAndLeavesOutWhatIsEmptyHid
               (QSet<QString>{QStringLiteral("big.bin"), QStringLiteral("folder"), QStringLiteral("Tool.app"),
                              QStringLiteral("link-to-folder")}));
 
-    qint64 sum = 0;
     for (qsizetype i = 0; i < top.children.size(); ++i) {
-        sum += top.children[i].size;
         EXPECT_EQ(top.children[i].parentPath.value_or(QString()), root());
         if (i > 0) {
             EXPECT_GE(top.children[i - 1].size, top.children[i].size);
         }
     }
-    EXPECT_EQ(top.size, sum);
+    // The total is what du counts (the folders left out still occupy their own blocks), except
+    // that the link to a folder is measured as the folder.
+    EXPECT_EQ(top.size, diskUsage(root()) - allocatedSize(root() + QStringLiteral("/link-to-folder"))
+                            - allocatedSize(root() + QStringLiteral("/excluded")) - allocatedSize(root() + QStringLiteral("/excluded/w.bin"))
+                            + diskUsage(root() + QStringLiteral("/folder")));
 
     const SpaceLensNode *big = child(top, QStringLiteral("big.bin"));
     ASSERT_TRUE(big);
@@ -89,7 +117,7 @@ TEST_F(SpaceLensEngineTest, BuildsTwoSizedSortedLevelsAndLeavesOutWhatIsEmptyHid
     ASSERT_TRUE(package);
     EXPECT_FALSE(package->isDirectory); // a package is shown as one item
     EXPECT_TRUE(package->children.isEmpty());
-    EXPECT_GE(package->size, allocatedSize(root() + QStringLiteral("/Tool.app/Contents/x.bin")));
+    EXPECT_EQ(package->size, diskUsage(package->path));
 
     const SpaceLensNode *folder = child(top, QStringLiteral("folder"));
     ASSERT_TRUE(folder);
@@ -100,8 +128,8 @@ TEST_F(SpaceLensEngineTest, BuildsTwoSizedSortedLevelsAndLeavesOutWhatIsEmptyHid
     // At the depth limit a folder is a childless leaf measured by a walk (its sub-folders count).
     EXPECT_TRUE(inner->isDirectory);
     EXPECT_TRUE(inner->children.isEmpty());
-    EXPECT_EQ(inner->size, allocatedSize(inner->path + QStringLiteral("/c.bin")) + allocatedSize(inner->path + QStringLiteral("/deeper"))
-                               + allocatedSize(inner->path + QStringLiteral("/deeper/d.bin")));
+    EXPECT_EQ(inner->size, diskUsage(inner->path));
+    EXPECT_EQ(folder->size, diskUsage(folder->path));
     EXPECT_EQ(inner->parentPath.value_or(QString()), folder->path);
 
     // A link to a folder is measured as that folder.
@@ -145,8 +173,10 @@ TEST_F(SpaceLensEngineTest, AFileWithSeveralLinksCountsOncePerScan)
     ASSERT_EQ(::link(QFile::encodeName(first).constData(), QFile::encodeName(root() + QStringLiteral("/b/second.bin")).constData()),
               0);
     const SpaceLensNode top = engine.scanNow(root(), 2);
-    EXPECT_EQ(top.size, allocatedSize(first));
-    EXPECT_EQ(top.children.size(), 1);
+    EXPECT_EQ(top.size, diskUsage(root()));
+    EXPECT_EQ(top.size, allocatedSize(root()) + allocatedSize(root() + QStringLiteral("/a")) + allocatedSize(root() + QStringLiteral("/b"))
+                            + allocatedSize(first));
+    EXPECT_EQ(top.children.size(), 1); // b holds nothing of its own
 }
 
 TEST_F(SpaceLensEngineTest, UnlistableRootsGiveAChildlessRootMeasuringTheItem)
@@ -167,14 +197,64 @@ TEST_F(SpaceLensEngineTest, UnlistableRootsGiveAChildlessRootMeasuringTheItem)
     EXPECT_EQ(engine.scanNow(QString(), 2).name, QStringLiteral("Entire Drive (/)"));
 }
 
-TEST_F(SpaceLensEngineTest, DirectorySizeStopsAfterTheItemLimit)
+// A walk that stopped after a fixed number of entries gave an unmarked, too small figure for
+// large folders. Here a stop after a few entries stands in for that limit: without it every
+// folder, package and nested package is measured whole however many entries it holds, and a scan
+// that is stopped gives no figures at all.
+TEST_F(SpaceLensEngineTest, FoldersPastAnEntryLimitAreMeasuredWholeAndAStoppedScanGivesNoFigures)
+{
+    constexpr int kLimit = 40;
+    for (int i = 0; i < 3 * kLimit; ++i)
+        home.writeSizedFile(QStringLiteral("disk/Projects/big/d%1/f%2.bin").arg(i % 7).arg(i), 4096 + i * 512);
+    for (int i = 0; i < kLimit; ++i) {
+        home.writeSizedFile(QStringLiteral("disk/Apps/Suite.app/Contents/Frameworks/Core.framework/Versions/A/lib%1").arg(i), 20000);
+        home.writeSizedFile(QStringLiteral("disk/Apps/Suite.app/Contents/PlugIns/Tool%1.plugin/Contents/bin").arg(i % 5), 9000);
+    }
+    home.writeSizedFile(QStringLiteral("disk/Apps/Suite.app/Contents/MacOS/suite"), 300000);
+
+    std::atomic<int> polls{0};
+    const std::optional<SpaceLensNode> whole = engine.scanUntil(root(), 2, [&] {
+        ++polls;
+        return false;
+    });
+    ASSERT_TRUE(whole.has_value());
+    EXPECT_GT(polls, 3 * kLimit);
+    EXPECT_EQ(whole->size, diskUsage(root()));
+    const SpaceLensNode *projects = child(*whole, QStringLiteral("Projects"));
+    ASSERT_TRUE(projects);
+    const SpaceLensNode *big = child(*projects, QStringLiteral("big")); // at the depth limit
+    ASSERT_TRUE(big);
+    EXPECT_EQ(big->size, diskUsage(big->path));
+    const SpaceLensNode *apps = child(*whole, QStringLiteral("Apps"));
+    ASSERT_TRUE(apps);
+    const SpaceLensNode *suite = child(*apps, QStringLiteral("Suite.app"));
+    ASSERT_TRUE(suite);
+    EXPECT_FALSE(suite->isDirectory);
+    EXPECT_EQ(suite->size, diskUsage(suite->path)); // frameworks and plug-ins inside included
+    EXPECT_GT(suite->size, kLimit * 20000 + 300000);
+
+    std::atomic<int> entries{0};
+    EXPECT_FALSE(engine.scanUntil(root(), 2, [&] { return ++entries > kLimit; }).has_value());
+    EXPECT_FALSE(engine.scanUntil(root(), 1, [&] { return true; }).has_value());
+
+    // The same for the engine's future: cancelled before it ends, it holds no result.
+    QFuture<SpaceLensNode> cancelled = engine.scan(root(), 2);
+    cancelled.cancel();
+    cancelled.waitForFinished();
+    EXPECT_TRUE(cancelled.isFinished());
+    if (cancelled.resultCount() > 0) { // the scan may have ended before the cancel arrived
+        EXPECT_EQ(cancelled.result().size, whole->size);
+    }
+}
+
+TEST_F(SpaceLensEngineTest, DirectorySizeCountsEverythingBelowTheFolder)
 {
     for (int i = 0; i < 10; ++i)
         home.writeSizedFile(QStringLiteral("disk/f%1").arg(i), 8192);
-    const qint64 one = allocatedSize(root() + QStringLiteral("/f0"));
-    EXPECT_EQ(SpaceLensEngine::directorySize(root(), 100000), 10 * one);
-    EXPECT_EQ(SpaceLensEngine::directorySize(root(), 4), 4 * one);
-    EXPECT_EQ(SpaceLensEngine::directorySize(root() + QStringLiteral("/missing"), 100000), 0);
+    home.writeSizedFile(QStringLiteral("disk/Inner.app/Contents/Nested.framework/x"), 8192);
+    home.writeSizedFile(QStringLiteral("disk/.hidden/y"), 8192);
+    EXPECT_EQ(SpaceLensEngine::directorySize(root()), diskUsage(root()) - allocatedSize(root())); // hidden entries left out
+    EXPECT_EQ(SpaceLensEngine::directorySize(root() + QStringLiteral("/missing")), 0);
 }
 
 TEST_F(SpaceLensEngineTest, MeasuringWalksStayOnTheirDevice)
@@ -189,7 +269,7 @@ TEST_F(SpaceLensEngineTest, MeasuringWalksStayOnTheirDevice)
     big.close();
     ::sync();
 
-    const qint64 measured = SpaceLensEngine::directorySize(root(), SpaceLensEngine::folderItemLimit);
+    const qint64 measured = SpaceLensEngine::directorySize(root());
     EXPECT_EQ(measured, allocatedSize(root() + QStringLiteral("/own.bin")) + allocatedSize(root() + QStringLiteral("/mounted")));
     // A mount point the tree shows as a node of its own is measured on its own device.
     const SpaceLensNode top = engine.scanNow(root(), 1);

@@ -394,7 +394,7 @@ TEST_F(TrashManagerTest, ALoopMountedVolumeHasItsOwnTrashFolder)
     TrashManager manager(volumes({volume.mountPoint()}));
     const QList<FileItem> items = manager.listTrashItems().result();
     ASSERT_EQ(items.size(), 1);
-    EXPECT_EQ(items[0].path, trash + QStringLiteral("/files/movie.mkv"));
+    EXPECT_EQ(items[0].path(), trash + QStringLiteral("/files/movie.mkv"));
     EXPECT_TRUE(FreedesktopTrash::deletionDate(trash, QStringLiteral("movie.mkv")).has_value());
 
     EXPECT_EQ(manager.deleteItems(items).result(), items[0].size);
