@@ -209,6 +209,7 @@ TreeFacts generateTree(const std::string &root, long target)
 struct Sample {
     double seconds = 0;
     long peakKiB = 0;
+    double cpuSeconds = 0; // user + system
 };
 
 const char *kTime = "/usr/bin/time";
@@ -219,7 +220,7 @@ std::optional<Sample> runOnce(const std::string &work, const std::string &progra
                               const std::string &outputPath)
 {
     const std::string peakFile = work + "/peak.txt";
-    std::vector<std::string> full{kTime, "-f", "%M", "-o", peakFile, program};
+    std::vector<std::string> full{kTime, "-f", "%M %U %S", "-o", peakFile, program};
     full.insert(full.end(), args.begin(), args.end());
     std::vector<char *> argv;
     for (auto &a : full)
@@ -243,7 +244,8 @@ std::optional<Sample> runOnce(const std::string &work, const std::string &progra
     if (!peak.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QList<QByteArray> lines = peak.readAll().trimmed().split('\n');
-    return Sample{seconds, lines.last().trimmed().toLong()};
+    const QList<QByteArray> fields = lines.last().trimmed().split(' ');
+    return Sample{seconds, fields.value(0).toLong(), fields.value(1).toDouble() + fields.value(2).toDouble()};
 }
 
 struct Command {
@@ -261,7 +263,7 @@ double median(std::vector<double> v)
 }
 
 struct Series {
-    std::vector<double> seconds, peakMiB;
+    std::vector<double> seconds, peakMiB, cpuSeconds;
     std::string output; // what the last run printed
 };
 
@@ -281,6 +283,7 @@ Pair alternate(const std::string &work, int runs, const Command &ours, const std
             return false;
         series.seconds.push_back(s->seconds);
         series.peakMiB.push_back(double(s->peakKiB) / 1024.0);
+        series.cpuSeconds.push_back(s->cpuSeconds);
         QFile f(QString::fromStdString(out));
         if (f.open(QIODevice::ReadOnly))
             series.output = f.readAll().toStdString();
@@ -317,9 +320,9 @@ std::string findProgram(const char *name)
 
 void printSeries(const std::string &label, const Series &s, const std::string &note = {})
 {
-    std::printf("  %-40s %8.3f s  (%6.3f-%6.3f)  peak %8.1f MiB  %s\n", label.c_str(), median(s.seconds),
+    std::printf("  %-44s %7.3f s (%6.3f-%6.3f)  cpu %7.3f s  peak %7.1f MiB  %s\n", label.c_str(), median(s.seconds),
                 *std::min_element(s.seconds.begin(), s.seconds.end()), *std::max_element(s.seconds.begin(), s.seconds.end()),
-                median(s.peakMiB), note.c_str());
+                median(s.cpuSeconds), median(s.peakMiB), note.c_str());
 }
 
 const char *verdict(bool met) { return met ? "met" : "NOT met"; }
@@ -334,12 +337,12 @@ void printComparison(const char *title, const Pair &pair, const Command &ours, c
     }
     printSeries(ours.label, pair.ours, oursNote);
     if (!peer || !pair.peerRan) {
-        std::printf("  %-40s not installed: no comparison\n", peer ? peer->label.c_str() : "peer");
+        std::printf("  %-44s not installed: no comparison\n", peer ? peer->label.c_str() : "peer");
         return;
     }
     printSeries(peer->label, pair.peer);
     const double ratio = median(pair.ratios);
-    std::printf("  %-40s time %.2f (goal <= %.2f: %s)", ("ours / " + peer->label).c_str(), ratio, timeGoal, verdict(ratio <= timeGoal));
+    std::printf("  %-44s time %.2f (goal <= %.2f: %s)", ("ours / " + peer->label).c_str(), ratio, timeGoal, verdict(ratio <= timeGoal));
     const double memory = median(pair.ours.peakMiB) / std::max(median(pair.peer.peakMiB), 1e-9);
     if (memoryGoal)
         std::printf("   peak memory %.2f (goal <= 1.00: %s)\n", memory, verdict(memory <= 1.0));
@@ -441,7 +444,7 @@ void benchTree(const std::string &base, const std::string &self, long target)
             std::printf("\n== Tree of %ld files: %s", target, f.readAll().constData());
     }
     std::printf("   warm cache, %d alternating pairs after one warm-up of each, %d threads; median (min-max) of "
-                "whole-process wall time, median peak resident memory\n\n",
+                "whole-process wall time, its median processor time (user + system) and peak resident memory\n\n",
                 runs, DirectoryCrawler::rootConcurrency());
 
     const auto ours = [&](const char *phase, const std::string &label) {
@@ -483,7 +486,7 @@ void benchTree(const std::string &base, const std::string &self, long target)
     std::printf("\n");
     printComparison("Duplicate pipeline (crawl, then every size)", pipelinePair, pipeline, jdupes, 0.2, true, note);
     if (pipelinePair.peerRan)
-        std::printf("  %-40s %ld groups (it skips hidden files with -A; both leave hard links of one file apart)\n",
+        std::printf("  %-44s %ld groups (it skips hidden files with -A; both leave hard links of one file apart)\n",
                     jdupes->label.c_str(), countJdupesGroups(pipelinePair.peer.output));
 
     const Command explorer = ours("explorer", "ours: SpaceLensEngine, depth 2");
@@ -496,7 +499,7 @@ void benchTree(const std::string &base, const std::string &self, long target)
         runOnce(work, du->program, du->args, duOut);
         QFile f(QString::fromStdString(duOut));
         const std::string duTotal = f.open(QIODevice::ReadOnly) ? f.readAll().split('\t').first().trimmed().toStdString() : "?";
-        std::printf("  %-40s %s bytes: totals %s (goal: equal)\n", du->label.c_str(), duTotal.c_str(),
+        std::printf("  %-44s %s bytes: totals %s (goal: equal)\n", du->label.c_str(), duTotal.c_str(),
                     duTotal == ourTotal ? "equal" : "DIFFER");
     }
     std::fflush(stdout);
