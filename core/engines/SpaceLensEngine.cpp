@@ -157,6 +157,16 @@ void SpaceLensEngine::sortAndColour(QList<SpaceLensNode> &children) const
         children[k].color = m_hues.at(k % m_hues.size());
 }
 
+qint64 SpaceLensEngine::adopt(std::optional<Measured> &&built, QList<SpaceLensNode> &children)
+{
+    if (!built)
+        return 0;
+    const qint64 size = built->node.size;
+    if (built->shown)
+        children.append(std::move(built->node));
+    return size;
+}
+
 std::optional<SpaceLensEngine::Measured> SpaceLensEngine::buildNode(const QString &path, int depth, int maxDepth,
                                                                    const QString &parentPath, Scan &scan) const
 {
@@ -200,12 +210,7 @@ std::optional<SpaceLensEngine::Measured> SpaceLensEngine::buildNode(const QStrin
                 const QString child = childPath(path, entry.name);
                 if (isSkipped(child))
                     continue;
-                std::optional<Measured> built = buildNode(child, depth + 1, maxDepth, path, scan);
-                if (!built)
-                    continue;
-                contents += built->node.size;
-                if (built->shown)
-                    node.children.append(std::move(built->node));
+                contents += adopt(buildNode(child, depth + 1, maxDepth, path, scan), node.children);
             }
             sortAndColour(node.children);
         }
@@ -248,13 +253,8 @@ std::optional<SpaceLensNode> SpaceLensEngine::scanUntil(const QString &root, int
         return std::nullopt;
     struct stat rootStat;
     qint64 total = ::stat(QFile::encodeName(root).constData(), &rootStat) == 0 ? qint64(rootStat.st_blocks) * 512 : 0;
-    for (auto &child : built) {
-        if (!child)
-            continue;
-        total += child->node.size;
-        if (child->shown)
-            node.children.append(std::move(child->node));
-    }
+    for (auto &child : built)
+        total += adopt(std::move(child), node.children);
     sortAndColour(node.children);
     node.size = total;
     return node;

@@ -82,6 +82,8 @@ private:
     struct Scan;
     struct Measured;
     std::optional<Measured> buildNode(const QString &path, int depth, int maxDepth, const QString &parentPath, Scan &scan) const;
+    // A measured child's bytes, which always count; the child joins `children` when it is shown.
+    static qint64 adopt(std::optional<Measured> &&built, QList<SpaceLensNode> &children);
 
     const QStringList m_hues;
     mutable QThreadPool m_pool;
