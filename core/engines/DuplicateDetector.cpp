@@ -87,13 +87,15 @@ private:
 template <typename Fn>
 void forEachByFolder(const std::vector<quint32> &order, int workers, Fn &&fn)
 {
-    constexpr std::size_t kRun = 64;
-    std::vector<FolderOpener> openers(std::size_t(workers > 0 ? workers : WorkerPool::threadCount() + 1));
+    const std::size_t threads = std::size_t(workers > 0 ? workers : WorkerPool::threadCount() + 1);
+    // Runs of up to 64, shorter when there are few files, so that every thread gets some.
+    const std::size_t length = std::clamp<std::size_t>(order.size() / (threads * 4), 1, 64);
+    std::vector<FolderOpener> openers(threads);
     WorkerPool::parallelFor(
-        (order.size() + kRun - 1) / kRun,
+        (order.size() + length - 1) / length,
         [&](std::size_t run, int worker) {
-            const std::size_t end = std::min(order.size(), (run + 1) * kRun);
-            for (std::size_t k = run * kRun; k < end; ++k)
+            const std::size_t end = std::min(order.size(), (run + 1) * length);
+            for (std::size_t k = run * length; k < end; ++k)
                 fn(order[k], openers[std::size_t(worker)]);
         },
         workers);
