@@ -46,7 +46,7 @@ int main(int argc, char **argv)
         total += item.size;
 
     timer.restart();
-    const qint64 freed = manager.deleteItems(items).result();
+    const qint64 freed = manager.deleteItems(items).result().bytesFreed;
     const qint64 deleteMs = timer.elapsed();
 
     const int entries = folders * filesPerFolder;

@@ -79,7 +79,7 @@ QFuture<QList<CacheCategory>> CacheEngine::scan()
     });
 }
 
-QFuture<qint64> CacheEngine::clean(const QList<CacheCategory> &categories)
+QFuture<RemovalResult> CacheEngine::clean(const QList<CacheCategory> &categories)
 {
     return m_queue.submit([this, categories] { return cleanBlocking(categories); });
 }
@@ -209,12 +209,12 @@ QList<CacheCategory> CacheEngine::measure(const QList<Candidate> &candidates, co
                              m_stop.get_token(), cancelled);
 }
 
-qint64 CacheEngine::cleanBlocking(const QList<CacheCategory> &categories)
+RemovalResult CacheEngine::cleanBlocking(const QList<CacheCategory> &categories)
 {
     // Every item is reached from the home folder, or from the XDG cache folder wherever it is.
     const CleanRemoval::RemoveFunction remove =
         m_remove ? m_remove : CleanRemoval::removerBeneath({m_home, Paths::xdgBaseFolder(Paths::XdgBase::cache, m_home)});
-    qint64 total = 0;
+    RemovalResult result;
     for (const CacheCategory &category : categories) {
         if (isExcluded(category.path))
             continue;
@@ -227,15 +227,17 @@ qint64 CacheEngine::cleanBlocking(const QList<CacheCategory> &categories)
                 continue;
             const qint64 measured = sizeOfItem(path);
             const RemovalOutcome outcome = removeKeepingExclusions(path, remove);
-            if (outcome.failed)
+            if (outcome.failed) {
                 Console::printLine(QStringLiteral("Failed to remove item: ") + QUrl::fromLocalFile(path).toString()
                                    + QStringLiteral(": ") + outcome.error);
+                result.addFailure(path, outcome.error);
+            }
             // Counted on the scale of the listing, and never more than was actually freed (a
             // file measures by its length, which a sparse file never held on disk).
-            total += std::min(measured, outcome.bytesFreed);
+            result.bytesFreed += std::min(measured, outcome.bytesFreed);
         }
     }
-    return total;
+    return result;
 }
 
 QString CacheEngine::displayNameFromBundleID(const QString &name)

@@ -3,6 +3,7 @@
 #include "core/models/CacheCategory.h"
 #include "core/platform/Paths.h"
 #include "core/services/CleanRemoval.h"
+#include "core/services/RemovalResult.h"
 
 #include <QFuture>
 #include <QList>
@@ -20,7 +21,8 @@
 // all three parts at once. The destructor stops a running scan and waits for it.
 // Failures: an excluded or unlistable root gives an empty part and unreadable entries are
 // skipped, so a scan never fails. A clean carries on past items it cannot remove, printing one
-// "Failed to remove item:" line for each, and counts only the bytes it actually removed.
+// "Failed to remove item:" line for each and reporting it in its result, and counts only the
+// bytes it actually removed.
 // Excluded folders are neither listed nor touched, also when they lie deep inside a cache.
 // A clean reaches every item from the home folder (the XDG cache folder for what lies there)
 // one folder at a time without following a link, so a folder swapped for a link after the scan
@@ -39,8 +41,9 @@ public:
     // User caches (Library/Caches, then the XDG cache folder), then sandbox caches (containers,
     // then Flatpak applications), then logs. Cancelling the future stops at the next folder.
     QFuture<QList<CacheCategory>> scan();
-    // Empties each category's folder (the folder itself stays) and returns the bytes removed.
-    QFuture<qint64> clean(const QList<CacheCategory> &categories);
+    // Empties each category's folder (the folder itself stays): the bytes removed, and each
+    // item inside that could not be removed.
+    QFuture<RemovalResult> clean(const QList<CacheCategory> &categories);
 
     // The parts of a scan, blocking, for callers that already run off the main thread.
     QList<CacheCategory> scanUserCaches(const QString &folder, CacheCategory::Group group);
@@ -48,7 +51,7 @@ public:
     // The caches of Flatpak applications: <folder>/<id>/cache for each application's data folder.
     QList<CacheCategory> scanFlatpakCaches(const QString &folder);
     QList<CacheCategory> scanLogs(const QString &folder);
-    qint64 cleanBlocking(const QList<CacheCategory> &categories);
+    RemovalResult cleanBlocking(const QList<CacheCategory> &categories);
 
     static QString displayNameFromBundleID(const QString &name);
     static bool isBrowserCache(const QString &name, const QString &path);

@@ -146,7 +146,7 @@ QFuture<QList<DeveloperTarget>> DeveloperCleanEngine::scan()
     });
 }
 
-QFuture<qint64> DeveloperCleanEngine::clean(const QList<DeveloperTarget> &targets)
+QFuture<RemovalResult> DeveloperCleanEngine::clean(const QList<DeveloperTarget> &targets)
 {
     return m_queue.submit([this, targets] { return cleanBlocking(targets); });
 }
@@ -197,7 +197,7 @@ QList<DeveloperTarget> DeveloperCleanEngine::scanBlocking(const std::function<bo
     return targets;
 }
 
-qint64 DeveloperCleanEngine::cleanBlocking(const QList<DeveloperTarget> &targets)
+RemovalResult DeveloperCleanEngine::cleanBlocking(const QList<DeveloperTarget> &targets)
 {
     // Every target is reached from the home folder, or from the XDG folder that holds it.
     using X = Paths::XdgBase;
@@ -205,19 +205,21 @@ qint64 DeveloperCleanEngine::cleanBlocking(const QList<DeveloperTarget> &targets
         m_remove ? m_remove
                  : CleanRemoval::removerBeneath({m_home, Paths::xdgBaseFolder(X::cache, m_home),
                                                  Paths::xdgBaseFolder(X::config, m_home), Paths::xdgBaseFolder(X::data, m_home)});
-    qint64 total = 0;
+    RemovalResult result;
     for (const DeveloperTarget &target : targets) {
         if (isExcluded(target.path))
             continue;
         const RemovalOutcome outcome = removeKeepingExclusions(target.path, remove);
-        if (outcome.failed)
+        if (outcome.failed) {
             Console::printLine(QStringLiteral("Failed to remove developer target: ") + target.url().toString()
                                + QStringLiteral(": ") + outcome.error);
+            result.addFailure(target.path, outcome.error);
+        }
         // What this removal freed, on the scale of the listing: a target emptied meanwhile by
         // another clean-up, or held by hard links elsewhere, frees less than it measured.
-        total += std::min(target.size, outcome.bytesFreed);
+        result.bytesFreed += std::min(target.size, outcome.bytesFreed);
     }
-    return total;
+    return result;
 }
 
 qint64 DeveloperCleanEngine::directoryAllocatedSize(const QString &folder, std::stop_token stop)

@@ -4,6 +4,7 @@
 #include "core/platform/Paths.h"
 #include "core/platform/Process.h"
 #include "core/services/CleanRemoval.h"
+#include "core/services/RemovalResult.h"
 
 #include <QFuture>
 #include <QList>
@@ -23,11 +24,11 @@
 // thread (one pgrep after another); checkRunningDeveloperTools runs them off it. The destructor
 // stops a running scan and waits for it.
 // Failures: missing, empty or excluded locations give no target; a target that cannot be
-// removed prints one "Failed to remove developer target:" line, counts nothing and the clean
-// goes on; a missing pgrep means "not running". Links are removed themselves, never followed,
-// and excluded folders inside a target stay. Targets are reached from the home folder (or the
-// XDG folder that holds them) one folder at a time without following a link, and removal stays
-// on the target's file system.
+// removed prints one "Failed to remove developer target:" line, is reported in the result, and
+// the clean goes on; a missing pgrep means "not running". Links are removed themselves, never
+// followed, and excluded folders inside a target stay. Targets are reached from the home folder
+// (or the XDG folder that holds them) one folder at a time without following a link, and
+// removal stays on the target's file system.
 // Only what the clean itself freed counts: not what something else removed since the scan, nor
 // files whose data other hard links keep.
 class DeveloperCleanEngine
@@ -69,13 +70,13 @@ public:
     // Largest first; equal sizes keep catalogue order, then DerivedData listing order.
     // Cancelling the future stops at the next location.
     QFuture<QList<DeveloperTarget>> scan();
-    // Removes each target's folder; returns the bytes this clean freed, for each target no more
-    // than its listed size.
-    QFuture<qint64> clean(const QList<DeveloperTarget> &targets);
+    // Removes each target's folder: the bytes this clean freed (for each target no more than
+    // its listed size), and each target that could not be removed in full.
+    QFuture<RemovalResult> clean(const QList<DeveloperTarget> &targets);
 
     // `cancelled` is asked before each location is measured; a cancelled scan leaves the rest out.
     QList<DeveloperTarget> scanBlocking(const std::function<bool()> &cancelled = [] { return false; });
-    qint64 cleanBlocking(const QList<DeveloperTarget> &targets);
+    RemovalResult cleanBlocking(const QList<DeveloperTarget> &targets);
 
     // Allocated bytes below a folder, hidden files and package contents included.
     static qint64 directoryAllocatedSize(const QString &folder, std::stop_token stop = {});

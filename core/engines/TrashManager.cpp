@@ -58,7 +58,7 @@ QFuture<QList<FileItem>> TrashManager::listTrashItems()
     return m_pool.submit([this] { return listNow(); });
 }
 
-QFuture<qint64> TrashManager::deleteItems(const QList<FileItem> &items)
+QFuture<RemovalResult> TrashManager::deleteItems(const QList<FileItem> &items)
 {
     return m_pool.submit([this, items] { return deleteNow(items); });
 }
@@ -146,10 +146,10 @@ qint64 TrashManager::itemSize(const QString &path)
     return FileMeasurement::sizeOfItem(path);
 }
 
-qint64 TrashManager::deleteNow(const QList<FileItem> &items) const
+RemovalResult TrashManager::deleteNow(const QList<FileItem> &items) const
 {
     const QStringList folders = trashFolders();
-    qint64 freed = 0;
+    RemovalResult result;
     for (const FileItem &item : items) {
         const QString path = item.path();
         const QString folder = holdingTrashFolder(folders, path);
@@ -157,16 +157,18 @@ qint64 TrashManager::deleteNow(const QList<FileItem> &items) const
             Console::printLine(QStringLiteral("Failed to remove trash item: ") + path
                                + QStringLiteral(", error: Operation blocked: '") + path
                                + QStringLiteral("' is not an item in the Trash."));
+            result.addFailure(path, QStringLiteral("Operation blocked: '") + path + QStringLiteral("' is not an item in the Trash."));
             continue;
         }
         if (const std::optional<RemovalError> error = FileRemover::removeItem(path, false, m_backend)) {
             Console::printLine(QStringLiteral("Failed to remove trash item: ") + path + QStringLiteral(", error: ")
                                + error->description());
+            result.addFailure(path, error->description());
             continue;
         }
-        freed += item.size;
+        result.bytesFreed += item.size;
         // An entry gone for good takes its record with it.
         FreedesktopTrash::removeInfo(trashFolderOf(folder), Paths::lastComponent(path).toString());
     }
-    return freed;
+    return result;
 }

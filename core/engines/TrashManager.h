@@ -2,6 +2,7 @@
 
 #include "core/models/FileItem.h"
 #include "core/services/FileRemover.h"
+#include "core/services/RemovalResult.h"
 
 #include <QFuture>
 #include <QList>
@@ -18,9 +19,9 @@
 // the Trash folders it lists. Entry sizes count allocated space and never follow
 // a link; the date an entry was trashed comes from its .trashinfo.
 // Threading: the operations run one at a time on the manager's own worker thread and hand back
-// futures; the destructor waits for the running one. Failures never reach the caller: an
-// unreadable folder or entry is left out, and each failed deletion prints one line and costs
-// only its own bytes.
+// futures; the destructor waits for the running one. An unreadable folder or entry is left
+// out; each failed deletion prints one line, is reported in the result and costs only its own
+// bytes.
 class TrashManager
 {
 public:
@@ -36,10 +37,10 @@ public:
     TrashManager &operator=(const TrashManager &) = delete;
 
     QFuture<QList<FileItem>> listTrashItems();
-    // The bytes freed: the listed size of every entry that is gone afterwards (also one that
-    // had vanished before). A path that is not an entry of a listed Trash folder's "files" is
-    // refused with one printed line.
-    QFuture<qint64> deleteItems(const QList<FileItem> &items);
+    // The bytes freed (the listed size of every entry that is gone afterwards, also one that
+    // had vanished before) and each entry that could not be deleted. A path that is not an entry
+    // of a listed Trash folder's "files" is refused with one printed line and reported.
+    QFuture<RemovalResult> deleteItems(const QList<FileItem> &items);
 
     // The folders whose entries are listed, in listing order (the home Trash first): the
     // "files" folder of each Trash folder, each once even when two mount points show it.
@@ -53,7 +54,7 @@ public:
 
 private:
     QList<FileItem> listNow() const;
-    qint64 deleteNow(const QList<FileItem> &items) const;
+    RemovalResult deleteNow(const QList<FileItem> &items) const;
 
     VolumeLister m_volumes;
     FileRemover::Backend m_backend;

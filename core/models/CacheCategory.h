@@ -29,6 +29,8 @@ struct CacheCategory {
     // Whole calendar days from lastModified to `now` (negative for a future date); absent
     // without a date.
     std::optional<int> ageInDays(const QDateTime &now = QDateTime::currentDateTime()) const;
+
+    friend bool operator==(const CacheCategory &, const CacheCategory &) = default;
 };
 
 namespace CacheSafetyLevels {

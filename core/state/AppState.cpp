@@ -1,8 +1,8 @@
 #include "core/state/AppState.h"
 
+#include "core/services/FutureResult.h"
 #include "core/services/Preferences.h"
 
-#include <QFutureWatcher>
 #include <QTimer>
 #include <cmath>
 
@@ -45,6 +45,7 @@ AppState::AppState(FullScanEngines engines, Volumes::Source volumes, PermissionM
     m_permissions->checkFullDiskAccess();
     m_volumeInfo = new VolumeInfo(QUrl::fromLocalFile(QStringLiteral("/")), std::move(volumes), this);
     m_updateChecker = new UpdateChecker(this);
+    m_reclaimRecorder = new ReclaimRecorder([this](CleanCategory category, qint64 bytes) { recordReclaimed(category, bytes); }, this);
 }
 
 // Futures still running on the engines' threads finish there; their watchers go with this
@@ -184,23 +185,12 @@ void AppState::stopTicker()
 }
 
 template <typename T, typename Done>
-void AppState::whenFinished(QFuture<T> future, Done done)
+void AppState::whenFinished(const QFuture<T> &future, Done done)
 {
-    auto *watcher = new QFutureWatcher<T>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [watcher, done = std::move(done)]() mutable {
-        T value{};
-        const QFuture<T> finished = watcher->future();
-        // An engine that gave up without a result found nothing, as far as the scan goes.
-        try {
-            if (!finished.isCanceled() && finished.resultCount() > 0)
-                value = finished.result();
-        } catch (...) {
-            value = T{};
-        }
-        watcher->deleteLater();
-        done(std::move(value));
+    // An engine that gave up without a result found nothing, as far as the scan goes.
+    FutureResult::whenFinished(this, future, [done = std::move(done)](std::optional<T> result) mutable {
+        done(std::move(result).value_or(T{}));
     });
-    watcher->setFuture(future);
 }
 
 void AppState::runStage(quint64 generation, int index)

@@ -6,6 +6,7 @@
 #include "core/services/UpdateChecker.h"
 #include "core/services/VolumeInfo.h"
 #include "core/state/FullScanEngines.h"
+#include "core/state/ReclaimRecorder.h"
 #include "core/state/ScanStats.h"
 
 #include <QElapsedTimer>
@@ -34,6 +35,8 @@ class AppState : public QObject
     Q_PROPERTY(PermissionMonitor *permissions READ permissions CONSTANT)
     Q_PROPERTY(VolumeInfo *volumeInfo READ volumeInfo CONSTANT)
     Q_PROPERTY(UpdateChecker *updateChecker READ updateChecker CONSTANT)
+    // Where screens hand their clean-ups, so that what they free is recorded even after they close.
+    Q_PROPERTY(ReclaimRecorder *reclaimRecorder READ reclaimRecorder CONSTANT)
     Q_PROPERTY(bool isScanning READ isScanning NOTIFY isScanningChanged)
     Q_PROPERTY(qint64 totalReclaimableBytes READ totalReclaimableBytes NOTIFY totalReclaimableBytesChanged)
     // Category title -> bytes, only for categories measured so far.
@@ -69,6 +72,7 @@ public:
     PermissionMonitor *permissions() const { return m_permissions; }
     VolumeInfo *volumeInfo() const { return m_volumeInfo; }
     UpdateChecker *updateChecker() const { return m_updateChecker; }
+    ReclaimRecorder *reclaimRecorder() const { return m_reclaimRecorder; }
 
     bool isScanning() const { return m_isScanning; }
     qint64 totalReclaimableBytes() const { return m_totalReclaimableBytes; }
@@ -109,13 +113,14 @@ private:
     void tick();
     void stopTicker();
     template <typename T, typename Done>
-    void whenFinished(QFuture<T> future, Done done);
+    void whenFinished(const QFuture<T> &future, Done done);
 
     FullScanEngines m_engines;
     std::optional<CleanCategory> m_selectedCategory;
     PermissionMonitor *m_permissions = nullptr;
     VolumeInfo *m_volumeInfo = nullptr;
     UpdateChecker *m_updateChecker = nullptr;
+    ReclaimRecorder *m_reclaimRecorder = nullptr;
     bool m_isScanning = false;
     qint64 m_totalReclaimableBytes = 0;
     QHash<CleanCategory, qint64> m_categoryBytes;

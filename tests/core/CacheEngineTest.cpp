@@ -61,11 +61,15 @@ protected:
         return nullptr;
     }
 
-    static qint64 cleanOf(CacheEngine &engine, const QList<CacheCategory> &categories)
+    static RemovalResult cleanResultOf(CacheEngine &engine, const QList<CacheCategory> &categories)
     {
-        QFuture<qint64> future = engine.clean(categories);
+        QFuture<RemovalResult> future = engine.clean(categories);
         future.waitForFinished();
         return future.result();
+    }
+    static qint64 cleanOf(CacheEngine &engine, const QList<CacheCategory> &categories)
+    {
+        return cleanResultOf(engine, categories).bytesFreed;
     }
 };
 
@@ -389,9 +393,10 @@ TEST_F(CacheEngineTest, AFailedRemovalPrintsALineAndIsNotCounted)
     const qint64 expected = 10000 + 40000; // files directly in the folder count their logical size
 
     testing::internal::CaptureStdout();
-    const qint64 freed = cleanOf(engine, records);
+    const RemovalResult result = cleanResultOf(engine, records);
     const QString out = QString::fromStdString(testing::internal::GetCapturedStdout());
-    EXPECT_EQ(freed, expected);
+    EXPECT_EQ(result.bytesFreed, expected);
+    EXPECT_EQ(result.failures, (QList<RemovalFailure>{{b, QStringLiteral("Operation not permitted")}}));
     EXPECT_EQ(out, QStringLiteral("Failed to remove item: ") + QUrl::fromLocalFile(b).toString()
                        + QStringLiteral(": Operation not permitted\n"));
     EXPECT_TRUE(QFile::exists(b));

@@ -76,11 +76,15 @@ protected:
         future.waitForFinished();
         return future.result();
     }
-    static qint64 cleanOf(DeveloperCleanEngine &engine, const QList<DeveloperTarget> &targets)
+    static RemovalResult cleanResultOf(DeveloperCleanEngine &engine, const QList<DeveloperTarget> &targets)
     {
-        QFuture<qint64> future = engine.clean(targets);
+        QFuture<RemovalResult> future = engine.clean(targets);
         future.waitForFinished();
         return future.result();
+    }
+    static qint64 cleanOf(DeveloperCleanEngine &engine, const QList<DeveloperTarget> &targets)
+    {
+        return cleanResultOf(engine, targets).bytesFreed;
     }
     QString derivedData() const { return home.filePath(QStringLiteral("Library/Developer/Xcode/DerivedData")); }
     static ProcessRunner nothingRuns()
@@ -277,9 +281,10 @@ TEST_F(DeveloperCleanEngineTest, AFailedTargetPrintsOneLineAndTheOthersCount)
     ASSERT_EQ(targets[1].name, QStringLiteral("pip"));
 
     testing::internal::CaptureStdout();
-    const qint64 freed = cleanOf(engine, targets);
+    const RemovalResult result = cleanResultOf(engine, targets);
     const QString out = QString::fromStdString(testing::internal::GetCapturedStdout());
-    EXPECT_EQ(freed, targets[0].size + targets[2].size);
+    EXPECT_EQ(result.bytesFreed, targets[0].size + targets[2].size);
+    EXPECT_EQ(result.failures, (QList<RemovalFailure>{{targets[1].path, QStringLiteral("Directory not empty")}}));
     EXPECT_EQ(out, QStringLiteral("Failed to remove developer target: ") + targets[1].url().toString()
                        + QStringLiteral(": Directory not empty\n"));
     EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral(".cache/pip/f"))));
@@ -329,7 +334,7 @@ TEST_F(DeveloperCleanEngineTest, AScanCancelledBeforeItStartsMeasuresNothing)
     DeveloperCleanEngine engine(home.path(), nothingRuns(), held);
     DeveloperTarget holder;
     holder.path = home.filePath(QStringLiteral("holder"));
-    QFuture<qint64> clean = engine.clean({holder});
+    QFuture<RemovalResult> clean = engine.clean({holder});
     {
         std::unique_lock lock(mutex);
         changed.wait(lock, [&] { return removing; });
@@ -404,7 +409,7 @@ TEST_F(DeveloperCleanEngineTest, OverlappingCleanUpsTogetherCountNoMoreThanExist
                                                                   CacheCategory::Group::userCache);
     ASSERT_EQ(categories.size(), 1);
 
-    const qint64 byCaches = caches.clean(categories).result();
+    const qint64 byCaches = caches.clean(categories).result().bytesFreed;
     const qint64 byDeveloper = cleanOf(developer, targets);
     EXPECT_GT(byCaches, 0);
     EXPECT_LE(byDeveloper, folderBytes) << "only the emptied folder itself was left for it";
@@ -528,7 +533,7 @@ TEST_F(DeveloperCleanEngineTest, RowsFindTheirCachesWhereLinuxKeepsThemAndBothWh
     EXPECT_EQ(found.size(), qsizetype(std::size(linuxLocations)) + 2);
 
     // A clean takes the Linux folders like any other and leaves their neighbours.
-    EXPECT_GT(engine.clean(scanOf(engine)).result(), 0);
+    EXPECT_GT(engine.clean(scanOf(engine)).result().bytesFreed, 0);
     EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral(".config/Code/CachedData"))));
     EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral(".config/Code/User/settings.json"))));
     EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral(".local/share/pnpm/global/pkg"))));

@@ -60,3 +60,4 @@ TEST_F(FileInfoTest, StandardFoldersLiveInTheTemporaryHome)
 }
 
 } // namespace
+

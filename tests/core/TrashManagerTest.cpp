@@ -254,10 +254,15 @@ TEST_F(TrashManagerTest, DeletingCountsRemovedAndVanishedEntriesAndPrintsEachFai
 
     const qint64 expected = find(items, QStringLiteral("Removed"))->size + find(items, QStringLiteral("vanished.txt"))->size;
     ::testing::internal::CaptureStdout();
-    const qint64 freed = manager.deleteItems(items).result();
+    const RemovalResult result = manager.deleteItems(items).result();
     const QString output = QString::fromStdString(::testing::internal::GetCapturedStdout());
 
-    EXPECT_EQ(freed, expected);
+    EXPECT_EQ(result.bytesFreed, expected);
+    QStringList failed;
+    for (const RemovalFailure &failure : result.failures)
+        failed.append(failure.path);
+    EXPECT_EQ(failed, (QStringList{excluded, stubborn, home.path()}));
+    EXPECT_EQ(result.failures.value(1).message, stubborn + QStringLiteral(": Device or resource busy"));
     EXPECT_EQ(output,
               QStringLiteral("Failed to remove trash item: ") + excluded + QStringLiteral(", error: Operation blocked: '")
                   + excluded + QStringLiteral("' is in the exclusion list.\n")
@@ -307,7 +312,9 @@ TEST_F(TrashManagerTest, OnlyEntriesOfTheTrashFoldersItListsAreDeleted)
     };
     TrashManager manager(volumes({home.filePath(QStringLiteral("Volume"))}), untouchable, ::getuid() + 1);
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(manager.deleteItems(items).result(), 0);
+    const RemovalResult result = manager.deleteItems(items).result();
+    EXPECT_EQ(result.bytesFreed, 0);
+    EXPECT_EQ(result.failures.size(), refused.size());
     const QString output = QString::fromStdString(::testing::internal::GetCapturedStdout());
     QString expected;
     for (const QString &path : refused)
@@ -332,7 +339,7 @@ TEST_F(TrashManagerTest, WhatTheSafetyLayerTrashesIsListedAndDeletedForGood)
     EXPECT_GE(items[0].dateModified, before);
     EXPECT_LE(items[0].dateModified, QDateTime::currentDateTime().addSecs(2));
 
-    EXPECT_EQ(manager.deleteItems(items).result(), items[0].size);
+    EXPECT_EQ(manager.deleteItems(items).result().bytesFreed, items[0].size);
     EXPECT_TRUE(QDir(homeFiles()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     EXPECT_TRUE(QDir(homeTrash() + QStringLiteral("/info")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
@@ -397,7 +404,7 @@ TEST_F(TrashManagerTest, ALoopMountedVolumeHasItsOwnTrashFolder)
     EXPECT_EQ(items[0].path(), trash + QStringLiteral("/files/movie.mkv"));
     EXPECT_TRUE(FreedesktopTrash::deletionDate(trash, QStringLiteral("movie.mkv")).has_value());
 
-    EXPECT_EQ(manager.deleteItems(items).result(), items[0].size);
+    EXPECT_EQ(manager.deleteItems(items).result().bytesFreed, items[0].size);
     EXPECT_FALSE(QFile::exists(trash + QStringLiteral("/files/movie.mkv")));
     EXPECT_FALSE(QFile::exists(FreedesktopTrash::infoFile(trash, QStringLiteral("movie.mkv"))));
 }

@@ -89,7 +89,7 @@ Item {
             const view = openScreen()
             const before = App.state.lifetimeBytesReclaimed
             const rows = view.viewModel.rows
-            const id = rows.data(rows.index(0, 0), 257)
+            const id = rows.data(rows.index(0, 0), CacheCategoryListModel.IdRole)
             const sheet = child(view, "singleCleanSheet")
             view.askToClean(id)
             tryCompare(sheet, "opened", true)
@@ -121,14 +121,14 @@ Item {
             compare(child(empty, "emptyStateDescription").textFormat, Text.PlainText)
 
             view.viewModel.searchText = ""
-            view.viewModel.safetyFilter = 2 // nothing is rated dangerous
+            view.viewModel.safetyFilter = CachesViewModel.Dangerous // nothing is rated dangerous
             verify(empty.visible)
             compare(child(empty, "emptyStateDescription").text, "No items match the selected cache filters.")
 
             view.viewModel.searchText = "alpha"
             mouseClick(child(empty, "emptyStateAction"))
             compare(view.viewModel.searchText, "")
-            compare(view.viewModel.safetyFilter, -1)
+            compare(view.viewModel.safetyFilter, CachesViewModel.AllLevels)
             verify(child(view, "cachesList").visible)
         }
 

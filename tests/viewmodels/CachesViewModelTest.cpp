@@ -46,7 +46,7 @@ QStringList names(const QList<CacheCategory> &list)
 // An engine whose scans and clean-ups run until the test finishes them.
 struct HeldEngine {
     QList<std::shared_ptr<QPromise<QList<CacheCategory>>>> scans;
-    QList<std::shared_ptr<QPromise<qint64>>> cleans;
+    QList<std::shared_ptr<QPromise<RemovalResult>>> cleans;
     QList<QList<CacheCategory>> cleaned;
 
     CachesViewModel::Operations operations()
@@ -58,7 +58,7 @@ struct HeldEngine {
                     return promise->future();
                 },
                 [this](const QList<CacheCategory> &categories) {
-                    auto promise = std::make_shared<QPromise<qint64>>();
+                    auto promise = std::make_shared<QPromise<RemovalResult>>();
                     promise->start();
                     cleans.append(promise);
                     cleaned.append(categories);
@@ -70,9 +70,9 @@ struct HeldEngine {
         scans[index]->addResult(result);
         scans[index]->finish();
     }
-    void finishClean(int index, qint64 bytes)
+    void finishClean(int index, qint64 bytes, QList<RemovalFailure> failures = {})
     {
-        cleans[index]->addResult(bytes);
+        cleans[index]->addResult(RemovalResult{bytes, std::move(failures)});
         cleans[index]->finish();
     }
     // A clean-up whose engine gave no result.
@@ -112,7 +112,7 @@ TEST_F(CachesViewModelTest, NewModelIsEmptyIdleAndCleanWithMaxSizeOne)
     EXPECT_TRUE(vm.categories().isEmpty());
     EXPECT_EQ(vm.maxSize(), 1);
     EXPECT_TRUE(vm.groupSlices().isEmpty());
-    EXPECT_EQ(vm.sortOrder(), SortOrder::sizeDescending);
+    EXPECT_EQ(vm.sortOrder(), SortOrder::SizeDescending);
     EXPECT_EQ(vm.contentState(), CachesViewModel::ContentState::Clean);
     EXPECT_EQ(CachesViewModel::sortOrderTitles(),
               (QStringList{"Largest First", "Smallest First", "Name A-Z", "Name Z-A"}));
@@ -183,7 +183,7 @@ TEST_F(CachesViewModelTest, SearchIsCaseInsensitiveContainmentOverNameBundleAndP
     EXPECT_EQ(vm.contentState(), CachesViewModel::ContentState::FilteredEmpty);
     EXPECT_EQ(vm.filteredEmptyDescription(), "No items match 'zzz'. Check your spelling or reset active filters.");
     vm.setSearchText({});
-    vm.setSafetyFilter(int(Level::dangerous));
+    vm.setSafetyLevelFilter(Level::dangerous);
     EXPECT_EQ(vm.contentState(), CachesViewModel::ContentState::FilteredEmpty);
     EXPECT_EQ(vm.filteredEmptyDescription(), "No items match the selected cache filters.");
 }
@@ -192,9 +192,9 @@ TEST_F(CachesViewModelTest, SafetyAndGroupFiltersBothApplyAndClearFiltersKeepsTh
 {
     load({record("A", 50, Group::userCache, Level::caution), record("B", 40, Group::userCache, Level::safe),
           record("C", 30, Group::logs, Level::caution), record("D", 20, Group::userCache, Level::caution)});
-    vm.setSortOrder(SortOrder::sizeAscending);
-    vm.setSafetyFilter(int(Level::caution));
-    vm.setGroupFilter(int(Group::userCache));
+    vm.setSortOrder(SortOrder::SizeAscending);
+    vm.setSafetyLevelFilter(Level::caution);
+    vm.setGroupFilterValue(Group::userCache);
     EXPECT_TRUE(vm.hasViewFilters());
     EXPECT_EQ(rowNames(), (QStringList{"D", "A"}));
     EXPECT_EQ(vm.hintText(), "Filtered to Application Caches • Click bar again to show all");
@@ -203,33 +203,33 @@ TEST_F(CachesViewModelTest, SafetyAndGroupFiltersBothApplyAndClearFiltersKeepsTh
     vm.resetView(); // the search stays
     EXPECT_FALSE(vm.hasViewFilters());
     EXPECT_EQ(rowNames(), (QStringList{"A"}));
-    vm.setGroupFilter(int(Group::logs));
+    vm.setGroupFilterValue(Group::logs);
     vm.clearFilters();
     EXPECT_EQ(vm.searchText(), "");
-    EXPECT_EQ(vm.groupFilter(), -1);
-    EXPECT_EQ(vm.sortOrder(), SortOrder::sizeAscending);
+    EXPECT_EQ(vm.groupFilterValue(), std::nullopt);
+    EXPECT_EQ(vm.sortOrder(), SortOrder::SizeAscending);
     EXPECT_EQ(rowNames(), (QStringList{"D", "B", "A", "C"}));
 }
 
 TEST_F(CachesViewModelTest, GroupAndSafetyTogglesSwitchAndClear)
 {
     load({record("A", 5), record("B", 5, Group::logs)});
-    vm.toggleGroupFilter(int(Group::logs));
-    EXPECT_EQ(vm.groupFilter(), int(Group::logs));
-    vm.toggleGroupFilter(int(Group::userCache));
-    EXPECT_EQ(vm.groupFilter(), int(Group::userCache));
-    vm.toggleGroupFilter(int(Group::userCache));
-    EXPECT_EQ(vm.groupFilter(), -1);
+    vm.toggleGroupFilter(CachesViewModel::groupFilterFor(Group::logs));
+    EXPECT_EQ(vm.groupFilterValue(), Group::logs);
+    vm.toggleGroupFilter(CachesViewModel::groupFilterFor(Group::userCache));
+    EXPECT_EQ(vm.groupFilterValue(), Group::userCache);
+    vm.toggleGroupFilter(CachesViewModel::groupFilterFor(Group::userCache));
+    EXPECT_EQ(vm.groupFilterValue(), std::nullopt);
 
-    vm.toggleSafetyFilter(int(Level::safe));
-    EXPECT_EQ(vm.safetyFilter(), int(Level::safe));
-    vm.toggleSafetyFilter(int(Level::caution));
-    EXPECT_EQ(vm.safetyFilter(), int(Level::caution));
-    vm.toggleSafetyFilter(int(Level::caution));
-    EXPECT_EQ(vm.safetyFilter(), -1);
-    vm.toggleSafetyFilter(int(Level::safe));
-    vm.toggleSafetyFilter(-1); // "All Safety"
-    EXPECT_EQ(vm.safetyFilter(), -1);
+    vm.toggleSafetyFilter(CachesViewModel::safetyFilterFor(Level::safe));
+    EXPECT_EQ(vm.safetyLevelFilter(), Level::safe);
+    vm.toggleSafetyFilter(CachesViewModel::safetyFilterFor(Level::caution));
+    EXPECT_EQ(vm.safetyLevelFilter(), Level::caution);
+    vm.toggleSafetyFilter(CachesViewModel::safetyFilterFor(Level::caution));
+    EXPECT_EQ(vm.safetyLevelFilter(), std::nullopt);
+    vm.toggleSafetyFilter(CachesViewModel::safetyFilterFor(Level::safe));
+    vm.toggleSafetyFilter(CachesViewModel::SafetyFilter::AllLevels); // "All Safety"
+    EXPECT_EQ(vm.safetyLevelFilter(), std::nullopt);
 }
 
 struct SortCase {
@@ -253,10 +253,10 @@ TEST_P(CachesSortTest, SortsStablyWithinEachSection)
 
 INSTANTIATE_TEST_SUITE_P(
     Orders, CachesSortTest,
-    ::testing::Values(SortCase{SortOrder::sizeDescending, {"alpha", "Alpha", "first", "second", "beta"}},
-                      SortCase{SortOrder::sizeAscending, {"beta", "first", "second", "Alpha", "alpha"}},
-                      SortCase{SortOrder::nameAZ, {"alpha", "Alpha", "beta", "first", "second"}},
-                      SortCase{SortOrder::nameZA, {"second", "first", "beta", "alpha", "Alpha"}}));
+    ::testing::Values(SortCase{SortOrder::SizeDescending, {"alpha", "Alpha", "first", "second", "beta"}},
+                      SortCase{SortOrder::SizeAscending, {"beta", "first", "second", "Alpha", "alpha"}},
+                      SortCase{SortOrder::NameAZ, {"alpha", "Alpha", "beta", "first", "second"}},
+                      SortCase{SortOrder::NameZA, {"second", "first", "beta", "alpha", "Alpha"}}));
 
 TEST_F(CachesViewModelTest, SectionsFollowGroupOrderAndAGroupFilterShowsOneSection)
 {
@@ -267,7 +267,7 @@ TEST_F(CachesViewModelTest, SectionsFollowGroupOrderAndAGroupFilterShowsOneSecti
     EXPECT_EQ(sections[0].toMap().value("size").toLongLong(), 30);
     EXPECT_EQ(sections[0].toMap().value("count").toInt(), 2);
     EXPECT_EQ(sections[0].toMap().value("symbol").toString(), "folder.badge.gearshape");
-    vm.setGroupFilter(int(Group::browserCache));
+    vm.setGroupFilterValue(Group::browserCache);
     EXPECT_EQ(rowNames(), (QStringList{"Web"}));
     EXPECT_EQ(vm.sectionValues().size(), 1);
 }
@@ -276,7 +276,7 @@ TEST_F(CachesViewModelTest, GroupSlicesCoverAllRecordsInGroupOrderWhateverTheFil
 {
     load({record("L", 300, Group::logs), record("U", 100), record("S", 400, Group::sandboxCache), record("U2", 200)});
     vm.setSearchText("U2");
-    vm.setGroupFilter(int(Group::userCache));
+    vm.setGroupFilterValue(Group::userCache);
     const QList<CacheGroupSlice> slices = vm.groupSlices();
     ASSERT_EQ(slices.size(), 3);
     EXPECT_EQ(slices[0].id, "Application Caches");
@@ -321,7 +321,7 @@ TEST_F(CachesViewModelTest, SelectionsHiddenBySearchOrFiltersStillCount)
     EXPECT_EQ(vm.selectedSize(), 700);
 
     vm.setSearchText("a"); // Alpha, Beta, Gamma
-    vm.setGroupFilter(int(Group::logs));
+    vm.setGroupFilterValue(Group::logs);
     vm.deselectAll();
     EXPECT_EQ(vm.selectedIDs(), (QSet<QUuid>{safeA.id, caution.id}));
     vm.selectAllSafe(); // hidden safe records too, and Beta stays
@@ -334,10 +334,10 @@ TEST_F(CachesViewModelTest, SelectionsHiddenBySearchOrFiltersStillCount)
 
     // A section's buttons act on the rows it shows.
     vm.clearFilters();
-    vm.deselectGroup(int(Group::userCache));
+    vm.deselectGroup(CachesViewModel::groupFilterFor(Group::userCache));
     EXPECT_EQ(vm.selectedIDs(), (QSet<QUuid>{safeLog.id}));
     vm.setSearchText("alpha");
-    vm.selectGroup(int(Group::userCache));
+    vm.selectGroup(CachesViewModel::groupFilterFor(Group::userCache));
     EXPECT_EQ(vm.selectedIDs(), (QSet<QUuid>{safeLog.id, safeA.id}));
 }
 
@@ -352,14 +352,14 @@ TEST_F(CachesViewModelTest, RowsFollowFiltersByInsertAndRemoveAndCarryTheirSelec
     QSignalSpy removed(rows, &QAbstractItemModel::rowsRemoved);
     QSignalSpy inserted(rows, &QAbstractItemModel::rowsInserted);
 
-    vm.setSafetyFilter(int(Level::safe));
+    vm.setSafetyLevelFilter(Level::safe);
     EXPECT_EQ(rowNames(), (QStringList{"A", "C"}));
-    vm.setSafetyFilter(-1);
+    vm.setSafetyLevelFilter(std::nullopt);
     EXPECT_EQ(rowNames(), (QStringList{"A", "B", "C"}));
     EXPECT_EQ(removed.count(), 1);
     EXPECT_EQ(inserted.count(), 1);
     EXPECT_EQ(resets.count(), 0);
-    vm.setSortOrder(SortOrder::nameZA); // a new order starts over
+    vm.setSortOrder(SortOrder::NameZA); // a new order starts over
     EXPECT_EQ(resets.count(), 1);
     EXPECT_EQ(rowNames(), (QStringList{"B", "A", "C"}));
 
@@ -448,7 +448,7 @@ TEST_F(CachesViewModelTest, BatchCleanEmptiesTheWholeSelectionThenRescans)
     const CacheCategory shown = record("Shown", 200);
     const CacheCategory unselected = record("Review", 300, Group::userCache, Level::caution);
     load({shown, unselected, hidden});
-    vm.setGroupFilter(int(Group::userCache));
+    vm.setGroupFilterValue(Group::userCache);
 
     QSignalSpy cleaned(&vm, &CachesViewModel::selectedCleaned);
     vm.cleanSelected();

@@ -2,7 +2,8 @@
 
 #include "core/models/CacheCategory.h"
 
-#include <QAbstractListModel>
+#include "viewmodels/shared/RowListModel.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QSet>
@@ -10,16 +11,12 @@
 #include <QtQml/qqmlregistration.h>
 
 // The rows of the caches list as QML sees them: the filtered records, section by section, with
-// everything a row shows. The owner hands over whole lists; a list that keeps the order of the
-// rows already shown (a filter narrowed or widened) becomes row removals and insertions, so
-// rows animate in and out, and any other change (a new scan, a new sort order) is a reset.
-// Main thread only.
-class CacheCategoryListModel : public QAbstractListModel
+// everything a row shows. Rows change as RowListModel describes. Main thread only.
+class CacheCategoryListModel : public RowListModel
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the caches view model.")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role {
@@ -46,11 +43,9 @@ public:
 
     explicit CacheCategoryListModel(QObject *parent = nullptr);
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    int count() const { return int(m_rows.size()); }
     const QList<CacheCategory> &rows() const { return m_rows; }
 
     void setRows(const QList<CacheCategory> &rows);
@@ -60,13 +55,7 @@ public:
     // The moment ages are measured from (now unless a test fixes it).
     void setNow(const QDateTime &now);
 
-signals:
-    void countChanged();
-
 private:
-    bool keepsOrder(const QList<CacheCategory> &rows) const;
-    void emitRoleChanged(int first, int last, const QList<int> &roles);
-
     QList<CacheCategory> m_rows;
     QSet<QUuid> m_selected;
     qint64 m_maxSize = 1;

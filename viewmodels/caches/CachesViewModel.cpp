@@ -6,7 +6,6 @@
 #include "viewmodels/caches/CachePresentation.h"
 
 #include <QCollator>
-#include <QFutureWatcher>
 #include <QThreadPool>
 #include <QVariantMap>
 
@@ -14,50 +13,97 @@
 
 namespace {
 
-bool isInside(const QString &path, const QString &folder)
-{
-    return path == folder || (path.startsWith(folder) && path.at(folder.size()) == u'/');
-}
-
-template <typename Enum>
-std::optional<Enum> enumFromInt(int value, int caseCount)
-{
-    if (value < 0 || value >= caseCount)
-        return std::nullopt;
-    return static_cast<Enum>(value);
-}
+const QUuid &idOf(const CacheCategory &category) { return category.id; }
 
 } // namespace
 
 CachesViewModel::CachesViewModel(QObject *parent)
     : QObject(parent)
+    , m_tracker(new OperationTracker(this))
+    , m_report(new CleanupReport(this))
     , m_rows(new CacheCategoryListModel(this))
 {
+    connect(m_tracker, &OperationTracker::isScanningChanged, this, [this] {
+        emit isScanningChanged();
+        updateContentState();
+    });
+    connect(m_tracker, &OperationTracker::isCleaningChanged, this, &CachesViewModel::isCleaningChanged);
 }
 
 CachesViewModel::~CachesViewModel()
 {
     // A clean-up runs to its end without holding up the window: the engine is let go on a
-    // worker, where its destructor stops a scan and waits for the clean-up.
-    if (m_engine && m_pendingJobs > 0)
+    // worker, where its destructor stops a scan and waits for the clean-up. The reclaim
+    // recorder still holds the clean-up's future and records what it freed.
+    if (m_engine && m_tracker->pendingFutures() > 0)
         QThreadPool::globalInstance()->start([engine = std::move(m_engine)]() mutable { engine.reset(); });
+}
+
+std::optional<CacheCategory::SafetyLevel> CachesViewModel::safetyLevel(SafetyFilter filter)
+{
+    switch (filter) {
+    case SafetyFilter::AllLevels: return std::nullopt;
+    case SafetyFilter::Safe: return CacheCategory::SafetyLevel::safe;
+    case SafetyFilter::Caution: return CacheCategory::SafetyLevel::caution;
+    case SafetyFilter::Dangerous: return CacheCategory::SafetyLevel::dangerous;
+    }
+    return std::nullopt;
+}
+
+CachesViewModel::SafetyFilter CachesViewModel::safetyFilterFor(std::optional<CacheCategory::SafetyLevel> level)
+{
+    if (!level)
+        return SafetyFilter::AllLevels;
+    switch (*level) {
+    case CacheCategory::SafetyLevel::safe: return SafetyFilter::Safe;
+    case CacheCategory::SafetyLevel::caution: return SafetyFilter::Caution;
+    case CacheCategory::SafetyLevel::dangerous: return SafetyFilter::Dangerous;
+    }
+    return SafetyFilter::AllLevels;
+}
+
+std::optional<CacheCategory::Group> CachesViewModel::group(GroupFilter filter)
+{
+    switch (filter) {
+    case GroupFilter::AllGroups: return std::nullopt;
+    case GroupFilter::UserCache: return CacheCategory::Group::userCache;
+    case GroupFilter::SandboxCache: return CacheCategory::Group::sandboxCache;
+    case GroupFilter::BrowserCache: return CacheCategory::Group::browserCache;
+    case GroupFilter::Logs: return CacheCategory::Group::logs;
+    case GroupFilter::BrokenPrefs: return CacheCategory::Group::brokenPrefs;
+    }
+    return std::nullopt;
+}
+
+CachesViewModel::GroupFilter CachesViewModel::groupFilterFor(std::optional<CacheCategory::Group> group)
+{
+    if (!group)
+        return GroupFilter::AllGroups;
+    switch (*group) {
+    case CacheCategory::Group::userCache: return GroupFilter::UserCache;
+    case CacheCategory::Group::sandboxCache: return GroupFilter::SandboxCache;
+    case CacheCategory::Group::browserCache: return GroupFilter::BrowserCache;
+    case CacheCategory::Group::logs: return GroupFilter::Logs;
+    case CacheCategory::Group::brokenPrefs: return GroupFilter::BrokenPrefs;
+    }
+    return GroupFilter::AllGroups;
 }
 
 QString CachesViewModel::sortOrderRawValue(SortOrder order)
 {
     switch (order) {
-    case SortOrder::sizeDescending: return QStringLiteral("Largest First");
-    case SortOrder::sizeAscending: return QStringLiteral("Smallest First");
-    case SortOrder::nameAZ: return QStringLiteral("Name A-Z");
-    case SortOrder::nameZA: return QStringLiteral("Name Z-A");
+    case SortOrder::SizeDescending: return QStringLiteral("Largest First");
+    case SortOrder::SizeAscending: return QStringLiteral("Smallest First");
+    case SortOrder::NameAZ: return QStringLiteral("Name A-Z");
+    case SortOrder::NameZA: return QStringLiteral("Name Z-A");
     }
     return {};
 }
 
 QStringList CachesViewModel::sortOrderTitles()
 {
-    return {sortOrderRawValue(SortOrder::sizeDescending), sortOrderRawValue(SortOrder::sizeAscending),
-            sortOrderRawValue(SortOrder::nameAZ), sortOrderRawValue(SortOrder::nameZA)};
+    return {sortOrderRawValue(SortOrder::SizeDescending), sortOrderRawValue(SortOrder::SizeAscending),
+            sortOrderRawValue(SortOrder::NameAZ), sortOrderRawValue(SortOrder::NameZA)};
 }
 
 QString CachesViewModel::homePath() const { return m_homePath.isEmpty() ? Paths::homePath() : m_homePath; }
@@ -68,7 +114,7 @@ void CachesViewModel::setHomePath(const QString &path)
         return;
     m_homePath = path;
     // An engine made for the old home goes; the next scan makes one for the new home.
-    if (m_engine && m_pendingJobs == 0) {
+    if (m_engine && m_tracker->pendingFutures() == 0) {
         m_engine.reset();
         m_operations.reset();
     }
@@ -76,6 +122,14 @@ void CachesViewModel::setHomePath(const QString &path)
 }
 
 void CachesViewModel::setOperations(Operations operations) { m_operations = std::move(operations); }
+
+void CachesViewModel::setReclaimRecorder(ReclaimRecorder *recorder)
+{
+    if (recorder == m_recorder)
+        return;
+    m_recorder = recorder;
+    emit reclaimRecorderChanged();
+}
 
 CachesViewModel::Operations &CachesViewModel::operations()
 {
@@ -88,19 +142,6 @@ CachesViewModel::Operations &CachesViewModel::operations()
         };
     }
     return *m_operations;
-}
-
-template <typename T, typename Done>
-void CachesViewModel::whenFinished(const QFuture<T> &future, Done done)
-{
-    ++m_pendingJobs;
-    auto *watcher = new QFutureWatcher<T>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, done = std::move(done)]() mutable {
-        --m_pendingJobs;
-        watcher->deleteLater();
-        done(watcher->future());
-    });
-    watcher->setFuture(future);
 }
 
 // ---- Filters, sort and derived values
@@ -138,20 +179,6 @@ void CachesViewModel::setGroupFilterValue(std::optional<CacheCategory::Group> gr
     refreshRows();
 }
 
-int CachesViewModel::safetyFilter() const { return m_safetyFilter ? int(*m_safetyFilter) : -1; }
-
-void CachesViewModel::setSafetyFilter(int level)
-{
-    setSafetyLevelFilter(enumFromInt<CacheCategory::SafetyLevel>(level, int(CacheSafetyLevels::allCases().size())));
-}
-
-int CachesViewModel::groupFilter() const { return m_groupFilter ? int(*m_groupFilter) : -1; }
-
-void CachesViewModel::setGroupFilter(int group)
-{
-    setGroupFilterValue(enumFromInt<CacheCategory::Group>(group, int(CacheGroups::allCases().size())));
-}
-
 void CachesViewModel::setSortOrder(SortOrder order)
 {
     if (order == m_sortOrder)
@@ -161,10 +188,12 @@ void CachesViewModel::setSortOrder(SortOrder order)
     refreshRows();
 }
 
-void CachesViewModel::setSortOrderValue(int order)
+void CachesViewModel::setSortOrderTitle(const QString &title)
 {
-    if (const auto value = enumFromInt<SortOrder>(order, int(sortOrderTitles().size())))
-        setSortOrder(*value);
+    for (const SortOrder order : {SortOrder::SizeDescending, SortOrder::SizeAscending, SortOrder::NameAZ, SortOrder::NameZA}) {
+        if (sortOrderRawValue(order) == title)
+            setSortOrder(order);
+    }
 }
 
 QList<CacheCategory> CachesViewModel::filteredCategories() const
@@ -183,17 +212,17 @@ QList<CacheCategory> CachesViewModel::filteredCategories() const
         result.append(category);
     }
     switch (m_sortOrder) {
-    case SortOrder::sizeDescending:
+    case SortOrder::SizeDescending:
         std::stable_sort(result.begin(), result.end(), [](const auto &a, const auto &b) { return a.size > b.size; });
         break;
-    case SortOrder::sizeAscending:
+    case SortOrder::SizeAscending:
         std::stable_sort(result.begin(), result.end(), [](const auto &a, const auto &b) { return a.size < b.size; });
         break;
-    case SortOrder::nameAZ:
-    case SortOrder::nameZA: {
+    case SortOrder::NameAZ:
+    case SortOrder::NameZA: {
         QCollator collator;
         collator.setCaseSensitivity(Qt::CaseInsensitive);
-        const int sign = m_sortOrder == SortOrder::nameAZ ? 1 : -1;
+        const int sign = m_sortOrder == SortOrder::NameAZ ? 1 : -1;
         std::stable_sort(result.begin(), result.end(), [&](const auto &a, const auto &b) {
             return sign * collator.compare(a.displayName, b.displayName) < 0;
         });
@@ -205,12 +234,7 @@ QList<CacheCategory> CachesViewModel::filteredCategories() const
 
 qint64 CachesViewModel::selectedSize() const
 {
-    qint64 total = 0;
-    for (const CacheCategory &category : m_categories) {
-        if (m_selectedIDs.contains(category.id))
-            total += category.size;
-    }
-    return total;
+    return m_selection.sum(m_categories, idOf, [](const CacheCategory &category) { return category.size; });
 }
 
 qint64 CachesViewModel::maxSize() const
@@ -260,7 +284,7 @@ QVariantList CachesViewModel::groupSliceValues() const
     for (const CacheGroupSlice &slice : groupSlices()) {
         values.append(QVariantMap{
             {QStringLiteral("id"), slice.id},
-            {QStringLiteral("group"), int(slice.group)},
+            {QStringLiteral("group"), QVariant::fromValue(groupFilterFor(slice.group))},
             {QStringLiteral("size"), QVariant::fromValue<qint64>(slice.size)},
             {QStringLiteral("count"), slice.count},
             {QStringLiteral("proportion"), slice.proportion},
@@ -283,7 +307,7 @@ QVariantList CachesViewModel::sectionValues() const
         for (const CacheCategory &category : members)
             size += category.size;
         values.append(QVariantMap{
-            {QStringLiteral("group"), int(group)},
+            {QStringLiteral("group"), QVariant::fromValue(groupFilterFor(group))},
             {QStringLiteral("title"), CachePresentation::groupTitle(group)},
             {QStringLiteral("symbol"), CachePresentation::groupSymbol(group)},
             {QStringLiteral("colorName"), CachePresentation::groupColorName(group)},
@@ -294,12 +318,10 @@ QVariantList CachesViewModel::sectionValues() const
     return values;
 }
 
-CachesViewModel::ContentState CachesViewModel::contentState() const { return m_contentState; }
-
 void CachesViewModel::updateContentState()
 {
     ContentState state = ContentState::Clean;
-    if (m_isScanning)
+    if (isScanning())
         state = ContentState::Scanning;
     else if (m_rows->count() == 0 && !m_categories.isEmpty())
         state = ContentState::FilteredEmpty;
@@ -327,7 +349,7 @@ QString CachesViewModel::hintText() const
 
 QString CachesViewModel::batchCleanTitle() const
 {
-    return QStringLiteral("Clean %1 Cache Targets?").arg(m_selectedIDs.size());
+    return QStringLiteral("Clean %1 Cache Targets?").arg(m_selection.count());
 }
 
 std::optional<CacheCategory> CachesViewModel::categoryByID(const QUuid &id) const
@@ -349,7 +371,7 @@ QVariantMap CachesViewModel::category(const QString &id) const
         {QStringLiteral("displayName"), found->displayName},
         {QStringLiteral("path"), found->path},
         {QStringLiteral("size"), QVariant::fromValue<qint64>(found->size)},
-        {QStringLiteral("group"), int(found->group)},
+        {QStringLiteral("group"), QVariant::fromValue(groupFilterFor(found->group))},
         {QStringLiteral("colorName"), CachePresentation::groupColorName(found->group)},
     };
 }
@@ -379,12 +401,11 @@ void CachesViewModel::setCategories(QList<CacheCategory> categories)
     refreshRows();
 }
 
-void CachesViewModel::setSelection(QSet<QUuid> selection)
+void CachesViewModel::selectionUpdated(bool changed)
 {
-    if (selection == m_selectedIDs)
+    if (!changed)
         return;
-    m_selectedIDs = std::move(selection);
-    m_rows->setSelection(m_selectedIDs);
+    m_rows->setSelection(m_selection.ids());
     emit selectionChanged();
 }
 
@@ -408,29 +429,14 @@ void CachesViewModel::refreshRows()
 
 void CachesViewModel::selectAllSafe()
 {
-    QSet<QUuid> selection = m_selectedIDs;
-    for (const CacheCategory &category : m_categories) {
-        if (category.safetyLevel == CacheCategory::SafetyLevel::safe)
-            selection.insert(category.id);
-    }
-    setSelection(std::move(selection));
+    selectionUpdated(m_selection.insertWhere(m_categories, idOf, [](const CacheCategory &category) {
+        return category.safetyLevel == CacheCategory::SafetyLevel::safe;
+    }));
 }
 
-void CachesViewModel::selectAllFiltered()
-{
-    QSet<QUuid> selection = m_selectedIDs;
-    for (const CacheCategory &category : m_rows->rows())
-        selection.insert(category.id);
-    setSelection(std::move(selection));
-}
+void CachesViewModel::selectAllFiltered() { selectionUpdated(m_selection.insertAll(m_rows->rows(), idOf)); }
 
-void CachesViewModel::deselectAll()
-{
-    QSet<QUuid> selection = m_selectedIDs;
-    for (const CacheCategory &category : m_rows->rows())
-        selection.remove(category.id);
-    setSelection(std::move(selection));
-}
+void CachesViewModel::deselectAll() { selectionUpdated(m_selection.removeAll(m_rows->rows(), idOf)); }
 
 void CachesViewModel::toggleSelection(const QString &id) { toggleSelection(QUuid::fromString(id)); }
 
@@ -438,35 +444,30 @@ void CachesViewModel::toggleSelection(const QUuid &id)
 {
     if (id.isNull())
         return;
-    QSet<QUuid> selection = m_selectedIDs;
-    if (!selection.remove(id))
-        selection.insert(id);
-    setSelection(std::move(selection));
+    selectionUpdated(m_selection.toggle(id));
 }
 
-void CachesViewModel::selectGroup(int group)
+void CachesViewModel::selectGroup(GroupFilter filter)
 {
-    QSet<QUuid> selection = m_selectedIDs;
-    for (const CacheCategory &category : m_rows->rows()) {
-        if (int(category.group) == group)
-            selection.insert(category.id);
-    }
-    setSelection(std::move(selection));
+    const auto chosen = group(filter);
+    selectionUpdated(m_selection.insertWhere(m_rows->rows(), idOf, [&](const CacheCategory &c) { return c.group == chosen; }));
 }
 
-void CachesViewModel::deselectGroup(int group)
+void CachesViewModel::deselectGroup(GroupFilter filter)
 {
-    QSet<QUuid> selection = m_selectedIDs;
-    for (const CacheCategory &category : m_rows->rows()) {
-        if (int(category.group) == group)
-            selection.remove(category.id);
-    }
-    setSelection(std::move(selection));
+    const auto chosen = group(filter);
+    selectionUpdated(m_selection.removeWhere(m_rows->rows(), idOf, [&](const CacheCategory &c) { return c.group == chosen; }));
 }
 
-void CachesViewModel::toggleGroupFilter(int group) { setGroupFilter(groupFilter() == group ? -1 : group); }
+void CachesViewModel::toggleGroupFilter(GroupFilter filter)
+{
+    setGroupFilter(groupFilter() == filter ? GroupFilter::AllGroups : filter);
+}
 
-void CachesViewModel::toggleSafetyFilter(int level) { setSafetyFilter(level < 0 || safetyFilter() == level ? -1 : level); }
+void CachesViewModel::toggleSafetyFilter(SafetyFilter filter)
+{
+    setSafetyFilter(safetyFilter() == filter ? SafetyFilter::AllLevels : filter);
+}
 
 void CachesViewModel::resetView()
 {
@@ -482,83 +483,65 @@ void CachesViewModel::clearFilters()
 
 // ---- Scans and clean-ups
 
-void CachesViewModel::setScanning(bool scanning)
+void CachesViewModel::scanCaches()
 {
-    if (scanning == m_isScanning)
-        return;
-    m_isScanning = scanning;
-    emit isScanningChanged();
-    updateContentState();
+    m_tracker->scan(operations().scan(), [this](std::optional<QList<CacheCategory>> found) { applyScan(std::move(found)); });
 }
 
-void CachesViewModel::scanCaches() { startScan({}); }
-
-void CachesViewModel::startScan(std::function<void()> whenEnded)
+void CachesViewModel::applyScan(std::optional<QList<CacheCategory>> found)
 {
-    const quint64 generation = ++m_scanGeneration;
-    setScanning(true);
-    whenFinished(operations().scan(), [this, generation, whenEnded = std::move(whenEnded)](const QFuture<QList<CacheCategory>> &result) {
-        finishScan(generation, result);
-        if (whenEnded)
-            whenEnded();
-    });
-}
-
-void CachesViewModel::finishScan(quint64 generation, const QFuture<QList<CacheCategory>> &result)
-{
-    // Only the latest scan started may change the list, and the model scans until it ends.
-    if (generation != m_scanGeneration)
+    // A scan that gave nothing (cancelled, failed) leaves the list as it was.
+    if (!found)
         return;
-    if (!result.isCanceled() && result.resultCount() > 0) {
-        QList<CacheCategory> found = result.result();
-        QSet<QUuid> safe;
-        for (const CacheCategory &category : found) {
-            if (category.safetyLevel == CacheCategory::SafetyLevel::safe)
-                safe.insert(category.id);
-        }
-        m_selectedIDs = safe;
-        m_rows->setSelection(m_selectedIDs);
-        setCategories(std::move(found));
-        emit selectionChanged();
+    QSet<QUuid> safe;
+    for (const CacheCategory &category : *found) {
+        if (category.safetyLevel == CacheCategory::SafetyLevel::safe)
+            safe.insert(category.id);
     }
-    setScanning(false);
+    const bool selectionChanged = m_selection.replace(std::move(safe));
+    m_rows->setSelection(m_selection.ids());
+    setCategories(std::move(*found));
+    if (selectionChanged)
+        emit this->selectionChanged();
 }
 
-void CachesViewModel::beginCleanup()
+QFuture<RemovalResult> CachesViewModel::startClean(const QList<CacheCategory> &categories)
 {
-    if (++m_runningCleanups == 1)
-        emit isCleaningChanged();
+    QFuture<RemovalResult> future = operations().clean(categories);
+    if (m_recorder)
+        m_recorder->track(CleanCategory::caches, future);
+    return future;
 }
 
-void CachesViewModel::endCleanup()
+void CachesViewModel::setLastCleanedBytes(qint64 bytes)
 {
-    if (--m_runningCleanups == 0)
-        emit isCleaningChanged();
+    if (bytes == m_lastCleanedBytes)
+        return;
+    m_lastCleanedBytes = bytes;
+    emit lastCleanedBytesChanged();
 }
 
 void CachesViewModel::cleanSelected()
 {
     QList<CacheCategory> chosen;
     for (const CacheCategory &category : m_categories) {
-        if (m_selectedIDs.contains(category.id))
+        if (m_selection.contains(category.id))
             chosen.append(category);
     }
-    beginCleanup();
-    whenFinished(operations().clean(chosen), [this](const QFuture<qint64> &result) {
-        if (result.isCanceled() || result.resultCount() == 0) {
-            endCleanup();
+    m_tracker->clean(startClean(chosen), [this](std::optional<RemovalResult> result, OperationTracker::CleanupHold hold) {
+        if (!result) {
             emit cleanupFailed();
             return;
         }
-        const qint64 bytes = result.result();
-        if (bytes != m_lastCleanedBytes) {
-            m_lastCleanedBytes = bytes;
-            emit lastCleanedBytesChanged();
-        }
-        startScan([this, bytes] {
-            endCleanup();
-            emit selectedCleaned(bytes);
-        });
+        setLastCleanedBytes(result->bytesFreed);
+        m_report->report(*result);
+        // The clean-up counts until its rescan has ended.
+        const qint64 bytes = result->bytesFreed;
+        m_tracker->scan(operations().scan(), [this](std::optional<QList<CacheCategory>> found) { applyScan(std::move(found)); },
+                        [this, bytes, hold = std::move(hold)]() mutable {
+                            hold.reset();
+                            emit selectedCleaned(bytes);
+                        });
     });
 }
 
@@ -567,28 +550,25 @@ void CachesViewModel::cleanCache(const QString &id)
     const std::optional<CacheCategory> target = categoryByID(QUuid::fromString(id));
     if (!target)
         return;
-    beginCleanup();
-    whenFinished(operations().clean({*target}), [this, target = *target](const QFuture<qint64> &result) {
-        if (result.isCanceled() || result.resultCount() == 0) {
-            endCleanup();
+    m_tracker->clean(startClean({*target}), [this, target = *target](std::optional<RemovalResult> result) {
+        if (!result) {
             emit cleanupFailed();
             return;
         }
-        // The folder is empty now: its row goes, and so does any row of a folder inside it
-        // (the crash reports inside the logs), also in a list from a scan that ran before.
-        QList<CacheCategory> kept;
-        QSet<QUuid> selection = m_selectedIDs;
-        for (const CacheCategory &category : m_categories) {
-            if (category.id == target.id || isInside(category.path, target.path))
-                selection.remove(category.id);
-            else
-                kept.append(category);
+        m_report->report(*result);
+        if (result->removedAll()) {
+            // The folder is empty now: its row goes, and so does any row of a folder inside it
+            // (the crash reports inside the logs), also in a list from a scan that ran before.
+            // A folder with items left keeps its row.
+            QList<CacheCategory> kept;
+            for (const CacheCategory &category : m_categories) {
+                if (!Paths::isSameOrInside(category.path, target.path))
+                    kept.append(category);
+            }
+            if (kept.size() != m_categories.size())
+                setCategories(std::move(kept));
+            selectionUpdated(m_selection.keepListed(m_categories, idOf));
         }
-        selection.remove(target.id);
-        if (kept.size() != m_categories.size())
-            setCategories(std::move(kept));
-        setSelection(std::move(selection));
-        endCleanup();
-        emit categoryCleaned(result.result());
+        emit categoryCleaned(result->bytesFreed);
     });
 }

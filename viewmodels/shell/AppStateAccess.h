@@ -62,3 +62,10 @@ struct UpdateCheckerForeign {
     QML_NAMED_ELEMENT(UpdateCheckerType)
     QML_UNCREATABLE("Owned by the application state.")
 };
+
+struct ReclaimRecorderForeign {
+    Q_GADGET
+    QML_FOREIGN(ReclaimRecorder)
+    QML_NAMED_ELEMENT(ReclaimRecorderType)
+    QML_UNCREATABLE("Owned by the application state.")
+};

@@ -88,24 +88,24 @@ Flickable {
             objectName: "chipAllSafety"
             anchors.verticalCenter: parent.verticalCenter
             label: "All Safety"
-            isSelected: strip.viewModel.safetyFilter < 0
-            onClicked: strip.viewModel.toggleSafetyFilter(-1)
+            isSelected: strip.viewModel.safetyFilter === CachesViewModel.AllLevels
+            onClicked: strip.viewModel.toggleSafetyFilter(CachesViewModel.AllLevels)
         }
         FilterChipView {
             objectName: "chipSafeOnly"
             anchors.verticalCenter: parent.verticalCenter
             label: "Safe Only"
             symbol: "checkmark.shield.fill"
-            isSelected: strip.viewModel.safetyFilter === 0
-            onClicked: strip.viewModel.toggleSafetyFilter(0)
+            isSelected: strip.viewModel.safetyFilter === CachesViewModel.Safe
+            onClicked: strip.viewModel.toggleSafetyFilter(CachesViewModel.Safe)
         }
         FilterChipView {
             objectName: "chipReview"
             anchors.verticalCenter: parent.verticalCenter
             label: "Review"
             symbol: "exclamationmark.triangle.fill"
-            isSelected: strip.viewModel.safetyFilter === 1
-            onClicked: strip.viewModel.toggleSafetyFilter(1)
+            isSelected: strip.viewModel.safetyFilter === CachesViewModel.Caution
+            onClicked: strip.viewModel.toggleSafetyFilter(CachesViewModel.Caution)
         }
     }
 }

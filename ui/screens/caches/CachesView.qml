@@ -24,7 +24,6 @@ Item {
     // What the single-folder sheet shows, taken when it opens so a rescan cannot empty it.
     property var singleCategory: ({})
 
-    readonly property int cachesCategory: 5 // CleanCategory::caches
 
     function rescan() {
         viewModel.scanCaches()
@@ -51,9 +50,8 @@ Item {
     CachesViewModel {
         id: viewModel
         homePath: root.homePath
-        // What a clean-up freed goes to the application state; nothing for 0 bytes.
-        onSelectedCleaned: (bytes) => { if (bytes > 0) App.state.recordReclaimed(root.cachesCategory, bytes) }
-        onCategoryCleaned: (bytes) => { if (bytes > 0) App.state.recordReclaimed(root.cachesCategory, bytes) }
+        // What a clean-up frees is recorded by the application, also after this screen closes.
+        reclaimRecorder: App.state.reclaimRecorder
     }
 
     Component.onCompleted: {
@@ -76,7 +74,7 @@ Item {
         title: "Caches & Junk"
         subtitle: "Clear application caches and junk"
         symbol: "trash"
-        tint: Theme.categoryTint(root.cachesCategory)
+        tint: Theme.categoryTint(Destination.Caches)
 
         SearchBarView {
             id: search
@@ -94,7 +92,7 @@ Item {
             label: "Sort"
             options: viewModel.sortOrderTitles
             selection: viewModel.sortOrderTitle
-            onPicked: (value) => viewModel.sortOrder = viewModel.sortOrderTitles.indexOf(value)
+            onPicked: (value) => viewModel.sortOrderTitle = value
         }
         ThemedButton {
             objectName: "cachesRescan"

@@ -1,0 +1,8 @@
+#include "core/services/RemovalResult.h"
+
+#include <algorithm>
+
+bool RemovalResult::failedAt(const QString &path) const
+{
+    return std::any_of(failures.cbegin(), failures.cend(), [&](const RemovalFailure &f) { return f.path == path; });
+}

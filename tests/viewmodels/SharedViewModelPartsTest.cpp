@@ -1,0 +1,374 @@
+#include "core/services/FutureResult.h"
+#include "core/state/ReclaimRecorder.h"
+#include "viewmodels/caches/CachesViewModel.h"
+#include "viewmodels/shared/CleanupReport.h"
+#include "viewmodels/shared/OperationTracker.h"
+#include "viewmodels/shared/RowListModel.h"
+#include "viewmodels/shared/SelectionSet.h"
+#include "tests/core/QtPrinters.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/WaitUntil.h"
+
+#include <QAbstractItemModelTester>
+#include <QPromise>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+// A future that ends when the test says so.
+template <typename T>
+struct Held {
+    std::shared_ptr<QPromise<T>> promise = std::make_shared<QPromise<T>>();
+    Held() { promise->start(); }
+    QFuture<T> future() const { return promise->future(); }
+    void finish(const T &value)
+    {
+        promise->addResult(value);
+        promise->finish();
+    }
+    void finishEmpty() { promise->finish(); }
+};
+
+// Runs queued events until nothing is left to deliver, without a time-based guess.
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+} // namespace
+
+// ---- Taking a future's result
+
+TEST(FutureResult, CancelledEmptyAndFailedFuturesGiveNothing)
+{
+    EXPECT_EQ(FutureResult::take(QtFuture::makeReadyFuture(7)), std::optional<int>(7));
+
+    Held<int> empty;
+    empty.finishEmpty();
+    EXPECT_EQ(FutureResult::take(empty.future()), std::nullopt);
+
+    Held<int> cancelled;
+    cancelled.promise->future().cancel();
+    cancelled.finish(3);
+    EXPECT_EQ(FutureResult::take(cancelled.future()), std::nullopt);
+
+    Held<int> failed;
+    failed.promise->setException(std::make_exception_ptr(std::runtime_error("disk gone")));
+    failed.finishEmpty();
+    EXPECT_EQ(FutureResult::take(failed.future()), std::nullopt);
+}
+
+TEST(FutureResult, NothingComesBackToADestroyedContext)
+{
+    Held<int> held;
+    bool called = false;
+    {
+        QObject context;
+        FutureResult::whenFinished(&context, held.future(), [&](std::optional<int>) { called = true; });
+    }
+    held.finish(1);
+    settle();
+    EXPECT_FALSE(called);
+}
+
+// ---- Scans: generations, with a slow engine
+
+TEST(OperationTracker, OnlyTheLatestScanAppliesAndASupersededOneIsCancelled)
+{
+    OperationTracker tracker;
+    QSignalSpy scanning(&tracker, &OperationTracker::isScanningChanged);
+    QStringList applied;
+    int ended = 0;
+    Held<QString> slow;
+    Held<QString> fast;
+
+    tracker.scan(slow.future(), [&](std::optional<QString> r) { applied.append(r.value_or("nothing")); }, [&] { ++ended; });
+    EXPECT_TRUE(tracker.isScanning());
+    tracker.scan(fast.future(), [&](std::optional<QString> r) { applied.append(r.value_or("nothing")); }, [&] { ++ended; });
+    EXPECT_TRUE(slow.future().isCanceled()) << "the superseded scan was not cancelled";
+    EXPECT_FALSE(fast.future().isCanceled());
+
+    fast.finish("fast");
+    ASSERT_TRUE(waitUntil([&] { return ended == 1; }));
+    EXPECT_FALSE(tracker.isScanning());
+    slow.finish("slow"); // the slow engine ignores cancellation and ends last
+    ASSERT_TRUE(waitUntil([&] { return ended == 2; }));
+    EXPECT_EQ(applied, QStringList{"fast"});
+    EXPECT_FALSE(tracker.isScanning());
+    EXPECT_EQ(scanning.count(), 2);
+    EXPECT_EQ(tracker.pendingFutures(), 0);
+}
+
+TEST(OperationTracker, AnOlderScanEndingFirstLeavesTheTrackerScanning)
+{
+    OperationTracker tracker;
+    Held<int> first;
+    Held<int> second;
+    QList<int> applied;
+    tracker.scan(first.future(), [&](std::optional<int> r) { applied.append(r.value_or(-1)); });
+    tracker.scan(second.future(), [&](std::optional<int> r) { applied.append(r.value_or(-1)); });
+    first.finish(1);
+    ASSERT_TRUE(waitUntil([&] { return tracker.pendingFutures() == 1; }));
+    EXPECT_TRUE(tracker.isScanning());
+    EXPECT_TRUE(applied.isEmpty());
+    second.finishEmpty(); // the latest scan gave nothing: applied as absent, and the scan is over
+    ASSERT_TRUE(waitUntil([&] { return !tracker.isScanning(); }));
+    EXPECT_EQ(applied, QList<int>{-1});
+}
+
+// ---- Clean-ups: counted
+
+TEST(OperationTracker, CleaningLastsUntilEveryCleanUpAndEveryPassedOnHoldHasEnded)
+{
+    OperationTracker tracker;
+    QSignalSpy cleaning(&tracker, &OperationTracker::isCleaningChanged);
+    Held<int> a;
+    Held<int> b;
+    OperationTracker::CleanupHold kept;
+    tracker.clean(a.future(), [&](std::optional<int>, OperationTracker::CleanupHold hold) { kept = std::move(hold); });
+    tracker.clean(b.future(), [](std::optional<int>) {});
+    EXPECT_TRUE(tracker.isCleaning());
+    EXPECT_EQ(tracker.runningCleanups(), 2);
+
+    a.finish(1);
+    b.finish(2);
+    ASSERT_TRUE(waitUntil([&] { return tracker.pendingFutures() == 0; }));
+    EXPECT_TRUE(tracker.isCleaning()) << "a clean-up that passed on its hold still runs";
+    EXPECT_EQ(tracker.runningCleanups(), 1);
+    kept.reset();
+    EXPECT_FALSE(tracker.isCleaning());
+    EXPECT_EQ(cleaning.count(), 2);
+}
+
+TEST(OperationTracker, AHoldMayOutliveItsTracker)
+{
+    OperationTracker::CleanupHold hold;
+    {
+        OperationTracker tracker;
+        hold = tracker.holdCleanup();
+        EXPECT_TRUE(tracker.isCleaning());
+    }
+    hold.reset(); // must not touch the destroyed tracker
+    SUCCEED();
+}
+
+// ---- Selection
+
+TEST(SelectionSet, KeepsOnlyListedIdsAfterARescan)
+{
+    struct Row {
+        QString id;
+        qint64 size;
+    };
+    const auto idOf = [](const Row &r) { return r.id; };
+    const struct {
+        QSet<QString> selected;
+        QList<Row> listed;
+        QSet<QString> kept;
+    } cases[] = {
+        {{"a", "b"}, {{"a", 1}, {"b", 2}, {"c", 3}}, {"a", "b"}}, // all still listed
+        {{"a", "gone"}, {{"a", 1}, {"c", 3}}, {"a"}},              // a vanished row drops out
+        {{"a"}, {}, {}},                                          // an empty rescan
+        {{}, {{"a", 1}}, {}},                                     // nothing is added
+    };
+    for (const auto &c : cases) {
+        SelectionSet<QString> selection;
+        selection.replace(c.selected);
+        const bool changed = selection.keepListed(c.listed, idOf);
+        EXPECT_EQ(selection.ids(), c.kept);
+        EXPECT_EQ(changed, c.kept != c.selected);
+    }
+
+    SelectionSet<QString> selection;
+    const QList<Row> rows{{"a", 10}, {"b", 20}, {"c", 40}};
+    EXPECT_TRUE(selection.insertWhere(rows, idOf, [](const Row &r) { return r.size > 15; }));
+    EXPECT_FALSE(selection.insertWhere(rows, idOf, [](const Row &r) { return r.size > 15; })) << "no change, no notice";
+    EXPECT_EQ(selection.sum(rows, idOf, [](const Row &r) { return r.size; }), 60);
+    EXPECT_TRUE(selection.toggle("b"));
+    EXPECT_EQ(selection.ids(), (QSet<QString>{"c"}));
+    EXPECT_TRUE(selection.removeAll(rows, idOf));
+    EXPECT_TRUE(selection.isEmpty());
+}
+
+// ---- Row list base
+
+namespace {
+
+struct Item {
+    int id;
+    QString text;
+    friend bool operator==(const Item &, const Item &) = default;
+};
+
+class ItemModel : public RowListModel
+{
+public:
+    using RowListModel::RowListModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!checkIndex(index, CheckIndexOption::IndexIsValid) || role != Qt::DisplayRole)
+            return {};
+        return m_rows.at(index.row()).text;
+    }
+    void setRows(const QList<Item> &rows)
+    {
+        replaceRows(m_rows, rows, [](const Item &item) { return item.id; });
+    }
+    QList<Item> m_rows;
+};
+
+} // namespace
+
+TEST(RowListModel, KeptOrderBecomesInsertsRemovalsAndInPlaceUpdatesAnythingElseAReset)
+{
+    const struct {
+        const char *name;
+        QList<Item> before;
+        QList<Item> after;
+        int resets, removed, inserted, changed;
+    } cases[] = {
+        {"narrowed", {{1, "a"}, {2, "b"}, {3, "c"}}, {{1, "a"}, {3, "c"}}, 0, 1, 0, 0},
+        {"widened", {{1, "a"}, {3, "c"}}, {{0, "z"}, {1, "a"}, {2, "b"}, {3, "c"}, {4, "d"}}, 0, 0, 3, 0},
+        {"one row changed in place", {{1, "a"}, {2, "b"}}, {{1, "a"}, {2, "B"}}, 0, 0, 0, 1},
+        {"changed and removed", {{1, "a"}, {2, "b"}, {3, "c"}}, {{1, "A"}, {3, "C"}}, 0, 1, 0, 1},
+        {"new order", {{1, "a"}, {2, "b"}}, {{2, "b"}, {1, "a"}}, 1, 0, 0, 0},
+        {"nothing in common", {{1, "a"}}, {{5, "e"}}, 1, 0, 0, 0},
+        {"the same", {{1, "a"}}, {{1, "a"}}, 0, 0, 0, 0},
+    };
+    for (const auto &c : cases) {
+        ItemModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        model.setRows(c.before);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy count(&model, &RowListModel::countChanged);
+        model.setRows(c.after);
+        EXPECT_EQ(model.m_rows, c.after) << c.name;
+        EXPECT_EQ(model.count(), c.after.size()) << c.name;
+        EXPECT_EQ(resets.count(), c.resets) << c.name;
+        EXPECT_EQ(removed.count(), c.removed) << c.name;
+        EXPECT_EQ(inserted.count(), c.inserted) << c.name;
+        EXPECT_EQ(changed.count(), c.changed) << c.name;
+        EXPECT_EQ(count.count(), c.before.size() == c.after.size() ? 0 : 1) << c.name;
+        for (int row = 0; row < model.count(); ++row)
+            EXPECT_EQ(model.index(row).data().toString(), c.after.at(row).text) << c.name;
+    }
+}
+
+// ---- Failures after a clean-up
+
+TEST(CleanupReport, ShowsEachItemLeftAndWhatWasFreed)
+{
+    CleanupReport report;
+    QSignalSpy changed(&report, &CleanupReport::changed);
+    report.report(RemovalResult{4096, {}});
+    EXPECT_FALSE(report.hasFailures());
+    EXPECT_EQ(changed.count(), 0) << "a clean-up that removed everything shows nothing";
+
+    report.report(RemovalResult{2048 * 1024, {{"/h/c/one", "Permission denied"}, {"/h/c/two", "Device or resource busy"}}});
+    EXPECT_TRUE(report.hasFailures());
+    EXPECT_EQ(report.title(), "2 Items Could Not Be Removed");
+    EXPECT_EQ(report.message(), "2.00 MB was freed. They are still on disk.");
+    const QVariantList failures = report.failureValues();
+    ASSERT_EQ(failures.size(), 2);
+    EXPECT_EQ(failures[1].toMap().value("path").toString(), "/h/c/two");
+    EXPECT_EQ(failures[1].toMap().value("message").toString(), "Device or resource busy");
+
+    report.report(RemovalResult{0, {{"/h/c/one", "Permission denied"}}});
+    EXPECT_EQ(report.title(), "1 Item Could Not Be Removed");
+    EXPECT_EQ(report.message(), "Nothing was freed. It is still on disk.");
+
+    report.dismiss();
+    EXPECT_FALSE(report.hasFailures());
+    EXPECT_TRUE(report.title().isEmpty());
+    EXPECT_EQ(changed.count(), 3);
+}
+
+// ---- Recording what clean-ups free
+
+TEST(ReclaimRecorder, RecordsOnlyBytesAboveZeroFromFinishedCleanUps)
+{
+    QList<qint64> recorded;
+    ReclaimRecorder recorder([&](CleanCategory category, qint64 bytes) {
+        EXPECT_EQ(category, CleanCategory::caches);
+        recorded.append(bytes);
+    });
+    Held<RemovalResult> freed, nothing, noResult;
+    recorder.track(CleanCategory::caches, freed.future());
+    recorder.track(CleanCategory::caches, nothing.future());
+    recorder.track(CleanCategory::caches, noResult.future());
+    EXPECT_EQ(recorder.pendingCount(), 3);
+    freed.finish(RemovalResult{500, {{"/x", "busy"}}}); // a partial clean-up still freed its bytes
+    nothing.finish(RemovalResult{});
+    noResult.finishEmpty();
+    ASSERT_TRUE(waitUntil([&] { return recorder.pendingCount() == 0; }));
+    EXPECT_EQ(recorded, QList<qint64>{500});
+}
+
+class ScreenCleanUpTest : public TempHomeTest
+{
+};
+
+TEST_F(ScreenCleanUpTest, ACleanUpIsRecordedAfterItsScreenHasGone)
+{
+    qint64 recorded = 0;
+    ReclaimRecorder recorder([&](CleanCategory, qint64 bytes) { recorded += bytes; });
+    Held<RemovalResult> clean;
+    CacheCategory record;
+    record.id = QUuid::createUuid();
+    record.displayName = "Big";
+    record.path = home.filePath("Library/Caches/big");
+    record.size = 9000;
+
+    auto vm = std::make_unique<CachesViewModel>();
+    vm->setReclaimRecorder(&recorder);
+    vm->setOperations({[record] { return QtFuture::makeReadyFuture(QList<CacheCategory>{record}); },
+                       [&](const QList<CacheCategory> &) { return clean.future(); }});
+    vm->scanCaches();
+    ASSERT_TRUE(waitUntil([&] { return vm->categoryCount() == 1; }));
+    vm->cleanSelected();
+    vm.reset(); // the user left the screen
+    clean.finish(RemovalResult{8000, {}});
+    ASSERT_TRUE(waitUntil([&] { return recorder.pendingCount() == 0; }));
+    EXPECT_EQ(recorded, 8000);
+}
+
+TEST_F(ScreenCleanUpTest, APartialCleanUpKeepsTheRowAndShowsWhatWasLeft)
+{
+    CacheCategory kept;
+    kept.id = QUuid::createUuid();
+    kept.displayName = "Stubborn";
+    kept.path = home.filePath("Library/Caches/stubborn");
+    kept.size = 9000;
+    QList<Held<RemovalResult>> cleans;
+    CachesViewModel vm;
+    vm.setOperations({[kept] { return QtFuture::makeReadyFuture(QList<CacheCategory>{kept}); },
+                      [&](const QList<CacheCategory> &) {
+                          cleans.append(Held<RemovalResult>());
+                          return cleans.last().future();
+                      }});
+    vm.scanCaches();
+    ASSERT_TRUE(waitUntil([&] { return vm.categoryCount() == 1; }));
+    QSignalSpy single(&vm, &CachesViewModel::categoryCleaned);
+    vm.cleanCache(kept.id.toString());
+    cleans[0].finish(RemovalResult{1000, {{kept.path + "/locked", "Operation not permitted"}}});
+    ASSERT_TRUE(waitUntil([&] { return single.count() == 1; }));
+    EXPECT_EQ(vm.categoryCount(), 1) << "a folder with items left still shows its row";
+    EXPECT_TRUE(vm.selectedIDs().contains(kept.id));
+    ASSERT_TRUE(vm.cleanupReport()->hasFailures());
+    EXPECT_EQ(vm.cleanupReport()->failureValues()[0].toMap().value("path").toString(), kept.path + "/locked");
+
+    vm.cleanupReport()->dismiss();
+    vm.cleanCache(kept.id.toString());
+    cleans[1].finish(RemovalResult{8000, {}});
+    ASSERT_TRUE(waitUntil([&] { return single.count() == 2; }));
+    EXPECT_EQ(vm.categoryCount(), 0);
+    EXPECT_TRUE(vm.selectedIDs().isEmpty());
+    EXPECT_FALSE(vm.cleanupReport()->hasFailures());
+}

@@ -1,0 +1,53 @@
+#include "viewmodels/shared/CleanupReport.h"
+
+#include "core/services/ByteFormatter.h"
+
+#include <QVariantMap>
+
+CleanupReport::CleanupReport(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void CleanupReport::report(const RemovalResult &result)
+{
+    if (result.removedAll() && m_result.failures.isEmpty())
+        return;
+    m_result = result.removedAll() ? RemovalResult{} : result;
+    emit changed();
+}
+
+void CleanupReport::reportNoResult(const QString &what)
+{
+    RemovalResult result;
+    result.addFailure(what, QStringLiteral("The clean-up ended without a result. Nothing was recorded as removed."));
+    report(result);
+}
+
+void CleanupReport::dismiss() { report({}); }
+
+QString CleanupReport::title() const
+{
+    if (!hasFailures())
+        return {};
+    return failureCount() == 1 ? QStringLiteral("1 Item Could Not Be Removed")
+                               : QStringLiteral("%1 Items Could Not Be Removed").arg(failureCount());
+}
+
+QString CleanupReport::message() const
+{
+    if (!hasFailures())
+        return {};
+    const QString stays = failureCount() == 1 ? QStringLiteral("It is still on disk.") : QStringLiteral("They are still on disk.");
+    if (m_result.bytesFreed <= 0)
+        return QStringLiteral("Nothing was freed. ") + stays;
+    return QStringLiteral("%1 was freed. ").arg(formatBytes(m_result.bytesFreed)) + stays;
+}
+
+QVariantList CleanupReport::failureValues() const
+{
+    QVariantList values;
+    for (const RemovalFailure &failure : m_result.failures)
+        values.append(QVariantMap{{QStringLiteral("path"), failure.path}, {QStringLiteral("message"), failure.message}});
+    return values;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/services/RemovalResult.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+// What the last clean-up of a screen could not remove, for the screen to show (the shared
+// CleanupFailureSheet does): the bytes it did free, and each item left with the reason. A
+// clean-up that removed everything shows nothing. Main thread only; owned by a view model.
+class CleanupReport : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by a view model.")
+    Q_PROPERTY(bool hasFailures READ hasFailures NOTIFY changed)
+    Q_PROPERTY(int failureCount READ failureCount NOTIFY changed)
+    Q_PROPERTY(qint64 bytesFreed READ bytesFreed NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString message READ message NOTIFY changed)
+    // [{path, message}] in the order the clean-up met them.
+    Q_PROPERTY(QVariantList failures READ failureValues NOTIFY changed)
+
+public:
+    explicit CleanupReport(QObject *parent = nullptr);
+
+    // Shows what `result` left behind (nothing when it removed everything).
+    void report(const RemovalResult &result);
+    // A clean-up that gave no result at all: one line saying so.
+    void reportNoResult(const QString &what);
+    Q_INVOKABLE void dismiss();
+
+    bool hasFailures() const { return !m_result.failures.isEmpty(); }
+    int failureCount() const { return int(m_result.failures.size()); }
+    qint64 bytesFreed() const { return m_result.bytesFreed; }
+    const RemovalResult &result() const { return m_result; }
+    QString title() const;
+    QString message() const;
+    QVariantList failureValues() const;
+
+signals:
+    void changed();
+
+private:
+    RemovalResult m_result;
+};

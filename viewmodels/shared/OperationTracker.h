@@ -1,0 +1,103 @@
+#pragma once
+
+#include "core/services/FutureResult.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The scans and clean-ups of one screen's view model, by the rules every destination keeps:
+// - Scans carry a generation. Starting one cancels the one before (where its engine allows);
+//   only the latest started applies its result, and the model is scanning until it ends.
+// - Clean-ups are counted: the model is cleaning while any runs. A clean-up may hand its hold
+//   on to follow-up work (a rescan), and counts until that work lets go of it.
+// Results come back on the main thread, through FutureResult: absent for a cancelled or failed
+// future. Nothing comes back once the tracker is destroyed; the work itself runs on.
+// Main thread only.
+class OperationTracker : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Keeps a clean-up counted for as long as any copy of it lives.
+    using CleanupHold = std::shared_ptr<void>;
+
+    explicit OperationTracker(QObject *parent = nullptr);
+
+    bool isScanning() const { return m_scanning; }
+    bool isCleaning() const { return m_cleanups > 0; }
+    bool isBusy() const { return isScanning() || isCleaning(); }
+    int runningCleanups() const { return m_cleanups; }
+    // Futures handed over and not finished yet (scans superseded or not, and clean-ups).
+    int pendingFutures() const { return m_pending; }
+    // The generation of the latest scan started (0 before the first).
+    quint64 scanGeneration() const { return m_generation; }
+
+    // Starts a scan generation on `future`. `apply(std::optional<T>)` runs only when this scan is
+    // still the latest once it finishes; `ended()` runs in any case, after `apply`.
+    template <typename T, typename Apply>
+    void scan(const QFuture<T> &future, Apply apply, std::function<void()> ended = {})
+    {
+        if (m_cancelLatest)
+            m_cancelLatest();
+        const quint64 generation = ++m_generation;
+        m_cancelLatest = [f = QFuture<T>(future)]() mutable { f.cancel(); };
+        setScanning(true);
+        watch(future, [this, generation, apply = std::move(apply), ended = std::move(ended)](std::optional<T> result) mutable {
+            if (generation == m_generation) {
+                m_cancelLatest = nullptr;
+                apply(std::move(result));
+                // `apply` may have started the next scan.
+                if (generation == m_generation)
+                    setScanning(false);
+            }
+            if (ended)
+                ended();
+        });
+    }
+
+    // Counts a clean-up on `future` until `done` has run, or, when `done` takes the hold as its
+    // second argument, until the last copy of that hold goes.
+    template <typename T, typename Done>
+    void clean(const QFuture<T> &future, Done done)
+    {
+        CleanupHold hold = holdCleanup();
+        watch(future, [hold = std::move(hold), done = std::move(done)](std::optional<T> result) mutable {
+            if constexpr (std::is_invocable_v<Done &, std::optional<T>, CleanupHold>)
+                done(std::move(result), std::move(hold));
+            else
+                done(std::move(result));
+        });
+    }
+
+    // Counts a clean-up from now until the last copy of the returned hold goes.
+    CleanupHold holdCleanup();
+
+signals:
+    void isScanningChanged();
+    void isCleaningChanged();
+    // After either of the two above.
+    void isBusyChanged();
+
+private:
+    template <typename T, typename Done>
+    void watch(const QFuture<T> &future, Done done)
+    {
+        ++m_pending;
+        FutureResult::whenFinished(this, future, [this, done = std::move(done)](std::optional<T> result) mutable {
+            --m_pending;
+            done(std::move(result));
+        });
+    }
+    void setScanning(bool scanning);
+    void endCleanup();
+
+    bool m_scanning = false;
+    quint64 m_generation = 0;
+    std::function<void()> m_cancelLatest;
+    int m_cleanups = 0;
+    int m_pending = 0;
+};
