@@ -1,7 +1,12 @@
 #include "core/models/CleanCategory.h"
+#include "core/engines/DeveloperCleanEngine.h"
+#include "core/models/MaintenanceTaskItem.h"
 #include "core/services/SymbolTable.h"
 
+#include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace {
@@ -70,4 +75,70 @@ TEST(SymbolTable, EveryDestinationSymbolIsInTheBundledTable)
                              "checkmark.circle.fill", "arrow.clockwise", "arrow.counterclockwise", "lock.open.fill",
                              "lock.shield.fill", "exclamationmark.shield.fill", "xmark.circle"})
         EXPECT_TRUE(table.contains(QString::fromLatin1(name))) << name;
+}
+
+namespace {
+
+bool drawable(const SymbolTable &table, const QString &name)
+{
+    const SymbolTable::Glyph glyph = table.glyph(name);
+    return glyph.known || !glyph.circledLetter.isNull();
+}
+
+// The symbol names written in the program's own files: in QML, every quoted dotted or plain
+// name on a line that sets a symbol, image or icon property (or a SymbolImage's name); in C++,
+// every literal on a line that speaks of a symbol, a system image or an icon.
+QSet<QString> symbolNamesInSources()
+{
+    static const QRegularExpression qmlLine(QStringLiteral(R"(^\s*(\w*[sS]ymbol\w*|systemImage|\w*[iI]con|name)\s*:)"));
+    static const QRegularExpression cppLine(QStringLiteral(R"(systemImage|[sS]ymbol|iconSymbol|[iI]con\b)"));
+    static const QRegularExpression quoted(QStringLiteral(R"re("([a-z][a-z0-9]*(?:\.[a-z0-9]+)*)")re"));
+    QSet<QString> names;
+    const QString root = QStringLiteral(TALLOWBRACKEN_SOURCE_DIR);
+    for (const QString &folder : {QStringLiteral("/ui"), QStringLiteral("/core"), QStringLiteral("/viewmodels")}) {
+        QDirIterator files(root + folder, {QStringLiteral("*.qml"), QStringLiteral("*.cpp")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const bool qml = path.endsWith(QLatin1String(".qml"));
+            const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+            for (const QString &line : lines) {
+                if (qml ? !qmlLine.match(line).hasMatch() : !cppLine.match(line).hasMatch())
+                    continue;
+                auto it = quoted.globalMatch(line);
+                while (it.hasNext())
+                    names.insert(it.next().captured(1));
+            }
+        }
+    }
+    return names;
+}
+
+} // namespace
+
+TEST(SymbolTable, EverySymbolTheProgramNamesIsInTheBundledTable)
+{
+    const SymbolTable table = bundledTable();
+    QSet<QString> names = symbolNamesInSources();
+    ASSERT_GT(names.size(), 40) << "the source scan found too little to be trusted";
+    // The records' own symbols, from their catalogues.
+    for (CleanCategory category : CleanCategories::allCases())
+        names.insert(CleanCategories::systemImage(category));
+    for (const MaintenanceTaskItem &task : MaintenanceTaskItem::catalogue())
+        names.insert(task.systemImage);
+    for (const auto &entry : DeveloperCleanEngine::targetCatalog())
+        names.insert(entry.systemImage);
+    // Words that the scan takes for symbol names but are not (property values of other kinds).
+    for (const char *notASymbol : {"regular", "small", "mini", "prominent", "bordered", "plain", "icon", "bundle", "path", "symbol"})
+        names.remove(QString::fromLatin1(notASymbol));
+    QStringList missing;
+    for (const QString &name : std::as_const(names)) {
+        if (!name.isEmpty() && !drawable(table, name))
+            missing.append(name);
+    }
+    missing.sort();
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(u' ').toStdString();
 }

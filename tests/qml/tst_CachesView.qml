@@ -138,5 +138,71 @@ Item {
             verify(view.viewModel.isScanning)
             tryCompare(view.viewModel, "isScanning", false, 10000)
         }
+
+        function test_a_new_sort_keeps_the_scroll_position() {
+            const view = openScreen()
+            view.height = 360 // short enough for the rows to scroll
+            const list = child(view, "cachesListView")
+            tryVerify(() => list.contentHeight > list.height + 40)
+            tryVerify(() => list.atYBeginning)
+            const top = list.contentY
+            view.viewModel.sortOrderTitle = "Name A-Z"
+            wait(0)
+            compare(list.contentY, top, "at the top, the card stays in view")
+
+            list.contentY = list.originY + 40
+            const scrolled = list.contentY
+            view.viewModel.sortOrderTitle = "Smallest First"
+            wait(0)
+            compare(list.contentY, scrolled)
+        }
+
+        function test_a_clean_up_that_left_items_lists_them_and_keeps_their_rows() {
+            const fixture = createTemporaryObject(fixtureComponent, testCase)
+            const home = fixture.build([
+                { path: "Library/Caches/com.example.Alpha/blob", size: 40000, ageDays: 0 },
+                { path: "Library/Caches/com.example.Beta/cache.db", size: 20000, ageDays: 0 }
+            ])
+            const view = createTemporaryObject(viewComponent, root, { homePath: home })
+            tryCompare(view.viewModel, "isScanning", false, 10000)
+            compare(view.viewModel.selectedCount, 2)
+            fixture.failCleanUps(view.viewModel, "Operation not permitted")
+            const before = App.state.lifetimeBytesReclaimed
+            view.confirmBatch()
+            tryCompare(view.viewModel, "isCleaning", false, 10000)
+            const sheet = child(view, "cleanupFailureSheet")
+            tryCompare(sheet, "opened", true)
+            compare(child(sheet.contentItem, "failureTitle").text, "2 Items Could Not Be Removed")
+            compare(child(sheet.contentItem, "failureMessage").text, "Nothing was freed. They are still on disk.")
+            compare(child(sheet.contentItem, "failureList").count, 2)
+            compare(view.viewModel.categoryCount, 2)
+            compare(App.state.lifetimeBytesReclaimed, before)
+            compare(ShortcutDispatcher.paused, true)
+            mouseClick(child(sheet.contentItem, "failureDismiss"))
+            tryCompare(sheet, "visible", false)
+            verify(!view.viewModel.cleanupReport.hasFailures)
+            compare(ShortcutDispatcher.paused, false)
+        }
+
+        function test_the_search_prompt_fits_at_the_default_window_width() {
+            // The default window is 1100 wide; the sidebar takes 240 of it.
+            const view = openScreen()
+            view.width = 860
+            waitForRendering(view)
+            verify(!child(view, "searchPrompt").truncated)
+        }
+
+        function test_the_legend_stays_on_one_line_in_a_narrow_window() {
+            const fixture = createTemporaryObject(fixtureComponent, testCase)
+            const view = createTemporaryObject(viewComponent, root, { homePath: fixture.buildSample() })
+            view.width = 660
+            tryCompare(view.viewModel, "isScanning", false, 10000)
+            const legend = child(view, "legend")
+            tryVerify(() => legend.children.length >= 4)
+            verify(legend.compact)
+            verify(legend.childrenRect.width <= legend.width, legend.childrenRect.width + " > " + legend.width)
+            view.width = 1200
+            tryVerify(() => !legend.compact)
+        }
     }
 }

@@ -12,6 +12,14 @@ Item {
 
     property var window: null
 
+    Component {
+        id: menuBarComponent
+        ShellMenuBar {
+            width: root.width
+            commands: QtObject {}
+        }
+    }
+
     TestCase {
         id: testCase
         name: "Shell"
@@ -157,6 +165,26 @@ Item {
             tryVerify(() => ShortcutDispatcher.paused)
             keyClick(Qt.Key_Escape)
             tryVerify(() => !state.permissions.showFDAPrompt, 2000)
+        }
+
+        function test_one_click_opens_a_menu_that_was_closed_under_the_pointer() {
+            // A bar of its own in the test's window, where the pointer events are delivered.
+            const bar = createTemporaryObject(menuBarComponent, root)
+            const title = bar.itemAt(2)
+            const menu = bar.menuAt(2)
+            verify(title !== null && menu !== null)
+            title.hoverEnabled = true // as on a desktop with a pointer
+            mouseMove(title, title.width / 2, title.height / 2)
+            tryVerify(() => title.hovered)
+            mouseClick(title)
+            tryCompare(menu, "opened", true)
+            // Escape closes a menu this way; the pointer stays on the title.
+            menu.close()
+            tryCompare(menu, "visible", false)
+            mouseClick(title)
+            tryCompare(menu, "opened", true)
+            menu.close()
+            tryCompare(menu, "visible", false)
         }
     }
 }

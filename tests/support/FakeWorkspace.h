@@ -12,12 +12,12 @@ public:
     bool openUrl(const QUrl &url) override
     {
         opened.append(url);
-        return true;
+        return !refuses;
     }
     bool revealInFileBrowser(const QString &path) override
     {
         revealed.append(path);
-        return true;
+        return !refuses;
     }
     bool openSystemSettings(const QString &page) override
     {
@@ -25,6 +25,7 @@ public:
         return true;
     }
 
+    bool refuses = false; // as a desktop without a file manager
     QList<QUrl> opened;
     QStringList revealed;
     QStringList settingsPages;

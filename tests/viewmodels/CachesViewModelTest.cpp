@@ -113,7 +113,7 @@ TEST_F(CachesViewModelTest, NewModelIsEmptyIdleAndCleanWithMaxSizeOne)
     EXPECT_EQ(vm.maxSize(), 1);
     EXPECT_TRUE(vm.groupSlices().isEmpty());
     EXPECT_EQ(vm.sortOrder(), SortOrder::SizeDescending);
-    EXPECT_EQ(vm.contentState(), CachesViewModel::ContentState::Clean);
+    EXPECT_EQ(vm.contentState(), CachesViewModel::ContentState::Empty);
     EXPECT_EQ(CachesViewModel::sortOrderTitles(),
               (QStringList{"Largest First", "Smallest First", "Name A-Z", "Name Z-A"}));
 }
@@ -300,7 +300,7 @@ TEST_F(CachesViewModelTest, GroupSlicesCoverAllRecordsInGroupOrderWhateverTheFil
     load({});
     EXPECT_TRUE(vm.groupSlices().isEmpty());
     EXPECT_EQ(vm.maxSize(), 1);
-    EXPECT_EQ(vm.contentState(), CachesViewModel::ContentState::Clean);
+    EXPECT_EQ(vm.contentState(), CachesViewModel::ContentState::Empty);
 }
 
 TEST_F(CachesViewModelTest, SelectionsHiddenBySearchOrFiltersStillCount)
@@ -580,7 +580,7 @@ TEST_F(CachesViewModelTest, CleanUpsOfARealHomeReportWhatTheEngineFreed)
     EXPECT_GE(batch.at(0).at(0).toLongLong(), 20000);
     EXPECT_EQ(real.lastCleanedBytes(), batch.at(0).at(0).toLongLong());
     EXPECT_TRUE(real.categories().isEmpty());
-    EXPECT_EQ(real.contentState(), CachesViewModel::ContentState::Clean);
+    EXPECT_EQ(real.contentState(), CachesViewModel::ContentState::Empty);
 }
 
 TEST_F(CachesViewModelTest, ACleanUpOutlivesItsModel)

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QQmlEngine>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace {
@@ -63,4 +64,28 @@ TEST(DesktopServices, RevealsThroughTheWorkspaceAndCopiesPlainText)
 
     desktop.copyText(QStringLiteral("<b>/tmp/x</b>"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "<b>/tmp/x</b>");
+}
+
+TEST(DesktopServices, SaysWhenNothingCouldShowOrOpenAnItem)
+{
+    FakeWorkspace workspace;
+    workspace.refuses = true;
+    ScopedWorkspace scoped(workspace);
+    DesktopServices desktop;
+    QSignalSpy notices(&desktop, &DesktopServices::noticeChanged);
+
+    EXPECT_FALSE(desktop.reveal(QStringLiteral("/tmp/<b>folder</b>")));
+    EXPECT_EQ(desktop.notice(), QStringLiteral("Could not show \u201c/tmp/<b>folder</b>\u201d in a folder. No file manager opened it."));
+    EXPECT_FALSE(desktop.open(QStringLiteral("/tmp/a file.txt")));
+    EXPECT_EQ(desktop.notice(), QStringLiteral("Could not open \u201c/tmp/a file.txt\u201d. No application opened it."));
+    EXPECT_EQ(workspace.opened, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/a file.txt"))});
+
+    workspace.refuses = false;
+    EXPECT_TRUE(desktop.reveal(QStringLiteral("/tmp")));
+    EXPECT_TRUE(desktop.notice().isEmpty()) << "a later success clears the notice";
+    workspace.refuses = true;
+    desktop.reveal(QStringLiteral("/tmp"));
+    desktop.dismissNotice();
+    EXPECT_TRUE(desktop.notice().isEmpty());
+    EXPECT_EQ(notices.count(), 5);
 }

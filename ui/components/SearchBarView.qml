@@ -12,6 +12,10 @@ Item {
     property string placeholder
     readonly property bool isFocused: field.activeFocus
     readonly property alias field: field
+    // The width that shows the whole prompt; owners give the field at least this where there
+    // is room, and narrower windows elide the prompt.
+    readonly property real promptWidth: Math.ceil(row.anchors.leftMargin + glass.width + row.spacing + prompt.implicitWidth
+                                                  + row.anchors.rightMargin)
 
     signal commit()
 
@@ -64,6 +68,8 @@ Item {
             onAccepted: root.commit()
 
             DesignText {
+                id: prompt
+                objectName: "searchPrompt"
                 anchors.fill: parent
                 verticalAlignment: Text.AlignVCenter
                 visible: field.text.length === 0 && field.preeditText.length === 0

@@ -11,6 +11,23 @@ MenuBar {
 
     delegate: MenuBarItem {
         id: barItem
+
+        // Qt 6.4's menu bar stays in its open mode when a menu closes (Escape) while the pointer
+        // rests on its title: the next click then only "closes" the closed menu. Closing it once
+        // more through the title puts the bar back, so one click opens the menu again.
+        property bool closingFromTitle: false
+        onTriggered: {
+            closingFromTitle = true
+            Qt.callLater(() => { barItem.closingFromTitle = false })
+        }
+        Connections {
+            target: barItem.menu
+            function onAboutToHide() {
+                if (!barItem.closingFromTitle && barItem.hovered && barItem.highlighted)
+                    Qt.callLater(() => barItem.triggered())
+            }
+        }
+
         leftPadding: 10
         rightPadding: 10
         contentItem: DesignText {

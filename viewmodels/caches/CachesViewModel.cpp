@@ -320,13 +320,7 @@ QVariantList CachesViewModel::sectionValues() const
 
 void CachesViewModel::updateContentState()
 {
-    ContentState state = ContentState::Clean;
-    if (isScanning())
-        state = ContentState::Scanning;
-    else if (m_rows->count() == 0 && !m_categories.isEmpty())
-        state = ContentState::FilteredEmpty;
-    else if (!m_categories.isEmpty())
-        state = ContentState::List;
+    const ContentState state = ScreenContent::stateFor(isScanning(), m_rows->count(), m_categories.size());
     if (state == m_contentState)
         return;
     m_contentState = state;

@@ -6,6 +6,7 @@
 #include "viewmodels/caches/CacheCategoryListModel.h"
 #include "viewmodels/shared/CleanupReport.h"
 #include "viewmodels/shared/OperationTracker.h"
+#include "viewmodels/shared/ScreenContent.h"
 #include "viewmodels/shared/SelectionSet.h"
 
 #include <QFuture>
@@ -76,7 +77,7 @@ class CachesViewModel : public QObject
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectionChanged)
     Q_PROPERTY(qint64 selectedSize READ selectedSize NOTIFY selectionChanged)
     Q_PROPERTY(bool hasViewFilters READ hasViewFilters NOTIFY viewFiltersChanged)
-    Q_PROPERTY(ContentState contentState READ contentState NOTIFY contentStateChanged)
+    Q_PROPERTY(ScreenContent::State contentState READ contentState NOTIFY contentStateChanged)
     Q_PROPERTY(QString filteredEmptyDescription READ filteredEmptyDescription NOTIFY searchTextChanged)
     Q_PROPERTY(QString hintText READ hintText NOTIFY groupFilterChanged)
     Q_PROPERTY(QString batchCleanTitle READ batchCleanTitle NOTIFY selectionChanged)
@@ -85,9 +86,8 @@ public:
     // In the order of the sort menu.
     enum class SortOrder { SizeDescending, SizeAscending, NameAZ, NameZA };
     Q_ENUM(SortOrder)
-    // What the screen shows, by the first test that holds.
-    enum class ContentState { Scanning, FilteredEmpty, List, Clean };
-    Q_ENUM(ContentState)
+    // What the screen shows (ScreenContent::stateFor).
+    using ContentState = ScreenContent::State;
     // The safety chips: every level, or one of CacheCategory::SafetyLevel.
     enum class SafetyFilter { AllLevels, Safe, Caution, Dangerous };
     Q_ENUM(SafetyFilter)
@@ -247,6 +247,6 @@ private:
     SortOrder m_sortOrder = SortOrder::SizeDescending;
     qint64 m_lastCleanedBytes = 0;
 
-    ContentState m_contentState = ContentState::Clean;
+    ContentState m_contentState = ContentState::Empty;
     CacheCategoryListModel *m_rows = nullptr;
 };

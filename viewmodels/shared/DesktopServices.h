@@ -4,18 +4,32 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-// What rows of the list screens do with the desktop: show an item in the file browser (through
-// Workspace, which tests replace) and put a path on the clipboard as plain text.
+// What rows of the list screens do with the desktop: show an item in the file manager or open
+// it (through Workspace, which tests replace) and put a path on the clipboard as plain text.
+// When the desktop cannot show or open an item (no file manager installed, say), `notice`
+// says so until it is dismissed or replaced; the screen frame shows it.
 class DesktopServices : public QObject
 {
     Q_OBJECT
     QML_NAMED_ELEMENT(Desktop)
     QML_SINGLETON
+    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
 
 public:
     explicit DesktopServices(QObject *parent = nullptr);
 
-    // The result is ignored by the views: an item that vanished is simply not shown.
-    Q_INVOKABLE bool reveal(const QString &path) const;
+    Q_INVOKABLE bool reveal(const QString &path);
+    Q_INVOKABLE bool open(const QString &path);
     Q_INVOKABLE void copyText(const QString &text) const;
+
+    QString notice() const { return m_notice; }
+    Q_INVOKABLE void dismissNotice() { setNotice({}); }
+
+signals:
+    void noticeChanged();
+
+private:
+    void setNotice(const QString &notice);
+
+    QString m_notice;
 };

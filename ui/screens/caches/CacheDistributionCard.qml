@@ -180,11 +180,23 @@ Item {
             }
         }
 
-        // Legend
-        Flow {
+        // Legend: one line. Where the entries with their byte figures do not fit (narrow
+        // windows), they drop the figures, which the hint line shows for a hovered group.
+        Row {
+            id: legend
+            objectName: "legend"
             Layout.fillWidth: true
             Layout.topMargin: 2
             spacing: 12
+            readonly property real fullWidth: {
+                let total = 0
+                for (let i = 0; i < children.length; ++i) {
+                    if (children[i].fullWidth !== undefined)
+                        total += children[i].fullWidth + (total > 0 ? spacing : 0)
+                }
+                return total
+            }
+            readonly property bool compact: fullWidth > width
             Repeater {
                 model: card.slices
                 delegate: LegendEntry {}
@@ -198,6 +210,7 @@ Item {
         readonly property bool active: card.viewModel.groupFilter === modelData.group
         readonly property color tint: Theme.named(modelData.colorName)
         objectName: "legend_" + modelData.id
+        readonly property real fullWidth: legendRow.implicitWidth + (legend.compact ? legendSize.implicitWidth + legendRow.spacing : 0) + 16
         implicitWidth: legendRow.implicitWidth + 16
         implicitHeight: legendRow.implicitHeight + 8
 
@@ -225,6 +238,9 @@ Item {
                 font.weight: Font.Medium
             }
             DesignText {
+                id: legendSize
+                objectName: "legendSize"
+                visible: !legend.compact
                 anchors.verticalCenter: parent.verticalCenter
                 text: ViewMath.formatBytes(entry.modelData.size)
                 font.pixelSize: Typography.caption2
@@ -237,6 +253,8 @@ Item {
             hoverEnabled: true
             cursorShape: Qt.PointingHandCursor
             onClicked: card.viewModel.toggleGroupFilter(entry.modelData.group)
+            // The hint line then shows the group's figures (the only place a compact legend does).
+            onContainsMouseChanged: card.sliceHovered(containsMouse ? entry.modelData.id : "")
         }
     }
 }

@@ -14,6 +14,7 @@ Item {
 
     ListView {
         id: list
+        objectName: "cachesListView"
 
         readonly property Item screen: frame.screen
         readonly property CachesViewModel viewModel: screen.viewModel
@@ -35,6 +36,22 @@ Item {
         onMovementStarted: restsAtTop = false
         onMovementEnded: restsAtTop = atYBeginning
         onOriginYChanged: if (restsAtTop) positionViewAtBeginning()
+
+        // A new sort order resets the rows; the view stays where it was rather than jumping to
+        // the first row (which scrolled the card out of view).
+        property real offsetBeforeReset: 0
+        function restoreOffset() {
+            forceLayout()
+            const limit = Math.max(0, contentHeight - height)
+            contentY = originY + Math.min(offsetBeforeReset, limit)
+            restsAtTop = atYBeginning
+        }
+        Connections {
+            target: list.model
+            function onModelAboutToBeReset() { list.offsetBeforeReset = list.contentY - list.originY }
+            // The view returns itself to the start once it has laid out the new rows.
+            function onModelReset() { Qt.callLater(list.restoreOffset) }
+        }
 
         ScrollBar.vertical: ScrollBar {
             policy: ScrollBar.AsNeeded

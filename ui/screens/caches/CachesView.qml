@@ -7,8 +7,8 @@ import Tallowbracken.ViewModels
 
 // The Caches & Junk destination: the cache folders its own view model finds, by group and with
 // a safety rating, to search, filter, sort, select and clean after a confirmation. It scans
-// when it opens, and reports the bytes each clean-up freed to the application state.
-Item {
+// when it opens; what a clean-up frees is recorded by the application's reclaim recorder.
+ScreenFrame {
     id: root
     objectName: "cachesView"
 
@@ -23,7 +23,6 @@ Item {
     property string singleCategoryToClean: ""
     // What the single-folder sheet shows, taken when it opens so a rescan cannot empty it.
     property var singleCategory: ({})
-
 
     function rescan() {
         viewModel.scanCaches()
@@ -61,119 +60,75 @@ Item {
     }
     Component.onDestruction: ShortcutDispatcher.clearScreenRescan(root)
 
-    Rectangle {
-        anchors.fill: parent
-        color: Theme.windowBackground
-    }
-
-    ScreenToolbar {
-        id: toolbar
-        anchors.top: parent.top
-        anchors.left: parent.left
-        anchors.right: parent.right
-        title: "Caches & Junk"
-        subtitle: "Clear application caches and junk"
-        symbol: "trash"
-        tint: Theme.categoryTint(Destination.Caches)
-
+    title: "Caches & Junk"
+    subtitle: "Clear application caches and junk"
+    symbol: "trash"
+    tint: Theme.categoryTint(Destination.Caches)
+    toolbarItems: [
         SearchBarView {
             id: search
             objectName: "cachesSearch"
             Layout.fillWidth: true
             Layout.minimumWidth: 140
-            Layout.maximumWidth: 290
-            Layout.preferredWidth: 290
+            Layout.maximumWidth: Math.max(290, search.promptWidth)
+            Layout.preferredWidth: Math.max(290, search.promptWidth)
             placeholder: "Search app caches, bundle IDs, paths…"
             text: viewModel.searchText
             onTextChanged: viewModel.searchText = text
-        }
+        },
         SortMenuView {
             objectName: "cachesSort"
             label: "Sort"
             options: viewModel.sortOrderTitles
             selection: viewModel.sortOrderTitle
             onPicked: (value) => viewModel.sortOrderTitle = value
-        }
-        ThemedButton {
+        },
+        TooltipButton {
             objectName: "cachesRescan"
             controlSize: "small"
             symbol: "arrow.clockwise"
             text: "Rescan"
-            ToolTip.visible: hovered
-            ToolTip.delay: 600
-            ToolTip.text: "Rescan Caches (Ctrl+R)"
+            tip: "Rescan Caches (Ctrl+R)"
             onClicked: root.rescan()
         }
-    }
+    ]
 
-    Item {
-        id: content
-        anchors.top: toolbar.bottom
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: bottomBar.top
+    contentState: viewModel.contentState
+    scanningView.objectName: "cachesScanning"
+    scanningView.title: "Scanning Application & System Caches…"
+    scanningView.subtitle: "Analyzing ~/Library/Caches, sandbox containers, browser data, and diagnostic logs"
+    scanningView.icon: "archivebox.fill"
+    scanningView.iconColor: Theme.orange
 
-        readonly property int shownState: viewModel.contentState
+    filteredEmptyView.objectName: "cachesFilteredEmpty"
+    filteredEmptyView.title: "No Matching Caches"
+    filteredEmptyView.description: viewModel.filteredEmptyDescription
+    filteredEmptyView.action: function() { viewModel.clearFilters() }
 
-        ScanningProgressView {
-            objectName: "cachesScanning"
-            anchors.fill: parent
-            visible: content.shownState === CachesViewModel.Scanning
-            title: "Scanning Application & System Caches…"
-            subtitle: "Analyzing ~/Library/Caches, sandbox containers, browser data, and diagnostic logs"
-            icon: "archivebox.fill"
-            iconColor: Theme.orange
-        }
+    emptyView.objectName: "cachesClean"
+    emptyView.title: "Caches are Clean"
+    emptyView.systemImage: "archivebox.fill"
+    emptyView.description: "No temporary files, browser cache clutter, or application junk found on your computer."
+    emptyView.badgeText: "All Caches Clear"
+    emptyView.badgeIcon: "checkmark.circle.fill"
+    emptyView.badgeColor: Theme.green
+    emptyView.actionTitle: "Rescan"
+    emptyView.actionIcon: "arrow.clockwise"
+    emptyView.action: function() { root.rescan() }
 
-        EmptyStateView {
-            objectName: "cachesFilteredEmpty"
-            anchors.fill: parent
-            visible: content.shownState === CachesViewModel.FilteredEmpty
-            title: "No Matching Caches"
-            systemImage: "line.3.horizontal.decrease.circle"
-            description: viewModel.filteredEmptyDescription
-            actionTitle: "Clear Filters"
-            actionIcon: "arrow.counterclockwise"
-            action: function() { viewModel.clearFilters() }
-            accentColor: Theme.blue
-        }
+    bottomBar.objectName: "cachesBottomBar"
+    bottomBar.selectedCount: viewModel.selectedCount
+    bottomBar.selectedBytes: viewModel.selectedSize
+    bottomBar.actionTitle: "Clean Selected"
+    bottomBar.busy: viewModel.isCleaning
+    onActionActivated: root.showCleanConfirm = true
 
-        EmptyStateView {
-            objectName: "cachesClean"
-            anchors.fill: parent
-            visible: content.shownState === CachesViewModel.Clean
-            title: "Caches are Clean"
-            systemImage: "archivebox.fill"
-            description: "No temporary files, browser cache clutter, or application junk found on your computer."
-            accentColor: Theme.green
-            badgeText: "All Caches Clear"
-            badgeIcon: "checkmark.circle.fill"
-            badgeColor: Theme.green
-            actionTitle: "Rescan"
-            actionIcon: "arrow.clockwise"
-            action: function() { root.rescan() }
-        }
+    cleanupReport: viewModel.cleanupReport
 
-        CacheList {
-            objectName: "cachesList"
-            anchors.fill: parent
-            visible: content.shownState === CachesViewModel.List
-            screen: root
-        }
-    }
-
-    SelectionActionBar {
-        id: bottomBar
-        objectName: "cachesBottomBar"
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        selectedCount: viewModel.selectedCount
-        selectedBytes: viewModel.selectedSize
-        actionTitle: "Clean Selected"
-        actionSymbol: "sparkles"
-        busy: viewModel.isCleaning
-        onActivated: root.showCleanConfirm = true
+    CacheList {
+        objectName: "cachesList"
+        anchors.fill: parent
+        screen: root
     }
 
     ConfirmationSheet {

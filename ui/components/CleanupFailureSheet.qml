@@ -1,0 +1,128 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import Tallowbracken
+import Tallowbracken.ViewModels
+
+// What a clean-up could not remove, shown after it ended: how many items stayed, what was
+// freed, and each item's path with the reason. Shown while `report.hasFailures`; "OK" (or
+// Escape, or Return) dismisses the report. The screen frame holds one for its view model.
+Popup {
+    id: sheet
+
+    property CleanupReport report: null
+
+    visible: report !== null && report.hasFailures
+
+    onOpened: ShortcutDispatcher.sheetOpened(sheet)
+    onClosed: ShortcutDispatcher.sheetClosed(sheet)
+    Component.onDestruction: ShortcutDispatcher.sheetClosed(sheet)
+
+    parent: T.Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    focus: true
+    closePolicy: Popup.NoAutoClose
+    width: 460
+    padding: 28
+
+    T.Overlay.modal: Rectangle {
+        color: Theme.modalDim
+    }
+
+    background: Item {
+        Rectangle {
+            anchors.fill: parent
+            radius: 12
+            color: Theme.sheetBackdrop
+        }
+        LiquidGlassModifier {
+            anchors.fill: parent
+            shape: LiquidGlassShape.Rounded
+            cornerRadius: 12
+        }
+    }
+
+    contentItem: ColumnLayout {
+        focus: true
+        spacing: 16
+
+        Keys.onEscapePressed: (event) => { event.accepted = true; sheet.report.dismiss() }
+        Keys.onReturnPressed: (event) => { event.accepted = true; sheet.report.dismiss() }
+        Keys.onEnterPressed: (event) => { event.accepted = true; sheet.report.dismiss() }
+
+        RowLayout {
+            spacing: 12
+            Rectangle {
+                implicitWidth: 36
+                implicitHeight: 36
+                radius: 18
+                color: Theme.alpha(Theme.orange, 0.15)
+                SymbolImage {
+                    anchors.centerIn: parent
+                    name: "exclamationmark.triangle.fill"
+                    size: 18
+                    color: Theme.orange
+                }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                DesignText {
+                    objectName: "failureTitle"
+                    text: sheet.report ? sheet.report.title : ""
+                    font.pixelSize: Typography.title3
+                    font.weight: Font.Bold
+                }
+                DesignText {
+                    objectName: "failureMessage"
+                    Layout.fillWidth: true
+                    text: sheet.report ? sheet.report.message : ""
+                    font.pixelSize: Typography.callout
+                    color: Theme.secondary
+                    wrapMode: Text.Wrap
+                }
+            }
+        }
+
+        ListView {
+            id: failures
+            objectName: "failureList"
+            Layout.fillWidth: true
+            Layout.preferredHeight: Math.min(contentHeight, 220)
+            clip: true
+            spacing: 8
+            boundsBehavior: Flickable.StopAtBounds
+            model: sheet.report ? sheet.report.failures : []
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            delegate: Column {
+                required property var modelData
+                width: failures.width
+                spacing: 1
+                DesignText {
+                    width: parent.width
+                    text: modelData.path
+                    font.pixelSize: Typography.caption
+                    font.weight: Font.Medium
+                    elide: Text.ElideMiddle
+                }
+                DesignText {
+                    width: parent.width
+                    text: modelData.message
+                    font.pixelSize: Typography.caption2
+                    color: Theme.secondary
+                    wrapMode: Text.Wrap
+                }
+            }
+        }
+
+        ThemedButton {
+            objectName: "failureDismiss"
+            Layout.alignment: Qt.AlignRight
+            text: "OK"
+            variant: "prominent"
+            onClicked: sheet.report.dismiss()
+        }
+    }
+}

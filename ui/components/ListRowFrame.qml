@@ -1,0 +1,168 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Tallowbracken
+
+// One row of a destination's list: checkbox, icon, title with its badges, path, size bar, the
+// row's buttons while hovered, its size, and a context menu on a right click. It keeps no
+// state: the selection and hover live with the screen, which handles the signals.
+//
+//   ListRowFrame {
+//       title: …; path: …; iconSource: …; sizeText: …; sizeFraction: …; barColor: …
+//       isSelected: …; isHovered: …
+//       badges: [ Badge { … } ]
+//       hoverActions: [ TooltipButton { … } ]
+//       contextMenu: DesignMenu { … }
+//   }
+Item {
+    id: row
+
+    property string title
+    property string path
+    property string sizeText
+    property real sizeFraction: 0
+    property color barColor: Theme.accent
+    property url iconSource
+    // A symbol drawn instead of an icon image when there is no icon source.
+    property string iconSymbol
+    property color iconColor: Theme.accent
+    property bool selectable: true
+    property bool isSelected: false
+    property bool isHovered: false
+    property alias badges: badgeRow.data
+    property alias hoverActions: actionRow.data
+    property Menu contextMenu: null
+
+    signal toggleRequested()
+    signal hoverChanged(bool hovering)
+
+    implicitHeight: content.implicitHeight + 24
+
+    LiquidGlassModifier {
+        anchors.fill: parent
+        cornerRadius: 8
+        interactive: true
+        isHovered: row.isHovered
+    }
+
+    HoverHandler {
+        onHoveredChanged: row.hoverChanged(hovered)
+    }
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: if (row.contextMenu) row.contextMenu.popup()
+    }
+
+    RowLayout {
+        id: content
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 16
+
+        DesignCheckBox {
+            objectName: "rowCheckBox"
+            visible: row.selectable
+            isOn: row.isSelected
+            onClicked: row.toggleRequested()
+        }
+
+        Item {
+            implicitWidth: 32
+            implicitHeight: 32
+            SoftShadow {
+                visible: row.iconSource.toString() !== ""
+                anchors.fill: parent
+                anchors.margins: 3
+                cornerRadius: 6
+                blur: 2
+                offsetY: 1
+                strength: 0.12
+            }
+            Image {
+                visible: row.iconSource.toString() !== ""
+                anchors.fill: parent
+                source: row.iconSource
+                sourceSize: Qt.size(64, 64)
+                fillMode: Image.PreserveAspectFit
+                asynchronous: true
+                smooth: true
+                mipmap: true
+            }
+            SymbolImage {
+                visible: row.iconSource.toString() === "" && row.iconSymbol !== ""
+                anchors.centerIn: parent
+                name: row.iconSymbol
+                size: 20
+                color: row.iconColor
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 3
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                DesignText {
+                    objectName: "rowName"
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: Math.ceil(implicitWidth)
+                    text: row.title
+                    font.weight: Font.Medium
+                    elide: Text.ElideRight
+                }
+                Row {
+                    id: badgeRow
+                    spacing: 8
+                }
+            }
+
+            DesignText {
+                objectName: "rowPath"
+                Layout.fillWidth: true
+                visible: row.path !== ""
+                text: row.path
+                font.pixelSize: Typography.caption2
+                color: Theme.secondary
+                elide: Text.ElideMiddle
+                maximumLineCount: 1
+            }
+
+            Item {
+                Layout.fillWidth: true
+                Layout.topMargin: 2
+                implicitHeight: 3
+                Rectangle {
+                    anchors.fill: parent
+                    radius: height / 2
+                    color: Theme.alpha(Theme.secondary, 0.1)
+                }
+                Rectangle {
+                    objectName: "rowBar"
+                    height: parent.height
+                    radius: height / 2
+                    width: Math.max(3, parent.width * Math.min(1, row.sizeFraction))
+                    color: row.barColor
+                    Behavior on width { NumberAnimation { duration: Motion.standard; easing.type: Easing.OutCubic } }
+                }
+            }
+        }
+
+        Row {
+            id: actionRow
+            spacing: 6
+            opacity: row.isHovered ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: Motion.quick } }
+        }
+
+        DesignText {
+            objectName: "rowSize"
+            Layout.minimumWidth: 70
+            horizontalAlignment: Text.AlignRight
+            text: row.sizeText
+            font.pixelSize: Typography.callout
+            font.weight: Font.DemiBold
+        }
+    }
+}

@@ -1,0 +1,113 @@
+import QtQuick
+import QtQuick.Layouts
+import Tallowbracken
+import Tallowbracken.ViewModels
+
+// The frame of a destination's screen: the toolbar (its title and the screen's own controls),
+// the content area in one of the four ScreenContent states, the selection bar, the notice when
+// the desktop could not show an item, and the sheet that lists what a clean-up left behind.
+// The screen sets the state, configures the three standard views through their properties and
+// gives its list as the frame's children (shown in the List state):
+//
+//   ScreenFrame {
+//       title: "…"; subtitle: "…"; symbol: "…"; tint: Theme.categoryTint(Destination.Trash)
+//       toolbarItems: [ SearchBarView { … }, SortMenuView { … }, TooltipButton { … } ]
+//       contentState: viewModel.contentState
+//       scanningView.title: "…"
+//       filteredEmptyView.description: viewModel.filteredEmptyDescription
+//       filteredEmptyView.action: function() { viewModel.clearFilters() }
+//       emptyView.title: "…"
+//       bottomBar.selectedCount: viewModel.selectedCount  …  onActionActivated: …
+//       cleanupReport: viewModel.cleanupReport
+//       MyList { anchors.fill: parent }
+//   }
+Item {
+    id: frame
+
+    property alias title: toolbar.title
+    property alias subtitle: toolbar.subtitle
+    property alias symbol: toolbar.symbol
+    property alias tint: toolbar.tint
+    property alias toolbarItems: toolbar.trailing
+    property int contentState: ScreenContent.Empty
+    property alias scanningView: scanningView
+    property alias filteredEmptyView: filteredEmptyView
+    property alias emptyView: emptyView
+    property alias listArea: listArea
+    property alias bottomBar: bottomBar
+    property bool showsBottomBar: true
+    property alias cleanupReport: failureSheet.report
+    default property alias content: listArea.data
+
+    signal actionActivated()
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.windowBackground
+    }
+
+    ScreenToolbar {
+        id: toolbar
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+    }
+
+    Item {
+        id: contentArea
+        anchors.top: toolbar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: notice.top
+
+        ScanningProgressView {
+            id: scanningView
+            anchors.fill: parent
+            visible: frame.contentState === ScreenContent.Scanning
+        }
+        EmptyStateView {
+            id: filteredEmptyView
+            anchors.fill: parent
+            visible: frame.contentState === ScreenContent.FilteredEmpty
+            systemImage: "line.3.horizontal.decrease.circle"
+            actionTitle: "Clear Filters"
+            actionIcon: "arrow.counterclockwise"
+            accentColor: Theme.blue
+        }
+        EmptyStateView {
+            id: emptyView
+            anchors.fill: parent
+            visible: frame.contentState === ScreenContent.Empty
+            accentColor: Theme.green
+        }
+        Item {
+            id: listArea
+            anchors.fill: parent
+            visible: frame.contentState === ScreenContent.List
+        }
+    }
+
+    DesktopNotice {
+        id: notice
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: bottomBar.visible ? bottomBar.top : parent.bottom
+        anchors.bottomMargin: visible ? 8 : 0
+    }
+
+    SelectionActionBar {
+        id: bottomBar
+        visible: frame.showsBottomBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: visible ? implicitHeight : 0
+        actionSymbol: "sparkles"
+        onActivated: frame.actionActivated()
+    }
+
+    CleanupFailureSheet {
+        id: failureSheet
+        objectName: "cleanupFailureSheet"
+    }
+}
