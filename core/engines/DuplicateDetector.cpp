@@ -21,21 +21,22 @@ namespace {
 
 using FileHashing::Digest;
 
-// One file of a shared size, in the partial stage; `index` points into the input list. Only the
-// first half of the head-and-tail digest is kept: it only narrows the search (the full stage
-// decides), and the files of a shared size are most of a walk.
+// One file of a shared size, in the partial stage; `index` points into the input list. The files
+// of a shared size are most of a walk: keep this small.
 struct Candidate {
+    Digest digest{}; // of the head and tail; of the whole file when `wholeFile`
+    qint64 size = 0;
     quint32 index = 0;
     bool readable = false;
-    qint64 size = 0;
-    std::array<std::uint8_t, 16> digest{};
+    bool wholeFile = false; // the head read reached the end of a file of the walk's size
 };
-static_assert(sizeof(Candidate) == 32);
+static_assert(sizeof(Candidate) == 48);
 
 // One file whose size, head and tail match another's, in the full stage.
 struct Match {
     quint32 index = 0;
     bool readable = false;
+    bool wholeFile = false; // `digest` already covers the whole file: only its identity is needed
     qint64 size = 0;
     dev_t device = 0;
     ino_t inode = 0;
@@ -59,25 +60,44 @@ public:
 
     int open(const FileItem &item, struct stat *st)
     {
+        Name name;
+        return enter(item, name) ? FileHashing::openForHashingAt(m_fd, name.bytes, st)
+                                 : FileHashing::openForHashing(item.pathBytes().constData(), st);
+    }
+
+    // The file's status, links followed as open() follows them; false when it cannot be had.
+    bool status(const FileItem &item, struct stat *st)
+    {
+        Name name;
+        return enter(item, name) ? ::fstatat(m_fd, name.bytes, st, 0) == 0 : ::stat(item.pathBytes().constData(), st) == 0;
+    }
+
+private:
+    struct Name {
+        char bytes[NAME_MAX + 1];
+    };
+
+    // Makes the item's folder the open one (items of one folder share its record) and copies its
+    // name out; false when the item has to be reached by its whole path instead.
+    bool enter(const FileItem &item, Name &name)
+    {
         const QByteArrayView folder = item.folderBytes();
-        const QByteArrayView name = item.nameBytes();
-        if (folder.isEmpty() || name.isEmpty() || name.size() > NAME_MAX)
-            return FileHashing::openForHashing(item.pathBytes().constData(), st);
-        if (folder.data() != m_folder) { // items of one folder share its record
+        const QByteArrayView bytes = item.nameBytes();
+        if (folder.isEmpty() || bytes.isEmpty() || bytes.size() > NAME_MAX)
+            return false;
+        if (folder.data() != m_folder) {
             if (m_fd >= 0)
                 ::close(m_fd);
             m_fd = ::open(folder.toByteArray().constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
             m_folder = folder.data();
         }
         if (m_fd < 0)
-            return FileHashing::openForHashing(item.pathBytes().constData(), st);
-        char terminated[NAME_MAX + 1];
-        std::memcpy(terminated, name.data(), std::size_t(name.size()));
-        terminated[name.size()] = '\0';
-        return FileHashing::openForHashingAt(m_fd, terminated, st);
+            return false;
+        std::memcpy(name.bytes, bytes.data(), std::size_t(bytes.size()));
+        name.bytes[bytes.size()] = '\0';
+        return true;
     }
 
-private:
     int m_fd = -1;
     const char *m_folder = nullptr;
 };
@@ -203,7 +223,7 @@ void DuplicateDetector::run(QPromise<ScanProgress> &promise, const QList<FileIte
     candidates.reserve(std::size_t(std::count_if(files.begin(), files.end(), worthChecking)));
     for (qsizetype i = 0; i < files.size(); ++i) {
         if (worthChecking(files.at(i)))
-            candidates.push_back(Candidate{quint32(i), false, files.at(i).size, {}});
+            candidates.push_back(Candidate{.size = files.at(i).size, .index = quint32(i)});
     }
     promise.addResult(ScanProgress::stageChanged(ScanProgress::Stage::groupingBySize));
     std::sort(candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) { return a.size < b.size; });
@@ -221,9 +241,9 @@ void DuplicateDetector::run(QPromise<ScanProgress> &promise, const QList<FileIte
         const int fd = opener.open(files.at(c.index), &st);
         if (fd < 0)
             return;
-        Digest digest;
-        c.readable = FileHashing::partialDigest(fd, st.st_size, partialChunkSize, digest);
-        std::copy_n(digest.begin(), c.digest.size(), c.digest.begin());
+        bool wholeFile = false;
+        c.readable = FileHashing::partialDigest(fd, st.st_size, partialChunkSize, c.digest, &wholeFile);
+        c.wholeFile = wholeFile && st.st_size == c.size;
         ::close(fd);
     });
     if (cancelled())
@@ -236,7 +256,7 @@ void DuplicateDetector::run(QPromise<ScanProgress> &promise, const QList<FileIte
     keepRunsOfTwoOrMore(candidates, [](const Candidate &c) { return std::tie(c.size, c.digest); });
     std::vector<Match> matches(candidates.size());
     for (std::size_t i = 0; i < candidates.size(); ++i)
-        matches[i] = Match{candidates[i].index, false, candidates[i].size, 0, 0, {}};
+        matches[i] = Match{candidates[i].index, false, candidates[i].wholeFile, candidates[i].size, 0, 0, candidates[i].digest};
     std::vector<Candidate>().swap(candidates);
 
     promise.addResult(ScanProgress::stageChanged(ScanProgress::Stage::fullHashing));
@@ -245,6 +265,13 @@ void DuplicateDetector::run(QPromise<ScanProgress> &promise, const QList<FileIte
         if (cancelled())
             return;
         struct stat st;
+        // A file read whole by its head read needs no second read while it keeps its size.
+        if (m.wholeFile && opener.status(files.at(m.index), &st) && S_ISREG(st.st_mode) && st.st_size == m.size) {
+            m.device = st.st_dev;
+            m.inode = st.st_ino;
+            m.readable = true;
+            return;
+        }
         const int fd = opener.open(files.at(m.index), &st);
         if (fd < 0)
             return;

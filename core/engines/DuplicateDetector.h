@@ -27,7 +27,8 @@
 // stream carries the five stage events in order, then `completed`; finalResults() is set just
 // before `completed`. Cancelling the returned future (the consumer ending) stops the run at its
 // next check: the stream then ends without a final event and finalResults() stays empty.
-// Memory: besides the groups found, a run holds 36 bytes per file of a shared size and 68 per
+// A file shorter than the head read is read once: its head digest is its whole digest.
+// Memory: besides the groups found, a run holds 52 bytes per file of a shared size and 68 per
 // file whose head and tail match another's.
 // Failures: a file that cannot be opened or read drops out silently; a group left with fewer than
 // two files disappears. No error event is emitted.
