@@ -1,5 +1,7 @@
 #include "core/models/DeveloperTarget.h"
 
+#include "core/models/CacheCategory.h"
+
 #include <QHashFunctions>
 
 namespace DeveloperCategories {
@@ -34,3 +36,10 @@ std::optional<DeveloperCategory> fromRawValue(const QString &raw)
 } // namespace DeveloperCategories
 
 size_t qHash(DeveloperCategory category, size_t seed) noexcept { return ::qHash(static_cast<int>(category), seed); }
+
+std::optional<int> DeveloperTarget::ageInDays(const QDateTime &now) const
+{
+    if (!lastModified || !lastModified->isValid())
+        return std::nullopt;
+    return signedCalendarDays(*lastModified, now);
+}

@@ -32,6 +32,9 @@ struct DeveloperTarget {
     bool isSelected = false;
 
     QUrl url() const { return QUrl::fromLocalFile(path); }
+    // Whole calendar days since `lastModified` (negative for a date ahead of `now`); none
+    // without a date.
+    std::optional<int> ageInDays(const QDateTime &now = QDateTime::currentDateTime()) const;
 };
 
 Q_DECLARE_METATYPE(DeveloperTarget)

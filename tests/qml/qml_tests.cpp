@@ -10,6 +10,7 @@
 #include <QtQuickTest/quicktest.h>
 
 #include "tests/shots/fixtures/CacheFixture.h"
+#include "tests/shots/fixtures/DeveloperFixture.h"
 #include "tests/shots/fixtures/ShellStateFixture.h"
 #include "tests/shots/fixtures/SpaceLensFixture.h"
 #include "tests/support/FakeWorkspace.h"
@@ -31,6 +32,7 @@ public:
         qputenv("XDG_CACHE_HOME", home + "/.cache");
         qputenv("TALLOWBRACKEN_REDUCE_MOTION", "0");
         CacheFixture::registerType();
+        DeveloperFixture::registerType();
         ShellStateFixture::registerType();
         SpaceLensFixture::registerType();
     }

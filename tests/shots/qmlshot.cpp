@@ -24,6 +24,7 @@
 #include <cstdio>
 
 #include "tests/shots/fixtures/CacheFixture.h"
+#include "tests/shots/fixtures/DeveloperFixture.h"
 #include "tests/shots/fixtures/ShellStateFixture.h"
 #include "tests/shots/fixtures/SpaceLensFixture.h"
 #include "tests/support/FakeWorkspace.h"
@@ -95,6 +96,7 @@ int main(int argc, char *argv[])
     const int height = args.size() >= 4 ? args.at(3).toInt() : 720;
 
     CacheFixture::registerType();
+    DeveloperFixture::registerType();
     ShellStateFixture::registerType();
     SpaceLensFixture::registerType();
     QQmlEngine engine;

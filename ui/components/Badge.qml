@@ -11,6 +11,7 @@ Rectangle {
     property color tint: Theme.secondary
     property real fill: 0.14
     property bool emphasized: true
+    property int weight: emphasized ? Font.DemiBold : Font.Normal
 
     implicitWidth: content.implicitWidth + (symbol !== "" ? 10 : 8)
     implicitHeight: content.implicitHeight + 4
@@ -33,7 +34,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             text: badge.text
             font.pixelSize: 9
-            font.weight: badge.emphasized ? Font.DemiBold : Font.Normal
+            font.weight: badge.weight
             color: badge.tint
         }
     }

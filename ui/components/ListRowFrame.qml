@@ -3,9 +3,10 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Tallowbracken
 
-// One row of a destination's list: checkbox, icon, title with its badges, path, size bar, the
-// row's buttons while hovered, its size, and a context menu on a right click. It keeps no
-// state: the selection and hover live with the screen, which handles the signals.
+// One row of a destination's list: checkbox, icon, title with its badges, path (or another
+// subtitle), size bar, the row's buttons while hovered, its size, and a context menu on a right
+// click. It keeps no state: the selection and hover live with the screen, which handles the
+// signals.
 //
 //   ListRowFrame {
 //       title: …; path: …; iconSource: …; sizeText: …; sizeFraction: …; barColor: …
@@ -19,6 +20,8 @@ Item {
 
     property string title
     property string path
+    // The line under the title: the path unless the row shows something else there.
+    property string subtitle: path
     property string sizeText
     property real sizeFraction: 0
     property color barColor: Theme.accent
@@ -26,6 +29,9 @@ Item {
     // A symbol drawn instead of an icon image when there is no icon source.
     property string iconSymbol
     property color iconColor: Theme.accent
+    property real iconSymbolSize: 20
+    // Above 0: the symbol sits on a rounded tile of iconColor at this opacity.
+    property real iconTileOpacity: 0
     property bool selectable: true
     property bool isSelected: false
     property bool isHovered: false
@@ -88,11 +94,17 @@ Item {
                 smooth: true
                 mipmap: true
             }
+            Rectangle {
+                visible: row.iconSource.toString() === "" && row.iconTileOpacity > 0
+                anchors.fill: parent
+                radius: 6
+                color: Theme.alpha(row.iconColor, row.iconTileOpacity)
+            }
             SymbolImage {
                 visible: row.iconSource.toString() === "" && row.iconSymbol !== ""
                 anchors.centerIn: parent
                 name: row.iconSymbol
-                size: 20
+                size: row.iconSymbolSize
                 color: row.iconColor
             }
         }
@@ -121,8 +133,8 @@ Item {
             DesignText {
                 objectName: "rowPath"
                 Layout.fillWidth: true
-                visible: row.path !== ""
-                text: row.path
+                visible: row.subtitle !== ""
+                text: row.subtitle
                 font.pixelSize: Typography.caption2
                 color: Theme.secondary
                 elide: Text.ElideMiddle

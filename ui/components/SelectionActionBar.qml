@@ -8,6 +8,8 @@ Item {
     id: bar
 
     property int selectedCount: 0
+    // What the count counts: "Selected: 3 item(s)".
+    property string countNoun: "item(s)"
     property double selectedBytes: 0
     property string actionTitle
     property string actionSymbol
@@ -36,7 +38,7 @@ Item {
             spacing: 1
             DesignText {
                 objectName: "selectionCount"
-                text: "Selected: " + bar.selectedCount + " item(s)"
+                text: "Selected: " + bar.selectedCount + " " + bar.countNoun
                 font.pixelSize: Typography.callout
                 font.weight: Font.Medium
             }

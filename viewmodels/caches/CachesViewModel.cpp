@@ -329,9 +329,7 @@ void CachesViewModel::updateContentState()
 
 QString CachesViewModel::filteredEmptyDescription() const
 {
-    if (!m_searchText.isEmpty())
-        return QStringLiteral("No items match '%1'. Check your spelling or reset active filters.").arg(m_searchText);
-    return QStringLiteral("No items match the selected cache filters.");
+    return ScreenContent::filteredEmptyDescription(m_searchText, QStringLiteral("selected cache filters"));
 }
 
 QString CachesViewModel::hintText() const

@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Layouts
 import Tallowbracken
 
-// The header of one group's section: symbol, title, byte total, count, and buttons that select
-// or deselect the rows the section shows. `section` is one entry of the view model's sections.
+// The header of one section of a cleaning list: symbol, title, byte total, count, and buttons
+// that select or deselect the rows the section shows. `section` is one entry of the view
+// model's sections ({symbol, title, colorName, size, count}).
 Item {
     id: header
 
@@ -29,25 +30,25 @@ Item {
             color: header.tint
         }
         DesignText {
-            objectName: "groupTitle"
+            objectName: "sectionTitle"
             text: header.section.title || ""
             font.pixelSize: Typography.headline
             font.weight: Typography.headlineWeight
         }
         MavixBadgeStyle {
-            objectName: "groupSize"
+            objectName: "sectionSize"
             text: ViewMath.formatBytes(header.section.size || 0)
             color: header.tint
         }
         DesignText {
-            objectName: "groupCount"
+            objectName: "sectionCount"
             text: "(" + (header.section.count || 0) + ")"
             font.pixelSize: Typography.caption
             color: Theme.secondary
         }
         Item { Layout.fillWidth: true }
         ThemedButton {
-            objectName: "groupSelectAll"
+            objectName: "sectionSelectAll"
             variant: "plain"
             text: "Select All"
             textSize: Typography.caption
@@ -55,7 +56,7 @@ Item {
             onClicked: header.selectAllRequested()
         }
         ThemedButton {
-            objectName: "groupDeselect"
+            objectName: "sectionDeselect"
             variant: "plain"
             text: "Deselect"
             textSize: Typography.caption

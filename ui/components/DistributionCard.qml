@@ -2,20 +2,31 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Tallowbracken
-import Tallowbracken.ViewModels
 
-// How the found cache bytes split over the groups: a bar of segments and a legend that filter
-// the list by group, a hint line with the hovered group's detail, and the selection summary.
-// The hovered segment is the screen's (hoveredSliceId, reported through sliceHovered).
+// How a cleaning list's bytes split over its groups: a header with the total and "Reset View",
+// a bar of segments and a legend that filter the list by group, a hint line with the hovered
+// group's detail, and the selection summary. Slices are [{id, size, proportion, percent,
+// colorName, …}] in bar order; the screen keeps the hovered and the active slice and handles
+// the clicks (sliceClicked hands the whole slice back).
 Item {
     id: card
 
-    required property CachesViewModel viewModel
+    property string title
+    property string symbol
+    property color symbolColor: Theme.blue
+    property string summary
+    property bool showsReset: false
+    property var slices: []
+    property string activeSliceId: ""
     property string hoveredSliceId: ""
+    property string hintText
+    property int selectedCount: 0
+    property double selectedSize: 0
 
     signal sliceHovered(string id)
+    signal sliceClicked(var slice)
+    signal resetRequested()
 
-    readonly property var slices: viewModel.groupSlices
     readonly property var hoveredSlice: {
         for (let i = 0; i < slices.length; ++i) {
             if (slices[i].id === hoveredSliceId)
@@ -46,21 +57,20 @@ Item {
                     spacing: 8
                     SymbolImage {
                         anchors.verticalCenter: parent.verticalCenter
-                        name: "folder.badge.gearshape"
+                        name: card.symbol
                         size: Typography.headline
-                        color: Theme.blue
+                        color: card.symbolColor
                     }
                     DesignText {
                         anchors.verticalCenter: parent.verticalCenter
-                        text: "Application & System Cache Distribution"
+                        text: card.title
                         font.pixelSize: Typography.headline
                         font.weight: Typography.headlineWeight
                     }
                 }
                 DesignText {
                     objectName: "distributionSummary"
-                    text: ViewMath.formatBytes(card.viewModel.totalSize) + " recoverable across "
-                          + card.viewModel.categoryCount + " cache targets"
+                    text: card.summary
                     font.pixelSize: Typography.caption
                     color: Theme.secondary
                 }
@@ -68,19 +78,19 @@ Item {
             Item { Layout.fillWidth: true }
             ThemedButton {
                 objectName: "resetView"
-                visible: card.viewModel.hasViewFilters
+                visible: card.showsReset
                 controlSize: "mini"
                 symbol: "arrow.uturn.backward"
                 text: "Reset View"
                 textSize: Typography.caption2
-                onClicked: card.viewModel.resetView()
+                onClicked: card.resetRequested()
             }
         }
 
-        // Group bar
+        // Bar
         Item {
             id: bar
-            objectName: "groupBar"
+            objectName: "distributionBar"
             Layout.fillWidth: true
             implicitHeight: 20
 
@@ -112,7 +122,7 @@ Item {
                             cursorShape: Qt.PointingHandCursor
                             onEntered: card.sliceHovered(segment.modelData.id)
                             onExited: card.sliceHovered("")
-                            onClicked: card.viewModel.toggleGroupFilter(segment.modelData.group)
+                            onClicked: card.sliceClicked(segment.modelData)
                         }
                     }
                 }
@@ -166,17 +176,17 @@ Item {
             DesignText {
                 objectName: "hintText"
                 visible: card.hoveredSlice === null
-                text: card.viewModel.hintText
+                text: card.hintText
                 font.pixelSize: Typography.caption
                 color: Theme.secondary
             }
             Item { Layout.fillWidth: true }
             DesignText {
                 objectName: "selectionSummary"
-                text: card.viewModel.selectedCount + " selected (" + ViewMath.formatBytes(card.viewModel.selectedSize) + ")"
+                text: card.selectedCount + " selected (" + ViewMath.formatBytes(card.selectedSize) + ")"
                 font.pixelSize: Typography.caption
                 font.weight: Font.Medium
-                color: card.viewModel.selectedSize < 1 ? Theme.secondary : Theme.accent
+                color: card.selectedSize < 1 ? Theme.secondary : Theme.accent
             }
         }
 
@@ -207,7 +217,7 @@ Item {
     component LegendEntry: Item {
         id: entry
         required property var modelData
-        readonly property bool active: card.viewModel.groupFilter === modelData.group
+        readonly property bool active: card.activeSliceId === modelData.id
         readonly property color tint: Theme.named(modelData.colorName)
         objectName: "legend_" + modelData.id
         readonly property real fullWidth: legendRow.implicitWidth + (legend.compact ? legendSize.implicitWidth + legendRow.spacing : 0) + 16
@@ -252,7 +262,7 @@ Item {
             anchors.fill: parent
             hoverEnabled: true
             cursorShape: Qt.PointingHandCursor
-            onClicked: card.viewModel.toggleGroupFilter(entry.modelData.group)
+            onClicked: card.sliceClicked(entry.modelData)
             // The hint line then shows the group's figures (the only place a compact legend does).
             onContainsMouseChanged: card.sliceHovered(containsMouse ? entry.modelData.id : "")
         }

@@ -1,0 +1,192 @@
+import QtQuick
+import QtTest
+import Tallowbracken
+import Tallowbracken.ViewModels
+import Tallowbracken.Fixtures
+
+// The Developer screen on a fixture home: its two confirmations and what they record, the
+// filtered-empty messages, the build-tool warning and the rescan key.
+Item {
+    id: root
+    width: 880
+    height: 720
+
+    TestCase {
+        id: testCase
+        name: "DeveloperView"
+        when: windowShown
+
+        // The fixture of the screen openScreen() made last.
+        property DeveloperFixture fixture: null
+
+        Component {
+            id: fixtureComponent
+            DeveloperFixture {}
+        }
+        Component {
+            id: viewComponent
+            DeveloperView {
+                width: root.width
+                height: root.height
+            }
+        }
+
+        // A screen that has scanned a home of three targets: an old project and a package
+        // cache (preselected) and a project built today; `tools` are found running.
+        function openScreen(tools) {
+            const fixture = createTemporaryObject(fixtureComponent, testCase)
+            const home = fixture.build([
+                { path: "Library/Developer/Xcode/DerivedData/Old App-abcdefgh/Build/a.o", size: 40000, ageDays: 40 },
+                { path: "Library/Developer/Xcode/DerivedData/Fresh-qrstuvwx/Build/b.o", size: 30000, ageDays: 0 },
+                { path: ".npm/_cacache/index", size: 20000, ageDays: 1 }
+            ])
+            const view = createTemporaryObject(viewComponent, root, { homePath: home })
+            verify(view)
+            fixture.attach(view.viewModel, tools || [])
+            testCase.fixture = fixture
+            tryCompare(view.viewModel, "isScanning", false, 10000)
+            compare(view.viewModel.targetCount, 3)
+            return view
+        }
+
+        function child(parent, name) {
+            const found = findChild(parent, name)
+            verify(found, name)
+            return found
+        }
+
+        function rowId(view, name) {
+            const rows = view.viewModel.rows
+            for (let i = 0; i < rows.count; ++i) {
+                if (rows.data(rows.index(i, 0), DeveloperTargetListModel.DisplayNameRole) === name)
+                    return rows.data(rows.index(i, 0), DeveloperTargetListModel.IdRole)
+            }
+            return ""
+        }
+
+        function test_opening_scans_lists_and_preselects() {
+            const view = openScreen()
+            compare(view.viewModel.selectedCount, 2)
+            verify(child(view, "developerList").visible)
+            verify(!child(view, "developerScanning").visible)
+            compare(child(view, "selectionCount").text, "Selected: 2 target(s)")
+            verify(!child(view, "buildToolWarning").visible)
+        }
+
+        function test_batch_confirmation_cancels_then_cleans_and_records() {
+            const view = openScreen()
+            const before = App.state.lifetimeBytesReclaimed
+            const sheet = child(view, "batchCleanSheet")
+            mouseClick(child(view, "selectionAction"))
+            tryCompare(sheet, "opened", true)
+            compare(child(sheet.contentItem, "confirmationTitle").text, "Clean 2 Developer Target(s)?")
+            compare(child(sheet.contentItem, "confirmationCount").text, "2")
+            keyClick(Qt.Key_Escape)
+            compare(view.showCleanConfirm, false)
+            tryCompare(sheet, "visible", false)
+            compare(view.viewModel.isCleaning, false)
+            compare(view.viewModel.targetCount, 3)
+
+            mouseClick(child(view, "selectionAction"))
+            tryCompare(sheet, "opened", true)
+            keyClick(Qt.Key_Return)
+            compare(view.showCleanConfirm, false)
+            verify(view.viewModel.isCleaning)
+            tryCompare(view.viewModel, "isCleaning", false, 10000)
+            // The rescan finds only the fresh project, which is not preselected.
+            compare(view.viewModel.targetCount, 1)
+            compare(view.viewModel.selectedCount, 0)
+            verify(view.viewModel.lastCleanedBytes >= 60000)
+            tryCompare(App.state, "lifetimeBytesReclaimed", before + view.viewModel.lastCleanedBytes)
+        }
+
+        function test_single_confirmation_from_a_row_records_what_was_freed() {
+            const view = openScreen()
+            const before = App.state.lifetimeBytesReclaimed
+            const id = rowId(view, "Old App")
+            const sheet = child(view, "singleCleanSheet")
+            view.askToClean(id)
+            tryCompare(sheet, "opened", true)
+            compare(child(sheet.contentItem, "confirmationTitle").text, "Clean Old App?")
+            compare(child(sheet.contentItem, "confirmationSubtitle").text,
+                    "Path: " + view.homePath + "/Library/Developer/Xcode/DerivedData/Old App-abcdefgh\n"
+                    + "This build target will be deleted. Xcode or toolchain will rebuild it when next run.")
+            compare(child(sheet.contentItem, "confirmationCount").text, "1")
+            mouseClick(child(sheet.contentItem, "confirmationCancel"))
+            compare(view.singleTargetToClean, "")
+            tryCompare(sheet, "visible", false)
+
+            view.askToClean(id)
+            tryCompare(sheet, "opened", true)
+            mouseClick(child(sheet.contentItem, "confirmationConfirm"))
+            tryCompare(view.viewModel, "isCleaning", false, 10000)
+            compare(view.viewModel.targetCount, 2)
+            compare(view.viewModel.selectedCount, 1)
+            verify(view.viewModel.lastCleanedBytes >= 40000)
+            tryCompare(App.state, "lifetimeBytesReclaimed", before + view.viewModel.lastCleanedBytes)
+        }
+
+        function test_a_target_that_could_not_be_removed_keeps_its_row_and_records_nothing() {
+            const view = openScreen()
+            testCase.fixture.failCleanUps(view.viewModel, "Permission denied")
+            tryCompare(view.viewModel, "isScanning", false, 10000)
+            const before = App.state.lifetimeBytesReclaimed
+            const id = rowId(view, "Fresh")
+            view.askToClean(id)
+            view.confirmSingle()
+            const sheet = child(view, "cleanupFailureSheet")
+            tryCompare(sheet, "opened", true)
+            compare(view.viewModel.isCleaning, false)
+            verify(rowId(view, "Fresh") !== "")
+            compare(App.state.lifetimeBytesReclaimed, before)
+            mouseClick(child(sheet.contentItem, "failureDismiss"))
+            tryCompare(sheet, "visible", false)
+        }
+
+        function test_filtered_empty_messages_and_clear_filters() {
+            const view = openScreen()
+            const empty = child(view, "developerFilteredEmpty")
+            view.viewModel.searchText = "<b>nothing</b>"
+            verify(empty.visible)
+            verify(!child(view, "developerList").visible)
+            compare(child(empty, "emptyStateDescription").text,
+                    "No items match '<b>nothing</b>'. Check your spelling or reset active filters.")
+            compare(child(empty, "emptyStateDescription").textFormat, Text.PlainText)
+
+            view.viewModel.searchText = ""
+            view.viewModel.categoryFilter = DeveloperViewModel.IdeCaches // nothing of that kind
+            verify(empty.visible)
+            compare(child(empty, "emptyStateDescription").text, "No items match the active developer filters.")
+
+            view.viewModel.ageFilter = DeveloperViewModel.Stale
+            view.viewModel.sortOrderTitle = "Name A-Z"
+            mouseClick(child(empty, "emptyStateAction"))
+            compare(view.viewModel.categoryFilter, DeveloperViewModel.AllCategories)
+            compare(view.viewModel.ageFilter, DeveloperViewModel.AllAges)
+            compare(view.viewModel.sortOrderTitle, "Name A-Z")
+            verify(child(view, "developerList").visible)
+        }
+
+        function test_the_warning_names_the_running_tools() {
+            const view = openScreen(["Xcode"])
+            const warning = child(view, "buildToolWarning")
+            tryVerify(() => warning.visible)
+            compare(child(warning, "buildToolTitle").text, "Xcode is Currently Running")
+            verify(child(warning, "quitXcode").visible)
+
+            testCase.fixture.attach(view.viewModel, ["cargo", "node"])
+            tryCompare(child(warning, "buildToolTitle"), "text", "Active Build in Progress (cargo, node)")
+            verify(!child(warning, "quitXcode").visible)
+
+            testCase.fixture.attach(view.viewModel, [])
+            tryVerify(() => !warning.visible)
+        }
+
+        function test_rescan_key_reaches_the_screen() {
+            const view = openScreen()
+            compare(ShortcutDispatcher.dispatchRescan(), "screen")
+            verify(view.viewModel.isScanning)
+            tryCompare(view.viewModel, "isScanning", false, 10000)
+        }
+    }
+}

@@ -1,0 +1,25 @@
+// shot-size: 880 720
+import QtQuick
+import Tallowbracken
+import Tallowbracken.Fixtures
+
+// The confirmation of the batch clean-up over the list.
+Item {
+    width: 880
+    height: 720
+    DeveloperFixture { id: fixture }
+    DeveloperView {
+        id: view
+        anchors.fill: parent
+        homePath: fixture.buildSample()
+        Component.onCompleted: fixture.attach(view.viewModel)
+        Connections {
+            target: view.viewModel
+            function onIsScanningChanged() {
+                if (view.viewModel.isScanning)
+                    return
+                view.showCleanConfirm = true
+            }
+        }
+    }
+}
