@@ -53,7 +53,13 @@ ApplicationWindow {
     function quit() { Qt.quit() }
     function closeWindow() { window.close() }
     function runSystemScan() { appState.startScan() }
-    function refreshDiagnostics() { appState.volumeInfo.refresh() }
+    // The shown screen refreshes its own figures too when it has any (Maintenance).
+    function refreshDiagnostics() {
+        appState.volumeInfo.refresh()
+        const screen = contentView.detailItem
+        if (screen && typeof screen.refreshDiagnostics === "function")
+            screen.refreshDiagnostics()
+    }
     function showOnboarding() { appState.permissions.isShowingOnboarding = true }
     function showFullDiskAccessHelper() { appState.permissions.showFDAPrompt = true }
     function openPrivacyPolicy() { ShellInfo.openWebPage(ShellInfo.privacyPolicyUrl()) }

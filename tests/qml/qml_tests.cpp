@@ -12,6 +12,7 @@
 #include "tests/shots/fixtures/CacheFixture.h"
 #include "tests/shots/fixtures/DeveloperFixture.h"
 #include "tests/shots/fixtures/ShellStateFixture.h"
+#include "tests/shots/fixtures/MaintenanceFixture.h"
 #include "tests/shots/fixtures/SpaceLensFixture.h"
 #include "tests/support/FakeWorkspace.h"
 #include "viewmodels/shared/IconImageProvider.h"
@@ -35,6 +36,7 @@ public:
         DeveloperFixture::registerType();
         ShellStateFixture::registerType();
         SpaceLensFixture::registerType();
+        MaintenanceFixture::registerType();
     }
 
 public slots:

@@ -26,6 +26,7 @@
 #include "tests/shots/fixtures/CacheFixture.h"
 #include "tests/shots/fixtures/DeveloperFixture.h"
 #include "tests/shots/fixtures/ShellStateFixture.h"
+#include "tests/shots/fixtures/MaintenanceFixture.h"
 #include "tests/shots/fixtures/SpaceLensFixture.h"
 #include "tests/support/FakeWorkspace.h"
 #include "viewmodels/shared/IconImageProvider.h"
@@ -99,6 +100,7 @@ int main(int argc, char *argv[])
     DeveloperFixture::registerType();
     ShellStateFixture::registerType();
     SpaceLensFixture::registerType();
+    MaintenanceFixture::registerType();
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     IconImageProvider::install(&engine);

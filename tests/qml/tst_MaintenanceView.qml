@@ -1,0 +1,89 @@
+import QtQuick
+import QtTest
+import Tallowbracken
+import Tallowbracken.ViewModels
+import Tallowbracken.Fixtures
+
+// The Maintenance screen with scripted runs: a row's Run button, the filter chips, the
+// pipeline button, the log sheet and the screen's Ctrl+R.
+Item {
+    id: root
+    width: 880
+    height: 760
+
+    TestCase {
+        id: testCase
+        name: "MaintenanceView"
+        when: windowShown
+
+        Component {
+            id: fixtureComponent
+            MaintenanceFixture {}
+        }
+        Component {
+            id: viewComponent
+            MaintenanceView {
+                width: root.width
+                height: root.height
+            }
+        }
+
+        function child(item, name) {
+            const found = findChild(item, name)
+            verify(found !== null, "no " + name)
+            return found
+        }
+
+        function openScreen(script) {
+            const fixture = createTemporaryObject(fixtureComponent, testCase)
+            const view = createTemporaryObject(viewComponent, root)
+            fixture.attach(view.viewModel, script)
+            return view
+        }
+
+        function test_a_row_runs_its_task_and_its_log_opens_and_closes() {
+            const view = openScreen({ failed: ["flush_dns"], snapshots: [] })
+            const row = child(view, "task_flush_dns")
+            mouseClick(child(row, "runButton"))
+            tryVerify(() => view.viewModel.task("flush_dns").hasResult)
+            tryVerify(() => child(row, "resultChip").visible)
+            compare(child(row, "resultText").text, "resolvectl exited with status 1: the resolver is not running.")
+            mouseClick(child(row, "viewLog"))
+            const sheet = child(view, "logSheet")
+            tryCompare(sheet, "opened", true)
+            compare(child(sheet.contentItem, "logStatusSymbol").name, "exclamationmark.circle.fill")
+            compare(child(sheet.contentItem, "logTitle").text, "Flush DNS Cache")
+            mouseClick(child(sheet.contentItem, "logDone"))
+            tryCompare(sheet, "visible", false)
+            verify(!view.viewModel.hasInspectedResult)
+        }
+
+        function test_unavailable_tasks_cannot_run_or_join_a_pipeline() {
+            const view = openScreen({ unavailable: ["verify_disk_integrity"], snapshots: [] })
+            const row = child(view, "task_verify_disk_integrity")
+            verify(child(row, "unavailableBadge").visible)
+            verify(!child(row, "runButton").enabled)
+            verify(!child(row, "taskCheckbox").enabled)
+            mouseClick(child(view, "selectAll"))
+            compare(child(view, "selectionCount").text, "8 Tasks Selected")
+            compare(child(view, "runPipeline").text, "Run 7 Maintenance Tasks")
+        }
+
+        function test_chips_filter_the_rows_and_keep_their_counts() {
+            const view = openScreen({ snapshots: [] })
+            const list = child(view, "taskList")
+            mouseClick(child(view, "filter_" + MaintenanceViewModel.Network))
+            compare(view.viewModel.activeFilter, MaintenanceViewModel.Network)
+            tryVerify(() => findChild(view, "task_free_ram") === null)
+            verify(findChild(view, "task_flush_dns") !== null)
+            compare(view.viewModel.taskCount(MaintenanceViewModel.Storage), 3)
+        }
+
+        function test_ctrl_r_refreshes_the_diagnostics() {
+            const view = openScreen({ snapshots: ["com.example.snapshot.1", "com.example.snapshot.2"] })
+            compare(ShortcutDispatcher.dispatchRescan(), "screen")
+            tryCompare(view.viewModel, "isLoadingSnapshots", false)
+            compare(view.viewModel.snapshotLine, "Can Thin 2 Snapshot(s)")
+        }
+    }
+}

@@ -1,0 +1,107 @@
+#include "viewmodels/maintenance/MaintenancePresentation.h"
+
+#include <QLocale>
+#include <QTimeZone>
+#include <algorithm>
+#include <cmath>
+
+namespace MaintenancePresentation {
+
+QString counted(qint64 count, const QString &word)
+{
+    return QStringLiteral("%1 %2%3").arg(count).arg(word, count == 1 ? QString() : QStringLiteral("s"));
+}
+
+MemoryUsage memoryUsage(qint64 usedBytes, qint64 totalBytes)
+{
+    if (totalBytes <= 0)
+        return {};
+    const double ratio = double(std::max<qint64>(usedBytes, 0)) / double(totalBytes);
+    MemoryUsage usage;
+    usage.percent = qint64(std::trunc(std::min(ratio, 1.0) * 100.0));
+    usage.isHigh = ratio > 0.85;
+    return usage;
+}
+
+BarWidths barWidths(double width, qint64 firstBytes, qint64 secondBytes, qint64 total)
+{
+    if (!std::isfinite(width) || width < 0)
+        width = 0;
+    const double t = double(std::max<qint64>(total, 1));
+    BarWidths widths;
+    widths.first = width * double(std::max<qint64>(firstBytes, 0)) / t;
+    widths.second = double(std::max<qint64>(secondBytes, 0)) * width / t;
+    const double rest = width - widths.first - widths.second;
+    widths.third = std::isfinite(rest) && rest > 0 ? rest : 0;
+    return widths;
+}
+
+StorageSplit storageSplit(std::optional<qint64> totalCapacity, qint64 availableCapacity, qint64 availableForImportant)
+{
+    StorageSplit split;
+    if (!totalCapacity)
+        return split;
+    split.purgeable = std::max<qint64>(availableForImportant - availableCapacity, 0);
+    split.used = std::max<qint64>(*totalCapacity - availableCapacity - split.purgeable, 0);
+    split.free = std::max<qint64>(availableCapacity, 0);
+    split.total = std::max<qint64>(*totalCapacity, 1);
+    return split;
+}
+
+bool purgeableIsLarge(qint64 purgeableBytes)
+{
+    return purgeableBytes > 10LL * 1024 * 1024 * 1024;
+}
+
+QString snapshotLine(bool isLoading, qint64 snapshotCount)
+{
+    if (isLoading)
+        return QStringLiteral("Inspecting snapshots...");
+    if (snapshotCount <= 0)
+        return QStringLiteral("Snapshots in Sync (0 snapshots)");
+    return QStringLiteral("Can Thin %1 Snapshot(s)").arg(snapshotCount);
+}
+
+LogTone logTone(const QString &line)
+{
+    if (line.contains(QChar(0x2713)) || line.contains(QLatin1String("successfully")))
+        return LogTone::success;
+    if (line.contains(QChar(0x26A0)) || line.contains(QLatin1String("error")))
+        return LogTone::problem;
+    return LogTone::plain;
+}
+
+QString logText(const MaintenanceEngine::TaskResult &result)
+{
+    const QString stamp = result.timestamp.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" +0000");
+    return QStringLiteral("=== ") + result.title + QStringLiteral(" Execution Log ===\n") + QStringLiteral("Summary: ")
+           + result.summary + QStringLiteral("\n") + QStringLiteral("Timestamp: ") + stamp + QStringLiteral("\n\n")
+           + result.detailedLogs.join(u'\n');
+}
+
+QString lastRunText(const std::optional<QDateTime> &date, const QDateTime &now)
+{
+    if (!date || !date->isValid())
+        return QStringLiteral("Never run");
+    const qint64 seconds = date->secsTo(now);
+    const bool future = seconds < 0;
+    const qint64 s = std::abs(seconds);
+    QString amount;
+    if (s < 60)
+        amount = QStringLiteral("%1 sec.").arg(s);
+    else if (s < 3600)
+        amount = QStringLiteral("%1 min.").arg(s / 60);
+    else if (s < 86400)
+        amount = QStringLiteral("%1 hr.").arg(s / 3600);
+    else if (s < 7 * 86400)
+        amount = QStringLiteral("%1 %2").arg(s / 86400).arg(s / 86400 == 1 ? QStringLiteral("day") : QStringLiteral("days"));
+    else if (s < 30 * 86400)
+        amount = QStringLiteral("%1 wk.").arg(s / (7 * 86400));
+    else if (s < 365 * 86400)
+        amount = QStringLiteral("%1 mo.").arg(s / (30 * 86400));
+    else
+        amount = QStringLiteral("%1 yr.").arg(s / (365 * 86400));
+    return QStringLiteral("Run ") + (future ? QStringLiteral("in ") + amount : amount + QStringLiteral(" ago"));
+}
+
+} // namespace MaintenancePresentation
