@@ -9,6 +9,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
 
+#include "tests/shots/fixtures/AppUninstallerFixture.h"
 #include "tests/shots/fixtures/CacheFixture.h"
 #include "tests/shots/fixtures/DeveloperFixture.h"
 #include "tests/shots/fixtures/ShellStateFixture.h"
@@ -32,6 +33,7 @@ public:
         qputenv("XDG_DATA_HOME", home + "/.local/share");
         qputenv("XDG_CACHE_HOME", home + "/.cache");
         qputenv("TALLOWBRACKEN_REDUCE_MOTION", "0");
+        AppUninstallerFixture::registerType();
         CacheFixture::registerType();
         DeveloperFixture::registerType();
         ShellStateFixture::registerType();

@@ -23,6 +23,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
 
+#include "tests/shots/fixtures/AppUninstallerFixture.h"
 #include "tests/shots/fixtures/CacheFixture.h"
 #include "tests/shots/fixtures/DeveloperFixture.h"
 #include "tests/shots/fixtures/ShellStateFixture.h"
@@ -96,6 +97,7 @@ int main(int argc, char *argv[])
     const int width = args.size() >= 4 ? args.at(2).toInt() : 1100;
     const int height = args.size() >= 4 ? args.at(3).toInt() : 720;
 
+    AppUninstallerFixture::registerType();
     CacheFixture::registerType();
     DeveloperFixture::registerType();
     ShellStateFixture::registerType();

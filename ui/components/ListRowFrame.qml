@@ -15,6 +15,11 @@ import Tallowbracken
 //       hoverActions: [ TooltipButton { … } ]
 //       contextMenu: DesignMenu { … }
 //   }
+//
+// A row can show `details` (a line of its own items) under the title instead of a path, put
+// `trailing` items after its size, and hold `expansion` content under a divider while
+// `isExpanded`; a click on the row itself reports `clicked`. The hover buttons take clicks only
+// while they are shown.
 Item {
     id: row
 
@@ -37,12 +42,18 @@ Item {
     property bool isHovered: false
     property alias badges: badgeRow.data
     property alias hoverActions: actionRow.data
+    property alias details: detailRow.data
+    property alias trailing: trailingRow.data
+    property alias expansion: expansionColumn.data
+    property bool isExpanded: false
+    property real iconSize: 32
     property Menu contextMenu: null
 
     signal toggleRequested()
     signal hoverChanged(bool hovering)
+    signal clicked()
 
-    implicitHeight: content.implicitHeight + 24
+    implicitHeight: content.implicitHeight + 24 + (isExpanded ? expansionColumn.implicitHeight : 0)
 
     LiquidGlassModifier {
         anchors.fill: parent
@@ -58,10 +69,22 @@ Item {
         acceptedButtons: Qt.RightButton
         onTapped: if (row.contextMenu) row.contextMenu.popup()
     }
+    // Under the row's own controls, so that only a click on the row itself reaches it.
+    MouseArea {
+        objectName: "rowClickArea"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: content.height + 24
+        acceptedButtons: Qt.LeftButton
+        onClicked: row.clicked()
+    }
 
     RowLayout {
         id: content
-        anchors.fill: parent
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
         anchors.margins: 12
         spacing: 16
 
@@ -73,8 +96,8 @@ Item {
         }
 
         Item {
-            implicitWidth: 32
-            implicitHeight: 32
+            implicitWidth: row.iconSize
+            implicitHeight: row.iconSize
             SoftShadow {
                 visible: row.iconSource.toString() !== ""
                 anchors.fill: parent
@@ -130,6 +153,13 @@ Item {
                 }
             }
 
+            Row {
+                id: detailRow
+                Layout.fillWidth: true
+                visible: children.length > 0
+                spacing: 8
+            }
+
             DesignText {
                 objectName: "rowPath"
                 Layout.fillWidth: true
@@ -165,6 +195,8 @@ Item {
             id: actionRow
             spacing: 6
             opacity: row.isHovered ? 1 : 0
+            // A button that is not shown takes no click.
+            enabled: row.isHovered
             Behavior on opacity { NumberAnimation { duration: Motion.quick } }
         }
 
@@ -176,5 +208,21 @@ Item {
             font.pixelSize: Typography.callout
             font.weight: Font.DemiBold
         }
+
+        Row {
+            id: trailingRow
+            visible: children.length > 0
+            spacing: 4
+        }
+    }
+
+    Column {
+        id: expansionColumn
+        objectName: "rowExpansion"
+        visible: row.isExpanded
+        anchors.top: content.bottom
+        anchors.topMargin: 12
+        anchors.left: parent.left
+        anchors.right: parent.right
     }
 }

@@ -15,6 +15,10 @@ Item {
     property string actionSymbol
     property color tint: Theme.red
     property bool busy: false
+    // Shown beside the spinner while busy (empty: the spinner alone).
+    property string busyText
+    // What the summary counts ("Selected: 3 item(s)").
+    property string countNoun: "item(s)"
     property bool actionEnabled: selectedCount > 0 && !busy
 
     signal activated()
@@ -57,21 +61,24 @@ Item {
             variant: "prominent"
             tint: bar.tint
             enabled: bar.actionEnabled
-            text: bar.busy ? "" : bar.actionTitle
+            readonly property bool spinsBesideText: bar.busy && bar.busyText !== ""
+            text: bar.busy ? bar.busyText : bar.actionTitle
             symbol: bar.busy ? "" : bar.actionSymbol
-            implicitWidth: Math.max(contentItem.implicitWidth + leftPadding + rightPadding, 120)
+            implicitWidth: Math.max(contentItem.implicitWidth + leftPadding + rightPadding + (spinsBesideText ? 22 : 0), 120)
             onClicked: bar.activated()
 
             ProgressArc {
                 objectName: "selectionBusy"
                 visible: bar.busy
-                anchors.centerIn: parent
+                anchors.verticalCenter: parent.verticalCenter
+                x: action.spinsBesideText ? (parent.width - action.contentItem.implicitWidth) / 2 - 11 - 8
+                                          : (parent.width - width) / 2
                 width: 14
                 height: 14
                 lineWidth: 2
                 from: 0.1
                 to: 0.8
-                color: "white"
+                color: action.spinsBesideText ? action.foreground : "white"
                 RotationAnimation on rotation {
                     running: bar.busy && !Motion.reduceMotion
                     from: 0

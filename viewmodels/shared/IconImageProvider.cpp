@@ -2,6 +2,8 @@
 
 #include "core/services/AppIconLoader.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QQmlEngine>
 
 namespace {
@@ -18,6 +20,17 @@ QUrl iconUrl(const QString &kind, const QString &key, int pointSize)
     return QUrl(QStringLiteral("image://") + QLatin1String(IconImageProvider::providerName) + u'/' + kind + u'/'
                     + encoded(key) + u'/' + QString::number(qMax(1, pointSize)),
                 QUrl::StrictMode);
+}
+
+struct HeldIcons {
+    QMutex mutex;
+    QHash<QString, QImage> images;
+};
+
+HeldIcons &heldIcons()
+{
+    static HeldIcons held;
+    return held;
 }
 
 } // namespace
@@ -43,6 +56,11 @@ QImage IconImageProvider::requestImage(const QString &id, QSize *size, const QSi
                 image = AppIconLoader::iconForBundleID(key, pointSize);
             else if (kind == QLatin1String("path"))
                 image = AppIconLoader::iconForPath(key, pointSize);
+            else if (kind == QLatin1String("held")) {
+                HeldIcons &held = heldIcons();
+                QMutexLocker lock(&held.mutex);
+                image = held.images.value(key);
+            }
         }
     }
     if (!image.isNull() && requestedSize.isValid() && requestedSize != image.size())
@@ -67,6 +85,29 @@ QUrl IconImageProvider::pathIconUrl(const QString &path, int pointSize)
 {
     return iconUrl(QStringLiteral("path"), path, pointSize);
 }
+
+void IconImageProvider::holdIcon(const QString &key, const QImage &image)
+{
+    HeldIcons &held = heldIcons();
+    QMutexLocker lock(&held.mutex);
+    held.images.insert(key, image);
+}
+
+void IconImageProvider::releaseIcon(const QString &key)
+{
+    HeldIcons &held = heldIcons();
+    QMutexLocker lock(&held.mutex);
+    held.images.remove(key);
+}
+
+bool IconImageProvider::holdsIcon(const QString &key)
+{
+    HeldIcons &held = heldIcons();
+    QMutexLocker lock(&held.mutex);
+    return held.images.contains(key);
+}
+
+QUrl IconImageProvider::heldIconUrl(const QString &key, int pointSize) { return iconUrl(QStringLiteral("held"), key, pointSize); }
 
 IconSources::IconSources(QObject *parent)
     : QObject(parent)

@@ -10,6 +10,7 @@ class QQmlEngine;
 // Application and file icons for QML images, from the shared icon loader:
 //   image://icon/bundle/<percent-encoded bundle identifier>/<point size>
 //   image://icon/path/<percent-encoded absolute path>/<point size>
+//   image://icon/held/<percent-encoded key>/<point size>
 // The bitmap has twice the point size in pixels. Whoever creates a QML engine installs the
 // provider once (install); the loader is thread-safe, so images may load asynchronously.
 class IconImageProvider : public QQuickImageProvider
@@ -25,6 +26,13 @@ public:
 
     static QUrl bundleIconUrl(const QString &bundleID, int pointSize);
     static QUrl pathIconUrl(const QString &path, int pointSize);
+
+    // Images a view model already has (an application's icon read by its scan), served under a
+    // key of its own until it lets go of them. Thread-safe.
+    static void holdIcon(const QString &key, const QImage &image);
+    static void releaseIcon(const QString &key);
+    static bool holdsIcon(const QString &key);
+    static QUrl heldIconUrl(const QString &key, int pointSize);
 };
 
 // The icon addresses for QML: Icons.bundle("com.example.App", 64), Icons.path(path, 32).

@@ -23,6 +23,7 @@ public:
         return true;
     }
     bool clear() { return replace({}); }
+    bool remove(const Id &id) { return m_ids.remove(id); }
     bool toggle(const Id &id)
     {
         if (!m_ids.remove(id))

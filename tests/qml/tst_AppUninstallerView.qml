@@ -1,0 +1,132 @@
+import QtQuick
+import QtTest
+import Tallowbracken
+import Tallowbracken.ViewModels
+import Tallowbracken.Fixtures
+
+// The App Uninstaller screen on a fixture home: the removals that now ask first, the hover
+// buttons that take no click while hidden, and the notice.
+Item {
+    id: root
+    width: 900
+    // Tall enough for an expanded card's buttons to lie above the bottom bar.
+    height: 1100
+
+    TestCase {
+        id: testCase
+        name: "AppUninstallerView"
+        when: windowShown
+
+        Component {
+            id: fixtureComponent
+            AppUninstallerFixture {}
+        }
+        Component {
+            id: viewComponent
+            AppUninstallerView {
+                width: root.width
+                height: root.height
+            }
+        }
+
+        function openScreen() {
+            const fixture = createTemporaryObject(fixtureComponent, testCase)
+            fixture.buildSample()
+            const view = createTemporaryObject(viewComponent, root, { operationsSource: fixture })
+            verify(view)
+            tryCompare(view.viewModel, "isScanning", false, 20000)
+            compare(view.viewModel.installedAppCount, 5)
+            compare(view.viewModel.orphanCount, 2)
+            return { view: view, fixture: fixture }
+        }
+
+        function child(parent, name) {
+            const found = findChild(parent, name)
+            verify(found, name)
+            return found
+        }
+
+        function firstRow(view) {
+            const list = child(view, "appUninstallerListView")
+            tryVerify(function() { return list.itemAtIndex(0) !== null })
+            return list.itemAtIndex(0)
+        }
+
+        function test_hidden_hover_buttons_take_no_click() {
+            const screen = openScreen().view
+            const row = firstRow(screen)
+            const uninstall = child(row, "rowUninstall")
+            verify(!uninstall.enabled)
+            mouseClick(uninstall)
+            compare(screen.appToUninstall.title, undefined)
+
+            screen.hoveredAppID = row.appId
+            tryVerify(function() { return uninstall.enabled })
+            mouseClick(uninstall)
+            compare(screen.appToUninstall.title, "Uninstall " + row.name + "?")
+            keyClick(Qt.Key_Escape)
+            compare(screen.appToUninstall.title, undefined)
+        }
+
+        function test_clean_all_leftovers_asks_first_and_cancels() {
+            const screen = openScreen().view
+            firstRow(screen)
+            mouseClick(child(screen, "cleanAllLeftovers"))
+            const sheet = child(screen, "leftoversSheet")
+            tryCompare(sheet, "opened", true)
+            compare(child(sheet.contentItem, "confirmationCount").text, "3")
+            compare(screen.viewModel.isUninstalling, false, "nothing starts before the confirmation")
+            keyClick(Qt.Key_Escape)
+            tryCompare(sheet, "visible", false)
+            compare(screen.viewModel.orphanCount, 2)
+
+            mouseClick(child(screen, "cleanAllLeftovers"))
+            tryCompare(sheet, "opened", true)
+            keyClick(Qt.Key_Return)
+            tryCompare(screen.viewModel, "orphanCount", 0, 20000)
+            tryCompare(screen.viewModel, "isUninstalling", false, 20000)
+        }
+
+        function test_delete_selected_data_confirms_and_is_disabled_while_a_removal_runs() {
+            const opened = openScreen()
+            const screen = opened.view
+            const row = firstRow(screen)
+            mouseClick(child(row, "rowChevron"))
+            tryCompare(row, "isExpanded", true)
+            const button = child(row, "deleteSelectedData")
+            verify(button.visible)
+            // The cards below make room before the buttons can be reached.
+            const list = child(screen, "appUninstallerListView")
+            tryVerify(function() { return list.itemAtIndex(1).y >= row.y + row.height })
+            mouseClick(button)
+            const sheet = child(screen, "pathRemovalSheet")
+            tryCompare(sheet, "opened", true)
+            compare(screen.viewModel.isUninstalling, false)
+            keyClick(Qt.Key_Escape)
+            tryCompare(sheet, "visible", false)
+
+            opened.fixture.mode = "holdRemovals"
+            opened.fixture.reinstall(screen.viewModel)
+            mouseClick(button)
+            tryCompare(sheet, "opened", true)
+            keyClick(Qt.Key_Return)
+            verify(screen.viewModel.isUninstalling)
+            verify(!button.enabled, "a second press while it runs cannot start another removal")
+            verify(!child(screen, "selectionAction").enabled)
+        }
+
+        function test_a_failed_uninstall_shows_the_notice_until_ok() {
+            const opened = openScreen()
+            const screen = opened.view
+            opened.fixture.mode = "failRemovals"
+            opened.fixture.reinstall(screen.viewModel)
+            screen.viewModel.uninstallApp(firstRow(screen).appId)
+            const notice = child(screen, "uninstallationNotice")
+            tryCompare(notice, "opened", true, 20000)
+            verify(screen.viewModel.alertMessage.startsWith("Failed to uninstall "))
+            mouseClick(child(notice.contentItem, "noticeOK"))
+            compare(screen.viewModel.showErrorAlert, false)
+            tryCompare(child(screen, "cleanupFailureSheet"), "opened", true)
+        }
+    }
+}

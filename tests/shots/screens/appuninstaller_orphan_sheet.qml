@@ -1,0 +1,36 @@
+// shot-size: 900 760
+import QtQuick
+import Tallowbracken
+import Tallowbracken.ViewModels
+import Tallowbracken.Fixtures
+
+// The single confirmation of an orphan: the leftovers form, in orange.
+Item {
+    width: 900
+    height: 760
+    AppUninstallerFixture {
+        id: fixture
+        running: ["chat.parley.desktop"]
+
+    }
+    AppUninstallerView {
+        id: view
+        anchors.fill: parent
+        property bool started: false
+        operationsSource: (fixture.buildSample(), fixture)
+        Connections {
+            target: view.viewModel
+            function onIsScanningChanged() {
+                if (view.viewModel.isScanning || view.started)
+                    return
+                view.started = true
+                view.afterScan()
+            }
+        }
+        function afterScan() {
+            viewModel.selectedTab = AppUninstallerViewModel.Leftovers
+            const rows = viewModel.rows
+            requestUninstall(rows.data(rows.index(0, 0), AppUninstallerListModel.IdRole))
+        }
+    }
+}

@@ -1,0 +1,757 @@
+#include "viewmodels/appuninstaller/AppUninstallerListModel.h"
+#include "viewmodels/appuninstaller/AppUninstallerRules.h"
+#include "viewmodels/appuninstaller/AppUninstallerViewModel.h"
+#include "core/platform/FileOps.h"
+#include "core/services/Preferences.h"
+#include "tests/core/QtPrinters.h"
+#include "tests/support/AppBundleWriter.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/WaitUntil.h"
+#include "viewmodels/shared/IconImageProvider.h"
+
+#include <QAbstractItemModelTester>
+#include <QDir>
+#include <QPromise>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace AppUninstallerRules;
+using Kind = InstalledApp::AssociatedPath::Kind;
+using VM = AppUninstallerViewModel;
+
+namespace {
+
+InstalledApp::AssociatedPath pathOf(Kind kind, qint64 size, const QString &path = QStringLiteral("/nowhere/x"))
+{
+    return {QUuid::createUuid(), QUrl::fromLocalFile(path), size, kind, false};
+}
+
+// A record whose bundle is `bundlePath` (made to exist by the caller, or not).
+InstalledApp record(const QString &name, const QString &bundlePath, QList<InstalledApp::AssociatedPath> paths,
+                    std::optional<QDateTime> lastUsed = std::nullopt, bool system = false)
+{
+    InstalledApp app;
+    app.id = QUuid::createUuid();
+    app.name = name;
+    app.bundleID = QStringLiteral("com.example.") + name.toLower().remove(u' ');
+    app.bundleURL = QUrl::fromLocalFile(bundlePath);
+    app.associatedPaths = std::move(paths);
+    app.lastUsedDate = lastUsed;
+    app.isSystemApp = system;
+    return app;
+}
+
+QStringList namesOf(const QList<InstalledApp> &apps)
+{
+    QStringList names;
+    for (const InstalledApp &app : apps)
+        names.append(app.name);
+    return names;
+}
+
+class RulesTest : public TempHomeTest
+{
+protected:
+    // A record whose bundle exists, of `total` bytes all in the bundle.
+    InstalledApp present(const QString &name, qint64 total, std::optional<QDateTime> lastUsed = std::nullopt)
+    {
+        const QString bundle = home.makeDir(QStringLiteral("Applications/") + name + QStringLiteral(".app"));
+        return record(name, bundle, {pathOf(Kind::appBundle, total, bundle)}, lastUsed);
+    }
+    InstalledApp gone(const QString &name, qint64 total)
+    {
+        return record(name, home.filePath(QStringLiteral("Applications/") + name + QStringLiteral(".app")),
+                      {pathOf(Kind::applicationSupport, total)});
+    }
+};
+
+} // namespace
+
+// ---- Rules
+
+TEST_F(RulesTest, TabsDrawTheirLinesExactlyAtTheThresholds)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    struct Case {
+        InstalledApp app;
+        bool all, large, unused;
+    };
+    const QList<Case> cases{
+        {present("AtGigabyte", largeTotal), true, false, false},
+        {present("OverGigabyte", largeTotal + 1), true, true, false},
+        {present("Used89", 10, now.addDays(-89)), true, false, false},
+        {present("Used90", 10, now.addDays(-90)), true, false, true},
+        {present("NoDate", 10), true, false, false},
+        {present("Future", 10, now.addDays(5)), true, false, false},
+        {gone("Orphan", largeTotal + 1), false, false, false},
+    };
+    for (const Case &c : cases) {
+        const bool exists = c.app.bundleExists();
+        EXPECT_EQ(isOnTab(c.app, Tab::all, exists, now), c.all) << c.app.name.toStdString();
+        EXPECT_EQ(isOnTab(c.app, Tab::large, exists, now), c.large) << c.app.name.toStdString();
+        EXPECT_EQ(isOnTab(c.app, Tab::unused, exists, now), c.unused) << c.app.name.toStdString();
+    }
+}
+
+TEST(AppUninstallerRules, SortsAreStableAndUndatedRecordsComeFirstWhenLeastRecentlyUsed)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto app = [](const QString &name, qint64 bundle, qint64 leftover, std::optional<QDateTime> used = std::nullopt) {
+        return record(name, QStringLiteral("/nowhere/") + name, {pathOf(Kind::appBundle, bundle), pathOf(Kind::caches, leftover)}, used);
+    };
+    const QList<InstalledApp> apps{app("beta", 100, 0, now.addDays(-3)), app("Alpha", 40, 60, now.addDays(-30)),
+                                   app("gamma", 10, 5), app("delta", 90, 10), app("Epsilon", 1, 1)};
+    struct Case {
+        SortOrder order;
+        QStringList expected;
+    };
+    const QList<Case> cases{
+        // beta, Alpha and delta tie at 100 bytes: they keep their order.
+        {SortOrder::totalSizeDesc, {"beta", "Alpha", "delta", "gamma", "Epsilon"}},
+        {SortOrder::totalSizeAsc, {"Epsilon", "gamma", "beta", "Alpha", "delta"}},
+        {SortOrder::leftoverSizeDesc, {"Alpha", "delta", "gamma", "Epsilon", "beta"}},
+        {SortOrder::lastUsed, {"gamma", "delta", "Epsilon", "Alpha", "beta"}},
+        {SortOrder::nameAZ, {"Alpha", "beta", "delta", "Epsilon", "gamma"}},
+    };
+    for (const Case &c : cases) {
+        QList<InstalledApp> sorted = apps;
+        sortApps(sorted, c.order);
+        EXPECT_EQ(namesOf(sorted), c.expected) << sortOrderTitle(c.order).toStdString();
+    }
+    EXPECT_EQ(sortOrderFromTitle(QStringLiteral("Least Recently Used")), SortOrder::lastUsed);
+    EXPECT_EQ(sortOrderFromTitle(QStringLiteral("largest total")), std::nullopt);
+}
+
+TEST(AppUninstallerRules, SearchIgnoresCaseFindsBundleIdentifiersAndKeepsBlanks)
+{
+    InstalledApp app = record(QStringLiteral("Photo Tool"), QStringLiteral("/nowhere"), {});
+    app.bundleID = QStringLiteral("org.darkroom.editor");
+    EXPECT_TRUE(matchesSearch(app, QString()));
+    EXPECT_TRUE(matchesSearch(app, QStringLiteral("pHOTO")));
+    EXPECT_TRUE(matchesSearch(app, QStringLiteral("DARKROOM")));
+    EXPECT_TRUE(matchesSearch(app, QStringLiteral("photo ")));
+    EXPECT_FALSE(matchesSearch(app, QStringLiteral("tool ")));
+    EXPECT_FALSE(matchesSearch(app, QStringLiteral("photó")));
+}
+
+TEST_F(RulesTest, FootprintSplitsPresentApplicationsByKindAndGivesOrphansToLeftovers)
+{
+    EXPECT_TRUE(footprintSlices({}, {}).isEmpty());
+    InstalledApp empty = present("Empty", 0);
+    EXPECT_TRUE(footprintSlices({empty}, {true}).isEmpty()) << "no bytes, no segments";
+
+    InstalledApp full = present("Full", 400);
+    full.associatedPaths += {pathOf(Kind::applicationSupport, 200), pathOf(Kind::container, 100), pathOf(Kind::groupContainer, 50),
+                             pathOf(Kind::launchAgent, 25), pathOf(Kind::webKit, 25)};
+    InstalledApp orphan = gone("Orphan", 200);
+    orphan.associatedPaths.append(pathOf(Kind::appBundle, 0));
+    const QList<FootprintSlice> slices = footprintSlices({full, orphan}, {true, false});
+    ASSERT_EQ(slices.size(), 5);
+    const QList<std::tuple<QString, qint64, QString>> expected{{"Core Binaries", 400, "blue"},
+                                                               {"Application Support", 200, "purple"},
+                                                               {"Containers & Sandboxes", 150, "indigo"},
+                                                               {"Caches & State", 50, "orange"},
+                                                               {"Leftovers", 200, "red"}};
+    for (qsizetype i = 0; i < slices.size(); ++i) {
+        EXPECT_EQ(slices[i].name, std::get<0>(expected[i]));
+        EXPECT_EQ(slices[i].size, std::get<1>(expected[i]));
+        EXPECT_EQ(slices[i].colorName, std::get<2>(expected[i]));
+        EXPECT_DOUBLE_EQ(slices[i].proportion, double(std::get<1>(expected[i])) / 1000.0);
+    }
+    // The same orphan whose bundle location exists is split by kind instead.
+    const QList<FootprintSlice> asPresent = footprintSlices({orphan}, {true});
+    ASSERT_EQ(asPresent.size(), 1);
+    EXPECT_EQ(asPresent[0].name, QStringLiteral("Application Support"));
+}
+
+TEST(AppUninstallerRules, PathChoicesPresetsAndSizes)
+{
+    InstalledApp app = record(QStringLiteral("Tool"), QStringLiteral("/nowhere"),
+                              {pathOf(Kind::appBundle, 1000), pathOf(Kind::applicationSupport, 200), pathOf(Kind::caches, 30),
+                               pathOf(Kind::savedState, 4), pathOf(Kind::preferences, 1)});
+    const auto ids = [&](std::initializer_list<int> indexes) {
+        QSet<QUuid> set;
+        for (int i : indexes)
+            set.insert(app.associatedPaths[i].id);
+        return set;
+    };
+    EXPECT_EQ(defaultChoice(app), ids({1, 2, 3, 4}));
+    EXPECT_EQ(presetChoice(app, PathPreset::safeCachesOnly), ids({2, 3}));
+    EXPECT_EQ(presetChoice(app, PathPreset::nothing), QSet<QUuid>());
+    EXPECT_EQ(chosenSize(app, defaultChoice(app)), 235);
+    EXPECT_FALSE(bundleChosen(app, defaultChoice(app)));
+    EXPECT_TRUE(bundleChosen(app, ids({0})));
+    EXPECT_EQ(chosenSize(app, ids({0, 2})), 1030);
+    EXPECT_EQ(chosenPaths(app, ids({4, 1})).first().kind, Kind::applicationSupport) << "in the record's order";
+    EXPECT_EQ(groupText(groupOf(Kind::httpStorage)), QStringLiteral("Safe to Clean"));
+    EXPECT_EQ(groupText(groupOf(Kind::launchAgent)), QStringLiteral("Settings & Data"));
+    EXPECT_EQ(groupColorName(groupOf(Kind::appBundle)), QStringLiteral("accent"));
+
+    InstalledApp bundleOnly = record(QStringLiteral("Bare"), QStringLiteral("/nowhere"), {pathOf(Kind::appBundle, 10)});
+    EXPECT_TRUE(defaultChoice(bundleOnly).isEmpty());
+}
+
+TEST(AppUninstallerRules, RowTexts)
+{
+    InstalledApp app = record(QStringLiteral("Tool"), QStringLiteral("/nowhere"), {});
+    for (const auto &[version, shown] : QList<std::pair<QString, QString>>{
+             {"", ""}, {"Leftover", ""}, {"Container Leftover", ""}, {"2.1", "v2.1"}, {"leftover", "vleftover"}}) {
+        app.version = version;
+        EXPECT_EQ(versionText(app), shown) << version.toStdString();
+    }
+    EXPECT_EQ(unusedBadge(89, true), QString());
+    EXPECT_EQ(unusedBadge(90, true), QStringLiteral("Unused (3mo)"));
+    EXPECT_EQ(unusedBadge(119, true), QStringLiteral("Unused (3mo)"));
+    EXPECT_EQ(unusedBadge(365, true), QStringLiteral("Unused (12mo)"));
+    EXPECT_EQ(unusedBadge(365, false), QString()) << "an orphan shows its own badge";
+    EXPECT_EQ(unusedBadge(std::nullopt, true), QString());
+    EXPECT_EQ(usedText(0), QStringLiteral("Used today"));
+    EXPECT_EQ(usedText(89), QStringLiteral("Used 89d ago"));
+    EXPECT_EQ(usedText(90), QString());
+    EXPECT_EQ(usedText(std::nullopt), QString());
+}
+
+// ---- The view model over held operations
+
+namespace {
+
+// Operations whose scans and removals run until the test finishes them.
+struct HeldOperations {
+    QList<std::shared_ptr<QPromise<QList<InstalledApp>>>> scans;
+    QList<std::shared_ptr<QPromise<AppRemovalResult>>> removals;
+    QList<std::pair<InstalledApp, bool>> uninstalled;
+    QList<QList<InstalledApp::AssociatedPath>> leftoverCalls;
+    QSet<QString> running;
+
+    VM::Operations operations()
+    {
+        const auto held = [this] {
+            auto promise = std::make_shared<QPromise<AppRemovalResult>>();
+            promise->start();
+            removals.append(promise);
+            return promise->future();
+        };
+        return {[this] {
+                    auto promise = std::make_shared<QPromise<QList<InstalledApp>>>();
+                    promise->start();
+                    scans.append(promise);
+                    return promise->future();
+                },
+                [this, held](const InstalledApp &app, bool includeBundle) {
+                    uninstalled.append({app, includeBundle});
+                    return held();
+                },
+                [this, held](const QList<InstalledApp::AssociatedPath> &paths) {
+                    leftoverCalls.append(paths);
+                    return held();
+                },
+                [this](const QStringList &ids) {
+                    QSet<QString> found;
+                    for (const QString &id : ids) {
+                        if (running.contains(id))
+                            found.insert(id);
+                    }
+                    return QtFuture::makeReadyFuture(found);
+                }};
+    }
+    void finishScan(const QList<InstalledApp> &apps)
+    {
+        scans.last()->addResult(apps);
+        scans.last()->finish();
+    }
+    void finishRemoval(int index, AppRemovalResult result)
+    {
+        removals[index]->addResult(result);
+        removals[index]->finish();
+    }
+};
+
+AppRemovalResult freed(qint64 bytes) { return AppRemovalResult{bytes, {}, std::nullopt, std::nullopt}; }
+
+class HeldViewModelTest : public TempHomeTest
+{
+protected:
+    HeldViewModelTest()
+        : recorder([this](CleanCategory category, qint64 bytes) { recorded.append({category, bytes}); })
+        , tester(vm.rows(), QAbstractItemModelTester::FailureReportingMode::Fatal)
+    {
+        vm.setOperations(held.operations());
+        vm.setReclaimRecorder(&recorder);
+    }
+
+    void load(const QList<InstalledApp> &apps)
+    {
+        vm.scanApps();
+        held.finishScan(apps);
+        ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
+    }
+    // Ends the rescan that follows a removal with `apps` and waits until the removal is over.
+    void endRescan(const QList<InstalledApp> &apps)
+    {
+        ASSERT_TRUE(waitUntil([&] { return vm.isScanning(); }));
+        held.finishScan(apps);
+        ASSERT_TRUE(waitUntil([&] { return !vm.isUninstalling(); }));
+    }
+
+    // Three installed applications (one a system application) and two orphans.
+    QList<InstalledApp> sample()
+    {
+        const auto bundle = [this](const QString &name) { return home.makeDir(QStringLiteral("Applications/") + name + ".app"); };
+        const QString a = bundle("Alpha"), b = bundle("Beta"), s = bundle("Safari");
+        return {record("Alpha", a, {pathOf(Kind::appBundle, 5000, a), pathOf(Kind::caches, 300), pathOf(Kind::preferences, 10)}),
+                record("Beta", b, {pathOf(Kind::appBundle, 2000, b), pathOf(Kind::applicationSupport, 700)}),
+                record("Safari", s, {pathOf(Kind::appBundle, 9000, s)}, std::nullopt, true),
+                record("Old Editor", home.filePath("Applications/Old Editor.app"), {pathOf(Kind::applicationSupport, 800)}),
+                record("Gone Tool", home.filePath("Applications/Gone Tool.app"), {pathOf(Kind::container, 1200), pathOf(Kind::caches, 30)})};
+    }
+
+    HeldOperations held;
+    QList<std::pair<CleanCategory, qint64>> recorded;
+    ReclaimRecorder recorder;
+    VM vm;
+    QAbstractItemModelTester tester;
+};
+
+QStringList rowNames(const VM &vm)
+{
+    QStringList names;
+    for (const AppUninstallerRow &row : vm.rows()->rows())
+        names.append(row.app.name);
+    return names;
+}
+
+} // namespace
+
+TEST_F(HeldViewModelTest, ScanFillsTheTabsFiguresAndStates)
+{
+    EXPECT_EQ(vm.contentState(), VM::ContentState::Empty);
+    EXPECT_EQ(vm.maxSize(), 1);
+    EXPECT_TRUE(vm.footprintSlices().isEmpty());
+    vm.scanApps();
+    EXPECT_EQ(vm.contentState(), VM::ContentState::Scanning);
+    held.finishScan(sample());
+    ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
+
+    EXPECT_EQ(vm.installedAppCount(), 3);
+    EXPECT_EQ(vm.orphanCount(), 2);
+    EXPECT_EQ(vm.orphanTotal(), 2030);
+    EXPECT_EQ(vm.totalBytes(), 19040);
+    EXPECT_EQ(vm.maxSize(), 9000);
+    EXPECT_EQ(vm.footprintSummary(), QStringLiteral("18.6 KB total footprint across 3 applications & 2 leftovers"));
+    EXPECT_EQ(vm.orphanSummary(), QStringLiteral("2 uninstalled app(s) left behind 1.98 KB in remnant support and container files."));
+    EXPECT_EQ(rowNames(vm), (QStringList{"Safari", "Alpha", "Beta"}));
+
+    vm.setSelectedTab(VM::AppTab::Leftovers);
+    EXPECT_EQ(rowNames(vm), (QStringList{"Gone Tool", "Old Editor"}));
+    vm.setSortOrderTitle(QStringLiteral("Name A-Z"));
+    EXPECT_EQ(rowNames(vm), (QStringList{"Gone Tool", "Old Editor"}));
+    vm.setSortOrderTitle(QStringLiteral("Smallest Total"));
+    EXPECT_EQ(rowNames(vm), (QStringList{"Old Editor", "Gone Tool"}));
+
+    vm.setSelectedTab(VM::AppTab::Large);
+    EXPECT_EQ(vm.contentState(), VM::ContentState::FilteredEmpty);
+    EXPECT_EQ(vm.filteredEmptyDescription(), QStringLiteral("No items match the Large (>1 GB) tab."));
+    vm.setSearchText(QStringLiteral("zzz"));
+    EXPECT_EQ(vm.filteredEmptyDescription(), QStringLiteral("No items match 'zzz'. Check your spelling or reset active filters."));
+    vm.clearFilters();
+    EXPECT_EQ(vm.selectedTab(), VM::AppTab::AllApps);
+    EXPECT_EQ(vm.searchText(), QString());
+    EXPECT_EQ(vm.sortOrderTitle(), QStringLiteral("Smallest Total")) << "clearing filters keeps the sort order";
+    EXPECT_EQ(vm.contentState(), VM::ContentState::List);
+}
+
+TEST_F(HeldViewModelTest, SelectionPresetsNeverPickSystemApplicationsAndRescansDropStaleIds)
+{
+    held.running = {QStringLiteral("com.example.beta")};
+    load(sample());
+    ASSERT_TRUE(waitUntil([&] { return vm.isRunning(vm.apps().at(1).id); }));
+    EXPECT_FALSE(vm.isRunning(vm.apps().at(0).id));
+
+    vm.selectAllFiltered();
+    EXPECT_EQ(vm.selectedCount(), 2) << "Safari is a system application";
+    vm.setSelectedTab(VM::AppTab::Leftovers);
+    vm.selectAllFiltered();
+    EXPECT_EQ(vm.selectedCount(), 4);
+    vm.deselectAll();
+    vm.selectAllOrphans();
+    EXPECT_EQ(vm.selectedSize(), 2030);
+    vm.toggleSelection(vm.apps().at(0).id);
+    vm.toggleSelection(vm.apps().at(0).id);
+    EXPECT_EQ(vm.selectedCount(), 2);
+    vm.toggleExpansion(vm.apps().at(0).id.toString());
+    vm.togglePath(vm.apps().at(0).id.toString(), vm.apps().at(0).associatedPaths.at(1).id.toString());
+    EXPECT_EQ(vm.pathChoice(vm.apps().at(0).id), QSet<QUuid>{vm.apps().at(0).associatedPaths.at(2).id})
+        << "the first toggle starts from the default choice";
+
+    // A rescan gives every record a new id: nothing that was ticked, expanded or chosen stays.
+    load(sample());
+    EXPECT_EQ(vm.selectedCount(), 0);
+    EXPECT_EQ(vm.selectedSize(), 0);
+    EXPECT_EQ(vm.batchUninstallTitle(), QStringLiteral("Uninstall 0 Application(s)?"));
+    EXPECT_TRUE(vm.expandedAppIDs().isEmpty());
+    EXPECT_EQ(vm.pathChoice(vm.apps().at(0).id), defaultChoice(vm.apps().at(0)));
+}
+
+TEST_F(HeldViewModelTest, ASingleUninstallRecordsOnlyWhatTheEngineFreed)
+{
+    struct Case {
+        const char *what;
+        AppRemovalResult result;
+        QList<qint64> recorded;
+        bool alert;
+    };
+    AppRemovalResult partial = freed(310);
+    partial.failures.append({pathOf(Kind::appBundle, 5000, home.filePath("Applications/Alpha.app")),
+                             RemovalError::fileSystem(QStringLiteral("Permission denied"))});
+    partial.error = RemovalError::fileSystem(QStringLiteral("Permission denied"));
+    const QList<Case> cases{
+        {"nothing freed", freed(0), {}, false},
+        {"all freed", freed(5310), {5310}, false},
+        {"bundle resisted", partial, {310}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        recorded.clear();
+        vm.setShowErrorAlert(false);
+        vm.cleanupReport()->dismiss();
+        load(sample());
+        const InstalledApp alpha = vm.apps().at(0);
+        vm.toggleSelection(alpha.id);
+        vm.uninstallApp(alpha.id);
+        EXPECT_TRUE(vm.isUninstalling());
+        EXPECT_EQ(held.uninstalled.last().second, true) << "a single uninstall takes the bundle";
+        held.finishRemoval(int(held.removals.size()) - 1, c.result);
+        endRescan(sample());
+        QList<qint64> bytes;
+        for (const auto &[category, count] : recorded) {
+            EXPECT_EQ(category, CleanCategory::appUninstaller);
+            bytes.append(count);
+        }
+        EXPECT_EQ(bytes, c.recorded);
+        EXPECT_EQ(vm.showErrorAlert(), c.alert);
+        if (c.alert) {
+            EXPECT_EQ(vm.errorMessage(), QStringLiteral("Failed to uninstall Alpha: Permission denied"));
+            EXPECT_FALSE(vm.cleanupReport()->hasFailures()) << "the alert comes first";
+            vm.setShowErrorAlert(false);
+            ASSERT_TRUE(vm.cleanupReport()->hasFailures());
+            EXPECT_EQ(vm.cleanupReport()->bytesFreed(), 310);
+            EXPECT_EQ(vm.cleanupReport()->result().failures.first().path, home.filePath("Applications/Alpha.app"));
+        }
+    }
+}
+
+TEST_F(HeldViewModelTest, ARemovalRunsAloneUntilItsRescanEnds)
+{
+    load(sample());
+    vm.toggleSelection(vm.apps().at(0).id);
+    QSignalSpy ended(&vm, &VM::removalEnded);
+    vm.uninstallSelected();
+    ASSERT_EQ(held.removals.size(), 1);
+    vm.uninstallSelected();
+    vm.cleanLeftovers();
+    vm.removeSelectedPaths(vm.apps().at(1).id);
+    vm.uninstallApp(vm.apps().at(1).id);
+    EXPECT_EQ(held.removals.size(), 1) << "a second press while a removal runs does nothing";
+
+    held.finishRemoval(0, freed(5310));
+    ASSERT_TRUE(waitUntil([&] { return vm.isScanning(); }));
+    EXPECT_TRUE(vm.isUninstalling()) << "busy until the rescan has ended";
+    EXPECT_EQ(vm.contentState(), VM::ContentState::Scanning);
+    held.finishScan(sample());
+    ASSERT_TRUE(waitUntil([&] { return !vm.isUninstalling(); }));
+    ASSERT_EQ(ended.count(), 1);
+    EXPECT_EQ(ended.first().first().toLongLong(), 5310);
+}
+
+TEST_F(HeldViewModelTest, CleaningLeftoversTakesEveryOrphanWithoutBundleAndReportsOnlyRefusals)
+{
+    load(sample());
+    const QVariantMap sheet = vm.leftoversSheet();
+    EXPECT_EQ(sheet.value("fileCount").toInt(), 3) << "the locations that go";
+    EXPECT_EQ(sheet.value("totalSize").toLongLong(), 2030);
+    EXPECT_TRUE(sheet.value("subtitle").toString().endsWith("moved to the Trash."));
+    Preferences::shared().setValue(QStringLiteral("moveToTrash"), false);
+    EXPECT_TRUE(vm.leftoversSheet().value("subtitle").toString().endsWith("permanently deleted. This cannot be undone."));
+
+    vm.toggleSelection(vm.apps().at(3).id); // one orphan ticked, the other not: both go
+    vm.cleanLeftovers();
+    ASSERT_EQ(held.uninstalled.size(), 2);
+    EXPECT_EQ(held.uninstalled[0].first.name, QStringLiteral("Old Editor"));
+    EXPECT_EQ(held.uninstalled[1].first.name, QStringLiteral("Gone Tool"));
+    EXPECT_FALSE(held.uninstalled[0].second);
+    EXPECT_FALSE(held.uninstalled[1].second);
+
+    AppRemovalResult refused = freed(0);
+    refused.refusal = AppUninstallerError::cannotUninstallSystemApp(QStringLiteral("Gone Tool"));
+    held.finishRemoval(1, refused);
+    EXPECT_TRUE(recorded.isEmpty()) << "recorded once, when the whole batch is over";
+    held.finishRemoval(0, freed(800));
+    endRescan({});
+    ASSERT_EQ(recorded.size(), 1);
+    EXPECT_EQ(recorded[0].second, 800);
+    EXPECT_EQ(vm.errorMessage(), QStringLiteral("Could not clean some leftovers:\nGone Tool: ") + refused.errorDescription());
+    EXPECT_TRUE(vm.showErrorAlert());
+    EXPECT_EQ(vm.contentState(), VM::ContentState::Empty);
+
+    // Nothing left: no engine call, a rescan, nothing recorded, no alert.
+    vm.setShowErrorAlert(false);
+    vm.setErrorMessage(QString());
+    EXPECT_TRUE(vm.leftoversSheet().isEmpty());
+    vm.cleanLeftovers();
+    endRescan({});
+    EXPECT_EQ(held.uninstalled.size(), 2);
+    EXPECT_EQ(recorded.size(), 1);
+    EXPECT_FALSE(vm.showErrorAlert());
+    EXPECT_EQ(vm.alertMessage(), QStringLiteral("An unexpected error occurred."));
+}
+
+TEST_F(HeldViewModelTest, UninstallingTheSelectionTakesBundlesWhereTheyExistAndListsFailures)
+{
+    load(sample());
+    vm.toggleSelection(vm.apps().at(1).id); // Beta
+    vm.toggleSelection(vm.apps().at(3).id); // Old Editor, an orphan
+    EXPECT_EQ(vm.selectedSize(), 2700 + 800);
+    vm.uninstallSelected();
+    ASSERT_EQ(held.uninstalled.size(), 2);
+    EXPECT_TRUE(held.uninstalled[0].second);
+    EXPECT_FALSE(held.uninstalled[1].second) << "an orphan is cleaned without a bundle";
+    AppRemovalResult failed = freed(700);
+    failed.error = RemovalError::fileSystem(QStringLiteral("Device busy"));
+    failed.failures.append({held.uninstalled[0].first.associatedPaths[0], *failed.error});
+    held.finishRemoval(0, failed);
+    held.finishRemoval(1, freed(800));
+    ASSERT_TRUE(waitUntil([&] { return vm.isScanning(); }));
+    EXPECT_EQ(vm.selectedAppIDs(), QSet<QUuid>{vm.apps().at(1).id}) << "the failed application stays ticked";
+    held.finishScan(sample());
+    ASSERT_TRUE(waitUntil([&] { return !vm.isUninstalling(); }));
+    EXPECT_EQ(vm.errorMessage(), QStringLiteral("Could not uninstall some applications:\nBeta: Device busy"));
+    ASSERT_EQ(recorded.size(), 1);
+    EXPECT_EQ(recorded[0].second, 1500);
+    EXPECT_EQ(vm.selectedCount(), 0);
+
+    // An empty selection asks the engine nothing.
+    vm.setShowErrorAlert(false);
+    vm.uninstallSelected();
+    endRescan(sample());
+    EXPECT_EQ(held.uninstalled.size(), 2);
+    EXPECT_EQ(recorded.size(), 1);
+}
+
+TEST_F(HeldViewModelTest, DeletingSelectedDataPassesTheChoiceAndStartsTheListAfresh)
+{
+    load(sample());
+    const InstalledApp alpha = vm.apps().at(0);
+    const QString id = alpha.id.toString();
+    vm.applyPathPreset(id, VM::PathPreset::SafeCachesOnly);
+    const QVariantMap sheet = vm.selectedPathsSheet(id);
+    EXPECT_EQ(sheet.value("fileCount").toInt(), 1);
+    EXPECT_EQ(sheet.value("totalSize").toLongLong(), 300);
+    vm.removeSelectedPaths(id);
+    ASSERT_EQ(held.leftoverCalls.size(), 1);
+    ASSERT_EQ(held.leftoverCalls[0].size(), 1);
+    EXPECT_EQ(held.leftoverCalls[0][0].kind, Kind::caches);
+
+    AppRemovalResult failed = freed(0);
+    failed.error = RemovalError::fileSystem(QStringLiteral("Read-only file system"));
+    failed.failures.append({held.leftoverCalls[0][0], *failed.error});
+    held.finishRemoval(0, failed);
+    endRescan(sample());
+    EXPECT_EQ(vm.errorMessage(), QStringLiteral("Failed to remove selected paths: Read-only file system"));
+    EXPECT_TRUE(recorded.isEmpty());
+
+    vm.applyPathPreset(vm.apps().at(0).id.toString(), VM::PathPreset::Nothing);
+    EXPECT_TRUE(vm.selectedPathsSheet(vm.apps().at(0).id.toString()).isEmpty()) << "nothing chosen, nothing to confirm";
+}
+
+TEST_F(HeldViewModelTest, TheSingleSheetFollowsTheBundleWhenItOpens)
+{
+    load(sample());
+    const QString alpha = vm.apps().at(0).id.toString();
+    QVariantMap sheet = vm.uninstallSheet(alpha);
+    EXPECT_EQ(sheet.value("title").toString(), QStringLiteral("Uninstall Alpha?"));
+    EXPECT_EQ(sheet.value("subtitle").toString(),
+              QStringLiteral("This will terminate Alpha if running, delete the application bundle, and remove all 3 associated "
+                             "support, cache, and container folders (5.19 KB)."));
+    EXPECT_EQ(sheet.value("fileCount").toInt(), 3);
+    ASSERT_TRUE(QDir(vm.apps().at(0).bundlePath()).removeRecursively());
+    sheet = vm.uninstallSheet(alpha);
+    EXPECT_EQ(sheet.value("title").toString(), QStringLiteral("Clean Leftovers for Alpha?"));
+    EXPECT_EQ(sheet.value("colorName").toString(), QStringLiteral("orange"));
+    EXPECT_TRUE(vm.uninstallSheet(QUuid::createUuid().toString()).isEmpty());
+}
+
+TEST_F(HeldViewModelTest, OnlyTheLatestScanApplies)
+{
+    vm.scanApps();
+    vm.scanApps();
+    held.scans[1]->addResult(sample());
+    held.scans[1]->finish();
+    ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
+    held.scans[0]->addResult(QList<InstalledApp>{});
+    held.scans[0]->finish();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(vm.appCount(), 5);
+}
+
+// ---- The view model over a real engine in a fixture home
+
+namespace {
+
+class EngineViewModelTest : public TempHomeTest
+{
+protected:
+    EngineViewModelTest()
+        : recorder([this](CleanCategory, qint64 bytes) { recorded += bytes; })
+    {
+        machineApps = home.makeDir(QStringLiteral("Machine/Applications"));
+        userApps = home.makeDir(QStringLiteral("Applications"));
+        AppUninstallerOptions options;
+        options.systemLaunchAgentsFolder = home.makeDir(QStringLiteral("Machine/Library/LaunchAgents"));
+        options.flatpakSystemInstallation = home.filePath(QStringLiteral("Machine/flatpak"));
+        options.runner = [](const QString &, const QStringList &, int) {
+            ProcessResult result;
+            result.started = true;
+            return result;
+        };
+        options.running.find = [](const QString &) { return QList<RunningApplication>(); };
+        engine = std::make_shared<AppUninstaller>(home.path(), QStringList{machineApps, userApps}, options);
+        vm.setOperations(VM::engineOperations(engine, [](const QString &id) {
+            return id == QLatin1String("com.example.tool") ? QList<RunningApplication>{{4242, QStringLiteral("/x")}}
+                                                          : QList<RunningApplication>();
+        }));
+        vm.setReclaimRecorder(&recorder);
+
+        tool = AppBundleWriter::writeBundle(machineApps, QStringLiteral("Tool.app"),
+                                            {{"CFBundleIdentifier", "com.example.tool"}, {"CFBundleName", "Tool"},
+                                             {"CFBundleShortVersionString", "2.1"}},
+                                            40'000, QColor(Qt::red));
+        AppBundleWriter::writeBundle(userApps, QStringLiteral("Notes.app"), {{"CFBundleIdentifier", "org.notes"}}, 8'000,
+                                     QColor(Qt::blue));
+        home.writeSizedFile(QStringLiteral("Library/Application Support/com.example.tool/db"), 7000);
+        home.writeSizedFile(QStringLiteral("Library/Caches/com.example.tool/blob"), 12'000);
+        // A lookalike that is not the tool's: matched by whole identifier components only.
+        home.writeSizedFile(QStringLiteral("Library/Caches/com.example.toolbox/blob"), 5'000);
+        // An orphan: a large support folder that belongs to no application.
+        home.writeSizedFile(QStringLiteral("Library/Application Support/Vanished Editor/state.db"), 600'000);
+    }
+
+    void scan()
+    {
+        vm.scanApps();
+        ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
+    }
+    std::optional<InstalledApp> named(const QString &name) const
+    {
+        for (const InstalledApp &app : vm.apps()) {
+            if (app.name == name)
+                return app;
+        }
+        return std::nullopt;
+    }
+
+    QString machineApps, userApps, tool;
+    std::shared_ptr<AppUninstaller> engine;
+    qint64 recorded = 0;
+    ReclaimRecorder recorder;
+    VM vm;
+};
+
+} // namespace
+
+TEST_F(EngineViewModelTest, ScansBundlesWithTheirOwnIconsLeftoversOrphansAndRunningState)
+{
+    scan();
+    EXPECT_EQ(vm.installedAppCount(), 2);
+    ASSERT_EQ(vm.orphanCount(), 1);
+    EXPECT_EQ(vm.orphanedApps().first().name, QStringLiteral("Vanished Editor"));
+    const std::optional<InstalledApp> found = named(QStringLiteral("Tool"));
+    ASSERT_TRUE(found);
+    QStringList leftovers;
+    for (const auto &path : found->associatedPaths)
+        leftovers.append(path.path().mid(home.path().size() + 1));
+    EXPECT_EQ(leftovers, (QStringList{"Machine/Applications/Tool.app", "Library/Application Support/com.example.tool",
+                                      "Library/Caches/com.example.tool"}));
+    ASSERT_TRUE(waitUntil([&] { return vm.isRunning(found->id); }));
+
+    // The card's icon is the bundle's own picture, served from what the scan read.
+    const QString key = found->id.toString(QUuid::WithoutBraces);
+    ASSERT_TRUE(IconImageProvider::holdsIcon(key));
+    const QImage icon = IconImageProvider().requestImage(QStringLiteral("held/") + key + QStringLiteral("/36"), nullptr, {});
+    ASSERT_FALSE(icon.isNull());
+    const QColor centre = icon.pixelColor(icon.width() / 2, icon.height() / 5);
+    EXPECT_GT(centre.red(), 200);
+    EXPECT_LT(centre.blue(), 60);
+    int row = -1;
+    for (int i = 0; i < vm.rows()->count(); ++i) {
+        if (vm.rows()->rows().at(i).app.id == found->id)
+            row = i;
+    }
+    ASSERT_GE(row, 0);
+    const QModelIndex index = vm.rows()->index(row);
+    EXPECT_EQ(vm.rows()->data(index, AppUninstallerListModel::VersionTextRole).toString(), QStringLiteral("v2.1"));
+    EXPECT_EQ(vm.rows()->data(index, AppUninstallerListModel::ItemCountTextRole).toString(), QStringLiteral("3 items"));
+    EXPECT_TRUE(vm.rows()->data(index, AppUninstallerListModel::IsRunningRole).toBool());
+    EXPECT_TRUE(vm.rows()->data(index, AppUninstallerListModel::IconSourceRole).toUrl().toString().startsWith("image://icon/held/"));
+}
+
+TEST_F(EngineViewModelTest, UninstallGoesToTheTrashOrForGoodAsThePreferenceSays)
+{
+    for (const bool toTrash : {true, false}) {
+        SCOPED_TRACE(toTrash ? "to the Trash" : "permanently");
+        Preferences::shared().setValue(QStringLiteral("moveToTrash"), toTrash);
+        AppBundleWriter::writeBundle(machineApps, QStringLiteral("Tool.app"), {{"CFBundleIdentifier", "com.example.tool"}}, 40'000);
+        home.writeSizedFile(QStringLiteral("Library/Caches/com.example.tool/blob"), 12'000);
+        recorded = 0;
+        scan();
+        const std::optional<InstalledApp> found = named(QStringLiteral("Tool"));
+        ASSERT_TRUE(found);
+        QSignalSpy ended(&vm, &VM::removalEnded);
+        vm.uninstallApp(found->id);
+        ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }));
+        EXPECT_FALSE(FileOps::exists(tool));
+        EXPECT_FALSE(FileOps::exists(home.filePath(QStringLiteral("Library/Caches/com.example.tool"))));
+        EXPECT_TRUE(FileOps::exists(home.filePath(QStringLiteral("Library/Caches/com.example.toolbox"))));
+        EXPECT_EQ(FileOps::exists(home.filePath(QStringLiteral(".local/share/Trash/files/Tool.app"))), toTrash);
+        EXPECT_EQ(recorded, found->totalSize());
+        EXPECT_FALSE(named(QStringLiteral("Tool"))) << "the rescan no longer lists it";
+        EXPECT_FALSE(vm.showErrorAlert());
+        QDir(home.filePath(QStringLiteral(".local/share/Trash"))).removeRecursively();
+    }
+}
+
+TEST_F(EngineViewModelTest, LeftoversOnlyRemovalKeepsTheBundle)
+{
+    scan();
+    const std::optional<InstalledApp> found = named(QStringLiteral("Tool"));
+    ASSERT_TRUE(found);
+    vm.applyPathPreset(found->id.toString(), VM::PathPreset::AllDataKeepApp);
+    QSignalSpy ended(&vm, &VM::removalEnded);
+    vm.removeSelectedPaths(found->id);
+    ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }));
+    EXPECT_TRUE(FileOps::exists(tool));
+    EXPECT_FALSE(FileOps::exists(home.filePath(QStringLiteral("Library/Application Support/com.example.tool"))));
+    EXPECT_EQ(recorded, found->leftoverSize());
+    const std::optional<InstalledApp> after = named(QStringLiteral("Tool"));
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->associatedPaths.size(), 1) << "only the bundle is left";
+}
+
+TEST_F(HeldViewModelTest, ARemovalThatEndsWithoutAResultIsReportedAndRecordsNothing)
+{
+    load(sample());
+    const InstalledApp alpha = vm.apps().at(0);
+    vm.applyPathPreset(alpha.id.toString(), VM::PathPreset::AllDataKeepApp);
+    vm.removeSelectedPaths(alpha.id);
+    held.removals[0]->finish(); // no result
+    endRescan(sample());
+    EXPECT_EQ(vm.errorMessage(), QStringLiteral("Failed to remove selected paths: The removal ended without a result."));
+    vm.uninstallApp(vm.apps().at(0).id);
+    held.removals[1]->finish();
+    endRescan(sample());
+    EXPECT_EQ(vm.errorMessage(), QStringLiteral("Failed to uninstall Alpha: The removal ended without a result."));
+    EXPECT_TRUE(recorded.isEmpty());
+    vm.setShowErrorAlert(false);
+    ASSERT_TRUE(vm.cleanupReport()->hasFailures());
+    EXPECT_EQ(vm.cleanupReport()->result().failures.first().path, vm.apps().at(0).bundlePath());
+}

@@ -1,0 +1,100 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Tallowbracken
+import Tallowbracken.ViewModels
+
+// The list state of the App Uninstaller screen: the footprint card, the orphans' banner (on the
+// All Apps and Leftovers tabs while there are orphans) and the tab chips, then one card per
+// listed application.
+// Not a bound component file: Qt 6.4's ListView cannot create a header from one. The card
+// delegate still takes its roles as required properties.
+Item {
+    id: frame
+
+    required property Item screen
+
+    ListView {
+        id: list
+        objectName: "appUninstallerListView"
+
+        readonly property Item screen: frame.screen
+        readonly property AppUninstallerViewModel viewModel: screen.viewModel
+        readonly property real rowWidth: width - leftMargin - rightMargin
+
+        anchors.fill: parent
+        model: viewModel.rows
+        clip: true
+        spacing: 8
+        leftMargin: 24
+        rightMargin: 24
+        bottomMargin: 24
+        boundsBehavior: Flickable.StopAtBounds
+        reuseItems: false
+
+        // The header grows once its figures arrive; a view resting at the top stays there.
+        property bool restsAtTop: true
+        onMovementStarted: restsAtTop = false
+        onMovementEnded: restsAtTop = atYBeginning
+        onOriginYChanged: if (restsAtTop) positionViewAtBeginning()
+
+        ScrollBar.vertical: ScrollBar {
+            policy: ScrollBar.AsNeeded
+        }
+
+        header: Column {
+            width: list.rowWidth
+            spacing: 24
+            topPadding: 24
+            bottomPadding: 24 - list.spacing
+
+            AppUninstallerFootprintCard {
+                width: parent.width
+                viewModel: list.viewModel
+                hoveredSliceId: list.screen.hoveredFootprintSliceId
+                onSliceHovered: (id) => list.screen.hoveredFootprintSliceId = id
+            }
+            AppUninstallerOrphanBanner {
+                width: parent.width
+                visible: list.viewModel.orphanCount > 0
+                         && (list.viewModel.selectedTab === AppUninstallerViewModel.AllApps
+                             || list.viewModel.selectedTab === AppUninstallerViewModel.Leftovers)
+                viewModel: list.viewModel
+                onCleanRequested: list.screen.requestLeftoversCleanup()
+            }
+            AppUninstallerTabChips {
+                width: parent.width
+                viewModel: list.viewModel
+            }
+        }
+
+        delegate: AppUninstallerRow {
+            id: row
+            width: list.rowWidth
+            isHovered: list.screen.hoveredAppID === appId
+            busy: list.viewModel.isUninstalling
+            onHoverChanged: (hovering) => list.screen.hoveredAppID = hovering ? row.appId : ""
+            onToggleRequested: list.viewModel.toggleSelection(row.appId)
+            onClicked: list.viewModel.toggleExpansion(row.appId)
+            onRevealRequested: Desktop.reveal(row.bundlePath)
+            onCopyRequested: (text) => Desktop.copyText(text)
+            onUninstallRequested: list.screen.requestUninstall(row.appId)
+            onPathToggled: (pathId) => list.viewModel.togglePath(row.appId, pathId)
+            onPresetRequested: (preset) => list.viewModel.applyPathPreset(row.appId, preset)
+            onDeleteDataRequested: list.screen.requestPathRemoval(row.appId)
+        }
+
+        // No fade-in for added rows: a card expanded while rows still fade in leaves the rows
+        // after it where they were (Qt 6.4), so they would lie under it.
+        remove: Transition {
+            ParallelAnimation {
+                NumberAnimation { property: "opacity"; to: 0; duration: Motion.standard }
+                NumberAnimation { property: "scale"; to: Motion.fadeOutShrinkScale; duration: Motion.standard }
+            }
+        }
+        displaced: Transition {
+            NumberAnimation { property: "y"; duration: Motion.standard; easing.type: Easing.OutCubic }
+            NumberAnimation { property: "opacity"; to: 1; duration: Motion.standard }
+            NumberAnimation { property: "scale"; to: 1; duration: Motion.standard }
+        }
+    }
+}
