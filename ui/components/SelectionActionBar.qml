@@ -17,8 +17,6 @@ Item {
     property bool busy: false
     // Shown beside the spinner while busy (empty: the spinner alone).
     property string busyText
-    // What the summary counts ("Selected: 3 item(s)").
-    property string countNoun: "item(s)"
     property bool actionEnabled: selectedCount > 0 && !busy
 
     signal activated()
