@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/models/FileItem.h"
+#include "core/services/FileRemover.h"
+#include "core/services/RemovalResult.h"
+
+#include <QList>
+
+// Moves chosen files to the user's Trash through the deletion safety layer (FileRemover), one
+// after another in list order, carrying on past failures. A file counts as freed by its listed
+// size once it is in the Trash (or was gone already); each one that could not be moved prints
+// "Failed to trash file: " with the reason and is reported in the result.
+// Synchronous and stateless: callers run it on a worker thread.
+namespace TrashMove {
+
+RemovalResult moveFiles(const QList<FileItem> &files, const FileRemover::Backend &backend = {});
+
+} // namespace TrashMove

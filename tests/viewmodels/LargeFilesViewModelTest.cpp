@@ -1,0 +1,503 @@
+#include "viewmodels/largefiles/LargeFileFilters.h"
+#include "viewmodels/largefiles/LargeFileListModel.h"
+#include "viewmodels/largefiles/LargeFilePresentation.h"
+#include "viewmodels/largefiles/LargeFilesViewModel.h"
+#include "core/platform/FileOps.h"
+#include "core/platform/FreedesktopTrash.h"
+#include "core/services/TrashMove.h"
+#include "tests/core/QtPrinters.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/WaitUntil.h"
+
+#include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFile>
+#include <QPromise>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace LargeFiles;
+using Kind = FileItem::Kind;
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 12, 14), QTime(12, 0));
+
+FileItem fileAt(const QString &path, qint64 size, const QDateTime &modified = kNow.addDays(-3))
+{
+    return FileItem::make(path, size, size, modified, modified, false, false);
+}
+
+QStringList names(const QList<LargeFile> &files)
+{
+    QStringList result;
+    for (const LargeFile &file : files)
+        result.append(file.name);
+    return result;
+}
+
+// Scans and moves to the Trash that run until the test finishes them.
+struct HeldDisk {
+    QList<std::shared_ptr<QPromise<QList<LargeFile>>>> scans;
+    QList<QStringList> scannedRoots;
+    QList<std::shared_ptr<QPromise<RemovalResult>>> moves;
+    QList<QList<FileItem>> moved;
+    QDateTime now = kNow;
+
+    LargeFilesViewModel::Operations operations()
+    {
+        return {[this](const QStringList &roots) {
+                    auto promise = std::make_shared<QPromise<QList<LargeFile>>>();
+                    promise->start();
+                    scans.append(promise);
+                    scannedRoots.append(roots);
+                    return promise->future();
+                },
+                [this](const QList<FileItem> &files) {
+                    auto promise = std::make_shared<QPromise<RemovalResult>>();
+                    promise->start();
+                    moves.append(promise);
+                    moved.append(files);
+                    return promise->future();
+                },
+                [this] { return now; }};
+    }
+    void finishScan(int index, const QList<FileItem> &files)
+    {
+        scans[index]->addResult(prepare(files));
+        scans[index]->finish();
+    }
+    void finishMove(int index, qint64 bytes, QList<RemovalFailure> failures = {})
+    {
+        moves[index]->addResult(RemovalResult{bytes, std::move(failures)});
+        moves[index]->finish();
+    }
+};
+
+class LargeFilesViewModelTest : public TempHomeTest
+{
+protected:
+    LargeFilesViewModelTest()
+        : tester(vm.rows(), QAbstractItemModelTester::FailureReportingMode::Fatal)
+    {
+        vm.setScanRoots({QStringLiteral("/home/u/Downloads")});
+        vm.setOperations(disk.operations());
+    }
+
+    // Shows `files` as the result of a finished scan.
+    void load(const QList<FileItem> &files)
+    {
+        vm.scanLargeFiles();
+        disk.finishScan(int(disk.scans.size()) - 1, files);
+        ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
+    }
+    QStringList rowNames() const { return names(vm.filteredFiles()); }
+    QUuid idOf(const QString &name) const
+    {
+        for (const LargeFile &file : vm.allFiles()) {
+            if (file.name == name)
+                return file.item.id;
+        }
+        return {};
+    }
+
+    HeldDisk disk;
+    LargeFilesViewModel vm;
+    QAbstractItemModelTester tester;
+};
+
+// ---- Plain functions
+
+struct SizeCase {
+    qint64 size;
+    SizeFilter bucket;
+};
+
+class SizeBuckets : public ::testing::TestWithParam<SizeCase>
+{
+};
+
+TEST_P(SizeBuckets, EachSizeFallsIntoExactlyItsDecimalBucket)
+{
+    const SizeCase c = GetParam();
+    for (const SizeFilter filter : allSizeFilters()) {
+        const bool expected = filter == SizeFilter::AllSizes || filter == c.bucket;
+        EXPECT_EQ(sizeAdmits(filter, c.size), expected) << rawValue(filter).toStdString() << " " << c.size;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, SizeBuckets,
+                         ::testing::Values(SizeCase{50'000'000, SizeFilter::Small}, SizeCase{199'999'999, SizeFilter::Small},
+                                           SizeCase{200'000'000, SizeFilter::Medium},
+                                           SizeCase{1'000'000'000, SizeFilter::Medium},
+                                           SizeCase{1'000'000'001, SizeFilter::Large},
+                                           SizeCase{5'000'000'000, SizeFilter::Large},
+                                           SizeCase{5'000'000'001, SizeFilter::Huge}));
+
+struct AgeCase {
+    const char *what;
+    QDateTime modified;
+    AgeFilter bucket; // AllAges: in no bucket
+};
+
+class AgeBuckets : public ::testing::TestWithParam<AgeCase>
+{
+};
+
+TEST_P(AgeBuckets, AFileFallsIntoTheBucketOfItsWholeCalendarUnits)
+{
+    const AgeCase c = GetParam();
+    for (const AgeFilter filter : {AgeFilter::OverOneYear, AgeFilter::SixToTwelve, AgeFilter::OneToSix})
+        EXPECT_EQ(ageAdmits(filter, c.modified, kNow), filter == c.bucket) << c.what << " / " << rawValue(filter).toStdString();
+    EXPECT_TRUE(ageAdmits(AgeFilter::AllAges, c.modified, kNow)) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calendar, AgeBuckets,
+    ::testing::Values(AgeCase{"14 months counts as 14 months, over a year", kNow.addMonths(-14), AgeFilter::OverOneYear},
+                      AgeCase{"exactly a year", kNow.addYears(-1), AgeFilter::OverOneYear},
+                      AgeCase{"a minute short of a year", kNow.addYears(-1).addSecs(60), AgeFilter::SixToTwelve},
+                      AgeCase{"six months", kNow.addMonths(-6), AgeFilter::SixToTwelve},
+                      AgeCase{"a minute short of six months", kNow.addMonths(-6).addSecs(60), AgeFilter::OneToSix},
+                      AgeCase{"one month", kNow.addMonths(-1), AgeFilter::OneToSix},
+                      AgeCase{"three weeks", kNow.addDays(-21), AgeFilter::AllAges},
+                      AgeCase{"in the future", kNow.addMonths(20), AgeFilter::AllAges}));
+
+TEST(LargeFileAges, MonthsAreCountedOnTheCalendarAndNegativeForLaterDates)
+{
+    const QDateTime endOfJanuary(QDate(2026, 1, 31), QTime(9, 0));
+    // February has no 31st: its last day completes the month.
+    EXPECT_EQ(wholeMonthsBetween(endOfJanuary, QDateTime(QDate(2026, 2, 27), QTime(9, 0))), 0);
+    EXPECT_EQ(wholeMonthsBetween(endOfJanuary, QDateTime(QDate(2026, 2, 28), QTime(9, 0))), 1);
+    EXPECT_EQ(wholeMonthsBetween(endOfJanuary, QDateTime(QDate(2027, 3, 31), QTime(8, 59))), 13);
+    EXPECT_EQ(wholeYearsBetween(endOfJanuary, QDateTime(QDate(2027, 3, 31), QTime(8, 59))), 1);
+    EXPECT_EQ(wholeMonthsBetween(kNow.addMonths(3), kNow), -3);
+    EXPECT_EQ(wholeMonthsBetween(kNow.addMonths(3).addSecs(-60), kNow), -2);
+    EXPECT_EQ(wholeYearsBetween(kNow.addYears(2), kNow), -2);
+    EXPECT_EQ(wholeMonthsBetween(QDateTime(), kNow), 0);
+}
+
+TEST(LargeFileLocations, TheFolderNameIsMatchedAsTextAfterASlashWithItsCase)
+{
+    const struct {
+        const char *path;
+        bool downloads, documents, desktop, pictures;
+    } cases[] = {
+        {"/home/u/Downloads/a.iso", true, false, false, false},
+        {"/home/u/Documents/Desktop/b.zip", false, true, true, false},
+        {"/home/u/MyDocuments/c.zip", false, false, false, false},
+        {"/home/u/documents/d.zip", false, false, false, false},
+        {"/home/u/Pictures/Holiday Photos/e.raw", false, false, false, true},
+    };
+    for (const auto &c : cases) {
+        const QString path = QString::fromUtf8(c.path);
+        EXPECT_TRUE(locationAdmits(LocationFilter::AllFolders, path));
+        EXPECT_EQ(locationAdmits(LocationFilter::Downloads, path), c.downloads) << c.path;
+        EXPECT_EQ(locationAdmits(LocationFilter::Documents, path), c.documents) << c.path;
+        EXPECT_EQ(locationAdmits(LocationFilter::Desktop, path), c.desktop) << c.path;
+        EXPECT_EQ(locationAdmits(LocationFilter::Pictures, path), c.pictures) << c.path;
+    }
+}
+
+TEST(LargeFileSorting, EveryOrderIsStableAndNamesIgnoreCase)
+{
+    const QDateTime day = kNow.addDays(-40);
+    const QList<LargeFile> files = prepare({
+        fileAt(QStringLiteral("/d/C.zip"), 300'000'000, day.addDays(2)),
+        fileAt(QStringLiteral("/d/b.zip"), 100'000'000, day),
+        fileAt(QStringLiteral("/d/a.iso"), 300'000'000, day),
+        fileAt(QStringLiteral("/d/B.zip"), 900'000'000, day.addDays(1)),
+    });
+    const auto sorted = [&](SortOrder order) {
+        Criteria criteria;
+        criteria.order = order;
+        return names(filtered(files, criteria, kNow));
+    };
+    EXPECT_EQ(sorted(SortOrder::SizeDescending), (QStringList{"B.zip", "C.zip", "a.iso", "b.zip"}));
+    EXPECT_EQ(sorted(SortOrder::SizeAscending), (QStringList{"b.zip", "C.zip", "a.iso", "B.zip"}));
+    EXPECT_EQ(sorted(SortOrder::DateOldest), (QStringList{"b.zip", "a.iso", "B.zip", "C.zip"}));
+    EXPECT_EQ(sorted(SortOrder::DateNewest), (QStringList{"C.zip", "B.zip", "b.zip", "a.iso"}));
+    // b.zip and B.zip are equal without case, so they keep their listed order.
+    EXPECT_EQ(sorted(SortOrder::NameAZ), (QStringList{"a.iso", "b.zip", "B.zip", "C.zip"}));
+    EXPECT_EQ(sortOrderFromRawValue(QStringLiteral("nameAZ")), SortOrder::NameAZ);
+    EXPECT_EQ(sortOrderFromRawValue(QStringLiteral("Name A-Z")), std::nullopt);
+}
+
+TEST(LargeFileFiltering, SearchIgnoresCaseKeepsBlanksAndCombinesWithTheFilters)
+{
+    const QList<LargeFile> files = prepare({
+        fileAt(QStringLiteral("/h/Downloads/holiday movie.mp4"), 2'000'000'000),
+        fileAt(QStringLiteral("/h/Downloads/movies.zip"), 300'000'000),
+        fileAt(QStringLiteral("/h/Documents/Backup.dmg"), 6'000'000'000),
+        fileAt(QStringLiteral("/h/Documents/MOVIE-cut.mov"), 60'000'000),
+    });
+    const auto shown = [&](Criteria criteria) { return names(filtered(files, criteria, kNow)); };
+    Criteria search;
+    search.searchText = QStringLiteral("MOVIE");
+    EXPECT_EQ(shown(search), (QStringList{"holiday movie.mp4", "movies.zip", "MOVIE-cut.mov"}));
+    search.searchText = QStringLiteral(" ");
+    EXPECT_EQ(shown(search), (QStringList{"holiday movie.mp4"}));
+    Criteria kindAndSize;
+    kindAndSize.kind = Kind::video;
+    EXPECT_EQ(shown(kindAndSize), (QStringList{"holiday movie.mp4", "MOVIE-cut.mov"}));
+    kindAndSize.size = SizeFilter::Small;
+    EXPECT_EQ(shown(kindAndSize), (QStringList{"MOVIE-cut.mov"}));
+    Criteria location;
+    location.location = LocationFilter::Documents;
+    EXPECT_EQ(shown(location), (QStringList{"Backup.dmg", "MOVIE-cut.mov"}));
+}
+
+TEST(LargeFileKindSlices, SlicesSumEveryFileOfAKindLargestFirst)
+{
+    EXPECT_TRUE(kindSlices({}).isEmpty());
+    const QList<LargeFile> files = prepare({
+        fileAt(QStringLiteral("/d/a.mp4"), 100'000'000),
+        fileAt(QStringLiteral("/d/b.iso"), 700'000'000),
+        fileAt(QStringLiteral("/d/c.mkv"), 200'000'000),
+        fileAt(QStringLiteral("/d/d"), 60'000'000),
+    });
+    const QList<KindSlice> slices = kindSlices(files);
+    ASSERT_EQ(slices.size(), 3);
+    EXPECT_EQ(slices[0], (KindSlice{"Disk Images", Kind::diskImage, "Disk Images", "orange", 700'000'000, 1}));
+    EXPECT_EQ(slices[1], (KindSlice{"Videos", Kind::video, "Videos", "blue", 300'000'000, 2}));
+    EXPECT_EQ(slices[2], (KindSlice{"Other", Kind::other, "Other", "secondary", 60'000'000, 1}));
+}
+
+TEST(LargeFilePresentationTexts, TextsOfTheScreen)
+{
+    EXPECT_EQ(LargeFilePresentation::filteredEmptyDescription(QStringLiteral("zzz")),
+              QStringLiteral("No items match 'zzz'. Check your spelling or reset active filters."));
+    EXPECT_EQ(LargeFilePresentation::filteredEmptyDescription({}),
+              QStringLiteral("No items match the active size or kind filters."));
+    EXPECT_EQ(LargeFilePresentation::trashSheetTitle(1), QStringLiteral("Move 1 Large Files to Trash?"));
+    EXPECT_EQ(LargeFilePresentation::selectionSummary(0, 0), QStringLiteral("Selected: 0 item(s) (0 bytes)"));
+    EXPECT_EQ(LargeFilePresentation::sliceShareText(100, 300, 2), QStringLiteral("(33.3% • 2 files)"));
+    EXPECT_EQ(LargeFilePresentation::sliceHelpText(QStringLiteral("Videos"), 1536, 3),
+              QStringLiteral("Videos: 1.50 KB (3 files) • Click to filter"));
+    // Folder paths are shown as the file system spells them.
+    EXPECT_EQ(LargeFilePresentation::folderPath(fileAt(QStringLiteral("/home/u/Downloads/Ünïcode %20 dir/x.iso"), 1)),
+              QStringLiteral("/home/u/Downloads/Ünïcode %20 dir"));
+}
+
+TEST(LargeFilePresentationTexts, SegmentOpacityFollowsHoverThenTheKindFilter)
+{
+    using LargeFilePresentation::segmentOpacity;
+    EXPECT_EQ(segmentOpacity(true, true, Kind::audio, Kind::video), 1.0);
+    EXPECT_EQ(segmentOpacity(true, false, std::nullopt, Kind::video), 0.45);
+    EXPECT_EQ(segmentOpacity(true, false, Kind::video, Kind::video), 0.45);
+    EXPECT_EQ(segmentOpacity(false, false, std::nullopt, Kind::video), 1.0);
+    EXPECT_EQ(segmentOpacity(false, false, Kind::video, Kind::video), 1.0);
+    EXPECT_EQ(segmentOpacity(false, false, Kind::audio, Kind::video), 0.35);
+}
+
+// ---- The view model with held disk work
+
+TEST_F(LargeFilesViewModelTest, NewModelIsIdleAndEmptyAndScansTheGivenRoots)
+{
+    EXPECT_FALSE(vm.isScanning());
+    EXPECT_EQ(vm.contentState(), ScreenContent::State::Empty);
+    EXPECT_EQ(vm.sortOrder(), SortOrder::SizeDescending);
+    EXPECT_EQ(vm.sortOrderTitles(), (QStringList{"sizeDescending", "sizeAscending", "dateOldest", "dateNewest", "nameAZ"}));
+    vm.scanLargeFiles();
+    EXPECT_EQ(disk.scannedRoots.value(0), QStringList{QStringLiteral("/home/u/Downloads")});
+    EXPECT_EQ(vm.contentState(), ScreenContent::State::Scanning);
+}
+
+TEST_F(LargeFilesViewModelTest, OverlappingScansLetTheLatestStartedWinAndStayBusyUntilItEnds)
+{
+    load({fileAt(QStringLiteral("/d/old.iso"), 60'000'000)});
+    vm.scanLargeFiles();
+    vm.scanLargeFiles();
+    ASSERT_EQ(disk.scans.size(), 3);
+    EXPECT_TRUE(disk.scans[1]->future().isCanceled()) << "the superseded scan is stopped";
+    // The earlier scan ends after the later one started: it changes nothing.
+    disk.finishScan(1, {fileAt(QStringLiteral("/d/stale.iso"), 70'000'000)});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(vm.isScanning());
+    EXPECT_EQ(rowNames(), QStringList{"old.iso"}) << "the previous results stay while scanning";
+    disk.finishScan(2, {fileAt(QStringLiteral("/d/new.iso"), 80'000'000)});
+    ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
+    EXPECT_EQ(rowNames(), QStringList{"new.iso"});
+    EXPECT_EQ(vm.contentState(), ScreenContent::State::List);
+}
+
+TEST_F(LargeFilesViewModelTest, ARescanKeepsOnlyTheSelectedFilesThatAreStillListed)
+{
+    const FileItem kept = fileAt(QStringLiteral("/d/kept.iso"), 60'000'000);
+    load({kept, fileAt(QStringLiteral("/d/gone.iso"), 70'000'000)});
+    vm.selectAllFiltered();
+    ASSERT_EQ(vm.selectedCount(), 2);
+    QSignalSpy selection(&vm, &LargeFilesViewModel::selectionChanged);
+    // The same item again (as a walk that met it under the same identity would give it) and a new one.
+    load({kept, fileAt(QStringLiteral("/d/gone.iso"), 70'000'000)});
+    EXPECT_EQ(vm.selectedIDs(), QSet<QUuid>{kept.id});
+    EXPECT_EQ(vm.selectedSize(), 60'000'000);
+    EXPECT_EQ(selection.count(), 1);
+    EXPECT_EQ(vm.rows()->data(vm.rows()->index(0), LargeFileListModel::IsSelectedRole), QVariant(false));
+    EXPECT_EQ(vm.rows()->data(vm.rows()->index(1), LargeFileListModel::IsSelectedRole), QVariant(true));
+}
+
+TEST_F(LargeFilesViewModelTest, FiltersRebuildTheRowsAndTheCardCountsEveryFile)
+{
+    load({fileAt(QStringLiteral("/d/film.mkv"), 2'000'000'000), fileAt(QStringLiteral("/d/disk.iso"), 300'000'000),
+          fileAt(QStringLiteral("/d/song.flac"), 60'000'000)});
+    QSignalSpy sortChanged(&vm, &LargeFilesViewModel::sortOrderChanged);
+    QSignalSpy filteredChanged(&vm, &LargeFilesViewModel::filteredChanged);
+    vm.setSortOrder(SortOrder::SizeDescending);
+    EXPECT_EQ(sortChanged.count(), 0) << "the same order notifies nobody";
+    EXPECT_EQ(filteredChanged.count(), 1) << "but the rows are rebuilt";
+
+    vm.setKindFilter(KindFilter::Video);
+    EXPECT_EQ(rowNames(), QStringList{"film.mkv"});
+    EXPECT_EQ(vm.kindSlices().size(), 3) << "the slices cover every file";
+    EXPECT_EQ(vm.fileCount(), 3);
+    EXPECT_EQ(vm.totalSize(), 2'360'000'000);
+    vm.toggleKindFilter(KindFilter::Video);
+    EXPECT_EQ(vm.kindFilter(), KindFilter::AllKinds);
+    vm.toggleKindFilter(KindFilter::Audio);
+    vm.toggleKindFilter(KindFilter::DiskImage);
+    EXPECT_EQ(rowNames(), QStringList{"disk.iso"});
+
+    vm.setSizeFilter(SizeFilter::Huge);
+    EXPECT_TRUE(rowNames().isEmpty());
+    EXPECT_EQ(vm.contentState(), ScreenContent::State::List) << "the card stays above the filtered-empty message";
+    vm.setSearchText(QStringLiteral("zzz"));
+    EXPECT_EQ(vm.filteredEmptyDescription(), QStringLiteral("No items match 'zzz'. Check your spelling or reset active filters."));
+    vm.setSortOrder(SortOrder::NameAZ);
+    vm.clearFilters();
+    EXPECT_EQ(rowNames(), (QStringList{"disk.iso", "film.mkv", "song.flac"})) << "the sort order stays";
+    EXPECT_EQ(vm.sizeFilter(), SizeFilter::AllSizes);
+    EXPECT_EQ(vm.kindFilter(), KindFilter::AllKinds);
+}
+
+TEST_F(LargeFilesViewModelTest, SelectionByCheckboxesRowsAndButtonsCountsHiddenFilesToo)
+{
+    load({fileAt(QStringLiteral("/d/a.iso"), 100'000'000), fileAt(QStringLiteral("/d/b.iso"), 90'000'000),
+          fileAt(QStringLiteral("/d/c.zip"), 80'000'000), fileAt(QStringLiteral("/d/d.zip"), 70'000'000)});
+    const QString a = idOf("a.iso").toString(), b = idOf("b.iso").toString(), c = idOf("c.zip").toString();
+    vm.toggleSelection(a);
+    vm.setSearchText(QStringLiteral(".zip"));
+    vm.selectAllFiltered();
+    EXPECT_EQ(vm.selectedCount(), 3) << "a.iso stays selected while the search hides it";
+    EXPECT_EQ(vm.selectedSize(), 250'000'000);
+    EXPECT_EQ(vm.selectionSummary(), QStringLiteral("Selected: 3 item(s) (238 MB)"));
+    vm.toggleSelection(c);
+    vm.toggleSelection(c);
+    EXPECT_EQ(vm.selectedCount(), 3);
+    vm.setSearchText(QString());
+
+    vm.selectRow(b, false, false, {});
+    EXPECT_EQ(vm.selectedIDs(), QSet<QUuid>{QUuid::fromString(b)}) << "a click selects the row alone";
+    vm.selectRow(a, true, false, {});
+    EXPECT_EQ(vm.selectedCount(), 2) << "Ctrl adds the row";
+    vm.selectRow(idOf("d.zip").toString(), false, true, b);
+    EXPECT_EQ(vm.selectedIDs(), (QSet<QUuid>{idOf("b.iso"), idOf("c.zip"), idOf("d.zip")})) << "Shift takes the range";
+    vm.deselectAll();
+    EXPECT_EQ(vm.selectedCount(), 0);
+}
+
+TEST_F(LargeFilesViewModelTest, AFailedMoveKeepsItsRowAndSaysSoWhileTheOthersGo)
+{
+    load({fileAt(QStringLiteral("/d/a.iso"), 100'000'000), fileAt(QStringLiteral("/d/b.iso"), 90'000'000),
+          fileAt(QStringLiteral("/d/c.iso"), 80'000'000), fileAt(QStringLiteral("/d/d.iso"), 70'000'000)});
+    for (const char *name : {"a.iso", "b.iso", "c.iso"})
+        vm.toggleSelection(idOf(name));
+    vm.setSearchText(QStringLiteral("a.iso"));
+    QSignalSpy finished(&vm, &LargeFilesViewModel::trashFinished);
+    vm.trashSelectedFiles();
+    EXPECT_TRUE(vm.isCleaning());
+    EXPECT_EQ(vm.selectedCount(), 0) << "the selection went to the move";
+    vm.trashSelectedFiles();
+    ASSERT_EQ(disk.moved.size(), 1) << "a second press while moving does nothing";
+    EXPECT_EQ(disk.moved[0].size(), 3) << "files the search hides are moved too";
+
+    disk.finishMove(0, 180'000'000, {{QStringLiteral("/d/b.iso"), QStringLiteral("/d/b.iso: Permission denied")}});
+    ASSERT_TRUE(waitUntil([&] { return !vm.isCleaning(); }));
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_EQ(finished.at(0).at(0).toLongLong(), 180'000'000);
+    vm.setSearchText(QString());
+    EXPECT_EQ(rowNames(), (QStringList{"b.iso", "d.iso"}));
+    EXPECT_EQ(vm.fileCount(), 2);
+    EXPECT_TRUE(vm.cleanupReport()->hasFailures());
+    EXPECT_EQ(vm.cleanupReport()->failureValues().value(0).toMap().value("path"), QStringLiteral("/d/b.iso"));
+}
+
+TEST_F(LargeFilesViewModelTest, AMoveWithoutAResultChangesNothingButSaysSo)
+{
+    load({fileAt(QStringLiteral("/d/a.iso"), 100'000'000)});
+    vm.toggleSelection(idOf("a.iso"));
+    QSignalSpy failed(&vm, &LargeFilesViewModel::trashFailed);
+    vm.trashSelectedFiles();
+    disk.moves[0]->finish();
+    ASSERT_TRUE(waitUntil([&] { return !vm.isCleaning(); }));
+    EXPECT_EQ(failed.count(), 1);
+    EXPECT_EQ(rowNames(), QStringList{"a.iso"});
+    EXPECT_TRUE(vm.cleanupReport()->hasFailures());
+}
+
+// ---- Real disk work inside the temporary home
+
+// A sparse file: its logical size is what the scan measures.
+QString sparseFile(const TempHome &home, const QString &relative, qint64 size)
+{
+    const QString path = home.writeFile(relative);
+    QFile file(path);
+    if (!file.resize(size))
+        throw std::runtime_error("cannot size fixture file");
+    return path;
+}
+
+TEST_F(LargeFilesViewModelTest, ARealScanListsFilesAboveTheThresholdInTheStandardFolders)
+{
+    sparseFile(home, QStringLiteral("Downloads/over.iso"), 50'000'001);
+    sparseFile(home, QStringLiteral("Downloads/exactly.iso"), 50'000'000);
+    sparseFile(home, QStringLiteral("Documents/nested/report.pdf"), 120'000'000);
+    sparseFile(home, QStringLiteral("Pictures/.hidden.raw"), 90'000'000);
+    sparseFile(home, QStringLiteral("Music/song.flac"), 90'000'000);
+    LargeFilesViewModel real;
+    real.scanLargeFiles();
+    ASSERT_TRUE(waitUntil([&] { return !real.isScanning(); }));
+    EXPECT_EQ(names(real.filteredFiles()), (QStringList{"report.pdf", "over.iso"}));
+}
+
+TEST_F(LargeFilesViewModelTest, AStandardFolderThatIsTheHomeFolderItselfIsNotWalked)
+{
+    home.writeFile(QStringLiteral(".config/user-dirs.dirs"),
+                   "XDG_DESKTOP_DIR=\"$HOME/\"\nXDG_DOWNLOAD_DIR=\"$HOME/Incoming\"\n");
+    const QStringList roots = LargeFilesViewModel::standardRoots();
+    EXPECT_EQ(roots, (QStringList{home.filePath("Incoming"), home.filePath("Documents"), home.filePath("Pictures")}));
+}
+
+TEST_F(LargeFilesViewModelTest, MovingToTheTrashGoesThroughTheSafetyLayerAndReportsEachFailure)
+{
+    const QString a = sparseFile(home, QStringLiteral("Downloads/a.iso"), 60'000'000);
+    const QString stuck = sparseFile(home, QStringLiteral("Downloads/stuck.iso"), 70'000'000);
+    const QString documents = home.makeDir(QStringLiteral("Documents"));
+    FileRemover::Backend backend;
+    backend.moveToTrash = [&](const QString &path, QString *error) {
+        if (path == stuck) {
+            *error = path + QStringLiteral(": Permission denied");
+            return false;
+        }
+        return FileOps::moveToTrash(path, error);
+    };
+    testing::internal::CaptureStdout();
+    const RemovalResult result = TrashMove::moveFiles(
+        {fileAt(a, 60'000'000), fileAt(stuck, 70'000'000), fileAt(documents, 0)}, backend);
+    const QString output = QString::fromStdString(testing::internal::GetCapturedStdout());
+
+    EXPECT_EQ(result.bytesFreed, 60'000'000);
+    ASSERT_EQ(result.failures.size(), 2);
+    EXPECT_TRUE(result.failedAt(stuck));
+    EXPECT_TRUE(result.failedAt(documents)) << "a standard folder is refused";
+    EXPECT_FALSE(QFile::exists(a));
+    EXPECT_TRUE(QFile::exists(FreedesktopTrash::filesFolder(FreedesktopTrash::homeTrashPath()) + QStringLiteral("/a.iso")));
+    EXPECT_TRUE(QFile::exists(stuck));
+    EXPECT_TRUE(QDir(documents).exists());
+    EXPECT_TRUE(output.startsWith(QStringLiteral("Failed to trash file: ") + stuck + QStringLiteral(": Permission denied\n")))
+        << output.toStdString();
+    EXPECT_EQ(output.count(QStringLiteral("Failed to trash file: ")), 2);
+}
+
+} // namespace

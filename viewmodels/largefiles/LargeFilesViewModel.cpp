@@ -1,0 +1,391 @@
+#include "viewmodels/largefiles/LargeFilesViewModel.h"
+
+#include "core/engines/DirectoryCrawler.h"
+#include "core/platform/Paths.h"
+#include "core/services/TrashMove.h"
+#include "viewmodels/largefiles/LargeFilePresentation.h"
+
+#include <QPromise>
+#include <QVariantMap>
+#include <QtConcurrent/QtConcurrentRun>
+
+using LargeFiles::LargeFile;
+
+namespace {
+
+const QUuid &idOf(const LargeFile &file) { return file.item.id; }
+
+} // namespace
+
+LargeFilesViewModel::LargeFilesViewModel(QObject *parent)
+    : QObject(parent)
+    , m_tracker(new OperationTracker(this))
+    , m_report(new CleanupReport(this))
+    , m_rows(new LargeFileListModel(this))
+{
+    connect(m_tracker, &OperationTracker::isScanningChanged, this, [this] {
+        emit isScanningChanged();
+        updateContentState();
+    });
+    connect(m_tracker, &OperationTracker::isCleaningChanged, this, &LargeFilesViewModel::isCleaningChanged);
+}
+
+// A running move to the Trash finishes on its worker (its files go whether or not anyone is
+// left to show it); a running scan has nobody left to report to and stops.
+LargeFilesViewModel::~LargeFilesViewModel() { m_latestScan.cancel(); }
+
+QFuture<QList<LargeFile>> LargeFilesViewModel::scanForLargeFiles(const QStringList &roots)
+{
+    return QtConcurrent::run([roots](QPromise<QList<LargeFile>> &promise) {
+        const auto stopped = [&promise] { return promise.isCanceled(); };
+        QList<FileItem> large;
+        for (const QString &root : roots) {
+            if (stopped())
+                return;
+            // Each walk's batch goes as soon as its large files are taken out of it.
+            for (const FileItem &item : DirectoryCrawler::crawlRoot(root, stopped)) {
+                if (item.size > LargeFiles::threshold)
+                    large.append(item);
+            }
+        }
+        if (stopped())
+            return;
+        promise.addResult(LargeFiles::prepare(large));
+    });
+}
+
+QStringList LargeFilesViewModel::standardRoots()
+{
+    QStringList roots;
+    for (const Paths::StandardFolder folder : {Paths::StandardFolder::downloads, Paths::StandardFolder::documents,
+                                               Paths::StandardFolder::desktop, Paths::StandardFolder::pictures}) {
+        const QString path = Paths::standardFolder(folder);
+        if (!path.isEmpty())
+            roots.append(path);
+    }
+    return roots;
+}
+
+void LargeFilesViewModel::setScanRoots(const QStringList &roots)
+{
+    if (roots == m_scanRoots)
+        return;
+    m_scanRoots = roots;
+    emit scanRootsChanged();
+}
+
+void LargeFilesViewModel::setOperations(Operations operations) { m_operations = std::move(operations); }
+
+LargeFilesViewModel::Operations &LargeFilesViewModel::operations()
+{
+    if (!m_operations.scan)
+        m_operations.scan = &LargeFilesViewModel::scanForLargeFiles;
+    if (!m_operations.trash) {
+        m_operations.trash = [](const QList<FileItem> &files) {
+            return QtConcurrent::run([files] { return TrashMove::moveFiles(files); });
+        };
+    }
+    return m_operations;
+}
+
+QDateTime LargeFilesViewModel::now() { return m_operations.now ? m_operations.now() : QDateTime::currentDateTime(); }
+
+// ---- Filters
+
+void LargeFilesViewModel::setSearchText(const QString &text)
+{
+    if (text != m_criteria.searchText) {
+        m_criteria.searchText = text;
+        emit searchTextChanged();
+    }
+    applyFilters();
+}
+
+void LargeFilesViewModel::setSizeFilter(LargeFiles::SizeFilter filter)
+{
+    if (filter != m_criteria.size) {
+        m_criteria.size = filter;
+        emit sizeFilterChanged();
+    }
+    applyFilters();
+}
+
+void LargeFilesViewModel::setAgeFilter(LargeFiles::AgeFilter filter)
+{
+    if (filter != m_criteria.age) {
+        m_criteria.age = filter;
+        emit ageFilterChanged();
+    }
+    applyFilters();
+}
+
+void LargeFilesViewModel::setKindFilter(LargeFiles::KindFilter filter)
+{
+    const std::optional<FileItem::Kind> kind = LargeFiles::kind(filter);
+    if (kind != m_criteria.kind) {
+        m_criteria.kind = kind;
+        emit kindFilterChanged();
+    }
+    applyFilters();
+}
+
+void LargeFilesViewModel::setLocationFilter(LargeFiles::LocationFilter filter)
+{
+    if (filter != m_criteria.location) {
+        m_criteria.location = filter;
+        emit locationFilterChanged();
+    }
+    applyFilters();
+}
+
+void LargeFilesViewModel::setSortOrder(LargeFiles::SortOrder order)
+{
+    if (order != m_criteria.order) {
+        m_criteria.order = order;
+        emit sortOrderChanged();
+    }
+    applyFilters();
+}
+
+void LargeFilesViewModel::setSortOrderTitle(const QString &title)
+{
+    if (const std::optional<LargeFiles::SortOrder> order = LargeFiles::sortOrderFromRawValue(title))
+        setSortOrder(*order);
+}
+
+QStringList LargeFilesViewModel::sortOrderTitles()
+{
+    QStringList titles;
+    for (const LargeFiles::SortOrder order : LargeFiles::allSortOrders())
+        titles.append(LargeFiles::rawValue(order));
+    return titles;
+}
+
+QVariantList LargeFilesViewModel::sizeChips()
+{
+    QVariantList chips;
+    for (const LargeFiles::SizeFilter filter : LargeFiles::allSizeFilters())
+        chips.append(QVariantMap{{QStringLiteral("filter"), QVariant::fromValue(filter)},
+                                 {QStringLiteral("title"), LargeFiles::rawValue(filter)}});
+    return chips;
+}
+
+void LargeFilesViewModel::applyFilters()
+{
+    m_rows->setRows(LargeFiles::filtered(m_allFiles, m_criteria, now()));
+    emit filteredChanged();
+    updateContentState();
+}
+
+void LargeFilesViewModel::toggleKindFilter(LargeFiles::KindFilter kind)
+{
+    setKindFilter(kindFilter() == kind ? LargeFiles::KindFilter::AllKinds : kind);
+}
+
+void LargeFilesViewModel::clearFilters()
+{
+    setSearchText(QString());
+    setSizeFilter(LargeFiles::SizeFilter::AllSizes);
+    setKindFilter(LargeFiles::KindFilter::AllKinds);
+}
+
+// ---- Derived values
+
+qint64 LargeFilesViewModel::totalSize() const
+{
+    qint64 total = 0;
+    for (const LargeFile &file : m_allFiles)
+        total += file.item.size;
+    return total;
+}
+
+qint64 LargeFilesViewModel::selectedSize() const
+{
+    return m_selection.sum(m_allFiles, idOf, [](const LargeFile &file) { return file.item.size; });
+}
+
+QVariantList LargeFilesViewModel::kindSliceValues() const
+{
+    const qint64 total = std::max<qint64>(totalSize(), 1);
+    QVariantList values;
+    for (const LargeFiles::KindSlice &slice : kindSlices()) {
+        values.append(QVariantMap{
+            {QStringLiteral("id"), slice.id},
+            {QStringLiteral("kind"), QVariant::fromValue(LargeFiles::kindFilterFor(slice.kind))},
+            {QStringLiteral("title"), slice.title},
+            {QStringLiteral("colorName"), slice.colorName},
+            {QStringLiteral("bytes"), QVariant::fromValue<qint64>(slice.bytes)},
+            {QStringLiteral("fileCount"), slice.fileCount},
+            {QStringLiteral("fraction"), double(slice.bytes) / double(total)},
+            {QStringLiteral("shareText"), LargeFilePresentation::sliceShareText(slice.bytes, total, slice.fileCount)},
+            {QStringLiteral("helpText"), LargeFilePresentation::sliceHelpText(slice.title, slice.bytes, slice.fileCount)},
+        });
+    }
+    return values;
+}
+
+double LargeFilesViewModel::segmentOpacity(const QString &hoveredId, const QString &sliceId, LargeFiles::KindFilter kindFilter)
+{
+    const std::optional<FileItem::Kind> kind = FileKinds::fromRawValue(sliceId);
+    return LargeFilePresentation::segmentOpacity(!hoveredId.isEmpty(), hoveredId == sliceId, LargeFiles::kind(kindFilter),
+                                                 kind.value_or(FileItem::Kind::other));
+}
+
+QString LargeFilesViewModel::filteredEmptyDescription() const
+{
+    return LargeFilePresentation::filteredEmptyDescription(m_criteria.searchText);
+}
+
+QString LargeFilesViewModel::selectionSummary() const
+{
+    return LargeFilePresentation::selectionSummary(selectedCount(), selectedSize());
+}
+
+QString LargeFilesViewModel::trashSheetTitle() const { return LargeFilePresentation::trashSheetTitle(selectedCount()); }
+
+void LargeFilesViewModel::updateContentState()
+{
+    // The results stay on screen while the filters hide every file (the screen shows the
+    // filtered-empty message under the distribution card), so there is no separate state here.
+    const ScreenContent::State state = ScreenContent::stateFor(isScanning(), m_allFiles.size(), m_allFiles.size());
+    if (state == m_contentState)
+        return;
+    m_contentState = state;
+    emit contentStateChanged();
+}
+
+// ---- Selection
+
+void LargeFilesViewModel::selectionUpdated(bool changed)
+{
+    if (!changed)
+        return;
+    m_rows->setSelection(m_selection.ids());
+    emit selectionChanged();
+}
+
+void LargeFilesViewModel::toggleSelection(const QString &id) { toggleSelection(QUuid::fromString(id)); }
+
+void LargeFilesViewModel::toggleSelection(const QUuid &id)
+{
+    if (id.isNull())
+        return;
+    selectionUpdated(m_selection.toggle(id));
+}
+
+void LargeFilesViewModel::selectRow(const QString &id, bool toggle, bool extend, const QString &anchorId)
+{
+    const QUuid rowId = QUuid::fromString(id);
+    if (rowId.isNull())
+        return;
+    if (toggle) {
+        toggleSelection(rowId);
+        return;
+    }
+    const QList<LargeFile> &rows = m_rows->rows();
+    const auto indexOf = [&](const QUuid &wanted) {
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (rows.at(i).item.id == wanted)
+                return i;
+        }
+        return qsizetype(-1);
+    };
+    const qsizetype to = indexOf(rowId);
+    const qsizetype from = extend ? indexOf(QUuid::fromString(anchorId)) : -1;
+    if (to < 0)
+        return;
+    QSet<QUuid> chosen;
+    if (from < 0) {
+        chosen.insert(rowId);
+    } else {
+        for (qsizetype i = std::min(from, to); i <= std::max(from, to); ++i)
+            chosen.insert(rows.at(i).item.id);
+    }
+    selectionUpdated(m_selection.replace(std::move(chosen)));
+}
+
+QString LargeFilesViewModel::rowId(int row) const
+{
+    const QList<LargeFile> &rows = m_rows->rows();
+    return row >= 0 && row < rows.size() ? rows.at(row).item.id.toString(QUuid::WithoutBraces) : QString();
+}
+
+void LargeFilesViewModel::selectAllFiltered() { selectionUpdated(m_selection.insertAll(m_rows->rows(), idOf)); }
+
+void LargeFilesViewModel::deselectAll() { selectionUpdated(m_selection.clear()); }
+
+// ---- Scans and moves to the Trash
+
+void LargeFilesViewModel::scanLargeFiles()
+{
+    const QStringList roots = m_scanRoots.isEmpty() ? standardRoots() : m_scanRoots;
+    m_latestScan = operations().scan(roots);
+    m_tracker->scan(m_latestScan, [this](std::optional<QList<LargeFile>> found) { applyScan(std::move(found)); });
+}
+
+void LargeFilesViewModel::setAllFiles(QList<LargeFile> files)
+{
+    m_allFiles = std::move(files);
+    emit filesChanged();
+}
+
+void LargeFilesViewModel::applyScan(std::optional<QList<LargeFile>> found)
+{
+    // A scan that gave nothing (stopped, failed) leaves the list as it was.
+    if (!found)
+        return;
+    setAllFiles(std::move(*found));
+    // Every walk names its files anew: what was selected before is no longer listed.
+    const bool selectionChanged = m_selection.keepListed(m_allFiles, idOf);
+    m_rows->setSelection(m_selection.ids());
+    applyFilters();
+    if (selectionChanged)
+        emit this->selectionChanged();
+}
+
+void LargeFilesViewModel::trashSelectedFiles()
+{
+    if (isCleaning())
+        return;
+    QList<FileItem> chosen;
+    for (const LargeFile &file : std::as_const(m_allFiles)) {
+        if (m_selection.contains(file.item.id))
+            chosen.append(file.item);
+    }
+    // The selection goes to the move: what the user selects meanwhile is theirs.
+    selectionUpdated(m_selection.clear());
+    if (chosen.isEmpty()) {
+        applyFilters();
+        emit trashFinished(0);
+        return;
+    }
+    m_tracker->clean(operations().trash(chosen), [this, chosen](std::optional<RemovalResult> result) {
+        if (!result) {
+            m_report->reportNoResult(QStringLiteral("Move to Trash"));
+            emit trashFailed();
+            return;
+        }
+        applyTrash(*result, chosen);
+    });
+}
+
+void LargeFilesViewModel::applyTrash(const RemovalResult &result, const QList<FileItem> &moved)
+{
+    QSet<QUuid> gone;
+    for (const FileItem &file : moved) {
+        if (!result.failedAt(file.path()))
+            gone.insert(file.id);
+    }
+    QList<LargeFile> kept;
+    kept.reserve(m_allFiles.size());
+    for (const LargeFile &file : std::as_const(m_allFiles)) {
+        if (!gone.contains(file.item.id))
+            kept.append(file);
+    }
+    if (kept.size() != m_allFiles.size())
+        setAllFiles(std::move(kept));
+    selectionUpdated(m_selection.keepListed(m_allFiles, idOf));
+    m_report->report(result);
+    applyFilters();
+    emit trashFinished(result.bytesFreed);
+}
