@@ -12,6 +12,7 @@
 #include "tests/shots/fixtures/AppUninstallerFixture.h"
 #include "tests/shots/fixtures/CacheFixture.h"
 #include "tests/shots/fixtures/DeveloperFixture.h"
+#include "tests/shots/fixtures/LargeFilesFixture.h"
 #include "tests/shots/fixtures/ShellStateFixture.h"
 #include "tests/shots/fixtures/MaintenanceFixture.h"
 #include "tests/shots/fixtures/SpaceLensFixture.h"
@@ -36,6 +37,7 @@ public:
         AppUninstallerFixture::registerType();
         CacheFixture::registerType();
         DeveloperFixture::registerType();
+        LargeFilesFixture::registerType();
         ShellStateFixture::registerType();
         SpaceLensFixture::registerType();
         MaintenanceFixture::registerType();

@@ -1,0 +1,120 @@
+import QtQuick
+import QtTest
+import Tallowbracken
+import Tallowbracken.ViewModels
+import Tallowbracken.Fixtures
+
+// The Large Files screen on a fixture home: the table's checkboxes and row selection, the
+// move-to-Trash confirmation, the kind bar and the rescan key that stays the application's.
+Item {
+    id: root
+    width: 1000
+    height: 720
+
+    TestCase {
+        id: testCase
+        name: "LargeFilesView"
+        when: windowShown
+
+        Component {
+            id: fixtureComponent
+            LargeFilesFixture {}
+        }
+        Component {
+            id: viewComponent
+            LargeFilesView {
+                width: root.width
+                height: root.height
+            }
+        }
+
+        // A screen that has scanned three large files and a small one.
+        function openScreen() {
+            const fixture = createTemporaryObject(fixtureComponent, testCase)
+            const roots = fixture.build([
+                { path: "Downloads/disk.iso", size: 900000000, ageDays: 3 },
+                { path: "Documents/film.mkv", size: 300000000, ageDays: 40 },
+                { path: "Pictures/shot.cr2", size: 60000000, ageDays: 400 },
+                { path: "Desktop/small.txt", size: 1000, ageDays: 1 }
+            ])
+            const view = createTemporaryObject(viewComponent, root, { scanRoots: roots })
+            verify(view)
+            tryCompare(view.viewModel, "isScanning", false, 10000)
+            compare(view.viewModel.fileCount, 3)
+            return view
+        }
+
+        function child(parent, name) {
+            const found = findChild(parent, name)
+            verify(found, name)
+            return found
+        }
+
+        function rowItem(view, index) {
+            const list = child(view, "largeFilesRows")
+            tryVerify(() => list.itemAtIndex(index) !== null)
+            return list.itemAtIndex(index)
+        }
+
+        function test_checkboxes_and_rows_select_into_one_selection() {
+            const view = openScreen()
+            mouseClick(child(rowItem(view, 0), "rowCheckbox"))
+            mouseClick(child(rowItem(view, 2), "rowCheckbox"))
+            compare(view.viewModel.selectedCount, 2, "a checkbox keeps the other selected rows")
+            verify(rowItem(view, 2).isSelected)
+
+            mouseClick(child(rowItem(view, 1), "rowName"))
+            compare(view.viewModel.selectedCount, 1, "a click on a row selects it alone")
+            verify(rowItem(view, 1).isSelected)
+            mouseClick(child(rowItem(view, 0), "rowName"), 5, 5, Qt.LeftButton, Qt.ControlModifier)
+            compare(view.viewModel.selectedCount, 2)
+            mouseClick(child(rowItem(view, 2), "rowName"), 5, 5, Qt.LeftButton, Qt.ShiftModifier)
+            compare(view.viewModel.selectedCount, 3, "Shift extends from the last row clicked")
+            compare(child(view, "selectionCount").text, "Selected: 3 item(s)")
+        }
+
+        function test_move_to_trash_asks_first_and_removes_the_rows() {
+            const view = openScreen()
+            view.viewModel.selectAllFiltered()
+            view.viewModel.searchText = "film"
+            const sheet = child(view, "largeFilesTrashSheet")
+            mouseClick(child(view, "selectionAction"))
+            tryCompare(sheet, "opened", true)
+            compare(child(sheet.contentItem, "confirmationTitle").text, "Move 3 Large Files to Trash?")
+            keyClick(Qt.Key_Escape)
+            tryCompare(sheet, "visible", false)
+            compare(view.viewModel.fileCount, 3)
+
+            mouseClick(child(view, "selectionAction"))
+            tryCompare(sheet, "opened", true)
+            keyClick(Qt.Key_Return)
+            compare(view.showTrashConfirm, false)
+            tryCompare(view.viewModel, "isCleaning", false, 10000)
+            compare(view.viewModel.fileCount, 0, "files hidden by the search are moved too")
+            compare(view.viewModel.selectedCount, 0)
+            verify(child(view, "largeFilesNoneFound").visible)
+        }
+
+        function test_kind_segments_filter_the_table() {
+            const view = openScreen()
+            const segment = child(view, "kindSegment_Videos")
+            mouseMove(segment, 2, 2)
+            tryCompare(view, "hoveredKindID", "Videos")
+            mouseClick(segment, 2, 2)
+            compare(view.viewModel.kindFilter, LargeFiles.Video)
+            compare(view.viewModel.filteredCount, 1)
+            mouseMove(child(view, "largeFilesCount"))
+            tryCompare(view, "hoveredKindID", "")
+            verify(child(view, "inspectorFilter").visible)
+            mouseClick(child(view, "showAllKinds"))
+            compare(view.viewModel.kindFilter, LargeFiles.AllKinds)
+            compare(view.viewModel.filteredCount, 3)
+        }
+
+        function test_the_rescan_key_is_not_this_screens() {
+            const view = openScreen()
+            verify(ShortcutDispatcher.dispatchRescan() !== "screen")
+            compare(view.viewModel.isScanning, false)
+        }
+    }
+}
