@@ -225,6 +225,21 @@ public:
 
 TEST(RowListModel, KeptOrderBecomesInsertsRemovalsAndInPlaceUpdatesAnythingElseAReset)
 {
+    // Many rows, and every other one of them: a change in that many separate steps resets, and
+    // so does any change of thousands of rows.
+    QList<Item> many, everyOther, firstHalf, thousands, thousandsLess;
+    for (int i = 0; i < 400; ++i) {
+        many.append({i, QString::number(i)});
+        if (i % 2 == 0)
+            everyOther.append(many.last());
+        if (i < 200)
+            firstHalf.append(many.last());
+    }
+    for (int i = 0; i < 5000; ++i) {
+        thousands.append({i, QString::number(i)});
+        if (i > 0)
+            thousandsLess.append(thousands.last());
+    }
     const struct {
         const char *name;
         QList<Item> before;
@@ -238,6 +253,10 @@ TEST(RowListModel, KeptOrderBecomesInsertsRemovalsAndInPlaceUpdatesAnythingElseA
         {"new order", {{1, "a"}, {2, "b"}}, {{2, "b"}, {1, "a"}}, 1, 0, 0, 0},
         {"nothing in common", {{1, "a"}}, {{5, "e"}}, 1, 0, 0, 0},
         {"the same", {{1, "a"}}, {{1, "a"}}, 0, 0, 0, 0},
+        {"narrowed in many steps", many, everyOther, 1, 0, 0, 0},
+        {"widened in many steps", everyOther, many, 1, 0, 0, 0},
+        {"narrowed in one step of many rows", many, firstHalf, 0, 1, 0, 0},
+        {"one of thousands of rows removed", thousands, thousandsLess, 1, 0, 0, 0},
     };
     for (const auto &c : cases) {
         ItemModel model;

@@ -119,49 +119,59 @@ bool sizeAdmits(SizeFilter filter, qint64 size)
     return true;
 }
 
+namespace {
+
+// Whole months between two local times by the wall clock: a month is complete once the same
+// day of the month (its last day where the month is shorter) and time of day have come.
+int monthsBetweenLocal(const QDateTime &start, const QDateTime &end)
+{
+    const QDate from = start.date();
+    const QDate to = end.date();
+    int months = (to.year() - from.year()) * 12 + (to.month() - from.month());
+    const auto after = [](const QDate &a, const QTime &aTime, const QDate &b, const QTime &bTime) {
+        return a > b || (a == b && aTime > bTime);
+    };
+    if (months > 0 && after(from.addMonths(months), start.time(), to, end.time()))
+        --months;
+    else if (months < 0 && after(to, end.time(), from.addMonths(months), start.time()))
+        ++months;
+    return months;
+}
+
+int yearsBetweenLocal(const QDateTime &start, const QDateTime &end)
+{
+    const int months = monthsBetweenLocal(start, end);
+    return months / 12; // towards zero, as the months are
+}
+
+} // namespace
+
 int wholeMonthsBetween(const QDateTime &from, const QDateTime &to)
 {
     if (!from.isValid() || !to.isValid())
         return 0;
-    const QDateTime start = from.toLocalTime();
-    const QDateTime end = to.toLocalTime();
-    int months = (end.date().year() - start.date().year()) * 12 + (end.date().month() - start.date().month());
-    // Counted once the same day and time of the month has come (the month's last day where the
-    // month is shorter), as a calendar counts them; towards zero for a date in the future.
-    if (months > 0 && start.addMonths(months) > end)
-        --months;
-    else if (months < 0 && start.addMonths(months) < end)
-        ++months;
-    return months;
+    return monthsBetweenLocal(from.toLocalTime(), to.toLocalTime());
 }
 
 int wholeYearsBetween(const QDateTime &from, const QDateTime &to)
 {
     if (!from.isValid() || !to.isValid())
         return 0;
-    const QDateTime start = from.toLocalTime();
-    const QDateTime end = to.toLocalTime();
-    int years = end.date().year() - start.date().year();
-    if (years > 0 && start.addYears(years) > end)
-        --years;
-    else if (years < 0 && start.addYears(years) < end)
-        ++years;
-    return years;
+    return yearsBetweenLocal(from.toLocalTime(), to.toLocalTime());
 }
 
-bool ageAdmits(AgeFilter filter, const QDateTime &modified, const QDateTime &now)
+bool ageAdmits(AgeFilter filter, const QDateTime &localModified, const QDateTime &localNow)
 {
+    if (filter == AgeFilter::AllAges)
+        return true;
+    if (!localModified.isValid() || !localNow.isValid())
+        return false;
+    const int months = monthsBetweenLocal(localModified, localNow);
     switch (filter) {
     case AgeFilter::AllAges: return true;
-    case AgeFilter::OverOneYear: return wholeYearsBetween(modified, now) >= 1;
-    case AgeFilter::SixToTwelve: {
-        const int months = wholeMonthsBetween(modified, now);
-        return months >= 6 && months <= 11;
-    }
-    case AgeFilter::OneToSix: {
-        const int months = wholeMonthsBetween(modified, now);
-        return months >= 1 && months <= 5;
-    }
+    case AgeFilter::OverOneYear: return months / 12 >= 1;
+    case AgeFilter::SixToTwelve: return months >= 6 && months <= 11;
+    case AgeFilter::OneToSix: return months >= 1 && months <= 5;
     }
     return true;
 }
@@ -178,7 +188,7 @@ QList<LargeFile> prepare(const QList<FileItem> &files)
     QList<LargeFile> prepared;
     prepared.reserve(files.size());
     for (const FileItem &item : files)
-        prepared.append(LargeFile{item, item.name(), item.kind(), 0});
+        prepared.append(LargeFile{item, item.name(), item.kind(), 0, item.dateModified.toLocalTime()});
 
     // Sort keys would compare faster, but the C locale's keys do not ignore case; the costly
     // comparisons are made once here, so that a name sort later compares numbers.
@@ -204,6 +214,7 @@ QList<LargeFile> filtered(const QList<LargeFile> &files, const Criteria &criteri
     kept.reserve(std::size_t(files.size()));
     const bool byLocation = criteria.location != LocationFilter::AllFolders;
     const bool byAge = criteria.age != AgeFilter::AllAges;
+    const QDateTime localNow = now.toLocalTime();
     for (const LargeFile &file : files) {
         if (!criteria.searchText.isEmpty() && !file.name.contains(criteria.searchText, Qt::CaseInsensitive))
             continue;
@@ -211,7 +222,7 @@ QList<LargeFile> filtered(const QList<LargeFile> &files, const Criteria &criteri
             continue;
         if (byLocation && !locationAdmits(criteria.location, file.item.path()))
             continue;
-        if (byAge && !ageAdmits(criteria.age, file.item.dateModified, now))
+        if (byAge && !ageAdmits(criteria.age, file.localModified, localNow))
             continue;
         if (criteria.kind && file.kind != *criteria.kind)
             continue;

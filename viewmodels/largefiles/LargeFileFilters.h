@@ -52,10 +52,11 @@ KindFilter kindFilterFor(std::optional<FileItem::Kind> kind);
 
 bool sizeAdmits(SizeFilter filter, qint64 size);
 // Whole months and whole years from `from` to `to` in the local calendar: the largest n for which
-// `from` plus n months (years) is not after `to`. Negative when `to` comes first.
+// `from` plus n months (years) is not after `to`, by the wall clock. Negative when `to` comes first.
 int wholeMonthsBetween(const QDateTime &from, const QDateTime &to);
 int wholeYearsBetween(const QDateTime &from, const QDateTime &to);
-bool ageAdmits(AgeFilter filter, const QDateTime &modified, const QDateTime &now);
+// Both in local time (converting every file's date is what would make a filter slow).
+bool ageAdmits(AgeFilter filter, const QDateTime &localModified, const QDateTime &localNow);
 // Tested on the path's text: "/Downloads" and so on anywhere in it, case included.
 bool locationAdmits(LocationFilter filter, const QString &path);
 
@@ -66,6 +67,7 @@ struct LargeFile {
     FileItem::Kind kind = FileItem::Kind::other;
     // The place of the name in the locale's case-insensitive order; equal names share it.
     int nameRank = 0;
+    QDateTime localModified;
 
     // Kept rows that changed are told to the views (FileItem itself compares by location).
     friend bool operator==(const LargeFile &a, const LargeFile &b)
@@ -74,6 +76,10 @@ struct LargeFile {
                && a.name == b.name;
     }
 };
+
+} // namespace LargeFiles
+Q_DECLARE_TYPEINFO(LargeFiles::LargeFile, Q_RELOCATABLE_TYPE);
+namespace LargeFiles {
 
 // The files as the list keeps them, in the given order (locale collation, so this is the costly
 // step: scans run it on their worker).

@@ -13,7 +13,10 @@
 // order of the rows already shown (a filter narrowed or widened, a row cleaned away) becomes
 // row removals and insertions, so rows animate in and out and the view keeps its place, and
 // rows that stay but changed are updated in place. Any other change (a new scan, a new sort
-// order) resets the model.
+// order), and a change of long lists or one that would take more than `maxSteps` separate
+// removals and insertions (a filter over thousands of rows: finding the steps and taking them
+// costs several passes and a signal each, while a reset costs one pass and the view builds only
+// the rows in sight), resets the model.
 //
 // A subclass holds its `QList<Row>`, implements `data` and `roleNames`, and changes its rows
 // only through `replaceRows`. Main thread only.
@@ -66,6 +69,12 @@ protected:
 private:
     template <typename Row, typename IdOf>
     static bool keepsOrder(const QList<Row> &rows, const QList<Row> &next, IdOf idOf);
+    // The runs of removed rows plus the runs of inserted rows, counted up to `limit` + 1.
+    template <typename Row, typename Id, typename IdOf>
+    static int steps(const QList<Row> &rows, const QList<Row> &next, const QSet<Id> &incoming, IdOf idOf, int limit);
+
+    static constexpr int maxSteps = 64;
+    static constexpr qsizetype maxStepwiseRows = 4000;
 
     int m_count = 0;
 };
@@ -93,12 +102,44 @@ bool RowListModel::keepsOrder(const QList<Row> &rows, const QList<Row> &next, Id
     return shared || rows.isEmpty() || next.isEmpty();
 }
 
+template <typename Row, typename Id, typename IdOf>
+int RowListModel::steps(const QList<Row> &rows, const QList<Row> &next, const QSet<Id> &incoming, IdOf idOf, int limit)
+{
+    int count = 0;
+    bool inRun = false;
+    for (const Row &row : rows) {
+        const bool goes = !incoming.contains(idOf(row));
+        if (goes && !inRun && ++count > limit)
+            return count;
+        inRun = goes;
+    }
+    QSet<Id> kept;
+    kept.reserve(rows.size());
+    for (const Row &row : rows)
+        kept.insert(idOf(row));
+    inRun = false;
+    for (const Row &row : next) {
+        const bool comes = !kept.contains(idOf(row));
+        if (comes && !inRun && ++count > limit)
+            return count;
+        inRun = comes;
+    }
+    return count;
+}
+
 template <typename Row, typename IdOf>
 void RowListModel::replaceRows(QList<Row> &rows, const QList<Row> &next, IdOf idOf)
 {
     using Id = std::decay_t<decltype(idOf(next.first()))>;
     const int before = m_count;
-    if (!keepsOrder(rows, next, idOf)) {
+    QSet<Id> incoming;
+    const bool stepwise = rows.size() + next.size() <= maxStepwiseRows && keepsOrder(rows, next, idOf) && [&] {
+        incoming.reserve(next.size());
+        for (const Row &row : next)
+            incoming.insert(idOf(row));
+        return steps(rows, next, incoming, idOf, maxSteps) <= maxSteps;
+    }();
+    if (!stepwise) {
         beginResetModel();
         rows = next;
         m_count = int(rows.size());
@@ -107,10 +148,6 @@ void RowListModel::replaceRows(QList<Row> &rows, const QList<Row> &next, IdOf id
             emit countChanged();
         return;
     }
-    QSet<Id> incoming;
-    incoming.reserve(next.size());
-    for (const Row &row : next)
-        incoming.insert(idOf(row));
     // Rows that go, in runs from the end so that earlier indexes stay valid.
     for (qsizetype i = rows.size() - 1; i >= 0;) {
         if (incoming.contains(idOf(rows.at(i)))) {
@@ -145,8 +182,8 @@ void RowListModel::replaceRows(QList<Row> &rows, const QList<Row> &next, IdOf id
         while (end < next.size() && (i >= rows.size() || idOf(next.at(end)) != idOf(rows.at(i))))
             ++end;
         beginInsertRows({}, int(i), int(end - 1));
-        for (qsizetype k = i; k < end; ++k)
-            rows.insert(k, next.at(k));
+        // The run goes in at once: one shift of the rows after it, not one per row.
+        rows = rows.first(i) + next.sliced(i, end - i) + rows.sliced(i);
         m_count = int(rows.size());
         endInsertRows();
         i = end;
