@@ -2,8 +2,12 @@
 
 #include <QFuture>
 #include <QFutureWatcher>
+#include <QList>
 #include <QObject>
+#include <QPromise>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -39,6 +43,41 @@ void whenFinished(QObject *context, const QFuture<T> &future, Done done)
                          done(take(watcher->future()));
                      });
     watcher->setFuture(future);
+}
+
+// Follows a stream: calls `each(const T &)` for every result in order as it arrives, then
+// `done()` once the future has finished, all on `context`'s thread. A cancelled stream delivers
+// nothing more and goes straight to `done()`. Nothing is called when `context` is destroyed first.
+template <typename T, typename Each, typename Done>
+void forEachResult(QObject *context, const QFuture<T> &future, Each each, Done done)
+{
+    auto *watcher = new QFutureWatcher<T>(context);
+    // In order, up to the first result not there yet (never waiting for one).
+    auto deliver = std::make_shared<std::function<void()>>([watcher, next = 0, each = std::move(each)]() mutable {
+        const QFuture<T> f = watcher->future();
+        while (!f.isCanceled() && f.isResultReadyAt(next))
+            each(f.resultAt(next++));
+    });
+    QObject::connect(watcher, &QFutureWatcherBase::resultsReadyAt, context, [deliver](int, int) { (*deliver)(); });
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context,
+                     [watcher, deliver, done = std::move(done)]() mutable {
+                         watcher->deleteLater();
+                         (*deliver)();
+                         done();
+                     });
+    watcher->setFuture(future);
+}
+
+// A finished future whose results are `values`, in order (a stream that has ended).
+template <typename T>
+QFuture<T> readyStream(const QList<T> &values)
+{
+    QPromise<T> promise;
+    promise.start();
+    for (const T &value : values)
+        promise.addResult(value);
+    promise.finish();
+    return promise.future();
 }
 
 } // namespace FutureResult

@@ -27,6 +27,7 @@
 #include "tests/shots/fixtures/CacheFixture.h"
 #include "tests/shots/fixtures/DeveloperFixture.h"
 #include "tests/shots/fixtures/LargeFilesFixture.h"
+#include "tests/shots/fixtures/DuplicateFixture.h"
 #include "tests/shots/fixtures/ShellStateFixture.h"
 #include "tests/shots/fixtures/MaintenanceFixture.h"
 #include "tests/shots/fixtures/SpaceLensFixture.h"
@@ -102,6 +103,7 @@ int main(int argc, char *argv[])
     CacheFixture::registerType();
     DeveloperFixture::registerType();
     LargeFilesFixture::registerType();
+    DuplicateFixture::registerType();
     ShellStateFixture::registerType();
     SpaceLensFixture::registerType();
     MaintenanceFixture::registerType();

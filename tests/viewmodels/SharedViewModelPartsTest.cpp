@@ -75,6 +75,35 @@ TEST(FutureResult, NothingComesBackToADestroyedContext)
     EXPECT_FALSE(called);
 }
 
+TEST(FutureResult, AStreamIsFollowedInOrderAndACancelledOneDeliversNothingMore)
+{
+    Held<int> stream;
+    stream.promise->addResult(1); // before anyone follows it
+    QObject context;
+    QList<int> seen;
+    int ends = 0;
+    FutureResult::forEachResult(&context, stream.future(), [&](int value) { seen.append(value); }, [&] { ++ends; });
+    settle();
+    EXPECT_EQ(seen, QList<int>({1}));
+    stream.promise->addResult(2);
+    stream.promise->addResult(3);
+    settle();
+    EXPECT_EQ(seen, QList<int>({1, 2, 3}));
+    EXPECT_EQ(ends, 0);
+    stream.finishEmpty();
+    ASSERT_TRUE(waitUntil([&] { return ends == 1; }));
+
+    Held<int> cancelled;
+    QList<int> late;
+    bool ended = false;
+    FutureResult::forEachResult(&context, cancelled.future(), [&](int value) { late.append(value); }, [&] { ended = true; });
+    cancelled.promise->future().cancel();
+    cancelled.promise->addResult(9);
+    cancelled.finishEmpty();
+    ASSERT_TRUE(waitUntil([&] { return ended; }));
+    EXPECT_TRUE(late.isEmpty());
+}
+
 // ---- Scans: generations, with a slow engine
 
 TEST(OperationTracker, OnlyTheLatestScanAppliesAndASupersededOneIsCancelled)
@@ -307,6 +336,12 @@ TEST(CleanupReport, ShowsEachItemLeftAndWhatWasFreed)
     EXPECT_FALSE(report.hasFailures());
     EXPECT_TRUE(report.title().isEmpty());
     EXPECT_EQ(changed.count(), 3);
+
+    // A screen that moves to the Trash says so.
+    report.setMovesToTrash(true);
+    report.report(RemovalResult{1024, {{"/h/a", "Permission denied"}, {"/h/b", "Read-only file system"}}});
+    EXPECT_EQ(report.title(), "2 Items Could Not Be Moved to the Trash");
+    EXPECT_EQ(report.message(), "1.00 KB was moved to the Trash. They are still on disk.");
 }
 
 // ---- Recording what clean-ups free

@@ -4,6 +4,7 @@ import Tallowbracken
 
 // The bottom bar of a cleaning list: how many items are selected and their size, and the
 // destructive action for them. While `busy`, the button shows a small spinner and is disabled.
+// A screen that words its count itself sets `summary`, shown in one line in place of both.
 Item {
     id: bar
 
@@ -17,6 +18,7 @@ Item {
     property bool busy: false
     // Shown beside the spinner while busy (empty: the spinner alone).
     property string busyText
+    property string summary
     property bool actionEnabled: selectedCount > 0 && !busy
 
     signal activated()
@@ -39,13 +41,22 @@ Item {
         ColumnLayout {
             spacing: 1
             DesignText {
+                objectName: "selectionSummary"
+                visible: bar.summary !== ""
+                text: bar.summary
+                font.pixelSize: Typography.callout
+                font.weight: Font.Medium
+            }
+            DesignText {
                 objectName: "selectionCount"
+                visible: bar.summary === ""
                 text: "Selected: " + bar.selectedCount + " " + bar.countNoun
                 font.pixelSize: Typography.callout
                 font.weight: Font.Medium
             }
             DesignText {
                 objectName: "selectionBytes"
+                visible: bar.summary === ""
                 text: ViewMath.formatBytes(bar.selectedBytes)
                 font.pixelSize: Typography.caption
                 font.weight: Font.Bold

@@ -30,8 +30,9 @@ QString CleanupReport::title() const
 {
     if (!hasFailures())
         return {};
-    return failureCount() == 1 ? QStringLiteral("1 Item Could Not Be Removed")
-                               : QStringLiteral("%1 Items Could Not Be Removed").arg(failureCount());
+    const QString verb = m_movesToTrash ? QStringLiteral("Moved to the Trash") : QStringLiteral("Removed");
+    return failureCount() == 1 ? QStringLiteral("1 Item Could Not Be %1").arg(verb)
+                               : QStringLiteral("%1 Items Could Not Be %2").arg(failureCount()).arg(verb);
 }
 
 QString CleanupReport::message() const
@@ -39,9 +40,10 @@ QString CleanupReport::message() const
     if (!hasFailures())
         return {};
     const QString stays = failureCount() == 1 ? QStringLiteral("It is still on disk.") : QStringLiteral("They are still on disk.");
+    const QString done = m_movesToTrash ? QStringLiteral("moved to the Trash") : QStringLiteral("freed");
     if (m_result.bytesFreed <= 0)
-        return QStringLiteral("Nothing was freed. ") + stays;
-    return QStringLiteral("%1 was freed. ").arg(formatBytes(m_result.bytesFreed)) + stays;
+        return QStringLiteral("Nothing was %1. ").arg(done) + stays;
+    return QStringLiteral("%1 was %2. ").arg(formatBytes(m_result.bytesFreed), done) + stays;
 }
 
 QVariantList CleanupReport::failureValues() const

@@ -26,6 +26,9 @@ class CleanupReport : public QObject
 public:
     explicit CleanupReport(QObject *parent = nullptr);
 
+    // For clean-ups that move items to the Trash: the texts say "moved" rather than "removed".
+    void setMovesToTrash(bool moves) { m_movesToTrash = moves; }
+
     // Shows what `result` left behind (nothing when it removed everything).
     void report(const RemovalResult &result);
     // A clean-up that gave no result at all: one line saying so.
@@ -45,4 +48,5 @@ signals:
 
 private:
     RemovalResult m_result;
+    bool m_movesToTrash = false;
 };

@@ -1,0 +1,134 @@
+import QtQuick
+import QtTest
+import Tallowbracken
+import Tallowbracken.ViewModels
+import Tallowbracken.Fixtures
+
+// The Duplicates screen on a fixture home: it starts nothing when opened, the confirmation of
+// the move, the copy a group keeps that cannot be ticked, and the filtered-empty message.
+Item {
+    id: root
+    width: 960
+    height: 760
+
+    TestCase {
+        id: testCase
+        name: "DuplicatesView"
+        when: windowShown
+
+        Component {
+            id: fixtureComponent
+            DuplicateFixture {}
+        }
+        Component {
+            id: viewComponent
+            DuplicatesView {
+                width: root.width
+                height: root.height
+            }
+        }
+
+        function child(parent, name) {
+            const found = findChild(parent, name)
+            verify(found, name)
+            return found
+        }
+
+        // Every item under `parent` with this object name, in tree order.
+        function all(parent, name) {
+            let found = []
+            const children = parent.children || []
+            for (let i = 0; i < children.length; ++i) {
+                if (children[i].objectName === name)
+                    found.push(children[i])
+                found = found.concat(all(children[i], name))
+            }
+            return found
+        }
+
+        // A screen that has scanned two groups: a photo in three places, a report in two.
+        function scannedScreen() {
+            const fixture = createTemporaryObject(fixtureComponent, testCase)
+            const folders = fixture.build([
+                { path: "Pictures/photo.jpg", size: 6000, content: 1, ageDays: 1 },
+                { path: "Downloads/photo.jpg", size: 6000, content: 1, ageDays: 5 },
+                { path: "Desktop/photo copy.jpg", size: 6000, content: 1, ageDays: 9 },
+                { path: "Documents/report.pdf", size: 3000, content: 2, ageDays: 2 },
+                { path: "Downloads/report.pdf", size: 3000, content: 2, ageDays: 4 }
+            ])
+            const view = createTemporaryObject(viewComponent, root)
+            view.viewModel.scanDirectories = folders
+            view.runScan()
+            tryCompare(view.viewModel, "isScanning", false, 10000)
+            compare(view.viewModel.groupCount, 2)
+            return view
+        }
+
+        function test_opening_starts_nothing() {
+            const view = createTemporaryObject(viewComponent, root)
+            compare(view.viewModel.isScanning, false)
+            compare(view.viewModel.hasScanned, false)
+            const empty = child(view, "duplicatesNeverScanned")
+            verify(empty.visible)
+            compare(child(empty, "emptyStateTitle").text, "Duplicate File Finder")
+            verify(!child(view, "duplicatesBottomBar").visible)
+        }
+
+        function test_the_sheet_counts_what_moves_and_return_moves_it() {
+            const view = scannedScreen()
+            compare(child(view, "selectionSummary").text, "Selected: 3 duplicate(s) (14.6 KB)")
+            const sheet = child(view, "duplicatesTrashSheet")
+            mouseClick(child(view, "selectionAction"))
+            tryCompare(sheet, "opened", true)
+            compare(child(sheet.contentItem, "confirmationTitle").text, "Move 3 Duplicate Files to Trash?")
+            compare(child(sheet.contentItem, "confirmationCount").text, "3")
+            keyClick(Qt.Key_Escape)
+            compare(view.showTrashConfirm, false)
+            tryCompare(sheet, "visible", false)
+            compare(view.viewModel.groupCount, 2)
+
+            mouseClick(child(view, "selectionAction"))
+            tryCompare(sheet, "opened", true)
+            keyClick(Qt.Key_Return)
+            compare(view.showTrashConfirm, false)
+            tryCompare(view.viewModel, "isMoving", false, 10000)
+            // Every group is down to its kept copy: the screen says no duplicates are left.
+            compare(view.viewModel.groupCount, 0)
+            verify(child(view, "duplicatesNoneFound").visible)
+        }
+
+        function test_the_copy_a_group_keeps_cannot_be_ticked() {
+            const view = scannedScreen()
+            const list = child(view, "duplicatesGroupList")
+            tryVerify(() => list.itemAtIndex(0) !== null)
+            const card = list.itemAtIndex(0)
+            compare(card.name, "photo copy.jpg")
+            // Keep Newest keeps Pictures/photo.jpg, the last of the three in path order.
+            const boxes = []
+            for (let i = 0; i < card.files.length; ++i)
+                boxes.push(card.files[i].isKeptCopy)
+            compare(boxes, [false, false, true])
+            const checkBoxes = all(card, "fileCheckBox")
+            compare(checkBoxes.length, 3)
+            compare(checkBoxes.map(box => box.enabled), [true, true, false])
+            const before = view.viewModel.selectedCount
+            view.viewModel.toggleSelection(card.files[2].fileId)
+            compare(view.viewModel.selectedCount, before)
+            compare(card.files[2].isMarked, false)
+        }
+
+        function test_filters_matching_nothing_keep_the_card_and_clear() {
+            const view = scannedScreen()
+            view.viewModel.searchText = "<b>zebra</b>"
+            const empty = child(view, "duplicatesFilteredEmpty")
+            verify(empty.visible)
+            verify(child(view, "duplicatesWasteCard").visible)
+            compare(child(empty, "emptyStateDescription").text,
+                    "No items match '<b>zebra</b>'. Check your spelling or reset active filters.")
+            mouseClick(child(empty, "emptyStateAction"))
+            compare(view.viewModel.searchText, "")
+            verify(!empty.visible)
+            verify(child(view, "duplicatesGroupList").visible)
+        }
+    }
+}

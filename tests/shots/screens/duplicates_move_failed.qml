@@ -1,0 +1,11 @@
+// shot-size: 960 760
+import QtQuick
+import Tallowbracken
+import Tallowbracken.ViewModels
+
+// A move to the Trash that could move nothing: the sheet lists each copy with the reason and
+// every group stays, unmarked.
+DuplicatesShot {
+    beforeScan: function(view, fixture) { fixture.failMoves(view.viewModel, "Permission denied") }
+    afterScan: function(view) { view.viewModel.trashSelectedDuplicates() }
+}

@@ -1,0 +1,7 @@
+// shot-size: 960 760
+import QtQuick
+import Tallowbracken
+import Tallowbracken.ViewModels
+
+// A scan held at one of the detector's stages: Grouping by size.
+DuplicatesShot { beforeScan: function(view, fixture) { fixture.holdScanAt(view.viewModel, 2) } }

@@ -1,0 +1,680 @@
+#include "core/platform/FileInfo.h"
+#include "core/platform/FileOps.h"
+#include "viewmodels/duplicates/DuplicateGroupListModel.h"
+#include "viewmodels/duplicates/DuplicateMarks.h"
+#include "viewmodels/duplicates/DuplicateMoves.h"
+#include "viewmodels/duplicates/DuplicatePresentation.h"
+#include "viewmodels/duplicates/DuplicatesViewModel.h"
+#include "tests/core/QtPrinters.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/WaitUntil.h"
+
+#include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPromise>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <memory>
+
+using Stage = ScanProgress::Stage;
+using Kind = FileItem::Kind;
+using Keep = DuplicateKeepStrategy;
+using DuplicatePresentation::SortOrder;
+using Toggle = DuplicateMarks::Toggle;
+
+namespace {
+
+const QDateTime kBase = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+
+FileItem file(const QString &path, qint64 size = 4096, int day = 0)
+{
+    const QDateTime date = kBase.addDays(day);
+    return FileItem::make(path, size, size, date, date, false, false);
+}
+
+DuplicateGroup group(const QList<FileItem> &files)
+{
+    return DuplicateGroup(QStringLiteral("hash"), files.isEmpty() ? 0 : files.first().size, files);
+}
+
+QStringList names(const QList<DuplicateGroup> &groups)
+{
+    QStringList result;
+    for (const DuplicateGroup &g : groups)
+        result.append(DuplicatePresentation::groupName(g));
+    return result;
+}
+
+QStringList fileNames(const QList<FileItem> &files)
+{
+    QStringList result;
+    for (const FileItem &f : files)
+        result.append(f.name());
+    return result;
+}
+
+void setModified(const QString &path, int daysAgo)
+{
+    struct timespec times[2];
+    times[0].tv_sec = QDateTime::currentSecsSinceEpoch() - qint64(daysAgo) * 86400;
+    times[0].tv_nsec = 0;
+    times[1] = times[0];
+    ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+} // namespace
+
+// ---- What the screen derives from the groups
+
+TEST(DuplicatePresentation, EachStageHasItsFractionAndStatusLine)
+{
+    struct Row {
+        Stage stage;
+        double fraction;
+        const char *line;
+    };
+    const Row rows[] = {
+        {Stage::enumerating, 0.15, "Stage 1 of 6 • Enumerating candidate files"},
+        {Stage::groupingBySize, 0.35, "Stage 2 of 6 • Grouping files by identical size"},
+        {Stage::partialHashing, 0.65, "Stage 3 of 6 • Fast 64KB dual-ended partial hashing"},
+        {Stage::fullHashing, 0.88, "Stage 4 of 6 • Full streaming SHA-256 cryptographic hashing"},
+        {Stage::cloneDetection, 0.95, "Stage 5 of 6 • Analyzing copy-on-write clone block references"},
+        {Stage::analyzing, 0.99, "Stage 6 of 6 • Structuring duplicate file sets"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(ScanProgress::rawValue(row.stage).toStdString());
+        EXPECT_DOUBLE_EQ(DuplicatePresentation::stageFraction(row.stage), row.fraction);
+        EXPECT_EQ(DuplicatePresentation::stageDescription(row.stage), QString::fromUtf8(row.line));
+        EXPECT_EQ(DuplicatePresentation::scanningTitle(row.stage), ScanProgress::rawValue(row.stage));
+    }
+    EXPECT_EQ(DuplicatePresentation::scanningTitle(std::nullopt), QStringLiteral("Finding Duplicate Files…"));
+}
+
+TEST(DuplicatePresentation, AGroupPassesAFilterAsSoonAsOneOfItsFilesMatches)
+{
+    const DuplicateGroup photos = group({file("/h/Pictures/beach.jpg"), file("/h/Downloads Old/IMG_1.JPG")});
+    const DuplicateGroup report = group({file("/h/Documents/report.pdf"), file("/h/downloads/report copy.pdf")});
+    const DuplicateGroup mixed = group({file("/h/Desktop/song.mp3"), file("/h/Desktop/song.zip")});
+    const QList<DuplicateGroup> all{photos, report, mixed};
+
+    struct Case {
+        const char *name;
+        DuplicatePresentation::Filters filters;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"no filter", {}, {"beach.jpg", "report.pdf", "song.mp3"}},
+        {"second file's name, any case", {QStringLiteral("img_"), {}, {}}, {"beach.jpg"}},
+        {"a blank is not empty", {QStringLiteral(" "), {}, {}}, {"report.pdf"}},
+        {"second file's kind", {{}, Kind::archive, {}}, {"song.mp3"}},
+        {"a kind no file has", {{}, Kind::video, {}}, {}},
+        {"folder fragment inside a longer name", {{}, {}, DuplicatePresentation::LocationFilter::downloads}, {"beach.jpg"}},
+        {"all filters at once", {QStringLiteral("beach"), Kind::image, DuplicatePresentation::LocationFilter::pictures}, {"beach.jpg"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<DuplicateGroup> shown = DuplicatePresentation::filteredGroups(all, c.filters, SortOrder::nameAZ);
+        EXPECT_EQ(names(shown), c.expected);
+        for (const DuplicateGroup &g : shown)
+            EXPECT_EQ(g.files.size(), 2) << "a group passes with all its files";
+    }
+}
+
+TEST(DuplicatePresentation, SortsAreStableAndNamesIgnoreCase)
+{
+    const DuplicateGroup small = group({file("/h/a/beta", 100), file("/h/b/beta", 100)});          // 100 wasted
+    const DuplicateGroup big = group({file("/h/a/Alpha", 300), file("/h/b/Alpha", 300)});          // 300
+    const DuplicateGroup many = group({file("/h/a/gamma", 50), file("/h/b/gamma", 50), file("/h/c/gamma", 50)}); // 100
+    const DuplicateGroup tie = group({file("/h/a/Beta", 100), file("/h/b/Beta", 100)});            // 100
+    const QList<DuplicateGroup> all{small, big, many, tie};
+
+    const auto order = [&](SortOrder o) { return names(DuplicatePresentation::filteredGroups(all, {}, o)); };
+    EXPECT_EQ(order(SortOrder::wastedSpaceDesc), (QStringList{"Alpha", "beta", "gamma", "Beta"}));
+    EXPECT_EQ(order(SortOrder::wastedSpaceAsc), (QStringList{"beta", "gamma", "Beta", "Alpha"}));
+    EXPECT_EQ(order(SortOrder::fileCountDesc), (QStringList{"gamma", "beta", "Alpha", "Beta"}));
+    EXPECT_EQ(order(SortOrder::nameAZ), (QStringList{"Alpha", "beta", "Beta", "gamma"}));
+    EXPECT_EQ(DuplicatesViewModel::sortOrderTitles(),
+              (QStringList{"Most Wasted Space", "Least Wasted Space", "Most Files", "Name A-Z"}));
+}
+
+TEST(DuplicatePresentation, WastedBytesAndKindSlicesCountEachGroupUnderItsFirstFile)
+{
+    EXPECT_TRUE(DuplicatePresentation::kindSlices({}).isEmpty());
+    EXPECT_EQ(DuplicatePresentation::totalWastedSpace({}), 0);
+    EXPECT_EQ(DuplicatePresentation::wastedBytes(group({})), 0);
+
+    const DuplicateGroup videos = group({file("/h/a.mov", 1000), file("/h/b.mov", 1000), file("/h/c.mov", 1000)});
+    const DuplicateGroup mixed = group({file("/h/a.zip", 500), file("/h/b.mov", 500)}); // counts as an archive
+    const DuplicateGroup photos = group({file("/h/a.jpg", 500), file("/h/b.jpg", 500)});
+    const DuplicateGroup single = group({file("/h/only.pdf", 700)}); // wastes nothing: no slice
+    const QList<DuplicateGroup> all{photos, mixed, videos, single};
+
+    EXPECT_EQ(DuplicatePresentation::wastedBytes(videos), 2000);
+    EXPECT_EQ(DuplicatePresentation::totalWastedSpace(all), 3000);
+    const QList<DuplicatePresentation::KindSlice> slices = DuplicatePresentation::kindSlices(all);
+    ASSERT_EQ(slices.size(), 3);
+    EXPECT_EQ(slices[0], (DuplicatePresentation::KindSlice{"Videos", Kind::video, "Videos", "blue", 2000, 1}));
+    // Equal totals keep the kinds' own order.
+    EXPECT_EQ(slices[1].kind, Kind::archive);
+    EXPECT_EQ(slices[2].kind, Kind::image);
+    EXPECT_EQ(slices[2].colorName, "purple");
+}
+
+TEST(DuplicatePresentation, KeepRulesRankCopiesStablyByDate)
+{
+    const FileItem a = file("/h/a", 10, 5);
+    const FileItem b = file("/h/b", 10, 9);
+    const FileItem c = file("/h/c", 10, 9); // as new as b, listed after it
+    const FileItem d = file("/h/d", 10, 1);
+    const QList<FileItem> files{a, b, c, d};
+    EXPECT_EQ(fileNames(DuplicatePresentation::keepOrder(files, Keep::keepNewest)), (QStringList{"b", "c", "a", "d"}));
+    EXPECT_EQ(fileNames(DuplicatePresentation::keepOrder(files, Keep::keepOldest)), (QStringList{"d", "a", "b", "c"}));
+    EXPECT_EQ(fileNames(DuplicatePresentation::keepOrder(files, Keep::keepFirst)), (QStringList{"a", "b", "c", "d"}));
+}
+
+// ---- Marks: every group keeps a copy
+
+TEST(DuplicateMarks, ARuleMarksEveryCopyButTheOneItKeepsAndManualMarksNone)
+{
+    const DuplicateGroup first = group({file("/h/1a", 10, 1), file("/h/1b", 10, 3), file("/h/1c", 10, 2)});
+    const DuplicateGroup second = group({file("/h/2a", 10, 4), file("/h/2b", 10, 4)});
+    const QList<DuplicateGroup> groups{first, second};
+    DuplicateMarks marks;
+
+    marks.applyToAll(groups, Keep::keepNewest);
+    EXPECT_EQ(marks.ids(), (QSet<QUuid>{first.files[0].id, first.files[2].id, second.files[1].id}));
+
+    marks.applyToAll(groups, Keep::keepOldest);
+    EXPECT_EQ(marks.ids(), (QSet<QUuid>{first.files[1].id, first.files[2].id, second.files[1].id}));
+
+    marks.applyToAll(groups, Keep::manual);
+    EXPECT_TRUE(marks.ids().isEmpty());
+
+    // One group by its own rule; the other keeps its marks.
+    marks.applyToAll(groups, Keep::keepNewest);
+    EXPECT_EQ(marks.applyToGroup(first, Keep::keepOldest), QSet<QUuid>{first.id});
+    EXPECT_EQ(marks.ids(), (QSet<QUuid>{first.files[1].id, first.files[2].id, second.files[1].id}));
+    EXPECT_TRUE(marks.applyToGroup(first, Keep::manual).isEmpty());
+    EXPECT_TRUE(marks.applyToGroup(group({file("/h/alone")}), Keep::keepFirst).isEmpty());
+    EXPECT_EQ(marks.count(), 3);
+}
+
+TEST(DuplicateMarks, TheCopyAGroupKeepsCanNeverBeMarked)
+{
+    const DuplicateGroup g = group({file("/h/old", 10, 1), file("/h/mid", 10, 2), file("/h/new", 10, 3)});
+    const QUuid old = g.files[0].id, mid = g.files[1].id, newest = g.files[2].id;
+    DuplicateMarks marks;
+
+    // Under a keep rule: the kept copy, whatever else is marked.
+    marks.applyToAll({g}, Keep::keepNewest);
+    EXPECT_EQ(marks.toggle(g, newest), Toggle::refused);
+    EXPECT_EQ(marks.toggle(g, old), Toggle::unmarked);
+    EXPECT_EQ(marks.toggle(g, newest), Toggle::refused) << "another unmarked copy does not free the kept one";
+    EXPECT_EQ(marks.toggle(g, old), Toggle::marked);
+
+    // A group's own rule moves the kept copy with it.
+    marks.applyToGroup(g, Keep::keepOldest);
+    EXPECT_EQ(marks.toggle(g, old), Toggle::refused);
+    EXPECT_TRUE(marks.isMarked(newest));
+
+    // Manual: any copy, but never the last unmarked one.
+    marks.applyToAll({g}, Keep::manual);
+    EXPECT_EQ(marks.toggle(g, old), Toggle::marked);
+    EXPECT_EQ(marks.toggle(g, newest), Toggle::marked);
+    EXPECT_TRUE(marks.isKeptCopy(g, mid));
+    EXPECT_EQ(marks.toggle(g, mid), Toggle::refused);
+    EXPECT_EQ(marks.count(), 2);
+
+    // The rule changing under the marks unmarks the copy it now keeps.
+    marks.applyToAll({g}, Keep::keepNewest);
+    marks.toggle(g, old);
+    marks.setStrategy({g}, Keep::keepOldest);
+    EXPECT_FALSE(marks.isMarked(old));
+    EXPECT_EQ(marks.markedFiles(g).size(), 1);
+}
+
+// ---- Moves to the Trash
+
+class DuplicateMovesTest : public TempHomeTest
+{
+protected:
+    FileItem listed(const QString &relative, qint64 size, char fill = 'x')
+    {
+        const QString path = home.writeSizedFile(relative, size, fill);
+        const std::optional<FileStat> st = FileInfo::stat(path);
+        return FileItem::make(path, size, size, st->modified, st->accessed, false, false);
+    }
+};
+
+TEST_F(DuplicateMovesTest, OnlyUnchangedCopiesMoveAndOnlyWhileTheirGroupKeepsAnUnchangedOne)
+{
+    const FileItem keptA = listed("Documents/a", 5000);
+    const FileItem goesA = listed("Downloads/a", 5000);
+    const FileItem failsA = listed("Desktop/a", 5000);
+    const FileItem changedA = listed("Pictures/a", 5000);
+    home.writeSizedFile("Pictures/a", 5001); // grew after the scan
+    const FileItem keptB = listed("Documents/b", 3000, 'b');
+    const FileItem goesB = listed("Downloads/b", 3000, 'b');
+    setModified(keptB.path(), 2); // the only kept copy changed: nothing of its group moves
+
+    QStringList asked;
+    const auto outcome = DuplicateMoves::moveToTrash(
+        {{{keptA}, {goesA, failsA, changedA}}, {{keptB}, {goesB}}}, [&](const QString &path, QString *error) {
+            asked.append(path);
+            if (path == failsA.path()) {
+                *error = QStringLiteral("Permission denied");
+                return false;
+            }
+            return QFile::remove(path);
+        });
+
+    EXPECT_EQ(asked, (QStringList{goesA.path(), failsA.path()}));
+    EXPECT_EQ(outcome.removal.bytesFreed, 5000);
+    EXPECT_EQ(outcome.moved, QSet<QUuid>{goesA.id});
+    EXPECT_EQ(outcome.changed, (QSet<QUuid>{changedA.id, keptB.id}));
+    ASSERT_EQ(outcome.removal.failures.size(), 3);
+    EXPECT_EQ(outcome.removal.failures[0].message, "Permission denied");
+    EXPECT_TRUE(outcome.removal.failedAt(changedA.path()));
+    EXPECT_TRUE(outcome.removal.failedAt(goesB.path()));
+    EXPECT_TRUE(QFileInfo::exists(goesB.path()));
+}
+
+TEST_F(DuplicateMovesTest, TheRealMoverPutsTheCopyInTheHomeTrash)
+{
+    const FileItem kept = listed("Documents/photo.jpg", 2000);
+    const FileItem copy = listed("Downloads/photo.jpg", 2000);
+    const auto outcome = DuplicateMoves::moveToTrash({{{kept}, {copy}}});
+    EXPECT_EQ(outcome.moved, QSet<QUuid>{copy.id});
+    EXPECT_FALSE(QFileInfo::exists(copy.path()));
+    EXPECT_TRUE(QFileInfo::exists(home.filePath(".local/share/Trash/files/photo.jpg")));
+    EXPECT_TRUE(QFileInfo::exists(kept.path()));
+}
+
+// ---- The view model
+
+namespace {
+
+// Engines whose walks and detections run until the test finishes them, and a Trash that the
+// test decides about.
+struct HeldEngines {
+    QList<std::shared_ptr<QPromise<ScanProgress>>> walks;
+    QList<std::shared_ptr<QPromise<ScanProgress>>> detections;
+    QList<QList<FileItem>> detected;
+    QList<DuplicateGroup> results;
+    QList<std::shared_ptr<QPromise<DuplicateMoves::Outcome>>> heldMoves;
+    DuplicateMoves::Mover mover;
+    bool holdMoves = false;
+    int moveCalls = 0;
+
+    DuplicatesViewModel::Operations operations()
+    {
+        const auto held = [](QList<std::shared_ptr<QPromise<ScanProgress>>> &list) {
+            auto promise = std::make_shared<QPromise<ScanProgress>>();
+            promise->start();
+            list.append(promise);
+            return promise->future();
+        };
+        return {[this, held](const QStringList &) { return held(walks); },
+                [this, held](const QList<FileItem> &files) {
+                    detected.append(files);
+                    return held(detections);
+                },
+                [this] { return results; },
+                [this](const QList<DuplicateMoves::GroupMove> &moves) {
+                    ++moveCalls;
+                    if (holdMoves) {
+                        auto promise = std::make_shared<QPromise<DuplicateMoves::Outcome>>();
+                        promise->start();
+                        heldMoves.append(promise);
+                        return promise->future();
+                    }
+                    return QtFuture::makeReadyFuture(DuplicateMoves::moveToTrash(moves, mover));
+                }};
+    }
+    void finishWalk(int i, const QList<FileItem> &files)
+    {
+        walks[i]->addResult(ScanProgress::filesDiscovered(files));
+        walks[i]->addResult(ScanProgress::completed());
+        walks[i]->finish();
+    }
+    void stage(int i, Stage s) { detections[i]->addResult(ScanProgress::stageChanged(s)); }
+    void finishDetection(int i, const QList<DuplicateGroup> &groups)
+    {
+        results = groups;
+        detections[i]->addResult(ScanProgress::completed());
+        detections[i]->finish();
+    }
+};
+
+class DuplicatesViewModelTest : public TempHomeTest
+{
+protected:
+    DuplicatesViewModelTest()
+        : tester(vm.groups(), QAbstractItemModelTester::FailureReportingMode::Fatal)
+    {
+        vm.setOperations(engines.operations());
+    }
+
+    // Shows `groups` as the result of a finished scan.
+    void load(const QList<DuplicateGroup> &groups)
+    {
+        vm.findDuplicates();
+        const int i = int(engines.walks.size()) - 1;
+        engines.finishWalk(i, {});
+        ASSERT_TRUE(waitUntil([&] { return engines.detections.size() == i + 1; }));
+        engines.finishDetection(i, groups);
+        ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
+    }
+
+    FileItem onDisk(const QString &relative, qint64 size, int daysAgo, char fill = 'x')
+    {
+        const QString path = home.writeSizedFile(relative, size, fill);
+        setModified(path, daysAgo);
+        const std::optional<FileStat> st = FileInfo::stat(path);
+        return FileItem::make(path, size, size, st->modified, st->accessed, false, false);
+    }
+
+    HeldEngines engines;
+    DuplicatesViewModel vm;
+    QAbstractItemModelTester tester;
+};
+
+} // namespace
+
+TEST_F(DuplicatesViewModelTest, ANewModelIsNeverScannedWithTheStandardFoldersAndKeepNewest)
+{
+    EXPECT_FALSE(vm.isScanning());
+    EXPECT_FALSE(vm.hasScanned());
+    EXPECT_EQ(vm.contentState(), ScreenContent::State::Empty);
+    EXPECT_EQ(vm.keepStrategyValue(), Keep::keepNewest);
+    EXPECT_EQ(vm.sortOrderValue(), SortOrder::wastedSpaceDesc);
+    EXPECT_EQ(vm.locationFilterValue(), DuplicatePresentation::LocationFilter::all);
+    EXPECT_FALSE(vm.stageDescriptionValue());
+    EXPECT_EQ(vm.scanDirectories(), (QStringList{home.filePath("Downloads"), home.filePath("Documents"),
+                                                 home.filePath("Desktop"), home.filePath("Pictures")}));
+    EXPECT_EQ(vm.selectionSummary(), "Selected: 0 duplicate(s) (0 bytes)");
+}
+
+TEST_F(DuplicatesViewModelTest, AStandardFolderThatIsTheHomeFolderItselfIsNeverWalked)
+{
+    home.writeFile(".config/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/\"\nXDG_DESKTOP_DIR=\"$HOME\"\n"
+                                             "XDG_PICTURES_DIR=\"$HOME/Photos\"\n");
+    EXPECT_EQ(DuplicatesViewModel::standardScanDirectories(), (QStringList{home.filePath("Documents"), home.filePath("Photos")}));
+}
+
+TEST_F(DuplicatesViewModelTest, AScanOfAFixtureHomeFindsTheCopiesAndMarksAllButTheNewest)
+{
+    DuplicatesViewModel real;
+    for (const char *folder : {"Downloads", "Documents", "Desktop", "Pictures"})
+        home.makeDir(folder);
+    const QString newest = home.writeSizedFile("Pictures/trip.mov", 9000, 'v');
+    const QString older = home.writeSizedFile("Downloads/trip.mov", 9000, 'v');
+    const QString oldest = home.writeSizedFile("Desktop/trip copy.mov", 9000, 'v');
+    setModified(newest, 1);
+    setModified(older, 5);
+    setModified(oldest, 9);
+    setModified(home.writeSizedFile("Documents/report.pdf", 1025, 'r'), 3);
+    setModified(home.writeSizedFile("Downloads/report.pdf", 1025, 'r'), 3);
+    home.writeSizedFile("Documents/tiny.txt", 1024, 't'); // too small to be compared
+    home.writeSizedFile("Downloads/tiny.txt", 1024, 't');
+    home.writeSizedFile("Documents/unique.bin", 4000, 'u');
+    home.writeSizedFile("Music/trip.mov", 9000, 'v'); // outside the scanned folders
+
+    QList<std::optional<Stage>> stages;
+    QList<std::optional<double>> progress;
+    QObject::connect(&real, &DuplicatesViewModel::currentStageChanged, [&] {
+        stages.append(real.currentStageValue());
+        progress.append(real.stageProgressValue());
+    });
+    real.findDuplicates();
+    EXPECT_TRUE(real.isScanning());
+    EXPECT_EQ(real.contentState(), ScreenContent::State::Scanning);
+    EXPECT_FALSE(real.stageProgressValue()) << "no stage while walking";
+    ASSERT_TRUE(waitUntil([&] { return !real.isScanning(); }));
+
+    EXPECT_EQ(stages, (QList<std::optional<Stage>>{Stage::groupingBySize, Stage::partialHashing, Stage::fullHashing,
+                                                    Stage::cloneDetection, Stage::analyzing}));
+    EXPECT_EQ(progress, (QList<std::optional<double>>{0.35, 0.65, 0.88, 0.95, 0.99}));
+    EXPECT_FALSE(real.stageProgressValue()) << "no progress once the scan ended";
+    EXPECT_EQ(real.stageDescriptionValue(), QStringLiteral("Stage 6 of 6 • Structuring duplicate file sets"));
+    EXPECT_TRUE(real.hasScanned());
+    EXPECT_EQ(real.contentState(), ScreenContent::State::List);
+
+    ASSERT_EQ(real.groupCount(), 2);
+    EXPECT_EQ(names(real.filteredGroups()), (QStringList{"trip copy.mov", "report.pdf"})); // most wasted first
+    EXPECT_EQ(real.totalWastedSpace(), 2 * 9000 + 1025);
+    QStringList marked;
+    for (const DuplicateGroup &g : real.duplicateGroups()) {
+        for (const FileItem &f : g.files) {
+            if (real.selectedIDs().contains(f.id))
+                marked.append(f.path());
+        }
+    }
+    marked.sort();
+    QStringList expected{older, oldest};
+    // Of the two report copies with one date, the first listed stays.
+    expected.append(home.filePath("Downloads/report.pdf"));
+    expected.sort();
+    EXPECT_EQ(marked, expected);
+    EXPECT_EQ(real.selectedSize(), 2 * 9000 + 1025);
+}
+
+TEST_F(DuplicatesViewModelTest, StagesFollowTheLatestScanAndASupersededOneIsCancelled)
+{
+    vm.findDuplicates();
+    engines.finishWalk(0, {file("/h/Downloads/a", 1025), file("/h/Downloads/tiny", 1024), file("/h/Desktop/b", 5000)});
+    ASSERT_TRUE(waitUntil([&] { return engines.detections.size() == 1; }));
+    EXPECT_EQ(fileNames(engines.detected[0]), (QStringList{"a", "b"})) << "1024 bytes or less never reach the detector";
+    EXPECT_FALSE(vm.stageDescriptionValue());
+
+    engines.stage(0, Stage::partialHashing);
+    ASSERT_TRUE(waitUntil([&] { return vm.currentStageValue() == Stage::partialHashing; }));
+    EXPECT_EQ(vm.stageProgressValue(), 0.65);
+    EXPECT_EQ(vm.scanningTitle(), "Partial Hashing");
+
+    // A second scan cancels the running detection, and clears the stage.
+    vm.findDuplicates();
+    EXPECT_TRUE(engines.detections[0]->future().isCanceled());
+    EXPECT_FALSE(vm.currentStageValue());
+    engines.stage(0, Stage::fullHashing);
+    engines.finishDetection(0, {group({file("/h/old/x"), file("/h/old/y")})});
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(vm.currentStageValue()) << "a superseded detection changes nothing";
+    EXPECT_TRUE(vm.isScanning());
+
+    engines.finishWalk(1, {});
+    ASSERT_TRUE(waitUntil([&] { return engines.detections.size() == 2; }));
+    engines.stage(1, Stage::groupingBySize);
+    engines.finishDetection(1, {group({file("/h/new/x"), file("/h/new/y")})});
+    ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
+    EXPECT_EQ(names(vm.duplicateGroups()), QStringList{"x"});
+    EXPECT_EQ(vm.duplicateGroups().first().files.first().path(), "/h/new/x");
+}
+
+TEST_F(DuplicatesViewModelTest, LeavingTheScreenCancelsTheRunningScan)
+{
+    QFuture<ScanProgress> walk;
+    {
+        HeldEngines own;
+        DuplicatesViewModel leaving;
+        leaving.setOperations(own.operations());
+        leaving.findDuplicates();
+        walk = own.walks[0]->future();
+    }
+    EXPECT_TRUE(walk.isCanceled());
+}
+
+TEST_F(DuplicatesViewModelTest, FiltersAndSortReachTheListAndClearFiltersKeepsTheSort)
+{
+    load({group({file("/h/Downloads/a.mov", 100), file("/h/Desktop/a.mov", 100)}),
+          group({file("/h/Documents/b.pdf", 300), file("/h/Downloads/b.pdf", 300)}),
+          group({file("/h/Pictures/c.jpg", 200), file("/h/Pictures/d.zip", 200)})});
+    EXPECT_EQ(names(vm.groups()->groups()), (QStringList{"b.pdf", "c.jpg", "a.mov"}));
+
+    vm.setSortOrderTitle("Name A-Z");
+    vm.setKindFilter(DuplicatesViewModel::KindFilter::Archives);
+    EXPECT_EQ(names(vm.groups()->groups()), QStringList{"c.jpg"});
+    vm.toggleKindFilter(DuplicatesViewModel::KindFilter::Archives);
+    EXPECT_EQ(vm.kindFilter(), DuplicatesViewModel::KindFilter::AllKinds);
+
+    vm.setSearchText("nothing like it");
+    EXPECT_EQ(vm.filteredCount(), 0);
+    EXPECT_EQ(vm.contentState(), ScreenContent::State::List) << "the card stays; the list says the filters match nothing";
+    EXPECT_EQ(vm.filteredEmptyDescription(), "No items match 'nothing like it'. Check your spelling or reset active filters.");
+    vm.setSearchText({});
+    vm.setKindFilter(DuplicatesViewModel::KindFilter::Videos);
+    vm.setLocationFilter(DuplicatesViewModel::LocationFilter::Pictures);
+    EXPECT_EQ(vm.filteredCount(), 0);
+    EXPECT_EQ(vm.filteredEmptyDescription(), "No items match the active duplicate filters.");
+    vm.clearFilters();
+    EXPECT_EQ(vm.sortOrderTitle(), "Name A-Z");
+    EXPECT_EQ(vm.locationFilter(), DuplicatesViewModel::LocationFilter::Pictures);
+    EXPECT_EQ(names(vm.groups()->groups()), QStringList{"c.jpg"});
+
+    const QVariantList slices = vm.kindSliceValues();
+    ASSERT_EQ(slices.size(), 3);
+    EXPECT_EQ(slices[0].toMap().value("percentText").toString(), "(50.0% of wasted space • 1 groups)");
+    EXPECT_EQ(slices[2].toMap().value("percentText").toString(), "(16.7% of wasted space • 1 groups)");
+}
+
+TEST_F(DuplicatesViewModelTest, KeepRulesMarkEveryGroupWhateverTheFiltersAndOneGroupAlone)
+{
+    const DuplicateGroup a = group({file("/h/Downloads/a1", 100, 1), file("/h/Desktop/a2", 100, 5)});
+    const DuplicateGroup b = group({file("/h/Pictures/b1", 10, 3), file("/h/Documents/b2", 10, 2), file("/h/x/b3", 10, 4)});
+    load({a, b});
+    EXPECT_EQ(vm.selectedIDs(), (QSet<QUuid>{a.files[0].id, b.files[0].id, b.files[1].id}));
+
+    vm.setSearchText("a1"); // hides b
+    vm.selectStrategy(DuplicatesViewModel::KeepStrategy::KeepOldest);
+    EXPECT_EQ(vm.selectedIDs(), (QSet<QUuid>{a.files[1].id, b.files[0].id, b.files[2].id}));
+    EXPECT_EQ(vm.selectedSize(), 100 + 20) << "hidden groups count too";
+
+    vm.applyStrategyToGroup(b.id, Keep::keepFirst);
+    EXPECT_EQ(vm.selectedIDs(), (QSet<QUuid>{a.files[1].id, b.files[1].id, b.files[2].id}));
+    vm.clearGroupSelection(b.id.toString());
+    EXPECT_EQ(vm.selectedIDs(), QSet<QUuid>{a.files[1].id});
+
+    QSignalSpy refused(&vm, &DuplicatesViewModel::markRefused);
+    EXPECT_EQ(vm.toggleSelection(b.files[0].id), Toggle::refused) << "b now keeps its first copy";
+    EXPECT_EQ(refused.count(), 1);
+    EXPECT_EQ(vm.toggleSelection(b.files[2].id), Toggle::marked);
+
+    vm.selectStrategy(DuplicatesViewModel::KeepStrategy::Manual);
+    EXPECT_TRUE(vm.selectedIDs().isEmpty());
+    vm.toggleSelection(a.files[0].id);
+    EXPECT_EQ(vm.toggleSelection(a.files[1].id), Toggle::refused) << "a's last unmarked copy";
+    EXPECT_TRUE(vm.isKeptCopy(a.files[1].id));
+    EXPECT_EQ(vm.trashTitle(), "Move 1 Duplicate Files to Trash?");
+}
+
+TEST_F(DuplicatesViewModelTest, AMoveTakesOnlyWhatMovedAndLeavesFailedAndChangedCopiesOnDisk)
+{
+    // Group 1: the newest stays, one copy moves, one fails. Group 2: its only marked copy
+    // changed after the scan. Group 3 is hidden by the search and its copy moves too.
+    const FileItem keep1 = onDisk("Pictures/p.jpg", 5000, 1, 'p');
+    const FileItem move1 = onDisk("Downloads/p.jpg", 5000, 3, 'p');
+    const FileItem fail1 = onDisk("Desktop/p.jpg", 5000, 4, 'p');
+    const FileItem keep2 = onDisk("Documents/r.pdf", 3000, 1, 'r');
+    const FileItem changed2 = onDisk("Downloads/r.pdf", 3000, 2, 'r');
+    const FileItem keep3 = onDisk("Documents/z.zip", 2000, 1, 'z');
+    const FileItem move3 = onDisk("Downloads/z.zip", 2000, 2, 'z');
+    load({group({keep1, move1, fail1}), group({keep2, changed2}), group({keep3, move3})});
+    vm.setSearchText("p.jpg");
+    EXPECT_EQ(vm.selectedCount(), 4);
+    home.writeSizedFile("Downloads/r.pdf", 3000, 'R');
+    setModified(changed2.path(), 0);
+
+    engines.mover = [&](const QString &path, QString *error) {
+        if (path == fail1.path()) {
+            *error = QStringLiteral("Permission denied");
+            return false;
+        }
+        return FileOps::moveToTrash(path, error);
+    };
+    QSignalSpy finished(&vm, &DuplicatesViewModel::trashFinished);
+    vm.trashSelectedDuplicates();
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+    EXPECT_EQ(finished.at(0).at(0).toLongLong(), 5000 + 2000);
+    EXPECT_FALSE(QFileInfo::exists(move1.path()));
+    EXPECT_TRUE(QFileInfo::exists(fail1.path()));
+    EXPECT_TRUE(QFileInfo::exists(changed2.path()));
+
+    // Group 1 keeps its failed copy, unmarked; group 2 lost its changed copy and group 3 its
+    // moved one, so both are gone.
+    ASSERT_EQ(vm.groupCount(), 1);
+    EXPECT_EQ(vm.duplicateGroups().first().files.size(), 2);
+    EXPECT_EQ(vm.duplicateGroups().first().files[1].path(), fail1.path());
+    EXPECT_TRUE(vm.selectedIDs().isEmpty());
+    EXPECT_TRUE(vm.cleanupReport()->hasFailures());
+    EXPECT_EQ(vm.cleanupReport()->failureCount(), 2);
+    EXPECT_EQ(vm.cleanupReport()->title(), "2 Items Could Not Be Moved to the Trash");
+}
+
+TEST_F(DuplicatesViewModelTest, NothingMarkedMovesNothingAndAMoveBlocksScansAndSecondMoves)
+{
+    const FileItem keep = onDisk("Pictures/p.jpg", 5000, 1);
+    const FileItem copy = onDisk("Downloads/p.jpg", 5000, 3);
+    load({group({keep, copy})});
+
+    vm.deselectAll();
+    QSignalSpy finished(&vm, &DuplicatesViewModel::trashFinished);
+    vm.trashSelectedDuplicates();
+    EXPECT_EQ(engines.moveCalls, 0) << "an empty selection never reaches the Trash";
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_EQ(finished.at(0).at(0).toLongLong(), 0);
+    EXPECT_EQ(vm.groupCount(), 1);
+
+    vm.applyKeepStrategy();
+    engines.holdMoves = true;
+    vm.trashSelectedDuplicates();
+    EXPECT_TRUE(vm.isMoving());
+    vm.trashSelectedDuplicates();
+    vm.findDuplicates();
+    EXPECT_EQ(engines.moveCalls, 1);
+    EXPECT_EQ(engines.walks.size(), 1) << "no scan while copies are being moved";
+
+    DuplicateMoves::Outcome outcome;
+    outcome.moved.insert(copy.id);
+    outcome.removal.bytesFreed = 5000;
+    engines.heldMoves[0]->addResult(outcome);
+    engines.heldMoves[0]->finish();
+    ASSERT_TRUE(waitUntil([&] { return !vm.isMoving(); }));
+    EXPECT_EQ(vm.groupCount(), 0);
+    EXPECT_EQ(vm.contentState(), ScreenContent::State::Empty);
+    EXPECT_TRUE(vm.hasScanned()) << "the screen now says no duplicates were found";
+}
+
+TEST_F(DuplicatesViewModelTest, TheListTellsCardsAboutTheirMarks)
+{
+    const DuplicateGroup a = group({file("/h/Downloads/a", 100, 1), file("/h/Desktop/a", 100, 5)});
+    const DuplicateGroup b = group({file("/h/Pictures/b", 10, 3), file("/h/Documents/b", 10, 2)});
+    load({a, b});
+    DuplicateGroupListModel *rows = vm.groups();
+    ASSERT_EQ(rows->rowCount(), 2);
+    const QVariantList files = rows->data(rows->index(0), DuplicateGroupListModel::FilesRole).toList();
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_TRUE(files[0].toMap().value("isMarked").toBool());
+    EXPECT_FALSE(files[1].toMap().value("isMarked").toBool());
+    EXPECT_TRUE(files[1].toMap().value("isKeptCopy").toBool());
+    EXPECT_EQ(rows->data(rows->index(0), DuplicateGroupListModel::WastedTextRole).toString(), "Wasted: 100 bytes");
+    EXPECT_EQ(rows->data(rows->index(0), DuplicateGroupListModel::CopiesTextRole).toString(), "2 identical copies");
+
+    QSignalSpy changed(rows, &QAbstractItemModel::dataChanged);
+    vm.toggleSelection(a.files[0].id);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), 0);
+    EXPECT_EQ(changed.at(0).at(1).toModelIndex().row(), 0);
+
+    // Narrowing the search removes a row rather than resetting the list.
+    QSignalSpy resets(rows, &QAbstractItemModel::modelReset);
+    QSignalSpy removed(rows, &QAbstractItemModel::rowsRemoved);
+    vm.setSearchText("a");
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(removed.count(), 1);
+}

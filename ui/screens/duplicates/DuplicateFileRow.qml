@@ -1,0 +1,130 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Tallowbracken
+
+// One copy in a duplicate group: its checkbox, its name with the keep-or-trash badge, its
+// folder and date, the preview and show buttons and its size. The copy a group keeps cannot be
+// ticked. A right click asks for the row's menu.
+Item {
+    id: row
+
+    // {fileId, name, path, folder, modifiedText, sizeText, isMarked, isKeptCopy}
+    property var file: ({})
+    readonly property bool isMarked: file.isMarked === true
+
+    signal toggleRequested()
+    signal previewRequested()
+    signal revealRequested()
+    signal menuRequested()
+
+    implicitHeight: content.implicitHeight + 12
+
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: row.menuRequested()
+    }
+
+    RowLayout {
+        id: content
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        anchors.topMargin: 6
+        anchors.bottomMargin: 6
+        spacing: 12
+
+        DesignCheckBox {
+            objectName: "fileCheckBox"
+            isOn: row.isMarked
+            enabled: row.isMarked || row.file.isKeptCopy !== true
+            onClicked: row.toggleRequested()
+        }
+
+        // Takes what the buttons and the size leave, however long the folder.
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.preferredWidth: 0
+            Layout.minimumWidth: 0
+            spacing: 2
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                DesignText {
+                    objectName: "fileName"
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: Math.ceil(implicitWidth)
+                    text: row.file.name || ""
+                    font.pixelSize: Typography.callout
+                    font.weight: row.isMarked ? Font.Normal : Font.Medium
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+                MavixBadgeStyle {
+                    objectName: "fileBadge"
+                    isCompact: true
+                    text: row.isMarked ? "Duplicate (To Trash)" : "Original (Keep)"
+                    color: row.isMarked ? Theme.red : Theme.green
+                }
+                Item { Layout.fillWidth: true }
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                DesignText {
+                    objectName: "fileFolder"
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: Math.ceil(implicitWidth)
+                    text: row.file.folder || ""
+                    font.pixelSize: Typography.caption2
+                    color: Theme.secondary
+                    elide: Text.ElideMiddle
+                    maximumLineCount: 1
+                }
+                DesignText {
+                    text: "•"
+                    font.pixelSize: Typography.caption2
+                    color: Theme.tertiary
+                }
+                DesignText {
+                    objectName: "fileModified"
+                    text: row.file.modifiedText || ""
+                    font.pixelSize: Typography.caption2
+                    color: Theme.secondary
+                }
+                Item { Layout.fillWidth: true }
+            }
+        }
+
+        TooltipButton {
+            objectName: "filePreview"
+            variant: "plain"
+            Layout.preferredWidth: 24
+            Layout.preferredHeight: 24
+            symbol: "eye"
+            textSize: Typography.caption
+            tip: "Preview (Space)"
+            onClicked: row.previewRequested()
+        }
+        TooltipButton {
+            objectName: "fileReveal"
+            variant: "plain"
+            Layout.preferredWidth: 24
+            Layout.preferredHeight: 24
+            symbol: "folder"
+            textSize: Typography.caption
+            tip: "Show in Folder"
+            onClicked: row.revealRequested()
+        }
+        DesignText {
+            objectName: "fileSize"
+            Layout.preferredWidth: 80
+            horizontalAlignment: Text.AlignRight
+            text: row.file.sizeText || ""
+            font.pixelSize: Typography.callout
+            font.weight: row.isMarked ? Font.Normal : Font.DemiBold
+            color: row.isMarked ? Theme.secondary : Theme.primary
+        }
+    }
+}

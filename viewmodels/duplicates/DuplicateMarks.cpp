@@ -1,0 +1,142 @@
+#include "viewmodels/duplicates/DuplicateMarks.h"
+
+#include "viewmodels/duplicates/DuplicatePresentation.h"
+
+#include <algorithm>
+
+namespace {
+
+const QUuid &idOf(const FileItem &file) { return file.id; }
+
+} // namespace
+
+DuplicateKeepStrategy DuplicateMarks::ruleOf(const DuplicateGroup &group) const
+{
+    return m_groupRules.value(group.id, m_strategy);
+}
+
+std::optional<QUuid> DuplicateMarks::ruleKeptCopy(const DuplicateGroup &group) const
+{
+    const DuplicateKeepStrategy rule = ruleOf(group);
+    if (rule == DuplicateKeepStrategy::manual || group.files.isEmpty())
+        return std::nullopt;
+    return DuplicatePresentation::keepOrder(group.files, rule).first().id;
+}
+
+bool DuplicateMarks::isKeptCopy(const DuplicateGroup &group, const QUuid &fileId) const
+{
+    if (const std::optional<QUuid> kept = ruleKeptCopy(group))
+        return *kept == fileId;
+    // Manual: the group's last unmarked copy.
+    for (const FileItem &file : group.files) {
+        if (file.id != fileId && !m_marked.contains(file.id))
+            return false;
+    }
+    return true;
+}
+
+QSet<QUuid> DuplicateMarks::applyToAll(const QList<DuplicateGroup> &groups, DuplicateKeepStrategy strategy)
+{
+    m_strategy = strategy;
+    m_groupRules.clear();
+    QSet<QUuid> marked;
+    QSet<QUuid> changedGroups;
+    for (const DuplicateGroup &group : groups) {
+        bool changed = false;
+        const std::optional<QUuid> kept = group.files.size() >= 2 ? ruleKeptCopy(group) : std::nullopt;
+        for (const FileItem &file : group.files) {
+            const bool mark = kept && file.id != *kept;
+            if (mark)
+                marked.insert(file.id);
+            changed = changed || mark != m_marked.contains(file.id);
+        }
+        if (changed)
+            changedGroups.insert(group.id);
+    }
+    m_marked.replace(std::move(marked));
+    return changedGroups;
+}
+
+QSet<QUuid> DuplicateMarks::applyToGroup(const DuplicateGroup &group, DuplicateKeepStrategy strategy)
+{
+    if (group.files.size() < 2 || strategy == DuplicateKeepStrategy::manual)
+        return {};
+    m_groupRules.insert(group.id, strategy);
+    const QUuid kept = *ruleKeptCopy(group);
+    m_marked.removeAll(group.files, idOf);
+    m_marked.insertWhere(group.files, idOf, [&](const FileItem &file) { return file.id != kept; });
+    return {group.id};
+}
+
+QSet<QUuid> DuplicateMarks::setStrategy(const QList<DuplicateGroup> &groups, DuplicateKeepStrategy strategy)
+{
+    m_strategy = strategy;
+    QSet<QUuid> changedGroups;
+    for (const DuplicateGroup &group : groups) {
+        if (const std::optional<QUuid> kept = ruleKeptCopy(group); kept && m_marked.contains(*kept)) {
+            m_marked.removeWhere(group.files, idOf, [&](const FileItem &file) { return file.id == *kept; });
+            changedGroups.insert(group.id);
+        }
+    }
+    return changedGroups;
+}
+
+DuplicateMarks::Toggle DuplicateMarks::toggle(const DuplicateGroup &group, const QUuid &fileId)
+{
+    if (m_marked.contains(fileId)) {
+        m_marked.toggle(fileId);
+        return Toggle::unmarked;
+    }
+    if (isKeptCopy(group, fileId))
+        return Toggle::refused;
+    m_marked.toggle(fileId);
+    return Toggle::marked;
+}
+
+QSet<QUuid> DuplicateMarks::clearGroup(const DuplicateGroup &group)
+{
+    return m_marked.removeAll(group.files, idOf) ? QSet<QUuid>{group.id} : QSet<QUuid>{};
+}
+
+QSet<QUuid> DuplicateMarks::clearAll(const QList<DuplicateGroup> &groups)
+{
+    QSet<QUuid> changedGroups;
+    for (const DuplicateGroup &group : groups) {
+        if (std::any_of(group.files.cbegin(), group.files.cend(), [&](const FileItem &f) { return m_marked.contains(f.id); }))
+            changedGroups.insert(group.id);
+    }
+    m_marked.clear();
+    return changedGroups;
+}
+
+void DuplicateMarks::keepListed(const QList<DuplicateGroup> &groups)
+{
+    QSet<QUuid> listed;
+    QHash<QUuid, DuplicateKeepStrategy> rules;
+    for (const DuplicateGroup &group : groups) {
+        for (const FileItem &file : group.files) {
+            if (m_marked.contains(file.id))
+                listed.insert(file.id);
+        }
+        if (const auto it = m_groupRules.constFind(group.id); it != m_groupRules.cend())
+            rules.insert(group.id, *it);
+    }
+    m_marked.replace(std::move(listed));
+    m_groupRules = std::move(rules);
+}
+
+QList<FileItem> DuplicateMarks::markedFiles(const DuplicateGroup &group) const
+{
+    QList<FileItem> marked;
+    for (const FileItem &file : group.files) {
+        if (m_marked.contains(file.id))
+            marked.append(file);
+    }
+    // Never the whole group: were every copy marked, the kept one stays.
+    if (!marked.isEmpty() && marked.size() == group.files.size()) {
+        const std::optional<QUuid> kept = ruleKeptCopy(group);
+        const QUuid stays = kept ? *kept : group.files.first().id;
+        marked.removeIf([&](const FileItem &file) { return file.id == stays; });
+    }
+    return marked;
+}

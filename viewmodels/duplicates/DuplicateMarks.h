@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/models/DuplicateGroup.h"
+#include "viewmodels/shared/SelectionSet.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QUuid>
+#include <optional>
+
+// The copies of each duplicate group that are marked to go to the Trash, and the copy each
+// group keeps. Every group keeps one copy, whatever the user clicks: under a keep rule the copy
+// the rule ranks first is never marked, and under manual selection the last unmarked copy of a
+// group cannot be marked. A group follows the screen's keep rule until a rule is applied to it
+// alone; applying a rule to every group forgets those.
+//
+// Every edit returns the ids of the groups whose marks changed (empty: nothing changed).
+// Plain data; main thread.
+class DuplicateMarks
+{
+public:
+    // Marks every copy but the kept one of every group of two or more files; none under manual.
+    QSet<QUuid> applyToAll(const QList<DuplicateGroup> &groups, DuplicateKeepStrategy strategy);
+    // The same for one group, which follows `strategy` from now on. Manual, or a group of fewer
+    // than two files, changes nothing.
+    QSet<QUuid> applyToGroup(const DuplicateGroup &group, DuplicateKeepStrategy strategy);
+    // The screen's rule changed without being applied: a copy it now keeps is unmarked.
+    QSet<QUuid> setStrategy(const QList<DuplicateGroup> &groups, DuplicateKeepStrategy strategy);
+
+    enum class Toggle { marked, unmarked, refused };
+    // Unmarks a marked copy; marks another unless it is the copy its group keeps.
+    Toggle toggle(const DuplicateGroup &group, const QUuid &fileId);
+    QSet<QUuid> clearGroup(const DuplicateGroup &group);
+    QSet<QUuid> clearAll(const QList<DuplicateGroup> &groups);
+    void unmark(const QSet<QUuid> &fileIds) { m_marked.replace(m_marked.ids() - fileIds); }
+    // Drops marks and rules of files and groups no longer listed.
+    void keepListed(const QList<DuplicateGroup> &groups);
+
+    bool isMarked(const QUuid &fileId) const { return m_marked.contains(fileId); }
+    // True when marking this copy would be refused.
+    bool isKeptCopy(const DuplicateGroup &group, const QUuid &fileId) const;
+    // The rule that decides the kept copy of `group`.
+    DuplicateKeepStrategy ruleOf(const DuplicateGroup &group) const;
+    // The copies that a move takes and the ones it leaves, keeping at least one.
+    QList<FileItem> markedFiles(const DuplicateGroup &group) const;
+
+    const QSet<QUuid> &ids() const { return m_marked.ids(); }
+    int count() const { return m_marked.count(); }
+
+    DuplicateKeepStrategy strategy() const { return m_strategy; }
+
+private:
+    std::optional<QUuid> ruleKeptCopy(const DuplicateGroup &group) const;
+
+    SelectionSet<QUuid> m_marked;
+    DuplicateKeepStrategy m_strategy = DuplicateKeepStrategy::keepNewest;
+    QHash<QUuid, DuplicateKeepStrategy> m_groupRules;
+};

@@ -1,0 +1,64 @@
+#include "viewmodels/duplicates/DuplicateMoves.h"
+
+#include "core/platform/Console.h"
+#include "core/platform/FileInfo.h"
+#include "core/platform/FileOps.h"
+
+#include <algorithm>
+
+namespace DuplicateMoves {
+
+namespace {
+
+void leave(Outcome &outcome, const FileItem &file, const QString &message)
+{
+    outcome.removal.addFailure(file.path(), message);
+    Console::printLine(QStringLiteral("Failed to trash duplicate file: %1 (%2)").arg(message, file.path()));
+}
+
+} // namespace
+
+bool isUnchanged(const FileItem &file)
+{
+    const std::optional<FileStat> now = FileInfo::stat(file.path());
+    return now && now->isRegular && now->logicalSize == file.size
+           && now->modified.toMSecsSinceEpoch() == file.dateModified.toMSecsSinceEpoch();
+}
+
+Outcome moveToTrash(const QList<GroupMove> &moves, const Mover &mover)
+{
+    const Mover move = mover ? mover : Mover([](const QString &path, QString *error) { return FileOps::moveToTrash(path, error); });
+    Outcome outcome;
+    for (const GroupMove &group : moves) {
+        if (group.moving.isEmpty())
+            continue;
+        bool keepsACopy = false;
+        for (const FileItem &kept : group.kept) {
+            if (isUnchanged(kept))
+                keepsACopy = true;
+            else
+                outcome.changed.insert(kept.id);
+        }
+        for (const FileItem &file : group.moving) {
+            if (!isUnchanged(file)) {
+                outcome.changed.insert(file.id);
+                leave(outcome, file, QStringLiteral("It changed after the scan compared it, so it was not moved."));
+                continue;
+            }
+            if (!keepsACopy) {
+                leave(outcome, file, QStringLiteral("The copy kept in its group changed after the scan, so this one was not moved."));
+                continue;
+            }
+            QString error;
+            if (!move(file.path(), &error)) {
+                leave(outcome, file, error.isEmpty() ? QStringLiteral("It could not be moved to the Trash.") : error);
+                continue;
+            }
+            outcome.moved.insert(file.id);
+            outcome.removal.bytesFreed += file.size;
+        }
+    }
+    return outcome;
+}
+
+} // namespace DuplicateMoves

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/models/FileItem.h"
+#include "core/services/RemovalResult.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+#include <functional>
+
+// Moves the marked copies of duplicate groups to the Trash, never the last copy of one: a copy
+// is moved only while it still has the size and modification time it was compared with, and
+// only while a copy its group keeps still has them too (otherwise the one sure copy of those
+// contents could end up in the Trash). Runs on any thread; one file after another.
+namespace DuplicateMoves {
+
+// One group's part of a move: the copies that go and the ones that stay.
+struct GroupMove {
+    QList<FileItem> kept;
+    QList<FileItem> moving;
+};
+
+struct Outcome {
+    RemovalResult removal; // the bytes moved, and each copy left behind with the reason
+    QSet<QUuid> moved;     // now in the Trash
+    QSet<QUuid> changed;   // changed since the scan (moved or kept): no longer known to be copies
+};
+
+// Moves a path to the Trash; false with a reason when it could not.
+using Mover = std::function<bool(const QString &path, QString *error)>;
+
+// True while the file is a regular file of the size and modification time it was listed with.
+bool isUnchanged(const FileItem &file);
+
+// Empty `mover`: the freedesktop Trash. Each failure is also printed as one line.
+Outcome moveToTrash(const QList<GroupMove> &moves, const Mover &mover = {});
+
+} // namespace DuplicateMoves
+
+Q_DECLARE_METATYPE(DuplicateMoves::Outcome)

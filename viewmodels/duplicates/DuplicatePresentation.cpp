@@ -1,0 +1,237 @@
+#include "viewmodels/duplicates/DuplicatePresentation.h"
+
+#include <QCollator>
+#include <QHash>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace DuplicatePresentation {
+
+namespace {
+
+struct StageRow {
+    ScanProgress::Stage stage;
+    double fraction;
+    const char *description;
+};
+
+constexpr StageRow kStages[] = {
+    {ScanProgress::Stage::enumerating, 0.15, "Stage 1 of 6 • Enumerating candidate files"},
+    {ScanProgress::Stage::groupingBySize, 0.35, "Stage 2 of 6 • Grouping files by identical size"},
+    {ScanProgress::Stage::partialHashing, 0.65, "Stage 3 of 6 • Fast 64KB dual-ended partial hashing"},
+    {ScanProgress::Stage::fullHashing, 0.88, "Stage 4 of 6 • Full streaming SHA-256 cryptographic hashing"},
+    {ScanProgress::Stage::cloneDetection, 0.95, "Stage 5 of 6 • Analyzing copy-on-write clone block references"},
+    {ScanProgress::Stage::analyzing, 0.99, "Stage 6 of 6 • Structuring duplicate file sets"},
+};
+
+const StageRow &stageRow(ScanProgress::Stage stage) { return kStages[static_cast<int>(stage)]; }
+
+struct SortRow {
+    SortOrder order;
+    const char *raw;
+};
+constexpr SortRow kSortOrders[] = {
+    {SortOrder::wastedSpaceDesc, "Most Wasted Space"},
+    {SortOrder::wastedSpaceAsc, "Least Wasted Space"},
+    {SortOrder::fileCountDesc, "Most Files"},
+    {SortOrder::nameAZ, "Name A-Z"},
+};
+
+struct LocationRow {
+    LocationFilter filter;
+    const char *raw;
+    const char *fragment;
+};
+constexpr LocationRow kLocations[] = {
+    {LocationFilter::all, "All Folders", ""},
+    {LocationFilter::downloads, "Downloads", "/Downloads"},
+    {LocationFilter::documents, "Documents", "/Documents"},
+    {LocationFilter::desktop, "Desktop", "/Desktop"},
+    {LocationFilter::pictures, "Pictures", "/Pictures"},
+};
+
+bool anyFile(const DuplicateGroup &group, const auto &matches)
+{
+    return std::any_of(group.files.cbegin(), group.files.cend(), matches);
+}
+
+} // namespace
+
+double stageFraction(ScanProgress::Stage stage) { return stageRow(stage).fraction; }
+
+QString stageDescription(ScanProgress::Stage stage) { return QString::fromUtf8(stageRow(stage).description); }
+
+QString scanningTitle(std::optional<ScanProgress::Stage> stage)
+{
+    return stage ? ScanProgress::rawValue(*stage) : QStringLiteral("Finding Duplicate Files…");
+}
+
+qint64 wastedBytes(const DuplicateGroup &group)
+{
+    return group.files.isEmpty() ? 0 : group.fileSize * qint64(group.files.size() - 1);
+}
+
+qint64 totalWastedSpace(const QList<DuplicateGroup> &groups)
+{
+    qint64 total = 0;
+    for (const DuplicateGroup &group : groups)
+        total += wastedBytes(group);
+    return total;
+}
+
+const QList<SortOrder> &allSortOrders()
+{
+    static const QList<SortOrder> orders = [] {
+        QList<SortOrder> list;
+        for (const SortRow &row : kSortOrders)
+            list.append(row.order);
+        return list;
+    }();
+    return orders;
+}
+
+QString sortOrderRawValue(SortOrder order) { return QString::fromUtf8(kSortOrders[static_cast<int>(order)].raw); }
+
+std::optional<SortOrder> sortOrderFromRawValue(const QString &raw)
+{
+    for (const SortRow &row : kSortOrders) {
+        if (raw == QLatin1String(row.raw))
+            return row.order;
+    }
+    return std::nullopt;
+}
+
+QString locationRawValue(LocationFilter filter) { return QString::fromUtf8(kLocations[static_cast<int>(filter)].raw); }
+
+QString locationFragment(LocationFilter filter) { return QString::fromUtf8(kLocations[static_cast<int>(filter)].fragment); }
+
+QList<DuplicateGroup> filteredGroups(const QList<DuplicateGroup> &groups, const Filters &filters, SortOrder order)
+{
+    const QString fragment = locationFragment(filters.location);
+    QList<DuplicateGroup> result;
+    result.reserve(groups.size());
+    for (const DuplicateGroup &group : groups) {
+        if (!filters.searchText.isEmpty()
+            && !anyFile(group, [&](const FileItem &f) { return f.name().contains(filters.searchText, Qt::CaseInsensitive); }))
+            continue;
+        if (filters.kind && !anyFile(group, [&](const FileItem &f) { return f.kind() == *filters.kind; }))
+            continue;
+        if (!fragment.isEmpty()
+            && !anyFile(group, [&](const FileItem &f) { return f.path().contains(fragment, Qt::CaseSensitive); }))
+            continue;
+        result.append(group);
+    }
+    switch (order) {
+    case SortOrder::wastedSpaceDesc:
+        std::stable_sort(result.begin(), result.end(), [](const auto &a, const auto &b) { return wastedBytes(a) > wastedBytes(b); });
+        break;
+    case SortOrder::wastedSpaceAsc:
+        std::stable_sort(result.begin(), result.end(), [](const auto &a, const auto &b) { return wastedBytes(a) < wastedBytes(b); });
+        break;
+    case SortOrder::fileCountDesc:
+        std::stable_sort(result.begin(), result.end(), [](const auto &a, const auto &b) { return a.files.size() > b.files.size(); });
+        break;
+    case SortOrder::nameAZ: {
+        QCollator collator;
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        const auto nameOf = [](const DuplicateGroup &g) { return g.files.isEmpty() ? QString() : g.files.first().name(); };
+        std::stable_sort(result.begin(), result.end(),
+                         [&](const auto &a, const auto &b) { return collator.compare(nameOf(a), nameOf(b)) < 0; });
+        break;
+    }
+    }
+    return result;
+}
+
+QString groupName(const DuplicateGroup &group)
+{
+    return group.files.isEmpty() ? QStringLiteral("Duplicate Group") : group.files.first().name();
+}
+
+FileItem::Kind groupKind(const DuplicateGroup &group)
+{
+    return group.files.isEmpty() ? FileItem::Kind::other : group.files.first().kind();
+}
+
+QString kindSymbol(FileItem::Kind kind)
+{
+    switch (kind) {
+    case FileItem::Kind::diskImage: return QStringLiteral("opticaldiscdrive");
+    case FileItem::Kind::archive: return QStringLiteral("doc.zipper");
+    case FileItem::Kind::video: return QStringLiteral("film");
+    case FileItem::Kind::audio: return QStringLiteral("music.note");
+    case FileItem::Kind::document: return QStringLiteral("doc.text");
+    case FileItem::Kind::image: return QStringLiteral("photo");
+    case FileItem::Kind::application: return QStringLiteral("app");
+    case FileItem::Kind::folder: return QStringLiteral("folder.fill");
+    case FileItem::Kind::other: return QStringLiteral("doc");
+    }
+    return QStringLiteral("doc");
+}
+
+QList<KindSlice> kindSlices(const QList<DuplicateGroup> &groups)
+{
+    QList<KindSlice> slices;
+    if (totalWastedSpace(groups) <= 0)
+        return slices;
+    QHash<FileItem::Kind, KindSlice> byKind;
+    for (const DuplicateGroup &group : groups) {
+        KindSlice &slice = byKind[groupKind(group)];
+        slice.wastedBytes += wastedBytes(group);
+        ++slice.groupCount;
+    }
+    for (const FileItem::Kind kind : FileKinds::allCases()) {
+        const auto it = byKind.constFind(kind);
+        if (it == byKind.cend() || it->wastedBytes <= 0)
+            continue;
+        KindSlice slice = *it;
+        slice.kind = kind;
+        slice.id = slice.title = FileKinds::title(kind);
+        slice.colorName = FileKinds::colorName(kind);
+        slices.append(slice);
+    }
+    std::stable_sort(slices.begin(), slices.end(), [](const KindSlice &a, const KindSlice &b) { return a.wastedBytes > b.wastedBytes; });
+    return slices;
+}
+
+QList<FileItem> keepOrder(const QList<FileItem> &files, DuplicateKeepStrategy strategy)
+{
+    QList<FileItem> ordered = files;
+    switch (strategy) {
+    case DuplicateKeepStrategy::keepNewest:
+        std::stable_sort(ordered.begin(), ordered.end(), [](const FileItem &a, const FileItem &b) { return a.dateModified > b.dateModified; });
+        break;
+    case DuplicateKeepStrategy::keepOldest:
+        std::stable_sort(ordered.begin(), ordered.end(), [](const FileItem &a, const FileItem &b) { return a.dateModified < b.dateModified; });
+        break;
+    case DuplicateKeepStrategy::keepFirst:
+    case DuplicateKeepStrategy::manual:
+        break;
+    }
+    return ordered;
+}
+
+QString filteredEmptyDescription(const QString &searchText)
+{
+    if (!searchText.isEmpty())
+        return QStringLiteral("No items match '%1'. Check your spelling or reset active filters.").arg(searchText);
+    return QStringLiteral("No items match the active duplicate filters.");
+}
+
+QString modifiedText(const QDateTime &date)
+{
+    static const QLocale english(QLocale::English, QLocale::UnitedStates);
+    return QStringLiteral("Modified ") + english.toString(date.toLocalTime(), QStringLiteral("MMM d, yyyy 'at' h:mm AP"));
+}
+
+QString folderOf(const FileItem &file)
+{
+    const QString path = file.path();
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash < 0)
+        return {};
+    return slash == 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+} // namespace DuplicatePresentation
