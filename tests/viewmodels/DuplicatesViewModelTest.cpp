@@ -529,12 +529,12 @@ TEST_F(DuplicatesViewModelTest, FiltersAndSortReachTheListAndClearFiltersKeepsTh
     EXPECT_EQ(vm.filteredEmptyDescription(), "No items match 'nothing like it'. Check your spelling or reset active filters.");
     vm.setSearchText({});
     vm.setKindFilter(DuplicatesViewModel::KindFilter::Videos);
-    vm.setLocationFilter(DuplicatesViewModel::LocationFilter::Pictures);
+    vm.setLocationFilter(DuplicatesViewModel::LocationFilter::PicturesFolder);
     EXPECT_EQ(vm.filteredCount(), 0);
     EXPECT_EQ(vm.filteredEmptyDescription(), "No items match the active duplicate filters.");
     vm.clearFilters();
     EXPECT_EQ(vm.sortOrderTitle(), "Name A-Z");
-    EXPECT_EQ(vm.locationFilter(), DuplicatesViewModel::LocationFilter::Pictures);
+    EXPECT_EQ(vm.locationFilter(), DuplicatesViewModel::LocationFilter::PicturesFolder);
     EXPECT_EQ(names(vm.groups()->groups()), QStringList{"c.jpg"});
 
     const QVariantList slices = vm.kindSliceValues();

@@ -95,7 +95,7 @@ public:
     // Every kind, or one of FileItem::Kind in its order.
     enum class KindFilter { AllKinds, DiskImages, Archives, Videos, Audio, Documents, Images, Applications, Folders, Other };
     Q_ENUM(KindFilter)
-    enum class LocationFilter { AllFolders, Downloads, Documents, Desktop, Pictures };
+    enum class LocationFilter { AllFolders, DownloadsFolder, DocumentsFolder, DesktopFolder, PicturesFolder };
     Q_ENUM(LocationFilter)
     enum class SortOrder { WastedSpaceDesc, WastedSpaceAsc, FileCountDesc, NameAZ };
     Q_ENUM(SortOrder)

@@ -38,6 +38,7 @@ Item {
             objectName: "fileCheckBox"
             isOn: row.isMarked
             enabled: row.isMarked || row.file.isKeptCopy !== true
+            opacity: enabled ? 1 : 0.45
             onClicked: row.toggleRequested()
         }
 
