@@ -1,5 +1,7 @@
 #include "viewmodels/duplicates/DuplicatePresentation.h"
 
+#include "viewmodels/shared/ScreenContent.h"
+
 #include <QCollator>
 #include <QHash>
 #include <QLocale>
@@ -214,9 +216,7 @@ QList<FileItem> keepOrder(const QList<FileItem> &files, DuplicateKeepStrategy st
 
 QString filteredEmptyDescription(const QString &searchText)
 {
-    if (!searchText.isEmpty())
-        return QStringLiteral("No items match '%1'. Check your spelling or reset active filters.").arg(searchText);
-    return QStringLiteral("No items match the active duplicate filters.");
+    return ScreenContent::filteredEmptyDescription(searchText, QStringLiteral("active duplicate filters"));
 }
 
 QString modifiedText(const QDateTime &date)
