@@ -58,8 +58,14 @@ QVariant DuplicateGroupListModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> DuplicateGroupListModel::roleNames() const
 {
     return {
-        {GroupIdRole, "groupId"},     {NameRole, "name"},         {KindSymbolRole, "kindSymbol"},
-        {KindColorRole, "kindColor"}, {CopiesTextRole, "copiesText"}, {WastedTextRole, "wastedText"},
-        {IsCloneRole, "isClone"},     {FileCountRole, "fileCount"}, {FilesRole, "files"},
+        {GroupIdRole, "groupId"},
+        {NameRole, "name"},
+        {KindSymbolRole, "kindSymbol"},
+        {KindColorRole, "kindColor"},
+        {CopiesTextRole, "copiesText"},
+        {WastedTextRole, "wastedText"},
+        {IsCloneRole, "isClone"},
+        {FileCountRole, "fileCount"},
+        {FilesRole, "files"},
     };
 }
