@@ -216,4 +216,8 @@ TEST(SpaceLensChildListModel, ListsChildrenInStoredOrderUnderTheFilter)
     EXPECT_FALSE(role(1, SpaceLensChildListModel::IsOpenableRole).toBool()); // children not loaded
     EXPECT_FALSE(role(2, SpaceLensChildListModel::IsOpenableRole).toBool()); // a file
     EXPECT_EQ(role(2, SpaceLensChildListModel::SizeTextRole).toString(), QStringLiteral("100 bytes"));
+    // The ranked list's subtitles: a folder counts what it holds (no singular), a file says so.
+    EXPECT_EQ(role(0, SpaceLensChildListModel::SubtitleRole).toString(), QStringLiteral("1 items"));
+    EXPECT_EQ(role(1, SpaceLensChildListModel::SubtitleRole).toString(), QStringLiteral("0 items"));
+    EXPECT_EQ(role(2, SpaceLensChildListModel::SubtitleRole).toString(), QStringLiteral("File"));
 }

@@ -59,6 +59,14 @@ public:
         });
     }
 
+    // Cancels the latest scan where its engine allows (a screen going away); it still ends
+    // through its callbacks.
+    void cancelScan()
+    {
+        if (m_cancelLatest)
+            m_cancelLatest();
+    }
+
     // Counts a clean-up on `future` until `done` has run, or, when `done` takes the hold as its
     // second argument, until the last copy of that hold goes.
     template <typename T, typename Done>

@@ -40,6 +40,8 @@ QVariant SpaceLensChildListModel::data(const QModelIndex &index, int role) const
         return child.isDirectory;
     case IsOpenableRole:
         return child.isDirectory && !child.children.isEmpty();
+    case SubtitleRole:
+        return child.isDirectory ? SpaceLensPresentation::itemCountText(child.children.size()) : QStringLiteral("File");
     }
     return {};
 }
@@ -57,6 +59,7 @@ QHash<int, QByteArray> SpaceLensChildListModel::roleNames() const
         {ColorNameRole, "colorName"},
         {IsDirectoryRole, "isDirectory"},
         {IsOpenableRole, "isOpenable"},
+        {SubtitleRole, "subtitle"},
     };
 }
 

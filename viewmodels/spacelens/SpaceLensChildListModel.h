@@ -34,6 +34,7 @@ public:
         ColorNameRole,
         IsDirectoryRole,
         IsOpenableRole, // a folder whose children are loaded
+        SubtitleRole,   // "<n> items" of a folder, "File" otherwise
     };
     Q_ENUM(Role)
 

@@ -40,22 +40,27 @@ void SunburstPainter::setSize(QSizeF size)
     m_outlinesBuilt = 0;
 }
 
-QPainterPath SunburstPainter::outline(const SliceStyle &style)
+QPainterPath SunburstPainter::segmentPath(QPointF centre, double innerRadius, double outerRadius, double startAngle,
+                                          double endAngle)
 {
-    ++m_outlinesBuilt;
     // QPainterPath counts angles counter-clockwise from three o'clock; ours run clockwise from
     // twelve o'clock.
-    const double start = 90 - style.startAngle;
-    const double span = -(style.endAngle - style.startAngle);
-    const QPointF c = m_radii.centre;
-    const QRectF outer(c.x() - style.outerRadius, c.y() - style.outerRadius, 2 * style.outerRadius, 2 * style.outerRadius);
-    const QRectF inner(c.x() - style.innerRadius, c.y() - style.innerRadius, 2 * style.innerRadius, 2 * style.innerRadius);
+    const double start = 90 - startAngle;
+    const double span = -(endAngle - startAngle);
+    const QRectF outer(centre.x() - outerRadius, centre.y() - outerRadius, 2 * outerRadius, 2 * outerRadius);
+    const QRectF inner(centre.x() - innerRadius, centre.y() - innerRadius, 2 * innerRadius, 2 * innerRadius);
     QPainterPath path;
     path.arcMoveTo(outer, start);
     path.arcTo(outer, start, span);
     path.arcTo(inner, start + span, -span);
     path.closeSubpath();
     return path;
+}
+
+QPainterPath SunburstPainter::outline(const SliceStyle &style)
+{
+    ++m_outlinesBuilt;
+    return segmentPath(m_radii.centre, style.innerRadius, style.outerRadius, style.startAngle, style.endAngle);
 }
 
 // A slice's outline: kept at rest, built afresh (into `scratch`) when focused, since a focused

@@ -49,6 +49,10 @@ public:
     // The slices that a focus draws differently from the dimmed layer.
     Overlay renderOverlay(const std::optional<QUuid> &focus, qreal devicePixelRatio);
 
+    // The outline of a ring segment about `centre`, angles in degrees clockwise from twelve o'clock.
+    static QPainterPath segmentPath(QPointF centre, double innerRadius, double outerRadius, double startAngle,
+                                    double endAngle);
+
     // Outlines built since the folder or the size last changed (for the benchmark and tests).
     int outlinesBuilt() const { return m_outlinesBuilt; }
 

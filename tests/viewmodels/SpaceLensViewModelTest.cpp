@@ -1,0 +1,621 @@
+#include "viewmodels/spacelens/SpaceLensCollector.h"
+#include "viewmodels/spacelens/SpaceLensLocations.h"
+#include "viewmodels/spacelens/SpaceLensSkeletonRings.h"
+#include "viewmodels/spacelens/SpaceLensViewModel.h"
+#include "tests/core/QtPrinters.h"
+#include "tests/support/SpaceLensTrees.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/WaitUntil.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPromise>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+#include <memory>
+
+using SpaceLensTrees::file;
+using SpaceLensTrees::folder;
+using Kind = LensLocation::Kind;
+
+namespace {
+
+constexpr qint64 GB = 1024LL * 1024 * 1024;
+
+Volumes::MountedVolume volume(const QString &mountPoint, const QString &label, bool internal, qint64 available,
+                              qint64 total, bool readable = true)
+{
+    return {mountPoint, label, readable, internal, total, available};
+}
+
+QStringList namesOf(const QList<LensLocation> &locations)
+{
+    QStringList names;
+    for (const LensLocation &location : locations)
+        names.append(location.name);
+    return names;
+}
+
+QStringList namesOf(const QList<SpaceLensNode> &nodes)
+{
+    QStringList names;
+    for (const SpaceLensNode &node : nodes)
+        names.append(node.name);
+    return names;
+}
+
+SpaceLensLocations::Source source(std::optional<QList<Volumes::MountedVolume>> volumes, const QString &home = QStringLiteral("/home/u"))
+{
+    SpaceLensLocations::Source s;
+    s.listVolumes = [volumes] { return volumes; };
+    s.homePath = home;
+    s.downloadsPath = home + QStringLiteral("/Downloads");
+    s.documentsPath = home + QStringLiteral("/Documents");
+    s.applicationsPath = QStringLiteral("/Applications");
+    return s;
+}
+
+// A walker and a mover whose work runs until the test finishes it.
+struct HeldFileSystem {
+    struct Scan {
+        QString root;
+        int depth = 0;
+        std::shared_ptr<QPromise<SpaceLensNode>> promise;
+    };
+    QList<Scan> scans;
+    QList<std::shared_ptr<QPromise<CollectorTrashResult>>> trashes;
+    QList<QList<SpaceLensNode>> trashed;
+
+    SpaceLensViewModel::Operations operations()
+    {
+        return {[this](const QString &root, int depth) {
+                    auto promise = std::make_shared<QPromise<SpaceLensNode>>();
+                    promise->start();
+                    scans.append({root, depth, promise});
+                    return promise->future();
+                },
+                [this](const QList<SpaceLensNode> &nodes) {
+                    auto promise = std::make_shared<QPromise<CollectorTrashResult>>();
+                    promise->start();
+                    trashes.append(promise);
+                    trashed.append(nodes);
+                    return promise->future();
+                }};
+    }
+    void finishScan(int index, const SpaceLensNode &root)
+    {
+        scans[index].promise->addResult(root);
+        scans[index].promise->finish();
+    }
+    bool wasCancelled(int index) const { return scans[index].promise->future().isCanceled(); }
+    void finishTrash(int index, const CollectorTrashResult &result)
+    {
+        trashes[index]->addResult(result);
+        trashes[index]->finish();
+    }
+};
+
+// A home of 100 GB: Photos (with two albums), Videos (children not loaded), Notes.txt.
+SpaceLensNode sampleTree(const QString &name = QStringLiteral("u"))
+{
+    return folder(name, 100 * GB,
+                  {folder(QStringLiteral("Photos"), 60 * GB,
+                          {folder(QStringLiteral("2024"), 40 * GB), folder(QStringLiteral("2023"), 20 * GB)}),
+                   folder(QStringLiteral("Videos"), 30 * GB), file(QStringLiteral("Notes.txt"), 10 * GB)});
+}
+
+const SpaceLensNode &child(const SpaceLensNode &node, const QString &name)
+{
+    for (const SpaceLensNode &c : node.children) {
+        if (c.name == name)
+            return c;
+    }
+    throw std::runtime_error("no such child");
+}
+
+class SpaceLensViewModelTest : public TempHomeTest
+{
+protected:
+    SpaceLensViewModelTest()
+    {
+        vm.setLocationSource(source(QList<Volumes::MountedVolume>{volume("/", {}, true, 100 * GB, 500 * GB)}, home.path()));
+        vm.setOperations(fs.operations());
+    }
+
+    // Shows `tree` as the current location's finished scan.
+    void load(const SpaceLensNode &tree = sampleTree())
+    {
+        vm.scanLocation();
+        fs.finishScan(int(fs.scans.size()) - 1, tree);
+        ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
+        ASSERT_TRUE(vm.currentNode().has_value());
+    }
+    QString currentName() const { return vm.currentNode() ? vm.currentNode()->name : QString(); }
+
+    HeldFileSystem fs;
+    SpaceLensViewModel vm;
+};
+
+} // namespace
+
+// ---- Locations
+
+TEST(SpaceLensLocations, ListsVolumesThenQuickFoldersWithTheirFallbacks)
+{
+    const LensLocation home = SpaceLensLocations::initialLocation(QStringLiteral("/home/u"));
+    struct Case {
+        const char *what;
+        std::optional<QList<Volumes::MountedVolume>> volumes;
+        QStringList names;
+        QList<std::optional<QString>> volumeSubtitles;
+    };
+    const Case cases[] = {
+        {"no volume list at all", std::nullopt,
+         {"System Disk", "Home (~)", "Downloads", "Documents", "Applications"},
+         {QStringLiteral("Boot Volume (/)")}},
+        {"no volume at /", QList<Volumes::MountedVolume>{volume("/media/u/USB", "USB", false, 2 * GB, 16 * GB)},
+         {"System Disk", "USB", "Home (~)", "Downloads", "Documents", "Applications"},
+         {QStringLiteral("Boot Volume (/)"), QStringLiteral("2.00 GB free of 16.0 GB")}},
+        {"a labelled root, a volume of unknown size and an unreadable one",
+         QList<Volumes::MountedVolume>{volume("/", "Fedora", true, 100 * GB, 500 * GB),
+                                        volume("/mnt/scratch", {}, true, 5 * GB, 0),
+                                        volume("/mnt/broken", "Label", false, 0, 0, false)},
+         {"Fedora", "scratch", "broken", "Home (~)", "Downloads", "Documents", "Applications"},
+         {QStringLiteral("100 GB free of 500 GB"), std::nullopt, std::nullopt}},
+    };
+    for (const Case &c : cases) {
+        const QList<LensLocation> list = SpaceLensLocations::list(source(c.volumes), home);
+        QStringList expected;
+        for (const QString &name : c.names)
+            expected.append(name);
+        EXPECT_EQ(namesOf(list), expected) << c.what;
+        for (qsizetype i = 0; i < c.volumeSubtitles.size(); ++i)
+            EXPECT_EQ(list.at(i).subtitle, c.volumeSubtitles.at(i)) << c.what << " volume " << i;
+        EXPECT_EQ(list.first().id, QStringLiteral("/")) << c.what;
+        EXPECT_EQ(list.first().kind, Kind::internalDisk) << c.what;
+    }
+
+    // An unreadable volume is internal only when it is "/"; the quick folders carry their paths.
+    const QList<LensLocation> list = SpaceLensLocations::list(source(cases[2].volumes), home);
+    EXPECT_EQ(list.at(2).kind, Kind::externalDisk);
+    EXPECT_EQ(list.at(2).icon, QStringLiteral("externaldrive.fill"));
+    EXPECT_EQ(list.at(3).id, QStringLiteral("userHome"));
+    EXPECT_EQ(list.at(3).subtitle, QStringLiteral("/home/u"));
+    EXPECT_NE(list.at(3), home); // the initial Home says "User directory"
+    EXPECT_EQ(list.at(4).path, QStringLiteral("/home/u/Downloads"));
+
+    // A system without the quick folders lists only the home folder after the volumes.
+    SpaceLensLocations::Source bare = source(std::nullopt);
+    bare.downloadsPath.clear();
+    bare.documentsPath.clear();
+    bare.applicationsPath.clear();
+    EXPECT_EQ(namesOf(SpaceLensLocations::list(bare, home)), (QStringList{"System Disk", "Home (~)"}));
+}
+
+TEST(SpaceLensLocations, ListsAChosenFolderOnlyWhileCurrentAndNotListedAlready)
+{
+    const SpaceLensLocations::Source s = source(std::nullopt);
+    const LensLocation chosen = SpaceLensLocations::customFolder(QStringLiteral("/data/projects/"));
+    EXPECT_EQ(chosen.name, QStringLiteral("projects"));
+    EXPECT_EQ(chosen.kind, Kind::customFolder);
+    EXPECT_EQ(SpaceLensLocations::list(s, chosen).constLast(), chosen);
+    // The downloads folder chosen by hand is not listed twice.
+    const LensLocation downloads = SpaceLensLocations::customFolder(QStringLiteral("/home/u/Downloads"));
+    EXPECT_EQ(SpaceLensLocations::list(s, downloads).size(), 5);
+    // "/" chosen by hand is named by its path.
+    EXPECT_EQ(SpaceLensLocations::customFolder(QStringLiteral("/")).name, QStringLiteral("/"));
+
+    // The menu leaves out empty sections, lists a chosen folder under its own heading, shows
+    // a subtitle only for disks and ticks the current place by id.
+    auto rowTexts = [](const QVariantList &rows) {
+        QStringList result;
+        for (const QVariant &row : rows) {
+            const QVariantMap map = row.toMap();
+            if (map.value(QStringLiteral("isHeader")).toBool()) {
+                result.append(QStringLiteral("# ") + map.value(QStringLiteral("title")).toString());
+                continue;
+            }
+            QString text = map.value(QStringLiteral("name")).toString();
+            if (!map.value(QStringLiteral("detail")).toString().isEmpty())
+                text += QStringLiteral(" ") + map.value(QStringLiteral("detail")).toString();
+            if (map.value(QStringLiteral("checked")).toBool())
+                text += QStringLiteral(" *");
+            result.append(text);
+        }
+        return result;
+    };
+    const LensLocation home = SpaceLensLocations::initialLocation(QStringLiteral("/home/u"));
+    EXPECT_EQ(rowTexts(SpaceLensLocations::menuRows(SpaceLensLocations::list(s, home), home.id)),
+              (QStringList{"# Disks & Volumes", "System Disk (Boot Volume (/))", "# Quick Folders", "Home (~) *",
+                           "Downloads", "Documents", "Applications"}));
+    EXPECT_EQ(rowTexts(SpaceLensLocations::menuRows(SpaceLensLocations::list(s, chosen), chosen.id)).mid(7),
+              (QStringList{"# Custom Folders", "projects *"}));
+}
+
+TEST_F(SpaceLensViewModelTest, StartsAtHomeAndChoosingAFolderListsItUntilAnotherIsChosen)
+{
+    EXPECT_EQ(vm.currentLocation().id, QStringLiteral("userHome"));
+    EXPECT_EQ(vm.currentLocation().subtitle, QStringLiteral("User directory"));
+    EXPECT_EQ(vm.currentLocation().path, home.path());
+    EXPECT_FALSE(vm.hasTree());
+    EXPECT_TRUE(fs.scans.isEmpty()); // nothing scans before the screen asks
+
+    vm.chooseCustomFolder(QUrl::fromLocalFile(QStringLiteral("/data/first")).toString());
+    vm.chooseCustomFolder(QStringLiteral("/data/second"));
+    EXPECT_EQ(vm.currentLocation().kind, Kind::customFolder);
+    EXPECT_EQ(vm.availableLocations().constLast().path, QStringLiteral("/data/second"));
+    EXPECT_EQ(std::count_if(vm.availableLocations().cbegin(), vm.availableLocations().cend(),
+                            [](const LensLocation &l) { return l.kind == Kind::customFolder; }),
+              1);
+    ASSERT_EQ(fs.scans.size(), 2);
+    EXPECT_EQ(fs.scans.at(1).root, QStringLiteral("/data/second"));
+    EXPECT_EQ(fs.scans.at(1).depth, 2);
+
+    vm.chooseCustomFolder(QString()); // the chooser was cancelled
+    EXPECT_EQ(fs.scans.size(), 2);
+    vm.selectLocation(QStringLiteral("no such id"));
+    EXPECT_EQ(fs.scans.size(), 2);
+    vm.selectLocation(QStringLiteral("userHome"));
+    // The chosen folder leaves the list once it is no longer current.
+    EXPECT_TRUE(std::none_of(vm.availableLocations().cbegin(), vm.availableLocations().cend(),
+                             [](const LensLocation &l) { return l.kind == Kind::customFolder; }));
+    EXPECT_EQ(fs.scans.constLast().root, home.path());
+}
+
+// ---- Scans and the generation rule
+
+TEST_F(SpaceLensViewModelTest, ScanInstallsTheRootAsTheWholePathAndKeepsTheOldTreeWhileRescanning)
+{
+    QSignalSpy scanning(&vm, &SpaceLensViewModel::isScanningChanged);
+    load();
+    EXPECT_EQ(scanning.count(), 2);
+    EXPECT_EQ(fs.scans.at(0).root, home.path());
+    EXPECT_EQ(namesOf(vm.navigationPath()), QStringList{"u"});
+    EXPECT_EQ(vm.rootNode()->id, vm.currentNode()->id);
+
+    vm.drillDown(child(*vm.currentNode(), QStringLiteral("Photos")));
+    vm.setSelectedNode(vm.currentNode()->children.first());
+    vm.scanLocation();
+    // The folder on show stays while the rescan runs; the selection goes.
+    EXPECT_TRUE(vm.isScanning());
+    EXPECT_EQ(currentName(), QStringLiteral("Photos"));
+    EXPECT_FALSE(vm.selectedNode());
+    fs.finishScan(1, sampleTree(QStringLiteral("again")));
+    ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
+    EXPECT_EQ(namesOf(vm.navigationPath()), QStringList{"again"});
+}
+
+TEST_F(SpaceLensViewModelTest, SelectingALocationClearsTheTreeAtOnceAlsoWhenItIsTheCurrentOne)
+{
+    load();
+    vm.selectLocation(vm.currentLocation());
+    EXPECT_FALSE(vm.hasTree());
+    EXPECT_FALSE(vm.currentNode());
+    EXPECT_TRUE(vm.navigationPath().isEmpty());
+    EXPECT_TRUE(vm.isScanning());
+    EXPECT_EQ(fs.scans.size(), 2);
+}
+
+TEST_F(SpaceLensViewModelTest, OnlyTheLatestScanOrLoadInstallsItsTreeAndEndsTheBusyState)
+{
+    const SpaceLensNode home = sampleTree(QStringLiteral("home"));
+    const SpaceLensNode disk = sampleTree(QStringLiteral("disk"));
+
+    // A slow walk of the home folder, then the disk chosen: the first walk is cancelled, and
+    // when it still answers after the disk's walk, it changes nothing.
+    vm.scanLocation();
+    vm.selectLocation(QStringLiteral("/"));
+    EXPECT_TRUE(fs.wasCancelled(0));
+    fs.finishScan(1, disk);
+    ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
+    fs.finishScan(0, home);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(vm.rootNode()->name, QStringLiteral("disk"));
+    EXPECT_EQ(vm.currentLocation().id, QStringLiteral("/"));
+
+    // The older walk ending first neither installs its tree nor ends the busy state.
+    vm.scanLocation();
+    vm.selectLocation(QStringLiteral("userHome"));
+    fs.finishScan(2, disk);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(vm.isScanning());
+    EXPECT_FALSE(vm.hasTree());
+    fs.finishScan(3, home);
+    ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
+    EXPECT_EQ(vm.rootNode()->name, QStringLiteral("home"));
+
+    // A folder load is a walk of the same kind: a rescan supersedes it.
+    vm.drillDown(child(*vm.currentNode(), QStringLiteral("Videos")));
+    vm.scanLocation();
+    EXPECT_TRUE(fs.wasCancelled(4));
+    fs.finishScan(5, sampleTree(QStringLiteral("rescanned")));
+    ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
+    EXPECT_EQ(namesOf(vm.navigationPath()), QStringList{"rescanned"});
+}
+
+// ---- Drill-down and navigation
+
+TEST_F(SpaceLensViewModelTest, DrillDownEntersLoadedFoldersAtOnceAndLoadsChildlessOnesIntoACopy)
+{
+    load();
+    const SpaceLensNode root = *vm.rootNode();
+
+    vm.drillDown(child(root, QStringLiteral("Notes.txt")));
+    EXPECT_EQ(currentName(), QStringLiteral("u")); // a file does nothing
+
+    vm.drillDown(child(root, QStringLiteral("Photos")));
+    EXPECT_EQ(namesOf(vm.navigationPath()), (QStringList{"u", "Photos"}));
+    EXPECT_FALSE(vm.isScanning());
+    EXPECT_EQ(fs.scans.size(), 1);
+
+    // The album has no loaded children: it is walked two levels deep and entered as a copy.
+    const SpaceLensNode album = child(child(root, QStringLiteral("Photos")), QStringLiteral("2024"));
+    vm.drillDown(album);
+    EXPECT_TRUE(vm.isScanning());
+    ASSERT_EQ(fs.scans.size(), 2);
+    EXPECT_EQ(fs.scans.at(1).root, album.path);
+    EXPECT_EQ(fs.scans.at(1).depth, 2);
+    fs.finishScan(1, folder(QStringLiteral("walked"), 7, {file(QStringLiteral("a.jpg"), 4), file(QStringLiteral("b.jpg"), 3)}));
+    ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
+    EXPECT_EQ(namesOf(vm.navigationPath()), (QStringList{"u", "Photos", "2024"}));
+    EXPECT_EQ(vm.currentNode()->id, album.id);
+    EXPECT_EQ(vm.currentNode()->size, 40 * GB); // its own size stays
+    EXPECT_EQ(namesOf(vm.currentNode()->children), (QStringList{"a.jpg", "b.jpg"}));
+    // The tree itself is unchanged.
+    EXPECT_TRUE(child(child(*vm.rootNode(), QStringLiteral("Photos")), QStringLiteral("2024")).children.isEmpty());
+
+    // A folder listed with 0 bytes takes the walk's size; an empty one is entered empty.
+    vm.navigateToPathIndex(0);
+    SpaceLensNode zero = child(*vm.rootNode(), QStringLiteral("Videos"));
+    zero.size = 0;
+    vm.drillDown(zero);
+    fs.finishScan(2, folder(QStringLiteral("walked"), 0));
+    ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
+    EXPECT_EQ(currentName(), QStringLiteral("Videos"));
+    EXPECT_EQ(vm.currentNode()->size, 0);
+    EXPECT_TRUE(vm.currentNode()->children.isEmpty());
+    vm.navigateUp();
+    vm.drillDown(zero);
+    fs.finishScan(3, folder(QStringLiteral("walked"), 123, {file(QStringLiteral("x"), 123)}));
+    ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
+    EXPECT_EQ(vm.currentNode()->size, 123);
+}
+
+TEST_F(SpaceLensViewModelTest, ALoadEndingAfterTheUserLeftItsFolderIsDropped)
+{
+    load();
+    vm.drillDown(child(*vm.rootNode(), QStringLiteral("Photos")));
+    vm.drillDown(child(*vm.currentNode(), QStringLiteral("2023")));
+    vm.navigateUp();
+    fs.finishScan(1, folder(QStringLiteral("walked"), 5, {file(QStringLiteral("a"), 5)}));
+    ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
+    EXPECT_EQ(namesOf(vm.navigationPath()), QStringList{"u"});
+}
+
+TEST_F(SpaceLensViewModelTest, NavigationByPathIndexCutsThePathAndAlwaysClearsSelectionAndHover)
+{
+    load();
+    vm.drillDown(child(*vm.rootNode(), QStringLiteral("Photos")));
+    const SpaceLensNode album = vm.currentNode()->children.first();
+    QSignalSpy pathChanged(&vm, &SpaceLensViewModel::navigationPathChanged);
+
+    vm.setSelectedNode(album);
+    vm.setHoveredNode(album);
+    vm.navigateToPathIndex(1); // the folder already on show
+    EXPECT_EQ(namesOf(vm.navigationPath()), (QStringList{"u", "Photos"}));
+    EXPECT_FALSE(vm.selectedNode());
+    EXPECT_FALSE(vm.hoveredNode());
+    EXPECT_EQ(pathChanged.count(), 1);
+
+    vm.navigateToPathIndex(2);
+    vm.navigateToPathIndex(-1);
+    EXPECT_EQ(namesOf(vm.navigationPath()), (QStringList{"u", "Photos"}));
+
+    vm.navigateToPathIndex(0);
+    EXPECT_EQ(namesOf(vm.navigationPath()), QStringList{"u"});
+    EXPECT_EQ(currentName(), QStringLiteral("u"));
+    EXPECT_EQ(vm.parentName(), QString());
+
+    vm.drillDown(child(*vm.rootNode(), QStringLiteral("Photos")));
+    EXPECT_EQ(vm.parentName(), QStringLiteral("u"));
+    vm.setSelectedNode(album);
+    vm.navigateUp();
+    EXPECT_EQ(currentName(), QStringLiteral("u"));
+    EXPECT_FALSE(vm.selectedNode());
+}
+
+// ---- Collector
+
+TEST_F(SpaceLensViewModelTest, TogglingCollectsAtTheEndRemovesByIdAndOpensTheDrawer)
+{
+    load();
+    const SpaceLensNode photos = child(*vm.rootNode(), QStringLiteral("Photos"));
+    const SpaceLensNode notes = child(*vm.rootNode(), QStringLiteral("Notes.txt"));
+    EXPECT_FALSE(vm.isCollectorOpen());
+    vm.toggleInCollector(photos);
+    vm.toggleInCollector(notes);
+    EXPECT_TRUE(vm.isCollectorOpen());
+    vm.toggleInCollector(photos);
+    EXPECT_EQ(namesOf(vm.collector().nodes()), QStringList{"Notes.txt"});
+    vm.toggleInCollector(photos);
+    EXPECT_EQ(namesOf(vm.collector().nodes()), (QStringList{"Notes.txt", "Photos"}));
+    vm.addToCollector(photos);
+    EXPECT_EQ(vm.collectorCount(), 2);
+    EXPECT_EQ(vm.collectorSize(), 70 * GB);
+
+    vm.clearCollector();
+    EXPECT_EQ(vm.collectorCount(), 0);
+    EXPECT_TRUE(vm.isCollectorOpen()); // stays open
+}
+
+TEST_F(SpaceLensViewModelTest, ANodeInsideACollectedFolderIsNeverCountedTwice)
+{
+    load();
+    const SpaceLensNode photos = child(*vm.rootNode(), QStringLiteral("Photos"));
+    const SpaceLensNode album = child(photos, QStringLiteral("2024"));
+    const SpaceLensNode notes = child(*vm.rootNode(), QStringLiteral("Notes.txt"));
+
+    // The album first, then its folder: the folder takes the album's place in the total.
+    vm.addToCollector(album);
+    vm.addToCollector(notes);
+    EXPECT_EQ(vm.collectorSize(), 50 * GB);
+    vm.addToCollector(photos);
+    EXPECT_EQ(namesOf(vm.collector().nodes()), (QStringList{"Notes.txt", "Photos"}));
+    EXPECT_EQ(vm.collectorSize(), 70 * GB);
+
+    // With the folder collected, the album adds nothing but shows as going with it.
+    vm.drillDown(photos);
+    vm.toggleInCollector(album);
+    EXPECT_EQ(vm.collectorCount(), 2);
+    EXPECT_TRUE(vm.queuedIds().contains(album.idText()));
+    vm.removeFromCollector(photos);
+    EXPECT_FALSE(vm.queuedIds().contains(album.idText()));
+
+    // The same folder from a later scan (a new id, the same path) is held once.
+    SpaceLensNode again = photos;
+    again.id = QUuid::createUuid();
+    vm.addToCollector(photos);
+    vm.addToCollector(again);
+    EXPECT_EQ(vm.collectorCount(), 2);
+
+    // A sibling whose name starts like a collected folder is not inside it.
+    vm.clearCollector();
+    SpaceLensNode a = file(QStringLiteral("ab"), 1);
+    a.path = QStringLiteral("/x/a");
+    SpaceLensNode ab = file(QStringLiteral("ab"), 2);
+    ab.path = QStringLiteral("/x/ab");
+    vm.addToCollector(a);
+    vm.addToCollector(ab);
+    EXPECT_EQ(vm.collectorSize(), 3);
+}
+
+TEST_F(SpaceLensViewModelTest, TrashReportsMovedAndFailedItemsAfterItsRescan)
+{
+    load();
+    vm.addToCollector(child(*vm.rootNode(), QStringLiteral("Photos")));
+    vm.addToCollector(child(*vm.rootNode(), QStringLiteral("Notes.txt")));
+    vm.addToCollector(child(*vm.rootNode(), QStringLiteral("Videos")));
+    QSignalSpy trashed(&vm, &SpaceLensViewModel::collectorTrashed);
+
+    vm.trashCollector();
+    EXPECT_EQ(vm.collectorCount(), 0); // emptied at once, failures too
+    EXPECT_TRUE(vm.isTrashing());
+    vm.trashCollector(); // a second press while busy does nothing
+    ASSERT_EQ(fs.trashes.size(), 1);
+    EXPECT_EQ(namesOf(fs.trashed.at(0)), (QStringList{"Photos", "Notes.txt", "Videos"}));
+
+    fs.finishTrash(0, {70 * GB, 2, {{QStringLiteral("/u/Videos"), QStringLiteral("Permission denied")}}});
+    ASSERT_TRUE(waitUntil([&] { return fs.scans.size() == 2; }));
+    EXPECT_TRUE(vm.isTrashing()); // until the rescan ends
+    EXPECT_EQ(trashed.count(), 0);
+    fs.finishScan(1, sampleTree(QStringLiteral("after")));
+    ASSERT_TRUE(waitUntil([&] { return trashed.count() == 1; }));
+    EXPECT_FALSE(vm.isTrashing());
+    EXPECT_EQ(vm.rootNode()->name, QStringLiteral("after"));
+    EXPECT_EQ(vm.lastMovedBytes(), 70 * GB);
+    EXPECT_EQ(vm.lastMovedCount(), 2);
+    EXPECT_EQ(vm.lastFailedCount(), 1);
+    EXPECT_TRUE(vm.bannerIsWarning());
+    EXPECT_EQ(vm.bannerText(), QStringLiteral("Could not move 1 items to Trash"));
+    EXPECT_EQ(vm.bannerDetail(), QStringLiteral("Moved 70.0 GB to Trash"));
+    EXPECT_EQ(vm.cleanupReport()->failureCount(), 1);
+}
+
+TEST_F(SpaceLensViewModelTest, BannerSaysSuccessOnlyWhenSomethingMoved)
+{
+    struct Case {
+        CollectorTrashResult result;
+        bool warning;
+        const char *text;
+        const char *detail;
+    };
+    const Case cases[] = {
+        {{2048, 1, {}}, false, "Moved 2.00 KB to Trash", ""},
+        {{0, 0, {{"/a", "no"}, {"/b", "no"}}}, true, "Could not move 2 items to Trash", ""},
+    };
+    load();
+    for (const Case &c : cases) {
+        vm.addToCollector(child(*vm.rootNode(), QStringLiteral("Notes.txt")));
+        QSignalSpy trashed(&vm, &SpaceLensViewModel::collectorTrashed);
+        const qsizetype scansBefore = fs.scans.size();
+        vm.trashCollector();
+        fs.finishTrash(int(fs.trashes.size()) - 1, c.result);
+        ASSERT_TRUE(waitUntil([&] { return fs.scans.size() == scansBefore + 1; }));
+        fs.finishScan(int(fs.scans.size()) - 1, sampleTree());
+        ASSERT_TRUE(waitUntil([&] { return trashed.count() == 1; }));
+        EXPECT_EQ(vm.bannerIsWarning(), c.warning) << c.text;
+        EXPECT_EQ(vm.bannerText(), QString::fromUtf8(c.text));
+        EXPECT_EQ(vm.bannerDetail(), QString::fromUtf8(c.detail));
+    }
+}
+
+// ---- The move to the Trash itself
+
+TEST_F(SpaceLensViewModelTest, MovingNodesAsksTheDeletionLayerFirstAndCountsOnlyWhatWent)
+{
+    const QString kept = home.writeSizedFile(QStringLiteral("Projects/old.iso"), 4096);
+    const QString stuck = home.writeSizedFile(QStringLiteral("Projects/stuck.bin"), 100);
+    auto node = [](const QString &path, qint64 size, bool folderNode = false) {
+        SpaceLensNode n = folderNode ? folder(QFileInfo(path).fileName(), size) : file(QFileInfo(path).fileName(), size);
+        n.path = path;
+        return n;
+    };
+    const QList<SpaceLensNode> nodes{
+        node(QStringLiteral("/"), 1000, true),
+        node(home.path(), 1000, true),
+        node(home.makeDir(QStringLiteral("Documents")), 1000, true),
+        node(kept, 4096),
+        node(stuck, 100),
+    };
+    QStringList moved;
+    const CollectorTrashResult result = SpaceLensTrash::moveNodes(nodes, [&](const QString &path, QString *error) {
+        // Refused targets never reach the mover.
+        EXPECT_TRUE(path == kept || path == stuck) << path.toStdString();
+        if (path == stuck) {
+            *error = QStringLiteral("Device busy");
+            return false;
+        }
+        moved.append(path);
+        return true;
+    });
+    EXPECT_EQ(moved, QStringList{kept});
+    EXPECT_EQ(result.bytesMoved, 4096);
+    EXPECT_EQ(result.movedCount, 1);
+    ASSERT_EQ(result.failedCount(), 4);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(result.failures.at(i).message.startsWith(QStringLiteral("Operation blocked: "))) << i;
+    EXPECT_EQ(result.failures.at(3), (RemovalFailure{stuck, QStringLiteral("Device busy")}));
+
+    // The real mover puts the file in the home folder's Trash.
+    const CollectorTrashResult real = SpaceLensTrash::moveNodes({node(kept, 4096)});
+    EXPECT_EQ(real.movedCount, 1);
+    EXPECT_FALSE(QFileInfo::exists(kept));
+    EXPECT_TRUE(QFileInfo::exists(home.filePath(QStringLiteral(".local/share/Trash/files/old.iso"))));
+}
+
+// ---- The scanning placeholder's rings
+
+TEST(SpaceLensSkeletonRings, SegmentsAreInsetFromTheirSpansAndLeaveTheGapLeftOfTheTop)
+{
+    const QList<SpaceLensSkeletonRings::Segment> &segments = SpaceLensSkeletonRings::segments();
+    ASSERT_EQ(segments.size(), 18);
+    struct Case {
+        int index;
+        double from;
+        double to;
+        bool inner;
+    };
+    const Case cases[] = {{0, -89.6, 2.6, true}, {5, 248.4, 267.6, true}, {6, -89.7, -45.3, false}, {17, 259.3, 267.7, false}};
+    for (const Case &c : cases) {
+        EXPECT_NEAR(segments.at(c.index).from, c.from, 1e-9) << c.index;
+        EXPECT_NEAR(segments.at(c.index).to, c.to, 1e-9) << c.index;
+        EXPECT_EQ(segments.at(c.index).inner, c.inner) << c.index;
+    }
+    for (const SpaceLensSkeletonRings::Segment &segment : segments) {
+        EXPECT_LT(segment.from, segment.to);
+        EXPECT_LT(segment.to, 268.0); // 268 to 270 stays empty
+    }
+    EXPECT_DOUBLE_EQ(SpaceLensSkeletonRings::opacity(true, 0), 0.05);
+    EXPECT_DOUBLE_EQ(SpaceLensSkeletonRings::opacity(true, 1), 0.14);
+    EXPECT_DOUBLE_EQ(SpaceLensSkeletonRings::opacity(false, 1), 0.10);
+}

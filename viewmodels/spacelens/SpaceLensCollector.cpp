@@ -1,0 +1,85 @@
+#include "viewmodels/spacelens/SpaceLensCollector.h"
+
+#include "core/platform/Console.h"
+#include "core/platform/FileOps.h"
+#include "core/platform/Paths.h"
+#include "core/services/FileRemover.h"
+
+#include <algorithm>
+
+qint64 SpaceLensCollector::totalSize() const
+{
+    qint64 total = 0;
+    for (const SpaceLensNode &node : m_nodes)
+        total += std::max<qint64>(node.size, 0);
+    return total;
+}
+
+bool SpaceLensCollector::contains(const QUuid &id) const
+{
+    return std::any_of(m_nodes.cbegin(), m_nodes.cend(), [&](const SpaceLensNode &node) { return node.id == id; });
+}
+
+bool SpaceLensCollector::covers(const QString &path) const
+{
+    return std::any_of(m_nodes.cbegin(), m_nodes.cend(),
+                       [&](const SpaceLensNode &node) { return Paths::isSameOrInside(path, node.path); });
+}
+
+QStringList SpaceLensCollector::ids() const
+{
+    QStringList result;
+    result.reserve(m_nodes.size());
+    for (const SpaceLensNode &node : m_nodes)
+        result.append(node.idText());
+    return result;
+}
+
+bool SpaceLensCollector::add(const SpaceLensNode &node)
+{
+    if (node.id.isNull() || contains(node.id) || covers(node.path))
+        return false;
+    m_nodes.removeIf([&](const SpaceLensNode &held) { return Paths::isSameOrInside(held.path, node.path); });
+    m_nodes.append(node);
+    return true;
+}
+
+bool SpaceLensCollector::remove(const QUuid &id)
+{
+    return m_nodes.removeIf([&](const SpaceLensNode &node) { return node.id == id; }) > 0;
+}
+
+bool SpaceLensCollector::clear()
+{
+    if (m_nodes.isEmpty())
+        return false;
+    m_nodes.clear();
+    return true;
+}
+
+namespace SpaceLensTrash {
+
+CollectorTrashResult moveNodes(const QList<SpaceLensNode> &nodes, const MoveToTrash &move)
+{
+    CollectorTrashResult result;
+    for (const SpaceLensNode &node : nodes) {
+        QString error;
+        bool moved = false;
+        if (const std::optional<FileRemoverError> refusal = FileRemover::validateDeletionTarget(node.path))
+            error = refusal->description();
+        else
+            moved = move ? move(node.path, &error) : FileOps::moveToTrash(node.path, &error);
+        if (!moved) {
+            if (error.isEmpty())
+                error = QStringLiteral("The item could not be moved to the Trash.");
+            Console::printLine(QStringLiteral("Failed to trash item %1: %2").arg(node.url().toString(), error));
+            result.failures.append({node.path, error});
+            continue;
+        }
+        result.bytesMoved += std::max<qint64>(node.size, 0);
+        ++result.movedCount;
+    }
+    return result;
+}
+
+} // namespace SpaceLensTrash

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/models/SpaceLensNode.h"
+#include "core/services/RemovalResult.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+#include <functional>
+
+// The nodes the user gathered for the Trash, in the order they were added. A node is held
+// once: a second node with its id, or one that lies inside a folder already gathered (by
+// path), adds nothing, and gathering a folder drops what was gathered inside it, so the total
+// counts every byte once. Main thread only.
+class SpaceLensCollector
+{
+public:
+    const QList<SpaceLensNode> &nodes() const { return m_nodes; }
+    bool isEmpty() const { return m_nodes.isEmpty(); }
+    int count() const { return int(m_nodes.size()); }
+    qint64 totalSize() const;
+
+    bool contains(const QUuid &id) const;
+    // Whether the path is gathered, itself or inside a gathered folder.
+    bool covers(const QString &path) const;
+    QStringList ids() const;
+
+    // Each returns whether the collector changed.
+    bool add(const SpaceLensNode &node);
+    bool remove(const QUuid &id);
+    bool clear();
+
+private:
+    QList<SpaceLensNode> m_nodes;
+};
+
+// What a move of gathered nodes to the Trash did: the bytes and the count of the nodes that
+// went, and every node that stayed with the reason.
+struct CollectorTrashResult {
+    qint64 bytesMoved = 0;
+    int movedCount = 0;
+    QList<RemovalFailure> failures;
+
+    int failedCount() const { return int(failures.size()); }
+    RemovalResult removal() const { return {bytesMoved, failures}; }
+
+    friend bool operator==(const CollectorTrashResult &, const CollectorTrashResult &) = default;
+};
+
+namespace SpaceLensTrash {
+
+// Moves one item to the Trash; false with a message when it stayed.
+using MoveToTrash = std::function<bool(const QString &path, QString *error)>;
+
+// Moves each node to the Trash in order, through the deletion layer's checks first: a refused
+// node counts as a failure with the refusal's message and is not touched. Each failure is
+// printed ("Failed to trash item <url>: <reason>") and the rest go on. Blocking: run it off the
+// main thread. An empty `move` is the freedesktop Trash.
+CollectorTrashResult moveNodes(const QList<SpaceLensNode> &nodes, const MoveToTrash &move = {});
+
+} // namespace SpaceLensTrash

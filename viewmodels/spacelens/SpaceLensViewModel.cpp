@@ -1,0 +1,430 @@
+#include "viewmodels/spacelens/SpaceLensViewModel.h"
+
+#include "core/engines/SpaceLensEngine.h"
+#include "core/platform/Paths.h"
+#include "core/services/ByteFormatter.h"
+
+#include <QThreadPool>
+#include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+std::optional<SpaceLensNode> nodeFrom(const QVariant &value)
+{
+    if (value.metaType() != QMetaType::fromType<SpaceLensNode>())
+        return std::nullopt;
+    return value.value<SpaceLensNode>();
+}
+
+QVariant nodeValue(const std::optional<SpaceLensNode> &node)
+{
+    return node ? QVariant::fromValue(*node) : QVariant::fromValue(nullptr);
+}
+
+// Optional nodes differ when one is absent and the other not, or in id or location.
+bool sameNode(const std::optional<SpaceLensNode> &a, const std::optional<SpaceLensNode> &b)
+{
+    return a.has_value() == b.has_value() && (!a || *a == *b);
+}
+
+} // namespace
+
+SpaceLensViewModel::SpaceLensViewModel(QObject *parent)
+    : QObject(parent)
+    , m_source(SpaceLensLocations::Source::system())
+    , m_tracker(new OperationTracker(this))
+    , m_report(new CleanupReport(this))
+    , m_location(SpaceLensLocations::initialLocation(m_source.homePath))
+{
+    connect(m_tracker, &OperationTracker::isScanningChanged, this, &SpaceLensViewModel::isScanningChanged);
+    connect(m_tracker, &OperationTracker::isCleaningChanged, this, &SpaceLensViewModel::isTrashingChanged);
+    refreshLocations();
+}
+
+SpaceLensViewModel::~SpaceLensViewModel()
+{
+    // A running walk stops at its next entry; the engine, whose destructor waits for it, is let
+    // go on a worker so that closing the screen never waits.
+    m_tracker->cancelScan();
+    if (m_engine && m_tracker->pendingFutures() > 0)
+        QThreadPool::globalInstance()->start([engine = std::move(m_engine)]() mutable { engine.reset(); });
+}
+
+QString SpaceLensViewModel::viewModeRawValue(ViewMode mode)
+{
+    return mode == ViewMode::Sunburst ? QStringLiteral("Sunburst") : QStringLiteral("List Breakdown");
+}
+
+void SpaceLensViewModel::setOperations(Operations operations) { m_operations = std::move(operations); }
+
+void SpaceLensViewModel::setLocationSource(SpaceLensLocations::Source source)
+{
+    m_source = std::move(source);
+    if (!m_root && m_tracker->scanGeneration() == 0)
+        setCurrentLocation(SpaceLensLocations::initialLocation(m_source.homePath));
+    refreshLocations();
+}
+
+SpaceLensViewModel::Operations &SpaceLensViewModel::operations()
+{
+    if (!m_operations) {
+        m_engine = std::make_shared<SpaceLensEngine>();
+        SpaceLensEngine *engine = m_engine.get();
+        m_operations = Operations{
+            [engine](const QString &root, int maxDepth) { return engine->scan(root, maxDepth); },
+            [](const QList<SpaceLensNode> &nodes) {
+                return QtConcurrent::run([nodes] { return SpaceLensTrash::moveNodes(nodes); });
+            },
+        };
+    }
+    return *m_operations;
+}
+
+// ---- Values for the views
+
+QVariant SpaceLensViewModel::currentNodeValue() const { return nodeValue(m_current); }
+QVariant SpaceLensViewModel::selectedNodeValue() const { return nodeValue(m_selected); }
+QVariant SpaceLensViewModel::hoveredNodeValue() const { return nodeValue(m_hovered); }
+void SpaceLensViewModel::setSelectedNodeValue(const QVariant &node) { setSelectedNode(nodeFrom(node)); }
+void SpaceLensViewModel::setHoveredNodeValue(const QVariant &node) { setHoveredNode(nodeFrom(node)); }
+
+void SpaceLensViewModel::setSelectedNode(const std::optional<SpaceLensNode> &node)
+{
+    if (sameNode(node, m_selected))
+        return;
+    m_selected = node;
+    emit selectedNodeChanged();
+}
+
+void SpaceLensViewModel::setHoveredNode(const std::optional<SpaceLensNode> &node)
+{
+    if (sameNode(node, m_hovered))
+        return;
+    m_hovered = node;
+    emit hoveredNodeChanged();
+}
+
+void SpaceLensViewModel::setViewMode(ViewMode mode)
+{
+    if (mode == m_viewMode)
+        return;
+    m_viewMode = mode;
+    emit viewModeChanged();
+}
+
+QVariantList SpaceLensViewModel::breadcrumbs() const
+{
+    QVariantList crumbs;
+    for (const SpaceLensNode &node : m_path)
+        crumbs.append(QVariantMap{{QStringLiteral("name"), node.name}, {QStringLiteral("isDirectory"), node.isDirectory}});
+    return crumbs;
+}
+
+QString SpaceLensViewModel::parentName() const
+{
+    return m_path.size() >= 2 ? m_path.at(m_path.size() - 2).name : QString();
+}
+
+QVariantMap SpaceLensViewModel::currentLocationValue() const { return SpaceLensLocations::toVariant(m_location); }
+
+QVariantList SpaceLensViewModel::availableLocationsValue() const
+{
+    QVariantList values;
+    for (const LensLocation &location : m_locations)
+        values.append(SpaceLensLocations::toVariant(location));
+    return values;
+}
+
+QVariantList SpaceLensViewModel::locationMenuRows() const
+{
+    return SpaceLensLocations::menuRows(m_locations, m_location.id);
+}
+
+QVariantList SpaceLensViewModel::collectorValue() const
+{
+    QVariantList values;
+    for (const SpaceLensNode &node : m_collector.nodes())
+        values.append(QVariant::fromValue(node));
+    return values;
+}
+
+QString SpaceLensViewModel::bannerText() const
+{
+    if (m_lastTrash.failedCount() > 0)
+        return QStringLiteral("Could not move %1 items to Trash").arg(m_lastTrash.failedCount());
+    return QStringLiteral("Moved %1 to Trash").arg(formatBytes(m_lastTrash.bytesMoved));
+}
+
+QString SpaceLensViewModel::bannerDetail() const
+{
+    // Beside a warning, what did go.
+    if (m_lastTrash.failedCount() > 0 && m_lastTrash.movedCount > 0)
+        return QStringLiteral("Moved %1 to Trash").arg(formatBytes(m_lastTrash.bytesMoved));
+    return {};
+}
+
+// ---- Locations
+
+void SpaceLensViewModel::setCurrentLocation(const LensLocation &location)
+{
+    if (location == m_location)
+        return;
+    m_location = location;
+    emit currentLocationChanged();
+    emit locationMenuRowsChanged();
+}
+
+void SpaceLensViewModel::refreshLocations()
+{
+    QList<LensLocation> locations = SpaceLensLocations::list(m_source, m_location);
+    if (LensLocation::arrayEquals(locations, m_locations))
+        return;
+    m_locations = std::move(locations);
+    emit availableLocationsChanged();
+    emit locationMenuRowsChanged();
+}
+
+void SpaceLensViewModel::selectLocation(const LensLocation &location)
+{
+    setCurrentLocation(location);
+    const bool hadTree = m_root.has_value();
+    m_root.reset();
+    const bool hadCurrent = m_current.has_value();
+    m_current.reset();
+    if (hadTree)
+        emit treeChanged();
+    if (hadCurrent)
+        emit currentNodeChanged();
+    setPath({});
+    refreshLocations();
+    scanLocation();
+}
+
+void SpaceLensViewModel::selectLocation(const QString &id)
+{
+    for (const LensLocation &location : m_locations) {
+        if (location.id == id) {
+            selectLocation(location);
+            return;
+        }
+    }
+}
+
+void SpaceLensViewModel::chooseCustomFolder(const QString &pathOrUrl)
+{
+    const QUrl url(pathOrUrl);
+    const QString path = url.isLocalFile() ? url.toLocalFile() : pathOrUrl;
+    if (path.isEmpty())
+        return;
+    selectLocation(SpaceLensLocations::customFolder(path));
+}
+
+// ---- Scans and navigation
+
+void SpaceLensViewModel::scanLocation() { startScan(); }
+
+void SpaceLensViewModel::startScan(std::function<void()> ended)
+{
+    clearFocus();
+    m_tracker->scan(
+        operations().scan(m_location.path, scanDepth),
+        [this](std::optional<SpaceLensNode> root) {
+            if (root)
+                installTree(*root);
+        },
+        std::move(ended));
+}
+
+void SpaceLensViewModel::installTree(const SpaceLensNode &root)
+{
+    m_root = root;
+    emit treeChanged();
+    m_current = root;
+    emit currentNodeChanged();
+    setPath({root});
+    clearFocus();
+    updateQueuedIds();
+}
+
+void SpaceLensViewModel::setPath(QList<SpaceLensNode> path)
+{
+    // Storing the path notifies also when it holds the same nodes: a cut back to the last
+    // crumb is a navigation too.
+    m_path = std::move(path);
+    emit navigationPathChanged();
+}
+
+void SpaceLensViewModel::clearFocus()
+{
+    setHoveredNode(std::nullopt);
+    setSelectedNode(std::nullopt);
+}
+
+void SpaceLensViewModel::drillDown(const QVariant &node)
+{
+    if (const std::optional<SpaceLensNode> value = nodeFrom(node))
+        drillDown(*value);
+}
+
+void SpaceLensViewModel::drillDown(const SpaceLensNode &node)
+{
+    if (!node.isDirectory)
+        return;
+    if (!node.children.isEmpty()) {
+        navigateTo(node);
+        return;
+    }
+    // A folder below the loaded depth (or an empty one) is measured now and entered as a copy
+    // holding its children, unless the user has left the folder it was opened from meanwhile.
+    const std::optional<QUuid> openedFrom = m_current ? std::optional<QUuid>(m_current->id) : std::nullopt;
+    m_tracker->scan(operations().scan(node.path, scanDepth), [this, node, openedFrom](std::optional<SpaceLensNode> loaded) {
+        if (!loaded)
+            return;
+        const std::optional<QUuid> here = m_current ? std::optional<QUuid>(m_current->id) : std::nullopt;
+        if (here != openedFrom)
+            return;
+        SpaceLensNode copy = node;
+        copy.children = loaded->children;
+        if (copy.size == 0)
+            copy.size = loaded->size;
+        navigateTo(copy);
+    });
+}
+
+void SpaceLensViewModel::navigateTo(const SpaceLensNode &node)
+{
+    QList<SpaceLensNode> path = m_path;
+    path.append(node);
+    setPath(std::move(path));
+    m_current = node;
+    emit currentNodeChanged();
+    clearFocus();
+    updateQueuedIds();
+}
+
+void SpaceLensViewModel::navigateUp()
+{
+    QList<SpaceLensNode> path = m_path;
+    if (!path.isEmpty())
+        path.removeLast();
+    const std::optional<SpaceLensNode> current = path.isEmpty() ? std::nullopt : std::optional(path.constLast());
+    setPath(std::move(path));
+    const bool changed = !sameNode(current, m_current);
+    m_current = current;
+    if (changed)
+        emit currentNodeChanged();
+    clearFocus();
+    updateQueuedIds();
+}
+
+void SpaceLensViewModel::navigateToPathIndex(int index)
+{
+    if (index < 0 || index >= m_path.size())
+        return;
+    setPath(m_path.mid(0, index + 1));
+    const bool changed = !sameNode(m_path.constLast(), m_current);
+    m_current = m_path.constLast();
+    if (changed)
+        emit currentNodeChanged();
+    clearFocus();
+    updateQueuedIds();
+}
+
+// ---- Collector
+
+void SpaceLensViewModel::toggleInCollector(const QVariant &node)
+{
+    if (const std::optional<SpaceLensNode> value = nodeFrom(node))
+        toggleInCollector(*value);
+}
+
+void SpaceLensViewModel::toggleInCollector(const SpaceLensNode &node)
+{
+    if (m_collector.contains(node.id))
+        removeFromCollector(node);
+    else
+        addToCollector(node);
+}
+
+void SpaceLensViewModel::addToCollector(const SpaceLensNode &node)
+{
+    if (!m_collector.add(node))
+        return;
+    collectorUpdated();
+    if (!m_collectorOpen) {
+        m_collectorOpen = true;
+        emit isCollectorOpenChanged();
+    }
+}
+
+void SpaceLensViewModel::removeFromCollector(const QVariant &node)
+{
+    if (const std::optional<SpaceLensNode> value = nodeFrom(node))
+        removeFromCollector(*value);
+}
+
+void SpaceLensViewModel::removeFromCollector(const SpaceLensNode &node)
+{
+    if (m_collector.remove(node.id))
+        collectorUpdated();
+}
+
+void SpaceLensViewModel::clearCollector()
+{
+    if (m_collector.clear())
+        collectorUpdated();
+}
+
+void SpaceLensViewModel::collectorUpdated()
+{
+    emit collectorChanged();
+    updateQueuedIds();
+}
+
+void SpaceLensViewModel::updateQueuedIds()
+{
+    QStringList ids = m_collector.ids();
+    if (m_current) {
+        for (const SpaceLensNode &child : m_current->children) {
+            if (!m_collector.contains(child.id) && m_collector.covers(child.path))
+                ids.append(child.idText());
+        }
+    }
+    if (ids == m_queuedIds)
+        return;
+    m_queuedIds = std::move(ids);
+    emit queuedIdsChanged();
+}
+
+void SpaceLensViewModel::trashCollector()
+{
+    if (isTrashing())
+        return;
+    const QList<SpaceLensNode> nodes = m_collector.nodes();
+    // The collector empties at once, failed nodes too: the rescan shows what is still there.
+    m_collector.clear();
+    collectorUpdated();
+    m_tracker->clean(operations().trash(nodes),
+                     [this, nodes](std::optional<CollectorTrashResult> result, OperationTracker::CleanupHold hold) {
+                         if (!result) {
+                             // The mover gave no answer: nothing is known to have moved.
+                             result = CollectorTrashResult{};
+                             for (const SpaceLensNode &node : nodes)
+                                 result->failures.append({node.path, QStringLiteral("The move to the Trash did not finish.")});
+                         }
+                         finishTrash(*result, std::move(hold));
+                     });
+}
+
+void SpaceLensViewModel::finishTrash(const CollectorTrashResult &result, OperationTracker::CleanupHold hold)
+{
+    m_lastTrash = result;
+    emit lastTrashChanged();
+    m_report->report(result.removal());
+    // The move counts until its rescan has ended; then the screen shows the banner.
+    startScan([this, hold = std::move(hold)]() mutable {
+        hold.reset();
+        emit collectorTrashed();
+    });
+}

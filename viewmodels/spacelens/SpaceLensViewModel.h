@@ -1,0 +1,215 @@
+#pragma once
+
+#include "core/models/SpaceLensNode.h"
+#include "viewmodels/shared/CleanupReport.h"
+#include "viewmodels/shared/OperationTracker.h"
+#include "viewmodels/spacelens/SpaceLensCollector.h"
+#include "viewmodels/spacelens/SpaceLensLocations.h"
+
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class SpaceLensEngine;
+
+// The state of the Disk Explorer screen: the places it can scan and the current one, the size
+// tree of that place two levels deep, the folder on show with the path that led there, the view
+// mode, the selected and hovered nodes, and the collector of nodes gathered for the Trash.
+// Folders below the loaded depth are measured when opened and entered as a copy that holds
+// their children; the tree itself is not changed.
+//
+// Main thread only. Scans and folder loads share one generation (OperationTracker): the latest
+// started installs its tree and ends the busy state, and a superseded walk is cancelled. A load
+// whose folder the user has left by the time it ends is dropped. The move to the Trash goes
+// through the deletion layer's checks, runs off the main thread, empties the collector, rescans
+// the current place and then reports what moved and what stayed (`collectorTrashed`). Nothing
+// here records reclaimed bytes.
+class SpaceLensViewModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(bool isScanning READ isScanning NOTIFY isScanningChanged)
+    Q_PROPERTY(bool isTrashing READ isTrashing NOTIFY isTrashingChanged)
+    Q_PROPERTY(bool hasTree READ hasTree NOTIFY treeChanged)
+    // SpaceLensNode values, or null.
+    Q_PROPERTY(QVariant currentNode READ currentNodeValue NOTIFY currentNodeChanged)
+    Q_PROPERTY(QVariant selectedNode READ selectedNodeValue WRITE setSelectedNodeValue NOTIFY selectedNodeChanged)
+    Q_PROPERTY(QVariant hoveredNode READ hoveredNodeValue WRITE setHoveredNodeValue NOTIFY hoveredNodeChanged)
+    // The path from the root to the folder on show: [{name, isDirectory}].
+    Q_PROPERTY(QVariantList breadcrumbs READ breadcrumbs NOTIFY navigationPathChanged)
+    Q_PROPERTY(int pathLength READ pathLength NOTIFY navigationPathChanged)
+    // The folder before the one on show; empty with fewer than two.
+    Q_PROPERTY(QString parentName READ parentName NOTIFY navigationPathChanged)
+    Q_PROPERTY(ViewMode viewMode READ viewMode WRITE setViewMode NOTIFY viewModeChanged)
+    // {id, name, path, kind, icon, subtitle, isDisk}
+    Q_PROPERTY(QVariantMap currentLocation READ currentLocationValue NOTIFY currentLocationChanged)
+    Q_PROPERTY(QVariantList availableLocations READ availableLocationsValue NOTIFY availableLocationsChanged)
+    // The location menu's headings and entries (SpaceLensLocations::menuRows).
+    Q_PROPERTY(QVariantList locationMenuRows READ locationMenuRows NOTIFY locationMenuRowsChanged)
+    // The gathered nodes in the order added (SpaceLensNode values).
+    Q_PROPERTY(QVariantList collector READ collectorValue NOTIFY collectorChanged)
+    Q_PROPERTY(int collectorCount READ collectorCount NOTIFY collectorChanged)
+    Q_PROPERTY(qint64 collectorSize READ collectorSize NOTIFY collectorChanged)
+    // Ids of the nodes that go with the collector: those gathered, and the children of the
+    // folder on show that lie inside a gathered folder.
+    Q_PROPERTY(QStringList queuedIds READ queuedIds NOTIFY queuedIdsChanged)
+    Q_PROPERTY(bool isCollectorOpen READ isCollectorOpen NOTIFY isCollectorOpenChanged)
+    // What the last move to the Trash left behind, with the reasons.
+    Q_PROPERTY(CleanupReport *cleanupReport READ cleanupReport CONSTANT)
+    Q_PROPERTY(qint64 lastMovedBytes READ lastMovedBytes NOTIFY lastTrashChanged)
+    Q_PROPERTY(int lastMovedCount READ lastMovedCount NOTIFY lastTrashChanged)
+    Q_PROPERTY(int lastFailedCount READ lastFailedCount NOTIFY lastTrashChanged)
+    // The banner after a move: "Moved <bytes> to Trash", or the warning when items stayed.
+    Q_PROPERTY(QString bannerText READ bannerText NOTIFY lastTrashChanged)
+    Q_PROPERTY(QString bannerDetail READ bannerDetail NOTIFY lastTrashChanged)
+    Q_PROPERTY(bool bannerIsWarning READ bannerIsWarning NOTIFY lastTrashChanged)
+
+public:
+    enum class ViewMode { Sunburst, List };
+    Q_ENUM(ViewMode)
+
+    static constexpr int scanDepth = 2;
+
+    // What the model asks of the file system; tests and rendering fixtures put their own in.
+    struct Operations {
+        std::function<QFuture<SpaceLensNode>(const QString &root, int maxDepth)> scan;
+        std::function<QFuture<CollectorTrashResult>(const QList<SpaceLensNode> &nodes)> trash;
+    };
+
+    explicit SpaceLensViewModel(QObject *parent = nullptr);
+    ~SpaceLensViewModel() override;
+
+    static QString viewModeRawValue(ViewMode mode);
+
+    // Replaces the walker and the mover (the model's own engine is then never made).
+    void setOperations(Operations operations);
+    // Replaces where the places come from, lists them again and starts from the new home
+    // folder when no scan has run yet.
+    void setLocationSource(SpaceLensLocations::Source source);
+
+    bool isScanning() const { return m_tracker->isScanning(); }
+    bool isTrashing() const { return m_tracker->isCleaning(); }
+    bool hasTree() const { return m_root.has_value(); }
+    const std::optional<SpaceLensNode> &rootNode() const { return m_root; }
+    const std::optional<SpaceLensNode> &currentNode() const { return m_current; }
+    const QList<SpaceLensNode> &navigationPath() const { return m_path; }
+    const std::optional<SpaceLensNode> &selectedNode() const { return m_selected; }
+    const std::optional<SpaceLensNode> &hoveredNode() const { return m_hovered; }
+    void setSelectedNode(const std::optional<SpaceLensNode> &node);
+    void setHoveredNode(const std::optional<SpaceLensNode> &node);
+    ViewMode viewMode() const { return m_viewMode; }
+    void setViewMode(ViewMode mode);
+    const LensLocation &currentLocation() const { return m_location; }
+    const QList<LensLocation> &availableLocations() const { return m_locations; }
+    const SpaceLensCollector &collector() const { return m_collector; }
+    bool isCollectorOpen() const { return m_collectorOpen; }
+    CleanupReport *cleanupReport() const { return m_report; }
+    const CollectorTrashResult &lastTrash() const { return m_lastTrash; }
+
+    QVariant currentNodeValue() const;
+    QVariant selectedNodeValue() const;
+    void setSelectedNodeValue(const QVariant &node);
+    QVariant hoveredNodeValue() const;
+    void setHoveredNodeValue(const QVariant &node);
+    QVariantList breadcrumbs() const;
+    int pathLength() const { return int(m_path.size()); }
+    QString parentName() const;
+    QVariantMap currentLocationValue() const;
+    QVariantList availableLocationsValue() const;
+    QVariantList locationMenuRows() const;
+    QVariantList collectorValue() const;
+    int collectorCount() const { return m_collector.count(); }
+    qint64 collectorSize() const { return m_collector.totalSize(); }
+    QStringList queuedIds() const { return m_queuedIds; }
+    qint64 lastMovedBytes() const { return m_lastTrash.bytesMoved; }
+    int lastMovedCount() const { return m_lastTrash.movedCount; }
+    int lastFailedCount() const { return m_lastTrash.failedCount(); }
+    QString bannerText() const;
+    QString bannerDetail() const;
+    bool bannerIsWarning() const { return m_lastTrash.failedCount() > 0; }
+
+    Q_INVOKABLE void refreshLocations();
+    // Scans the place anew, also when it is the current one; the tree is cleared at once.
+    void selectLocation(const LensLocation &location);
+    // A place of `availableLocations` by id; an unknown id changes nothing.
+    Q_INVOKABLE void selectLocation(const QString &id);
+    // A folder from the folder chooser (a path or a file URL); empty changes nothing.
+    Q_INVOKABLE void chooseCustomFolder(const QString &pathOrUrl);
+    Q_INVOKABLE void scanLocation();
+
+    void drillDown(const SpaceLensNode &node);
+    Q_INVOKABLE void drillDown(const QVariant &node);
+    void navigateTo(const SpaceLensNode &node);
+    Q_INVOKABLE void navigateUp();
+    // Out of range changes nothing.
+    Q_INVOKABLE void navigateToPathIndex(int index);
+
+    void toggleInCollector(const SpaceLensNode &node);
+    Q_INVOKABLE void toggleInCollector(const QVariant &node);
+    void addToCollector(const SpaceLensNode &node);
+    void removeFromCollector(const SpaceLensNode &node);
+    Q_INVOKABLE void removeFromCollector(const QVariant &node);
+    Q_INVOKABLE void clearCollector();
+    // Moves every gathered node to the Trash; does nothing while a move runs.
+    Q_INVOKABLE void trashCollector();
+
+signals:
+    void isScanningChanged();
+    void isTrashingChanged();
+    void treeChanged();
+    void currentNodeChanged();
+    void selectedNodeChanged();
+    void hoveredNodeChanged();
+    void navigationPathChanged();
+    void viewModeChanged();
+    void currentLocationChanged();
+    void availableLocationsChanged();
+    void locationMenuRowsChanged();
+    void collectorChanged();
+    void queuedIdsChanged();
+    void isCollectorOpenChanged();
+    void lastTrashChanged();
+    // A move to the Trash ended, after its rescan.
+    void collectorTrashed();
+
+private:
+    Operations &operations();
+    void setCurrentLocation(const LensLocation &location);
+    // Scans the current place; `ended` runs when that scan is over, superseded or not.
+    void startScan(std::function<void()> ended = {});
+    void installTree(const SpaceLensNode &root);
+    void setPath(QList<SpaceLensNode> path);
+    void clearFocus();
+    void collectorUpdated();
+    void updateQueuedIds();
+    void finishTrash(const CollectorTrashResult &result, OperationTracker::CleanupHold hold);
+
+    SpaceLensLocations::Source m_source;
+    std::shared_ptr<SpaceLensEngine> m_engine;
+    std::optional<Operations> m_operations;
+    OperationTracker *m_tracker = nullptr;
+    CleanupReport *m_report = nullptr;
+
+    std::optional<SpaceLensNode> m_root;
+    std::optional<SpaceLensNode> m_current;
+    QList<SpaceLensNode> m_path;
+    std::optional<SpaceLensNode> m_selected;
+    std::optional<SpaceLensNode> m_hovered;
+    ViewMode m_viewMode = ViewMode::Sunburst;
+    LensLocation m_location;
+    QList<LensLocation> m_locations;
+    SpaceLensCollector m_collector;
+    QStringList m_queuedIds;
+    bool m_collectorOpen = false;
+    CollectorTrashResult m_lastTrash;
+};
