@@ -11,6 +11,8 @@ MenuItem {
     property string symbol
     property bool destructive: false
     property string shortcutText
+    // A mark at the trailing edge (the current choice's "checkmark"), in place of a shortcut.
+    property string trailingSymbol
 
     readonly property color foreground: item.highlighted ? "white" : (item.destructive ? Theme.red : Theme.primary)
 
@@ -21,6 +23,7 @@ MenuItem {
 
     implicitWidth: leftPadding + rightPadding + titleRow.implicitWidth
                    + (shortcutText !== "" ? keys.implicitWidth + 32 : 0)
+                   + (trailingSymbol !== "" ? 32 : 0)
 
     contentItem: Item {
         implicitHeight: titleRow.implicitHeight
@@ -52,6 +55,14 @@ MenuItem {
         text: item.shortcutText
         font.pixelSize: Typography.callout
         color: item.highlighted ? Theme.alpha(Qt.color("white"), 0.8) : Theme.secondary
+    }
+    SymbolImage {
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.right: parent.right
+        visible: item.trailingSymbol !== "" && item.shortcutText === ""
+        name: item.trailingSymbol
+        size: Typography.callout
+        color: item.foreground
     }
     }
     indicator: null

@@ -190,13 +190,9 @@ void SpaceLensViewModel::selectLocation(const LensLocation &location)
     setCurrentLocation(location);
     const bool hadTree = m_root.has_value();
     m_root.reset();
-    const bool hadCurrent = m_current.has_value();
-    m_current.reset();
+    navigate({});
     if (hadTree)
         emit treeChanged();
-    if (hadCurrent)
-        emit currentNodeChanged();
-    setPath({});
     refreshLocations();
     scanLocation();
 }
@@ -239,20 +235,24 @@ void SpaceLensViewModel::startScan(std::function<void()> ended)
 void SpaceLensViewModel::installTree(const SpaceLensNode &root)
 {
     m_root = root;
+    navigate({root});
     emit treeChanged();
-    m_current = root;
-    emit currentNodeChanged();
-    setPath({root});
-    clearFocus();
-    updateQueuedIds();
 }
 
-void SpaceLensViewModel::setPath(QList<SpaceLensNode> path)
+void SpaceLensViewModel::navigate(QList<SpaceLensNode> path)
 {
-    // Storing the path notifies also when it holds the same nodes: a cut back to the last
-    // crumb is a navigation too.
+    // The path, the folder on show and the cleared focus are all in place before anyone hears
+    // of the move. Storing the path notifies also when it holds the same nodes: a cut back to
+    // the last crumb is a navigation too.
     m_path = std::move(path);
+    const std::optional<SpaceLensNode> current = m_path.isEmpty() ? std::nullopt : std::optional(m_path.constLast());
+    const bool currentChanged = !sameNode(current, m_current);
+    m_current = current;
+    clearFocus();
     emit navigationPathChanged();
+    if (currentChanged)
+        emit currentNodeChanged();
+    updateQueuedIds();
 }
 
 void SpaceLensViewModel::clearFocus()
@@ -296,11 +296,7 @@ void SpaceLensViewModel::navigateTo(const SpaceLensNode &node)
 {
     QList<SpaceLensNode> path = m_path;
     path.append(node);
-    setPath(std::move(path));
-    m_current = node;
-    emit currentNodeChanged();
-    clearFocus();
-    updateQueuedIds();
+    navigate(std::move(path));
 }
 
 void SpaceLensViewModel::navigateUp()
@@ -308,27 +304,14 @@ void SpaceLensViewModel::navigateUp()
     QList<SpaceLensNode> path = m_path;
     if (!path.isEmpty())
         path.removeLast();
-    const std::optional<SpaceLensNode> current = path.isEmpty() ? std::nullopt : std::optional(path.constLast());
-    setPath(std::move(path));
-    const bool changed = !sameNode(current, m_current);
-    m_current = current;
-    if (changed)
-        emit currentNodeChanged();
-    clearFocus();
-    updateQueuedIds();
+    navigate(std::move(path));
 }
 
 void SpaceLensViewModel::navigateToPathIndex(int index)
 {
     if (index < 0 || index >= m_path.size())
         return;
-    setPath(m_path.mid(0, index + 1));
-    const bool changed = !sameNode(m_path.constLast(), m_current);
-    m_current = m_path.constLast();
-    if (changed)
-        emit currentNodeChanged();
-    clearFocus();
-    updateQueuedIds();
+    navigate(m_path.mid(0, index + 1));
 }
 
 // ---- Collector

@@ -188,7 +188,8 @@ private:
     // Scans the current place; `ended` runs when that scan is over, superseded or not.
     void startScan(std::function<void()> ended = {});
     void installTree(const SpaceLensNode &root);
-    void setPath(QList<SpaceLensNode> path);
+    // Makes `path` the navigation path and its last node the folder on show.
+    void navigate(QList<SpaceLensNode> path);
     void clearFocus();
     void collectorUpdated();
     void updateQueuedIds();

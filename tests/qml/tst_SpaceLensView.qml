@@ -1,0 +1,110 @@
+import QtQuick
+import QtTest
+import Tallowbracken
+import Tallowbracken.ViewModels
+import Tallowbracken.Fixtures
+
+// The Disk Explorer screen with fixture trees: what the content area shows while scanning and
+// after, the trip from the collector bar through the confirmation to the banner, and the
+// header's navigation.
+Item {
+    id: root
+    width: 1100
+    height: 720
+
+    TestCase {
+        id: testCase
+        name: "SpaceLensView"
+        when: windowShown
+
+        Component {
+            id: fixtureComponent
+            SpaceLensFixture {}
+        }
+        Component {
+            id: viewComponent
+            SpaceLensView {
+                width: root.width
+                height: root.height
+            }
+        }
+
+        function child(parent, name) {
+            const found = findChild(parent, name)
+            verify(found, name)
+            return found
+        }
+
+        function sampleTree(fixture) {
+            return fixture.tree({ name: "home", size: 1000, children: [
+                { name: "Photos", size: 600, children: [ { name: "2024", size: 600, folder: true } ] },
+                { name: "big.iso", size: 300 },
+                { name: "Empty", size: 0, folder: true } ] })
+        }
+
+        function openScreen(fixture, tree) {
+            const view = createTemporaryObject(viewComponent, root)
+            verify(view)
+            fixture.useSampleLocations(view.viewModel)
+            fixture.answerScans(view.viewModel, tree, 300, 1)
+            view.viewModel.scanLocation()
+            tryCompare(view.viewModel, "hasTree", true)
+            tryCompare(view.viewModel, "isScanning", false)
+            return view
+        }
+
+        function test_a_scan_without_a_tree_shows_the_skeleton_of_the_view_mode() {
+            const fixture = createTemporaryObject(fixtureComponent, testCase)
+            const view = createTemporaryObject(viewComponent, root)
+            fixture.holdScans(view.viewModel)
+            view.viewModel.scanLocation()
+            tryVerify(() => findChild(view, "spaceLensSunburstSkeleton") !== null)
+            compare(child(view, "skeletonStatus").text, "Scanning Home (~)…")
+            verify(!child(view, "spaceLensEmpty").visible)
+            view.viewModel.viewMode = SpaceLensViewModel.List
+            tryVerify(() => findChild(view, "spaceLensListSkeleton") !== null)
+            verify(view.skeletonPulse)
+        }
+
+        function test_moving_the_collector_asks_then_shows_the_banner_after_the_rescan() {
+            const fixture = createTemporaryObject(fixtureComponent, testCase)
+            const view = openScreen(fixture, sampleTree(fixture))
+            const bar = child(view, "spaceLensCollectorBar")
+            verify(!bar.visible)
+            view.viewModel.toggleInCollector(fixture.find(view.viewModel.currentNode, "big.iso"))
+            verify(bar.visible)
+            compare(child(bar, "collectorSummary").text, "1 items • 300 bytes")
+
+            const sheet = child(view, "spaceLensTrashSheet")
+            mouseClick(child(bar, "collectorMove"))
+            tryCompare(sheet, "opened", true)
+            compare(child(sheet.contentItem, "confirmationTitle").text, "Move 1 items to Trash?")
+            compare(child(sheet.contentItem, "confirmationConfirm").text, "Move to Trash (300 bytes)")
+            keyClick(Qt.Key_Escape)
+            tryCompare(sheet, "visible", false)
+            compare(view.viewModel.collectorCount, 1)
+
+            mouseClick(child(bar, "collectorMove"))
+            tryCompare(sheet, "opened", true)
+            keyClick(Qt.Key_Return)
+            tryCompare(view, "showBanner", true)
+            compare(child(view, "bannerText").text, "Moved 300 bytes to Trash")
+            verify(!bar.visible)
+        }
+
+        function test_the_header_goes_back_and_along_the_crumbs() {
+            const fixture = createTemporaryObject(fixtureComponent, testCase)
+            const view = openScreen(fixture, sampleTree(fixture))
+            const back = child(view, "spaceLensBack")
+            verify(!back.enabled)
+            view.viewModel.drillDown(fixture.find(view.viewModel.currentNode, "Photos"))
+            compare(view.viewModel.pathLength, 2)
+            verify(back.enabled)
+            compare(back.text, "home")
+            compare(child(view, "spaceLensItemCount").text, "1 items")
+            mouseClick(back)
+            compare(view.viewModel.pathLength, 1)
+            compare(view.viewModel.currentNode.name, "home")
+        }
+    }
+}

@@ -1,0 +1,153 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Tallowbracken
+import Tallowbracken.ViewModels
+
+// The bar under the Disk Explorer's content while items are gathered for the Trash: how many
+// and how large, "Clear Selection", the move button (the host confirms), and one removable chip
+// per gathered item.
+Item {
+    id: bar
+
+    property SpaceLensViewModel viewModel
+    property bool busy: false
+
+    signal moveRequested()
+
+    implicitHeight: column.implicitHeight
+
+    LiquidGlassShelfModifier {
+        anchors.fill: parent
+    }
+
+    ColumnLayout {
+        id: column
+        anchors.left: parent.left
+        anchors.right: parent.right
+        spacing: 0
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: summary.implicitHeight + 24
+            color: Theme.alpha(Theme.controlBackground, 0.6)
+
+            RowLayout {
+                id: summary
+                anchors.fill: parent
+                anchors.leftMargin: 24
+                anchors.rightMargin: 24
+                spacing: 16
+
+                RowLayout {
+                    spacing: 8
+                    SymbolImage {
+                        name: "trash.circle.fill"
+                        size: Typography.title3 + 4
+                        color: Theme.red
+                    }
+                    ColumnLayout {
+                        spacing: 1
+                        DesignText {
+                            text: "Selected for Trash"
+                            font.pixelSize: Typography.callout
+                            font.weight: Font.Bold
+                        }
+                        DesignText {
+                            objectName: "collectorSummary"
+                            text: SpaceLensFormat.itemCountText(bar.viewModel.collectorCount) + " • "
+                                  + ViewMath.formatBytes(bar.viewModel.collectorSize)
+                            font.pixelSize: Typography.caption2
+                            color: Theme.secondary
+                        }
+                    }
+                }
+                Item { Layout.fillWidth: true }
+                ThemedButton {
+                    objectName: "collectorClear"
+                    variant: "plain"
+                    text: "Clear Selection"
+                    textSize: Typography.caption
+                    enabled: !bar.busy
+                    onClicked: bar.viewModel.clearCollector()
+                }
+                ThemedButton {
+                    objectName: "collectorMove"
+                    variant: "prominent"
+                    tint: Theme.red
+                    symbol: "trash.fill"
+                    text: "Move to Trash (" + ViewMath.formatBytes(bar.viewModel.collectorSize) + ")"
+                    enabled: !bar.busy
+                    onClicked: bar.moveRequested()
+                }
+            }
+        }
+
+        Flickable {
+            objectName: "collectorChips"
+            Layout.fillWidth: true
+            Layout.leftMargin: 24
+            Layout.rightMargin: 24
+            Layout.bottomMargin: 8
+            Layout.topMargin: 2
+            implicitHeight: chips.implicitHeight
+            contentWidth: chips.implicitWidth
+            contentHeight: chips.implicitHeight
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+
+            Row {
+                id: chips
+                spacing: 12
+                Repeater {
+                    model: bar.viewModel.collector
+                    delegate: Rectangle {
+                        id: chip
+                        required property var modelData
+                        objectName: "collectorChip"
+                        implicitWidth: chipRow.implicitWidth + 16
+                        implicitHeight: chipRow.implicitHeight + 8
+                        radius: height / 2
+                        color: Theme.alpha(Theme.ink, 0.06)
+                        Row {
+                            id: chipRow
+                            anchors.centerIn: parent
+                            spacing: 4
+                            SymbolImage {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: chip.modelData.isDirectory ? "folder.fill" : "doc.fill"
+                                size: Typography.caption2
+                                color: chip.modelData.isDirectory ? Theme.blue : Theme.secondary
+                            }
+                            DesignText {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: Math.min(implicitWidth, 220)
+                                text: chip.modelData.name
+                                font.pixelSize: Typography.caption
+                                elide: Text.ElideMiddle
+                                maximumLineCount: 1
+                            }
+                            DesignText {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: ViewMath.formatBytes(chip.modelData.size)
+                                font.pixelSize: Typography.caption2
+                                color: Theme.secondary
+                            }
+                            SunburstRowButton {
+                                objectName: "collectorChipRemove"
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 16
+                                height: 16
+                                symbol: "xmark.circle.fill"
+                                symbolSize: 11
+                                help: "Remove"
+                                onClicked: bar.viewModel.removeFromCollector(chip.modelData)
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

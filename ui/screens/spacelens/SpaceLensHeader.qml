@@ -1,0 +1,166 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Tallowbracken
+import Tallowbracken.ViewModels
+
+// The row above the Disk Explorer's content: the back button with the parent's name, the
+// breadcrumb trail, and on the right the folder's summary (the access notice while Full Disk
+// Access is missing, "Indexing…" while a rescan runs, the item count and the size), or
+// "Scanning…" while the first tree is on its way.
+Rectangle {
+    id: header
+
+    property SpaceLensViewModel viewModel
+    readonly property var node: viewModel ? viewModel.currentNode : null
+    readonly property var permissions: App.state ? App.state.permissions : null
+
+    implicitHeight: row.implicitHeight + 16
+    color: Theme.controlBackground
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.leftMargin: 24
+        anchors.rightMargin: 24
+        anchors.topMargin: 8
+        anchors.bottomMargin: 8
+        spacing: 8
+
+        TooltipButton {
+            objectName: "spaceLensBack"
+            Layout.rightMargin: 4
+            controlSize: "small"
+            symbol: "chevron.left"
+            text: header.viewModel.pathLength >= 2 ? header.viewModel.parentName : ""
+            textSize: Typography.caption
+            enabled: header.viewModel.pathLength >= 2
+            tip: "Go back to parent folder (Ctrl+[)"
+            onClicked: if (header.viewModel.pathLength > 1) header.viewModel.navigateUp()
+        }
+
+        Flickable {
+            objectName: "spaceLensCrumbs"
+            Layout.fillWidth: true
+            Layout.maximumWidth: crumbs.implicitWidth
+            implicitHeight: crumbs.implicitHeight
+            contentWidth: crumbs.implicitWidth
+            contentHeight: crumbs.implicitHeight
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+
+            Row {
+                id: crumbs
+                spacing: 4
+                Repeater {
+                    model: header.viewModel.breadcrumbs
+                    delegate: Row {
+                        id: crumb
+                        required property var modelData
+                        required property int index
+                        readonly property bool isLast: index + 1 === header.viewModel.pathLength
+                        spacing: 4
+                        SymbolImage {
+                            visible: crumb.index > 0
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "chevron.right"
+                            size: 8
+                            color: Theme.tertiary
+                        }
+                        Rectangle {
+                            objectName: "spaceLensCrumb"
+                            implicitWidth: crumbLabel.implicitWidth + 12
+                            implicitHeight: crumbLabel.implicitHeight + 6
+                            radius: 4
+                            color: crumb.isLast ? Theme.alpha(Theme.ink, 0.08) : "transparent"
+                            Row {
+                                id: crumbLabel
+                                anchors.centerIn: parent
+                                spacing: 4
+                                SymbolImage {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    name: crumb.index === 0 ? "house.fill"
+                                                            : crumb.modelData.isDirectory ? "folder.fill" : "doc.fill"
+                                    size: Typography.caption2
+                                    color: crumb.isLast ? Theme.primary : Theme.secondary
+                                }
+                                DesignText {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: crumb.modelData.name
+                                    font.pixelSize: Typography.caption
+                                    font.weight: crumb.isLast ? Font.Bold : Font.Normal
+                                    color: crumb.isLast ? Theme.primary : Theme.secondary
+                                }
+                            }
+                            MouseArea {
+                                anchors.fill: parent
+                                onClicked: header.viewModel.navigateToPathIndex(crumb.index)
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        Item { Layout.fillWidth: true }
+
+        RowLayout {
+            objectName: "spaceLensSummary"
+            visible: header.node !== null
+            spacing: 6
+
+            ThemedButton {
+                objectName: "spaceLensAccessNotice"
+                visible: !!header.permissions && !header.permissions.hasFullDiskAccess
+                variant: "plain"
+                symbol: "lock.shield.fill"
+                text: "Limited Access • Grant Full Access"
+                foreground: Theme.orange
+                textSize: Typography.caption2
+                leftPadding: 8
+                rightPadding: 8
+                topPadding: 3
+                bottomPadding: 3
+                background: Rectangle {
+                    radius: height / 2
+                    color: Theme.alpha(Theme.orange, 0.12)
+                }
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                ToolTip.text: "Full Disk Access is needed to inspect protected system folders"
+                onClicked: header.permissions.showFDAPrompt = true
+            }
+            SpaceLensBusyCapsule {
+                visible: header.viewModel.isScanning
+                text: "Indexing…"
+            }
+            DesignText {
+                objectName: "spaceLensItemCount"
+                text: SpaceLensFormat.itemCountText(header.node ? header.node.childCount : 0)
+                font.pixelSize: Typography.caption
+                color: Theme.secondary
+            }
+            Rectangle {
+                implicitWidth: sizeText.implicitWidth + 16
+                implicitHeight: sizeText.implicitHeight + 6
+                radius: height / 2
+                color: Theme.alpha(Theme.ink, 0.06)
+                DesignText {
+                    id: sizeText
+                    objectName: "spaceLensFolderSize"
+                    anchors.centerIn: parent
+                    text: ViewMath.formatBytes(header.node ? header.node.size : 0)
+                    font.pixelSize: Typography.caption
+                    font.weight: Font.Bold
+                }
+            }
+        }
+
+        SpaceLensBusyCapsule {
+            visible: header.node === null && header.viewModel.isScanning
+            text: "Scanning…"
+        }
+    }
+}

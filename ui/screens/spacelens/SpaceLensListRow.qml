@@ -1,0 +1,271 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Tallowbracken
+
+// One child in the ranked list: colour dot, icon, name over "<n> items" or "File", the
+// proportion bar, the share, the size and the action buttons (preview, show in folder, the
+// Trash toggle, Open for a folder whose children are loaded). A click selects, a double click
+// opens such a folder (the double click runs alone); the context menu repeats the actions.
+Item {
+    id: row
+
+    required property var node
+    required property string name
+    required property string path
+    required property string subtitle
+    required property string sizeText
+    required property string shareText
+    required property double share
+    required property string colorName
+    required property bool isDirectory
+    required property bool isOpenable
+    property bool isSelected: false
+    property bool isQueued: false
+
+    signal selectRequested()
+    signal drillDownRequested()
+    signal quickLookRequested()
+    signal revealRequested()
+    signal toggleTrashRequested()
+    signal copyPathRequested()
+
+    implicitHeight: content.implicitHeight + 8 + 4
+    implicitWidth: 800
+
+    // The selected row's background and its accent mark.
+    Item {
+        anchors.fill: parent
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        anchors.topMargin: 3
+        anchors.bottomMargin: 3
+        visible: row.isSelected
+        Rectangle {
+            anchors.fill: parent
+            radius: 6
+            color: Theme.alpha(Theme.accent, 0.14)
+        }
+        Rectangle {
+            x: 3
+            anchors.verticalCenter: parent.verticalCenter
+            width: 3
+            height: 22
+            radius: 1.5
+            color: Theme.accent
+        }
+    }
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.leftMargin: 10
+        anchors.rightMargin: 10
+        height: 1
+        color: Theme.alpha(Theme.ink, 0.04)
+    }
+
+    Timer {
+        id: singleClick
+        interval: Qt.styleHints.mouseDoubleClickInterval
+        onTriggered: row.selectRequested()
+    }
+    MouseArea {
+        objectName: "listRowClickArea"
+        anchors.fill: parent
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        onClicked: (mouse) => {
+            if (mouse.button === Qt.RightButton)
+                menu.popup()
+            else
+                singleClick.restart()
+        }
+        onDoubleClicked: (mouse) => {
+            if (mouse.button !== Qt.LeftButton)
+                return
+            singleClick.stop()
+            if (row.isOpenable)
+                row.drillDownRequested()
+        }
+    }
+
+    RowLayout {
+        id: content
+        anchors.fill: parent
+        anchors.leftMargin: 10 + 6
+        anchors.rightMargin: 10 + 6
+        anchors.topMargin: 2 + 4
+        anchors.bottomMargin: 2 + 4
+        spacing: 16
+
+        // Name
+        RowLayout {
+            Layout.preferredWidth: 260
+            Layout.maximumWidth: 260
+            spacing: 12
+            Rectangle {
+                implicitWidth: 8
+                implicitHeight: 8
+                radius: 4
+                color: Theme.named(row.colorName)
+            }
+            SymbolImage {
+                Layout.preferredWidth: 22
+                name: row.isDirectory ? "folder.fill" : "doc.fill"
+                size: Typography.title3
+                color: row.isDirectory ? Theme.blue : Theme.secondary
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                DesignText {
+                    objectName: "listRowName"
+                    Layout.fillWidth: true
+                    text: row.name
+                    font.pixelSize: Typography.body
+                    font.weight: row.isDirectory ? Font.Medium : Font.Normal
+                    elide: Text.ElideMiddle
+                    maximumLineCount: 1
+                }
+                DesignText {
+                    objectName: "listRowSubtitle"
+                    text: row.subtitle
+                    font.pixelSize: Typography.caption2
+                    color: Theme.secondary
+                }
+            }
+        }
+
+        // Proportion
+        Item {
+            id: bar
+            Layout.fillWidth: true
+            implicitHeight: 12
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: bar.width
+                height: 6
+                radius: 3
+                color: Theme.subtleFill
+            }
+            Rectangle {
+                objectName: "listRowProportion"
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.max(bar.width * row.share, 4)
+                height: 6
+                radius: 3
+                color: Theme.named(row.colorName)
+            }
+        }
+
+        DesignText {
+            objectName: "listRowShare"
+            Layout.preferredWidth: 52
+            horizontalAlignment: Text.AlignRight
+            text: row.shareText
+            font.pixelSize: Typography.callout
+            color: Theme.secondary
+        }
+        DesignText {
+            objectName: "listRowSize"
+            Layout.preferredWidth: 84
+            horizontalAlignment: Text.AlignRight
+            text: row.sizeText
+            font.pixelSize: Typography.body
+            font.weight: Font.DemiBold
+        }
+
+        // Actions
+        Row {
+            Layout.preferredWidth: 154
+            layoutDirection: Qt.RightToLeft
+            spacing: 4
+            Item {
+                width: 58
+                height: 20
+                ThemedButton {
+                    objectName: "listRowOpen"
+                    anchors.fill: parent
+                    visible: row.isOpenable
+                    variant: "prominent"
+                    controlSize: "mini"
+                    text: "Open"
+                    textSize: Typography.caption
+                    textWeight: Font.Bold
+                    onClicked: row.drillDownRequested()
+                    SymbolImage {
+                        anchors.right: parent.right
+                        anchors.rightMargin: 6
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "chevron.right"
+                        size: 9
+                        color: "white"
+                    }
+                    leftPadding: 4
+                    rightPadding: 14
+                }
+            }
+            TooltipButton {
+                objectName: "listRowTrash"
+                controlSize: "mini"
+                symbol: row.isQueued ? "trash.fill" : "trash"
+                variant: row.isQueued ? "prominent" : "bordered"
+                tint: Theme.red
+                tip: row.isQueued ? "Remove from Trash queue" : "Queue for Trash"
+                onClicked: row.toggleTrashRequested()
+            }
+            TooltipButton {
+                objectName: "listRowReveal"
+                controlSize: "mini"
+                symbol: "folder"
+                tip: "Show in Folder"
+                onClicked: row.revealRequested()
+            }
+            TooltipButton {
+                objectName: "listRowQuickLook"
+                controlSize: "mini"
+                symbol: "eye"
+                tip: "Quick Look Preview (Space)"
+                onClicked: row.quickLookRequested()
+            }
+        }
+    }
+
+    DesignMenu {
+        id: menu
+        DesignMenuItem {
+            visible: row.isOpenable
+            height: visible ? implicitHeight : 0
+            text: "Open Folder"
+            symbol: "folder"
+            onTriggered: row.drillDownRequested()
+        }
+        DesignMenuItem {
+            text: "Quick Look Preview"
+            symbol: "eye"
+            onTriggered: row.quickLookRequested()
+        }
+        DesignMenuItem {
+            text: "Show in Folder"
+            symbol: "folder"
+            onTriggered: row.revealRequested()
+        }
+        DesignMenuItem {
+            text: row.isQueued ? "Remove from Trash Selection" : "Select for Trash"
+            symbol: "trash"
+            onTriggered: row.toggleTrashRequested()
+        }
+        MenuSeparator {
+            contentItem: Rectangle {
+                implicitHeight: 1
+                color: Theme.separator
+            }
+        }
+        DesignMenuItem {
+            text: "Copy Path"
+            symbol: "doc.on.doc"
+            onTriggered: row.copyPathRequested()
+        }
+    }
+}

@@ -1,0 +1,265 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Tallowbracken
+import Tallowbracken.ViewModels
+
+// The Disk Explorer destination: a folder or volume measured two levels deep, shown as a
+// sunburst beside its list or as a ranked list, with drill-down along a breadcrumb trail and a
+// collector of items to move to the Trash after a confirmation. It scans its first place (the
+// home folder) when it opens. The view model holds every state; the screen keeps only the
+// filter text, the open confirmation and the banner after a move.
+Item {
+    id: root
+    objectName: "spaceLensView"
+
+    readonly property alias viewModel: viewModel
+
+    // Screen state.
+    property string searchText: ""
+    property bool showCollectorConfirm: false
+    property bool showBanner: false
+    property bool showFailureDetails: false
+    property bool skeletonPulse: false
+
+    readonly property bool hasNode: viewModel.currentNode !== null
+    readonly property bool sunburstMode: viewModel.viewMode === SpaceLensViewModel.Sunburst
+
+    function confirmTrash() {
+        showCollectorConfirm = false
+        showFailureDetails = false
+        viewModel.trashCollector()
+    }
+    function startSkeletonPulse() {
+        skeletonPulse = true
+    }
+    // What every row and the chart do with a node.
+    function previewNode(node) {
+        if (node)
+            Desktop.open(node.path)
+    }
+
+    SpaceLensViewModel {
+        id: viewModel
+        onCollectorTrashed: {
+            // A second move while the banner shows changes its text, not when it leaves.
+            if (!root.showBanner) {
+                root.showBanner = true
+                bannerTimer.restart()
+            }
+        }
+    }
+
+    Component.onCompleted: {
+        if (!viewModel.hasTree)
+            viewModel.scanLocation()
+    }
+
+    Timer {
+        id: bannerTimer
+        interval: 3000
+        // A warning stays until it is dismissed.
+        onTriggered: if (!viewModel.bannerIsWarning) root.showBanner = false
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.windowBackground
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        ScreenToolbar {
+            Layout.fillWidth: true
+            title: "Disk Explorer"
+            subtitle: "Interactive visual disk explorer map"
+            symbol: "circle.circle"
+            tint: Theme.categoryTint(Destination.SpaceLens)
+
+            SpaceLensLocationMenu {
+                objectName: "spaceLensLocationMenu"
+                viewModel: root.viewModel
+                onChooseFolderRequested: folderChooser.open()
+            }
+            SpaceLensViewModePicker {
+                objectName: "spaceLensViewMode"
+                viewMode: viewModel.viewMode
+                onPicked: (mode) => viewModel.viewMode = mode
+            }
+            TooltipButton {
+                objectName: "spaceLensRescan"
+                controlSize: "small"
+                symbol: "arrow.clockwise"
+                text: "Rescan"
+                tip: "Rescan location (Ctrl+R)"
+                enabled: !viewModel.isScanning
+                onClicked: viewModel.scanLocation()
+            }
+        }
+
+        SpaceLensHeader {
+            objectName: "spaceLensHeader"
+            Layout.fillWidth: true
+            viewModel: root.viewModel
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: Theme.separator
+        }
+
+        Item {
+            id: content
+            objectName: "spaceLensContent"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            Loader {
+                anchors.fill: parent
+                active: root.hasNode && root.sunburstMode
+                sourceComponent: SpaceLensSunburstLayout {
+                    objectName: "spaceLensSunburst"
+                    node: viewModel.currentNode
+                    hoveredNode: viewModel.hoveredNode
+                    selectedNode: viewModel.selectedNode
+                    queuedIds: viewModel.queuedIds
+                    searchText: root.searchText
+                    onHoverRequested: (node) => viewModel.hoveredNode = node
+                    onSelectRequested: (node) => viewModel.selectedNode = node
+                    onDrillDownRequested: (node) => viewModel.drillDown(node)
+                    onToggleTrashRequested: (node) => viewModel.toggleInCollector(node)
+                    onQuickLookRequested: (node) => root.previewNode(node)
+                    onSearchTextEdited: (text) => root.searchText = text
+                }
+            }
+            Loader {
+                anchors.fill: parent
+                active: root.hasNode && !root.sunburstMode
+                sourceComponent: SpaceLensRankedList {
+                    objectName: "spaceLensRankedList"
+                    node: viewModel.currentNode
+                    selectedNode: viewModel.selectedNode
+                    queuedIds: viewModel.queuedIds
+                    searchText: root.searchText
+                    onSelectRequested: (node) => viewModel.selectedNode = node
+                    onDrillDownRequested: (node) => viewModel.drillDown(node)
+                    onToggleTrashRequested: (node) => viewModel.toggleInCollector(node)
+                    onQuickLookRequested: (node) => root.previewNode(node)
+                    onSearchTextEdited: (text) => root.searchText = text
+                }
+            }
+
+            // A rescan keeps the tree on show under a running line.
+            SpaceLensProgressLine {
+                objectName: "spaceLensProgressLine"
+                anchors.top: parent.top
+                anchors.left: parent.left
+                anchors.right: parent.right
+                running: root.hasNode && viewModel.isScanning
+            }
+
+            Loader {
+                anchors.fill: parent
+                active: !root.hasNode && viewModel.isScanning
+                sourceComponent: root.sunburstMode ? sunburstSkeleton : listSkeleton
+            }
+            Component {
+                id: sunburstSkeleton
+                SpaceLensSunburstSkeleton {
+                    objectName: "spaceLensSunburstSkeleton"
+                    location: viewModel.currentLocation
+                    pulse: root.skeletonPulse
+                    Component.onCompleted: root.startSkeletonPulse()
+                }
+            }
+            Component {
+                id: listSkeleton
+                SpaceLensListSkeleton {
+                    objectName: "spaceLensListSkeleton"
+                    pulse: root.skeletonPulse
+                    Component.onCompleted: root.startSkeletonPulse()
+                }
+            }
+
+            EmptyStateView {
+                objectName: "spaceLensEmpty"
+                anchors.fill: parent
+                visible: !root.hasNode && !viewModel.isScanning
+                title: "Disk Explorer"
+                systemImage: "circle.circle"
+                description: "Explore drive storage with an interactive sunburst chart or ranked hierarchy. Spot oversized hidden folders and reclaim disk space with ease."
+                actionTitle: "Scan Now"
+                actionIcon: "sparkles"
+                action: function() { viewModel.scanLocation() }
+                accentColor: Theme.indigo
+                badgeText: "Visual Storage Map"
+                badgeIcon: "circle.grid.cross.fill"
+                badgeColor: Theme.indigo
+                isPrimaryAction: true
+            }
+        }
+
+        DesktopNotice {
+            Layout.fillWidth: true
+            Layout.bottomMargin: visible ? 8 : 0
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 1
+            visible: viewModel.collectorCount > 0
+            color: Theme.separator
+        }
+        SpaceLensCollectorBar {
+            objectName: "spaceLensCollectorBar"
+            Layout.fillWidth: true
+            visible: viewModel.collectorCount > 0
+            viewModel: root.viewModel
+            busy: viewModel.isTrashing
+            onMoveRequested: root.showCollectorConfirm = true
+        }
+    }
+
+    SpaceLensBanner {
+        objectName: "spaceLensBanner"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: shown ? 16 : -height - 8
+        shown: root.showBanner
+        warning: viewModel.bannerIsWarning
+        text: viewModel.bannerText
+        detail: viewModel.bannerDetail
+        onDetailsRequested: root.showFailureDetails = true
+        onDismissRequested: root.showBanner = false
+    }
+
+    ConfirmationSheet {
+        objectName: "spaceLensTrashSheet"
+        visible: root.showCollectorConfirm
+        title: "Move " + viewModel.collectorCount + " items to Trash?"
+        subtitle: "These files and folders will be moved to the system Trash. You can restore them from Trash at any time."
+        fileCount: viewModel.collectorCount
+        totalSize: viewModel.collectorSize
+        confirmButtonTitle: "Move to Trash (" + ViewMath.formatBytes(viewModel.collectorSize) + ")"
+        systemImage: "trash.fill"
+        badgeColor: Theme.red
+        buttonTint: Theme.red
+        onConfirm: root.confirmTrash()
+        onCancel: root.showCollectorConfirm = false
+    }
+
+    // What the last move left behind, when the user asks from the warning.
+    CleanupFailureSheet {
+        objectName: "spaceLensFailureSheet"
+        report: root.showFailureDetails ? viewModel.cleanupReport : null
+    }
+
+    FolderDialog {
+        id: folderChooser
+        title: "Select Folder or Drive to Scan"
+        acceptLabel: "Choose"
+        onAccepted: viewModel.chooseCustomFolder(selectedFolder.toString())
+    }
+}
