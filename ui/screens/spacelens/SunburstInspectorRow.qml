@@ -277,40 +277,14 @@ Item {
         }
     }
 
-    DesignMenu {
+    SpaceLensNodeMenu {
         id: menu
-        DesignMenuItem {
-            visible: row.isOpenable
-            height: visible ? implicitHeight : 0
-            text: "Open Folder"
-            symbol: "folder"
-            onTriggered: row.drillDownRequested()
-        }
-        DesignMenuItem {
-            text: "Quick Look Preview"
-            symbol: "eye"
-            onTriggered: row.quickLookRequested()
-        }
-        DesignMenuItem {
-            text: "Show in Folder"
-            symbol: "arrow.up.forward.square"
-            onTriggered: row.revealRequested()
-        }
-        DesignMenuItem {
-            text: row.isQueued ? "Remove from Trash Selection" : "Select for Trash"
-            symbol: "trash"
-            onTriggered: row.toggleTrashRequested()
-        }
-        MenuSeparator {
-            contentItem: Rectangle {
-                implicitHeight: 1
-                color: Theme.separator
-            }
-        }
-        DesignMenuItem {
-            text: "Copy Path"
-            symbol: "doc.on.doc"
-            onTriggered: row.copyPathRequested()
-        }
+        isOpenable: row.isOpenable
+        isQueued: row.isQueued
+        onOpenRequested: row.drillDownRequested()
+        onQuickLookRequested: row.quickLookRequested()
+        onRevealRequested: row.revealRequested()
+        onToggleTrashRequested: row.toggleTrashRequested()
+        onCopyPathRequested: row.copyPathRequested()
     }
 }
