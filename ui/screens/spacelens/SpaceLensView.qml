@@ -43,7 +43,10 @@ Item {
     SpaceLensViewModel {
         id: viewModel
         onCollectorTrashed: {
-            // A second move while the banner shows changes its text, not when it leaves.
+            // A move of nothing says nothing. A second move while the banner shows changes its
+            // text, not when it leaves.
+            if (viewModel.lastMovedCount === 0 && viewModel.lastFailedCount === 0)
+                return
             if (!root.showBanner) {
                 root.showBanner = true
                 bannerTimer.restart()
