@@ -52,13 +52,14 @@ bool makeTree(const QString &root, int folders, int filesEach)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int runs = qEnvironmentVariableIsSet("TALLOWBRACKEN_BENCH_RUNS") ? qEnvironmentVariableIntValue("TALLOWBRACKEN_BENCH_RUNS") : 5;
     const QString base = qEnvironmentVariableIsSet("TALLOWBRACKEN_BENCH_DIR") ? qEnvironmentVariable("TALLOWBRACKEN_BENCH_DIR")
                                                                              : QDir::tempPath();
     QTemporaryDir dir(base + QStringLiteral("/tallowbracken-lens-XXXXXX"));
     constexpr int folders = 400;
     constexpr int filesEach = 500;
-    std::printf("Disk Explorer screen: a folder of %d files\n", folders * filesEach);
+    std::printf("Disk Explorer screen: a folder of %d files (writing it first)\n", folders * filesEach);
     if (!dir.isValid() || !makeTree(dir.path(), folders, filesEach)) {
         std::printf("could not write the tree under %s\n", qPrintable(base));
         return 1;
