@@ -17,6 +17,7 @@
 #include "tests/shots/fixtures/ShellStateFixture.h"
 #include "tests/shots/fixtures/MaintenanceFixture.h"
 #include "tests/shots/fixtures/SpaceLensFixture.h"
+#include "tests/shots/fixtures/TrashFixture.h"
 #include "tests/support/FakeWorkspace.h"
 #include "viewmodels/shared/IconImageProvider.h"
 
@@ -43,6 +44,7 @@ public:
         ShellStateFixture::registerType();
         SpaceLensFixture::registerType();
         MaintenanceFixture::registerType();
+        TrashFixture::registerType();
     }
 
 public slots:

@@ -76,7 +76,7 @@ Item {
 
         function test_the_sheet_counts_what_moves_and_return_moves_it() {
             const view = scannedScreen()
-            compare(child(view, "selectionSummary").text, "Selected: 3 duplicate(s) (14.6 KB)")
+            compare(child(view, "selectionCount").text, "Selected: 3 duplicate(s) (14.6 KB)")
             const sheet = child(view, "duplicatesTrashSheet")
             mouseClick(child(view, "selectionAction"))
             tryCompare(sheet, "opened", true)

@@ -31,6 +31,7 @@
 #include "tests/shots/fixtures/ShellStateFixture.h"
 #include "tests/shots/fixtures/MaintenanceFixture.h"
 #include "tests/shots/fixtures/SpaceLensFixture.h"
+#include "tests/shots/fixtures/TrashFixture.h"
 #include "tests/support/FakeWorkspace.h"
 #include "viewmodels/shared/IconImageProvider.h"
 
@@ -107,6 +108,7 @@ int main(int argc, char *argv[])
     ShellStateFixture::registerType();
     SpaceLensFixture::registerType();
     MaintenanceFixture::registerType();
+    TrashFixture::registerType();
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     IconImageProvider::install(&engine);

@@ -20,6 +20,10 @@ import Tallowbracken
 // `trailing` items after its size, and hold `expansion` content under a divider while
 // `isExpanded`; a click on the row itself reports `clicked`. The hover buttons take clicks only
 // while they are shown.
+//
+// A list may also put the badges on the path line (`badgesBesidePath`), leave out the size bar,
+// keep the buttons faintly visible while not hovered (`restingActionOpacity`) and keep the
+// surface still under the pointer (`surfaceFollowsHover: false`).
 Item {
     id: row
 
@@ -48,6 +52,11 @@ Item {
     property bool isExpanded: false
     property real iconSize: 32
     property Menu contextMenu: null
+    property bool badgesBesidePath: false
+    property bool showsSizeBar: true
+    property real restingActionOpacity: 0
+    property bool surfaceFollowsHover: true
+    property real sizeColumnWidth: 70
 
     signal toggleRequested()
     signal hoverChanged(bool hovering)
@@ -59,7 +68,7 @@ Item {
         anchors.fill: parent
         cornerRadius: 8
         interactive: true
-        isHovered: row.isHovered
+        isHovered: row.isHovered && row.surfaceFollowsHover
     }
 
     HoverHandler {
@@ -147,9 +156,11 @@ Item {
                     font.weight: Font.Medium
                     elide: Text.ElideRight
                 }
-                Row {
-                    id: badgeRow
-                    spacing: 8
+                Item {
+                    id: titleBadgeSlot
+                    visible: !row.badgesBesidePath
+                    implicitWidth: badgeRow.implicitWidth
+                    implicitHeight: badgeRow.implicitHeight
                 }
             }
 
@@ -160,18 +171,30 @@ Item {
                 spacing: 8
             }
 
-            DesignText {
-                objectName: "rowPath"
+            RowLayout {
                 Layout.fillWidth: true
-                visible: row.subtitle !== ""
-                text: row.subtitle
-                font.pixelSize: Typography.caption2
-                color: Theme.secondary
-                elide: Text.ElideMiddle
-                maximumLineCount: 1
+                visible: row.subtitle !== "" || row.badgesBesidePath
+                spacing: 8
+                Item {
+                    id: pathBadgeSlot
+                    visible: row.badgesBesidePath
+                    implicitWidth: badgeRow.implicitWidth
+                    implicitHeight: badgeRow.implicitHeight
+                }
+                DesignText {
+                    objectName: "rowPath"
+                    Layout.fillWidth: true
+                    visible: row.subtitle !== ""
+                    text: row.subtitle
+                    font.pixelSize: Typography.caption2
+                    color: row.badgesBesidePath ? Theme.tertiary : Theme.secondary
+                    elide: Text.ElideMiddle
+                    maximumLineCount: 1
+                }
             }
 
             Item {
+                visible: row.showsSizeBar
                 Layout.fillWidth: true
                 Layout.topMargin: 2
                 implicitHeight: 3
@@ -194,15 +217,15 @@ Item {
         Row {
             id: actionRow
             spacing: 6
-            opacity: row.isHovered ? 1 : 0
+            opacity: row.isHovered ? 1 : row.restingActionOpacity
             // A button that is not shown takes no click.
-            enabled: row.isHovered
+            enabled: row.isHovered || row.restingActionOpacity > 0
             Behavior on opacity { NumberAnimation { duration: Motion.quick } }
         }
 
         DesignText {
             objectName: "rowSize"
-            Layout.minimumWidth: 70
+            Layout.minimumWidth: row.sizeColumnWidth
             horizontalAlignment: Text.AlignRight
             text: row.sizeText
             font.pixelSize: Typography.callout
@@ -224,5 +247,12 @@ Item {
         anchors.topMargin: 12
         anchors.left: parent.left
         anchors.right: parent.right
+    }
+
+    // In the title line, or on the path line before the path.
+    Row {
+        id: badgeRow
+        parent: row.badgesBesidePath ? pathBadgeSlot : titleBadgeSlot
+        spacing: 8
     }
 }

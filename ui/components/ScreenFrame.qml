@@ -17,6 +17,7 @@ import Tallowbracken.ViewModels
 //       filteredEmptyView.description: viewModel.filteredEmptyDescription
 //       filteredEmptyView.action: function() { viewModel.clearFilters() }
 //       emptyView.title: "…"
+//       needsAccess: …; accessView.action: …   // the empty state while file access is missing
 //       bottomBar.selectedCount: viewModel.selectedCount  …  onActionActivated: …
 //       cleanupReport: viewModel.cleanupReport
 //       MyList { anchors.fill: parent }
@@ -33,6 +34,9 @@ Item {
     property alias scanningView: scanningView
     property alias filteredEmptyView: filteredEmptyView
     property alias emptyView: emptyView
+    // While true, the Empty state shows `accessView` (Full Disk Access Required) instead.
+    property bool needsAccess: false
+    property alias accessView: accessView
     property alias listArea: listArea
     property alias bottomBar: bottomBar
     property bool showsBottomBar: true
@@ -77,8 +81,15 @@ Item {
         EmptyStateView {
             id: emptyView
             anchors.fill: parent
-            visible: frame.contentState === ScreenContent.Empty
+            visible: frame.contentState === ScreenContent.Empty && !frame.needsAccess
             accentColor: Theme.green
+        }
+        EmptyStateView {
+            id: accessView
+            objectName: "accessRequired"
+            anchors.fill: parent
+            visible: frame.contentState === ScreenContent.Empty && frame.needsAccess
+            preset: EmptyStateView.FullDiskAccessRequired
         }
         Item {
             id: listArea

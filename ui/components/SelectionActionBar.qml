@@ -4,7 +4,9 @@ import Tallowbracken
 
 // The bottom bar of a cleaning list: how many items are selected and their size, and the
 // destructive action for them. While `busy`, the button shows a small spinner and is disabled.
-// A screen that words its count itself sets `summary`, shown in one line in place of both.
+// A screen that words its selection itself sets `summary`, shown in one line in place of the
+// count and the size (with `summarySymbol` before it, tinted by whether anything is selected),
+// and may add buttons before and after the action.
 Item {
     id: bar
 
@@ -19,7 +21,10 @@ Item {
     // Shown beside the spinner while busy (empty: the spinner alone).
     property string busyText
     property string summary
+    property string summarySymbol
     property bool actionEnabled: selectedCount > 0 && !busy
+    property alias leadingActions: leadingRow.data
+    property alias trailingActions: trailingRow.data
 
     signal activated()
 
@@ -38,19 +43,18 @@ Item {
         anchors.bottomMargin: 12
         spacing: 8
 
+        SymbolImage {
+            objectName: "selectionSymbol"
+            visible: bar.summarySymbol !== ""
+            name: bar.summarySymbol
+            size: Typography.caption
+            color: bar.selectedBytes < 1 ? Theme.secondary : Theme.accent
+        }
         ColumnLayout {
             spacing: 1
             DesignText {
-                objectName: "selectionSummary"
-                visible: bar.summary !== ""
-                text: bar.summary
-                font.pixelSize: Typography.callout
-                font.weight: Font.Medium
-            }
-            DesignText {
                 objectName: "selectionCount"
-                visible: bar.summary === ""
-                text: "Selected: " + bar.selectedCount + " " + bar.countNoun
+                text: bar.summary !== "" ? bar.summary : "Selected: " + bar.selectedCount + " " + bar.countNoun
                 font.pixelSize: Typography.callout
                 font.weight: Font.Medium
             }
@@ -64,38 +68,25 @@ Item {
             }
         }
         Item { Layout.fillWidth: true }
-        ThemedButton {
-            id: action
+        RowLayout {
+            id: leadingRow
+            visible: children.length > 0
+            spacing: 8
+        }
+        BusyButton {
             objectName: "selectionAction"
-            variant: "prominent"
             tint: bar.tint
             enabled: bar.actionEnabled
-            readonly property bool spinsBesideText: bar.busy && bar.busyText !== ""
-            text: bar.busy ? bar.busyText : bar.actionTitle
-            symbol: bar.busy ? "" : bar.actionSymbol
-            implicitWidth: Math.max(contentItem.implicitWidth + leftPadding + rightPadding + (spinsBesideText ? 22 : 0), 120)
+            busy: bar.busy
+            busyText: bar.busyText
+            title: bar.actionTitle
+            titleSymbol: bar.actionSymbol
             onClicked: bar.activated()
-
-            ProgressArc {
-                objectName: "selectionBusy"
-                visible: bar.busy
-                anchors.verticalCenter: parent.verticalCenter
-                x: action.spinsBesideText ? (parent.width - action.contentItem.implicitWidth) / 2 - 11 - 8
-                                          : (parent.width - width) / 2
-                width: 14
-                height: 14
-                lineWidth: 2
-                from: 0.1
-                to: 0.8
-                color: action.spinsBesideText ? action.foreground : "white"
-                RotationAnimation on rotation {
-                    running: bar.busy && !Motion.reduceMotion
-                    from: 0
-                    to: 360
-                    duration: 900
-                    loops: Animation.Infinite
-                }
-            }
+        }
+        RowLayout {
+            id: trailingRow
+            visible: children.length > 0
+            spacing: 8
         }
     }
 }

@@ -1,0 +1,174 @@
+import QtQuick
+import QtTest
+import Tallowbracken
+import Tallowbracken.ViewModels
+import Tallowbracken.Fixtures
+
+// The Trash screen on fixture Trash folders: its bar, its three confirmations, what a deletion
+// records, and the access state's button.
+Item {
+    id: root
+    width: 900
+    height: 720
+
+    TestCase {
+        id: testCase
+        name: "TrashView"
+        when: windowShown
+
+        Component {
+            id: fixtureComponent
+            TrashFixture {}
+        }
+        Component {
+            id: shellComponent
+            ShellStateFixture {}
+        }
+        Component {
+            id: viewComponent
+            TrashView {
+                width: root.width
+                height: root.height
+            }
+        }
+
+        // A screen that has listed three entries: two on the system disk, one on Backup.
+        Component {
+            id: spyComponent
+            SignalSpy {}
+        }
+
+        // Opens the screen on `fixture` and waits until its first listing has ended.
+        function open(fixture, properties) {
+            const view = createTemporaryObject(viewComponent, root, properties || {})
+            verify(view)
+            fixture.attach(view.viewModel)
+            const loading = createTemporaryObject(spyComponent, testCase, { target: view.viewModel, signalName: "isLoadingChanged" })
+            tryVerify(() => loading.count === 2, 10000)
+            return view
+        }
+
+        // A screen that has listed three entries: two on the system disk, one on Backup.
+        function openScreen() {
+            const fixture = createTemporaryObject(fixtureComponent, testCase)
+            fixture.build([
+                { name: "movie.mkv", size: 300000, daysAgo: 40 },
+                { name: "notes.txt", size: 2000, daysAgo: 1 },
+                { name: "photo.png", size: 50000, daysAgo: 9, volume: "Backup" }
+            ])
+            return { view: open(fixture), fixture: fixture }
+        }
+
+        function child(parent, name) {
+            const found = findChild(parent, name)
+            verify(found, name)
+            return found
+        }
+
+        function test_the_bar_follows_the_list_and_the_selection() {
+            const view = openScreen().view
+            compare(view.viewModel.itemCount, 3)
+            const bar = child(view, "trashBottomBar")
+            verify(bar.visible)
+            compare(child(bar, "selectionCount").text, "Selected: 0 items (0 bytes)")
+            verify(!child(bar, "selectionAction").enabled)
+            verify(!child(bar, "barDeselect").enabled)
+            verify(child(bar, "barEmptyTrash").enabled)
+            verify(!child(view, "filterDeselect").visible)
+
+            mouseClick(child(bar, "barSelectAll"))
+            compare(view.viewModel.selectedCount, 3)
+            verify(child(bar, "selectionAction").enabled)
+            verify(child(view, "filterDeselect").visible)
+            mouseClick(child(bar, "barDeselect"))
+            compare(view.viewModel.selectedCount, 0)
+            // Volume chips appear with a second volume.
+            verify(child(view, "volumeChip_Backup").visible)
+        }
+
+        function test_single_entry_sheet_cancels_with_escape_then_deletes_and_records() {
+            const view = openScreen().view
+            const before = App.state.lifetimeBytesReclaimed
+            const sheet = child(view, "deleteItemSheet")
+            const rows = view.viewModel.rows
+            const id = rows.data(rows.index(0, 0), TrashItemListModel.IdRole)
+            view.askToDelete(id)
+            tryCompare(sheet, "opened", true)
+            compare(child(sheet.contentItem, "confirmationTitle").text, "Permanently Delete “movie.mkv”?")
+            compare(child(sheet.contentItem, "confirmationCount").text, "1")
+            keyClick(Qt.Key_Escape)
+            compare(view.singleItemToDelete, "")
+            tryCompare(sheet, "visible", false)
+            compare(view.viewModel.itemCount, 3)
+
+            view.askToDelete(id)
+            tryCompare(sheet, "opened", true)
+            keyClick(Qt.Key_Return)
+            verify(view.viewModel.isCleaning)
+            verify(!child(view, "trashRescan").enabled)
+            tryCompare(view.viewModel, "isCleaning", false, 10000)
+            compare(view.viewModel.itemCount, 2)
+            tryVerify(() => App.state.lifetimeBytesReclaimed >= before + 300000)
+        }
+
+        function test_emptying_counts_the_list_and_leaves_the_empty_state() {
+            const view = openScreen().view
+            const sheet = child(view, "emptyTrashSheet")
+            mouseClick(child(view, "barEmptyTrash"))
+            tryCompare(sheet, "opened", true)
+            compare(child(sheet.contentItem, "confirmationTitle").text, "Empty All Trash?")
+            compare(child(sheet.contentItem, "confirmationCount").text, "3")
+            verify(child(sheet.contentItem, "confirmationSubtitle").text.startsWith("This will permanently erase all 3 items in Trash ("))
+            mouseClick(child(sheet.contentItem, "confirmationConfirm"))
+            compare(view.showEmptyTrashConfirm, false)
+            tryCompare(view.viewModel, "itemCount", 0, 10000)
+            compare(view.viewModel.contentState, ScreenContent.Empty)
+            verify(!child(view, "trashBottomBar").visible)
+            verify(view.viewModel.lastFreedBytes >= 352000)
+        }
+
+        function test_a_failed_deletion_keeps_its_rows_and_says_so() {
+            const opened = openScreen()
+            const view = opened.view
+            opened.fixture.failDeletions(view.viewModel, "Operation not permitted")
+            view.viewModel.selectAllFiltered()
+            mouseClick(child(view, "selectionAction"))
+            tryCompare(child(view, "deleteSelectedSheet"), "opened", true)
+            keyClick(Qt.Key_Return)
+            tryCompare(view.viewModel, "isCleaning", false, 10000)
+            compare(view.viewModel.itemCount, 3)
+            compare(view.viewModel.selectedCount, 0)
+            compare(view.viewModel.cleanupReport.title, "3 Items Could Not Be Removed")
+            tryCompare(child(view, "cleanupFailureSheet"), "opened", true)
+        }
+
+        function test_missing_access_offers_the_prompt() {
+            const shell = createTemporaryObject(shellComponent, testCase, { accessGranted: false })
+            shell.state.permissions.checkFullDiskAccess()
+            const view = open(createTemporaryObject(fixtureComponent, testCase), { appState: shell.state })
+            const access = child(view, "accessRequired")
+            verify(access.visible)
+            verify(!child(view, "trashEmpty").visible)
+            mouseClick(child(access, "emptyStateAction"))
+            compare(shell.state.permissions.showFDAPrompt, true)
+        }
+
+        function test_filtered_empty_sits_under_the_chips_and_clears() {
+            const view = openScreen().view
+            view.viewModel.searchText = "<b>nothing</b>"
+            const empty = child(view, "trashFilteredEmpty")
+            tryVerify(() => empty.visible)
+            verify(child(view, "trashList").visible)
+            compare(child(empty, "emptyStateDescription").text,
+                    "No items match '<b>nothing</b>'. Check your spelling or reset active filters.")
+            view.viewModel.searchText = ""
+            view.viewModel.ageFilter = TrashFilters.PastWeek
+            view.viewModel.volumeFilter = "Backup"
+            compare(child(empty, "emptyStateDescription").text, "No items match the active age, kind, or volume filters.")
+            mouseClick(child(empty, "emptyStateAction"))
+            compare(view.viewModel.ageFilter, TrashFilters.AllItems)
+            compare(view.viewModel.volumeFilter, "")
+            compare(view.viewModel.filteredCount, 3)
+        }
+    }
+}

@@ -1,0 +1,21 @@
+// shot-size: 900 640
+import QtQuick
+import Tallowbracken
+import Tallowbracken.Fixtures
+
+// The Trash screen with nothing listed while file access is missing: the access state.
+Item {
+    width: 900
+    height: 640
+    ShellStateFixture { id: shell; accessGranted: false }
+    TrashFixture { id: fixture }
+    TrashView {
+        id: view
+        anchors.fill: parent
+        appState: shell.state
+        Component.onCompleted: {
+            shell.state.permissions.checkFullDiskAccess()
+            fixture.attach(view.viewModel)
+        }
+    }
+}

@@ -1,0 +1,34 @@
+// shot-size: 900 760
+import QtQuick
+import Tallowbracken
+import Tallowbracken.ViewModels
+import Tallowbracken.Fixtures
+
+// Emptying a Trash whose entries could not be deleted: the sheet says how many stayed and why,
+// and the rows stay listed.
+Item {
+    width: 900
+    height: 760
+    ShellStateFixture { id: shell; accessGranted: true }
+    TrashFixture { id: fixture }
+    TrashView {
+        id: view
+        anchors.fill: parent
+        appState: shell.state
+        property bool started: false
+        Component.onCompleted: {
+            fixture.buildSample()
+            fixture.attach(view.viewModel)
+        }
+        Connections {
+            target: view.viewModel
+            function onIsLoadingChanged() {
+                if (view.viewModel.isLoading || view.started)
+                    return
+                view.started = true
+                fixture.failDeletions(view.viewModel, "Operation not permitted")
+                view.confirmEmptyTrash()
+            }
+        }
+    }
+}

@@ -1,0 +1,32 @@
+// shot-size: 900 760
+import QtQuick
+import Tallowbracken
+import Tallowbracken.ViewModels
+import Tallowbracken.Fixtures
+
+// The confirmation of deleting the selection (the entries older than 30 days).
+Item {
+    width: 900
+    height: 760
+    ShellStateFixture { id: shell; accessGranted: true }
+    TrashFixture { id: fixture }
+    TrashView {
+        id: view
+        anchors.fill: parent
+        appState: shell.state
+        Component.onCompleted: {
+            fixture.buildSample()
+            fixture.attach(view.viewModel)
+        }
+        Connections {
+            target: view.viewModel
+            function onIsLoadingChanged() {
+                if (view.viewModel.isLoading)
+                    return
+                view.viewModel.ageFilter = TrashFilters.OlderThan30Days
+                view.viewModel.selectAllFiltered()
+                view.showDeleteSelectedConfirm = true
+            }
+        }
+    }
+}

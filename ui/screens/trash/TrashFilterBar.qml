@@ -1,0 +1,98 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Tallowbracken
+import Tallowbracken.ViewModels
+
+// Below the composition card: the age chips, the volume chips while the Trash spans two or more
+// volumes, and the small selection buttons.
+RowLayout {
+    id: strip
+
+    required property TrashViewModel viewModel
+
+    spacing: 12
+
+    Flickable {
+        Layout.fillWidth: true
+        Layout.maximumWidth: chips.implicitWidth
+        implicitHeight: chips.implicitHeight + 4
+        contentWidth: chips.implicitWidth
+        contentHeight: height
+        flickableDirection: Flickable.HorizontalFlick
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        interactive: contentWidth > width
+
+        Row {
+            id: chips
+            y: 2
+            spacing: 8
+
+            Repeater {
+                model: strip.viewModel.ageFilterChips
+                delegate: FilterChipView {
+                    required property var modelData
+                    objectName: "ageChip_" + modelData.title
+                    anchors.verticalCenter: parent.verticalCenter
+                    label: modelData.title
+                    symbol: modelData.symbol
+                    isSelected: strip.viewModel.ageFilter === modelData.filter
+                    onClicked: strip.viewModel.ageFilter = modelData.filter
+                }
+            }
+            Item {
+                visible: strip.viewModel.showsVolumeChips
+                anchors.verticalCenter: parent.verticalCenter
+                width: 5
+                height: 16
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: 1
+                    height: 16
+                    color: Theme.separator
+                }
+            }
+            FilterChipView {
+                objectName: "allVolumesChip"
+                visible: strip.viewModel.showsVolumeChips
+                anchors.verticalCenter: parent.verticalCenter
+                label: "All Volumes"
+                symbol: "internaldrive"
+                isSelected: strip.viewModel.volumeFilter === ""
+                onClicked: strip.viewModel.volumeFilter = ""
+            }
+            Repeater {
+                model: strip.viewModel.showsVolumeChips ? strip.viewModel.availableVolumes : []
+                delegate: FilterChipView {
+                    required property var modelData
+                    objectName: "volumeChip_" + modelData.name
+                    anchors.verticalCenter: parent.verticalCenter
+                    label: modelData.name
+                    symbol: modelData.symbol
+                    isSelected: strip.viewModel.volumeFilter === modelData.name
+                    onClicked: strip.viewModel.volumeFilter = modelData.name
+                }
+            }
+        }
+    }
+
+    Item { Layout.fillWidth: true }
+
+    Row {
+        spacing: 8
+        ThemedButton {
+            objectName: "filterSelectAll"
+            controlSize: "small"
+            text: "Select All"
+            onClicked: strip.viewModel.selectAllFiltered()
+        }
+        ThemedButton {
+            objectName: "filterDeselect"
+            visible: strip.viewModel.selectedCount > 0
+            controlSize: "small"
+            text: "Deselect"
+            onClicked: strip.viewModel.deselectAll()
+        }
+    }
+}
