@@ -104,10 +104,8 @@ Item {
             view.askToDelete(id)
             tryCompare(sheet, "opened", true)
             keyClick(Qt.Key_Return)
-            verify(view.viewModel.isCleaning)
-            verify(!child(view, "trashRescan").enabled)
-            tryCompare(view.viewModel, "isCleaning", false, 10000)
-            compare(view.viewModel.itemCount, 2)
+            compare(view.singleItemToDelete, "")
+            tryCompare(view.viewModel, "itemCount", 2, 10000)
             tryVerify(() => App.state.lifetimeBytesReclaimed >= before + 300000)
         }
 
@@ -142,6 +140,24 @@ Item {
             tryCompare(child(view, "cleanupFailureSheet"), "opened", true)
         }
 
+        function test_while_a_deletion_runs_its_buttons_wait() {
+            const opened = openScreen()
+            const view = opened.view
+            opened.fixture.holdDeletions(view.viewModel)
+            view.viewModel.selectAllFiltered()
+            view.confirmDeleteSelected()
+            verify(view.viewModel.isCleaning)
+            verify(!child(view, "trashRescan").enabled)
+            const bar = child(view, "trashBottomBar")
+            verify(!child(bar, "selectionAction").enabled)
+            verify(!child(bar, "barEmptyTrash").enabled)
+            verify(child(child(bar, "barEmptyTrash"), "busySpinner").visible)
+            verify(child(bar, "barSelectAll").enabled)
+            // A second press while it runs does nothing.
+            view.confirmEmptyTrash()
+            compare(view.viewModel.itemCount, 3)
+        }
+
         function test_missing_access_offers_the_prompt() {
             const shell = createTemporaryObject(shellComponent, testCase, { accessGranted: false })
             shell.state.permissions.checkFullDiskAccess()
@@ -165,6 +181,8 @@ Item {
             view.viewModel.ageFilter = TrashFilters.PastWeek
             view.viewModel.volumeFilter = "Backup"
             compare(child(empty, "emptyStateDescription").text, "No items match the active age, kind, or volume filters.")
+            child(view, "trashListView").positionViewAtEnd()
+            waitForRendering(view)
             mouseClick(child(empty, "emptyStateAction"))
             compare(view.viewModel.ageFilter, TrashFilters.AllItems)
             compare(view.viewModel.volumeFilter, "")

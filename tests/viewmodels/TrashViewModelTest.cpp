@@ -465,11 +465,14 @@ TEST_F(TrashViewModelTest, ASingleDeletionReportsTheManagersBytesNotTheListedSiz
     vm.toggleSelection(b.id);
     QSignalSpy deleted(&vm, &TrashViewModel::itemDeleted);
     QSignalSpy lastFreed(&vm, &TrashViewModel::lastFreedBytesChanged);
+    bool cleaningWhenTold = true;
+    QObject::connect(&vm, &TrashViewModel::itemDeleted, &vm, [&] { cleaningWhenTold = vm.isCleaning(); });
 
     vm.deleteItem(a.id.toString());
     held.finishRemoval(0, {640, {}}); // the entry had shrunk since it was listed
     ASSERT_TRUE(waitUntil([&] { return deleted.count() == 1; }));
     EXPECT_EQ(deleted.at(0).at(0).toLongLong(), 640);
+    EXPECT_FALSE(cleaningWhenTold) << "the end is announced once the deletion no longer counts";
     EXPECT_EQ(vm.selectedIDs(), (QSet<QUuid>{b.id}));
     EXPECT_EQ(rowNames(), (QStringList{"b"}));
 
@@ -541,13 +544,10 @@ protected:
         , manager([this] { return QStringList{volume}; })
         , recorder([this](CleanCategory category, qint64 bytes) { recorded.append({category, bytes}); })
     {
-        vm.setOperations({[this] { return manager.listTrashItems(); },
-                          [this](const QList<FileItem> &items) { return manager.deleteItems(items); },
-                          [this] {
-                              return std::make_shared<const Volumes::VolumeNames>(
-                                  QList<Volumes::MountedVolume>{{QStringLiteral("/"), {}}, {volume, {}}});
-                          },
-                          {}});
+        vm.setOperations(TrashViewModel::operationsOn(&manager, [this] {
+            return std::make_shared<const Volumes::VolumeNames>(
+                QList<Volumes::MountedVolume>{{QStringLiteral("/"), {}}, {volume, {}}});
+        }));
         vm.setReclaimRecorder(&recorder);
     }
 
@@ -670,8 +670,7 @@ TEST_F(TrashViewModelOnDiskTest, ADeletionOutlivesItsModel)
 {
     trashFile(homeTrash(), "big.bin", QByteArray(100000, 'b'), QDateTime::currentDateTime());
     auto model = std::make_unique<TrashViewModel>();
-    model->setOperations({[this] { return manager.listTrashItems(); },
-                          [this](const QList<FileItem> &items) { return manager.deleteItems(items); }, {}, {}});
+    model->setOperations(TrashViewModel::operationsOn(&manager));
     model->setReclaimRecorder(&recorder);
     model->loadTrash();
     ASSERT_TRUE(waitUntil([&] { return !model->isLoading(); }));
@@ -697,8 +696,7 @@ TEST(TrashViewModelOnAMountedVolume, ItsEntriesGoByTheVolumesNameAndLeaveWithThe
     // The model's own volume naming; only the listing is kept to this volume.
     TrashManager manager([mountPoint] { return QStringList{mountPoint}; });
     TrashViewModel vm;
-    vm.setOperations({[&] { return manager.listTrashItems(); },
-                      [&](const QList<FileItem> &items) { return manager.deleteItems(items); }, {}, {}});
+    vm.setOperations(TrashViewModel::operationsOn(&manager));
     vm.loadTrash();
     ASSERT_TRUE(waitUntil([&] { return !vm.isLoading(); }));
     ASSERT_EQ(vm.itemCount(), 2);

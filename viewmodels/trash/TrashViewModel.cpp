@@ -38,17 +38,18 @@ void TrashViewModel::setReclaimRecorder(ReclaimRecorder *recorder)
     emit reclaimRecorderChanged();
 }
 
+TrashViewModel::Operations TrashViewModel::operationsOn(TrashManager *manager,
+                                                       std::function<std::shared_ptr<const Volumes::VolumeNames>()> volumeNames)
+{
+    return {[manager] { return manager->listTrashItems(); },
+            [manager](const QList<FileItem> &items) { return manager->deleteItems(items); }, std::move(volumeNames), {}};
+}
+
 TrashViewModel::Operations &TrashViewModel::operations()
 {
     if (!m_operations) {
         m_manager = std::make_shared<TrashManager>();
-        TrashManager *manager = m_manager.get();
-        m_operations = Operations{
-            [manager] { return manager->listTrashItems(); },
-            [manager](const QList<FileItem> &items) { return manager->deleteItems(items); },
-            {},
-            {},
-        };
+        m_operations = operationsOn(m_manager.get());
     }
     return *m_operations;
 }
@@ -348,16 +349,19 @@ void TrashViewModel::startDeletion(const QList<FileItem> &items, Deletion deleti
     QFuture<RemovalResult> future = operations().remove(items);
     if (m_recorder)
         m_recorder->track(CleanCategory::trash, future);
-    m_tracker->clean(future, [this, items, deletion](std::optional<RemovalResult> result) {
+    // The deletion stops counting as soon as its result is stored, before anyone hears of its end.
+    m_tracker->clean(future, [this, items, deletion](std::optional<RemovalResult> result, OperationTracker::CleanupHold hold) {
         if (!result) {
+            hold.reset();
             emit cleanupFailed();
             return;
         }
-        finishDeletion(items, deletion, *result);
+        finishDeletion(items, deletion, *result, std::move(hold));
     });
 }
 
-void TrashViewModel::finishDeletion(const QList<FileItem> &items, Deletion deletion, const RemovalResult &result)
+void TrashViewModel::finishDeletion(const QList<FileItem> &items, Deletion deletion, const RemovalResult &result,
+                                    OperationTracker::CleanupHold hold)
 {
     m_report->report(result);
     // What is gone leaves the list; an entry that could not be deleted is still on disk and
@@ -385,14 +389,15 @@ void TrashViewModel::finishDeletion(const QList<FileItem> &items, Deletion delet
         setEntries(std::move(kept));
     if (selectionChanged)
         emit this->selectionChanged();
+    if (deletion != Deletion::single)
+        setLastFreedBytes(result.bytesFreed);
+    hold.reset();
 
     switch (deletion) {
     case Deletion::all:
-        setLastFreedBytes(result.bytesFreed);
         emit trashEmptied(result.bytesFreed);
         break;
     case Deletion::selected:
-        setLastFreedBytes(result.bytesFreed);
         emit selectedDeleted(result.bytesFreed);
         break;
     case Deletion::single: emit itemDeleted(result.bytesFreed); break;

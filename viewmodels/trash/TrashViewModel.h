@@ -105,6 +105,11 @@ public:
         std::function<QDateTime()> now;
     };
 
+    // Listing and deleting on `manager` (which outlives them), with `volumeNames` naming the
+    // volumes (empty: the system's).
+    static Operations operationsOn(TrashManager *manager,
+                                   std::function<std::shared_ptr<const Volumes::VolumeNames>()> volumeNames = {});
+
     explicit TrashViewModel(QObject *parent = nullptr);
     ~TrashViewModel() override;
 
@@ -218,7 +223,8 @@ private:
     QDateTime now();
     void applyListing(std::optional<QList<FileItem>> listing);
     void startDeletion(const QList<FileItem> &items, Deletion deletion);
-    void finishDeletion(const QList<FileItem> &items, Deletion deletion, const RemovalResult &result);
+    void finishDeletion(const QList<FileItem> &items, Deletion deletion, const RemovalResult &result,
+                        OperationTracker::CleanupHold hold);
     void setEntries(QList<Entry> entries);
     void setLastFreedBytes(qint64 bytes);
     void selectionUpdated(bool changed);

@@ -14,7 +14,9 @@ RowLayout {
     spacing: 12
 
     Flickable {
+        // As wide as the chips, narrower (scrolling) only when the bar is.
         Layout.fillWidth: true
+        Layout.preferredWidth: chips.implicitWidth
         Layout.maximumWidth: chips.implicitWidth
         implicitHeight: chips.implicitHeight + 4
         contentWidth: chips.implicitWidth
@@ -34,7 +36,6 @@ RowLayout {
                 delegate: FilterChipView {
                     required property var modelData
                     objectName: "ageChip_" + modelData.title
-                    anchors.verticalCenter: parent.verticalCenter
                     label: modelData.title
                     symbol: modelData.symbol
                     isSelected: strip.viewModel.ageFilter === modelData.filter
@@ -67,7 +68,6 @@ RowLayout {
                 delegate: FilterChipView {
                     required property var modelData
                     objectName: "volumeChip_" + modelData.name
-                    anchors.verticalCenter: parent.verticalCenter
                     label: modelData.name
                     symbol: modelData.symbol
                     isSelected: strip.viewModel.volumeFilter === modelData.name
