@@ -29,7 +29,6 @@ Item {
                 fixture.holdDeletions(view.viewModel)
                 view.viewModel.toggleSelection(view.viewModel.rows.data(view.viewModel.rows.index(0, 0), TrashItemListModel.IdRole))
                 view.viewModel.toggleSelection(view.viewModel.rows.data(view.viewModel.rows.index(3, 0), TrashItemListModel.IdRole))
-                view.showDeleteSelectedConfirm = true
                 view.confirmDeleteSelected()
             }
         }
