@@ -1,6 +1,7 @@
 #include "viewmodels/trash/TrashFilters.h"
 
 #include "core/services/ByteFormatter.h"
+#include "viewmodels/shared/ScreenContent.h"
 
 #include <QCollator>
 #include <QHash>
@@ -201,9 +202,7 @@ QString ageBadge(int days)
 
 QString filteredEmptyDescription(const QString &search)
 {
-    if (!search.isEmpty())
-        return QStringLiteral("No items match '%1'. Check your spelling or reset active filters.").arg(search);
-    return QStringLiteral("No items match the active age, kind, or volume filters.");
+    return ScreenContent::filteredEmptyDescription(search, QStringLiteral("active age, kind, or volume filters"));
 }
 
 QString emptyTrashSubtitle(int count, qint64 bytes)
