@@ -112,6 +112,20 @@ QStringList DeveloperCleanEngine::catalogLocations(const CatalogEntry &row, cons
     return locations;
 }
 
+bool DeveloperCleanEngine::isUserArchive(const DeveloperTarget &target, const QString &homePath)
+{
+    static const QString archives = QStringLiteral("Library/Developer/Xcode/Archives");
+    for (const CatalogEntry &row : targetCatalog()) {
+        if (row.relativePath != archives)
+            continue;
+        for (const QString &location : catalogLocations(row, homePath)) {
+            if (Paths::standardizedPath(location) == Paths::standardizedPath(target.path))
+                return true;
+        }
+    }
+    return false;
+}
+
 const QStringList &DeveloperCleanEngine::buildToolNames()
 {
     static const QStringList names{QStringLiteral("xcodebuild"), QStringLiteral("swift-frontend"),

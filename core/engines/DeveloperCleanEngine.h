@@ -54,6 +54,9 @@ public:
     // another folder. Both are listed when both exist.
     static QStringList catalogLocations(const CatalogEntry &row, const QString &homePath);
     static const QStringList &buildToolNames();
+    // Whether `target` is the folder of the user's own build archives under `homePath`: work the
+    // user made and may still need, never a clean-up's default.
+    static bool isUserArchive(const DeveloperTarget &target, const QString &homePath);
     static QString xcodeBundleIdentifier() { return QStringLiteral("com.apple.dt.Xcode"); }
     static QString xcodeName() { return QStringLiteral("Xcode"); }
 

@@ -1,0 +1,478 @@
+#include "viewmodels/smartclean/SmartCleanViewModel.h"
+#include "tests/core/QtPrinters.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/WaitUntil.h"
+
+#include <QAbstractItemModelTester>
+#include <QPromise>
+#include <gtest/gtest.h>
+#include <memory>
+
+using Stage = SmartCleanViewModel::Stage;
+using Status = SmartCleanViewModel::StageStatus;
+using Flow = SmartCleanViewModel::FlowState;
+using Outcome = SmartCleanViewModel::Outcome;
+using Level = CacheCategory::SafetyLevel;
+
+namespace {
+
+// Futures the test finishes itself, one list per operation, in call order.
+template <typename T>
+struct Held {
+    QList<std::shared_ptr<QPromise<T>>> calls;
+
+    QFuture<T> start()
+    {
+        auto promise = std::make_shared<QPromise<T>>();
+        promise->start();
+        calls.append(promise);
+        return promise->future();
+    }
+    void finish(int index, const T &value)
+    {
+        calls[index]->addResult(value);
+        calls[index]->finish();
+    }
+    void finishLast(const T &value) { finish(int(calls.size()) - 1, value); }
+    int count() const { return int(calls.size()); }
+};
+
+struct FakeEngines {
+    Held<QList<CacheCategory>> cacheScans;
+    Held<QList<DeveloperTarget>> developerScans;
+    Held<QList<FileItem>> trashLists;
+    Held<RemovalResult> cacheCleans, developerCleans, trashDeletes;
+    Held<bool> pauses;
+    QList<QList<CacheCategory>> cleanedCaches;
+    QList<QList<DeveloperTarget>> cleanedTargets;
+    QList<QList<FileItem>> deletedItems;
+
+    SmartCleanViewModel::Operations operations()
+    {
+        return {
+            [this] { return cacheScans.start(); },
+            [this] { return developerScans.start(); },
+            [this] { return trashLists.start(); },
+            [this](const QList<CacheCategory> &c) { cleanedCaches.append(c); return cacheCleans.start(); },
+            [this](const QList<DeveloperTarget> &t) { cleanedTargets.append(t); return developerCleans.start(); },
+            [this](const QList<FileItem> &i) { deletedItems.append(i); return trashDeletes.start(); },
+            [this] { return pauses.start(); },
+        };
+    }
+};
+
+CacheCategory cache(const QString &name, qint64 size, Level level = Level::safe)
+{
+    CacheCategory c;
+    c.id = QUuid::createUuid();
+    c.bundleID = QStringLiteral("com.example.") + name;
+    c.displayName = name;
+    c.path = QStringLiteral("/home/u/Library/Caches/") + c.bundleID;
+    c.size = size;
+    c.safetyLevel = level;
+    return c;
+}
+
+DeveloperTarget target(const QString &name, const QString &path, qint64 size)
+{
+    DeveloperTarget t;
+    t.id = QUuid::createUuid();
+    t.name = name;
+    t.path = path;
+    t.description = name + QStringLiteral(" files");
+    t.systemImage = QStringLiteral("hammer.fill");
+    t.size = size;
+    return t;
+}
+
+FileItem trashItem(const QString &name, qint64 size)
+{
+    return FileItem::make(QStringLiteral("/home/u/.local/share/Trash/files/") + name, size, size, {}, {}, false, false);
+}
+
+QList<FileItem> trashItems(int count, qint64 size)
+{
+    QList<FileItem> items;
+    for (int i = 0; i < count; ++i)
+        items.append(trashItem(QStringLiteral("item-%1").arg(i), size));
+    return items;
+}
+
+class SmartCleanViewModelTest : public TempHomeTest
+{
+protected:
+    SmartCleanViewModelTest()
+    {
+        FullScanEngines scans;
+        scans.scanCaches = [] { return QtFuture::makeReadyFuture(ScanStageTotals{}); };
+        scans.scanDeveloperTargets = [] { return QtFuture::makeReadyFuture(ScanStageTotals{}); };
+        scans.listTrashItems = [] { return QtFuture::makeReadyFuture(ScanStageTotals{}); };
+        scans.scanApplications = [] { return QtFuture::makeReadyFuture(QList<ApplicationFootprint>{}); };
+        Volumes::Source volumes{[] { return std::optional<QList<Volumes::MountedVolume>>(QList<Volumes::MountedVolume>{}); },
+                                [](const QString &) { return Volumes::CapacityReading{std::nullopt, QStringLiteral("none")}; }};
+        PermissionMonitor::Probe probe{[](const QString &) { return true; }, [](const QString &) {},
+                                       [] { return QStringList{}; }, [] { return QStringList{}; }};
+        state = std::make_unique<AppState>(scans, volumes, probe);
+        vm = makeModel();
+    }
+
+    std::unique_ptr<SmartCleanViewModel> makeModel()
+    {
+        auto model = std::make_unique<SmartCleanViewModel>();
+        model->setHomePath(home.path());
+        model->setAppState(state.get());
+        model->setOperations(engines.operations());
+        return model;
+    }
+
+    // Runs the analysis through with these findings, up to the review.
+    void analyse(const QList<CacheCategory> &caches, const QList<DeveloperTarget> &targets, const QList<FileItem> &items)
+    {
+        const int developer = engines.developerScans.count();
+        const int trash = engines.trashLists.count();
+        const int pauses = engines.pauses.count();
+        vm->startAnalysis();
+        engines.cacheScans.finishLast(caches);
+        ASSERT_TRUE(waitUntil([&] { return engines.developerScans.count() > developer; }));
+        engines.developerScans.finishLast(targets);
+        ASSERT_TRUE(waitUntil([&] { return engines.trashLists.count() > trash; }));
+        engines.trashLists.finishLast(items);
+        ASSERT_TRUE(waitUntil([&] { return engines.pauses.count() > pauses; }));
+        engines.pauses.finishLast(true);
+        ASSERT_TRUE(waitUntil([&] { return vm->flowState() == Flow::Review; }));
+    }
+
+    // Confirms the clean-up of a selection in all three kinds, answers the engines with
+    // `results` (caches, developer, Trash), then the three rescans (finding nothing) and the pause.
+    void clean(const QList<RemovalResult> &results)
+    {
+        QList<Held<RemovalResult> *> cleans{&engines.cacheCleans, &engines.developerCleans, &engines.trashDeletes};
+        QList<int> before;
+        for (Held<RemovalResult> *held : cleans)
+            before.append(held->count());
+        const int scans = engines.cacheScans.count();
+        const int developerScans = engines.developerScans.count();
+        const int trashLists = engines.trashLists.count();
+        const int pauses = engines.pauses.count();
+        vm->confirmClean();
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(waitUntil([&] { return cleans[i]->count() > before[i]; }));
+            cleans[i]->finishLast(results.at(i));
+        }
+        ASSERT_TRUE(waitUntil([&] { return engines.cacheScans.count() > scans; }));
+        engines.cacheScans.finishLast({});
+        ASSERT_TRUE(waitUntil([&] { return engines.developerScans.count() > developerScans; }));
+        engines.developerScans.finishLast({});
+        ASSERT_TRUE(waitUntil([&] { return engines.trashLists.count() > trashLists; }));
+        engines.trashLists.finishLast({});
+        ASSERT_TRUE(waitUntil([&] { return engines.pauses.count() > pauses; }));
+        engines.pauses.finishLast(true);
+        ASSERT_TRUE(waitUntil([&] { return vm->flowState() == Flow::Finished; }));
+    }
+
+    QList<Status> statuses() const
+    {
+        return {vm->stageStatus(Stage::Caches), vm->stageStatus(Stage::Developer), vm->stageStatus(Stage::Trash)};
+    }
+    qint64 figure(CleanCategory category) const { return state->categoryBytes().value(category, -1); }
+    QString archivesPath() const { return home.path() + QStringLiteral("/Library/Developer/Xcode/Archives"); }
+
+    FakeEngines engines;
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<SmartCleanViewModel> vm;
+};
+
+} // namespace
+
+TEST_F(SmartCleanViewModelTest, AnalysisWalksItsStepsPreselectsAndWritesEveryFigure)
+{
+    QAbstractItemModelTester cacheTester(vm->cacheRows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(vm->flowState(), Flow::Ready);
+
+    vm->startAnalysis();
+    EXPECT_EQ(vm->flowState(), Flow::Analyzing);
+    EXPECT_EQ(statuses(), (QList<Status>{Status::Active, Status::Pending, Status::Pending}));
+    EXPECT_DOUBLE_EQ(vm->progress(), 0.05);
+    EXPECT_EQ(vm->currentStepText(), "Scanning application and system caches...");
+
+    const CacheCategory safe = cache("safe", 100);
+    const CacheCategory caution = cache("caution", 40, Level::caution);
+    const CacheCategory danger = cache("danger", 7, Level::dangerous);
+    engines.cacheScans.finish(0, {safe, caution, danger});
+    ASSERT_TRUE(waitUntil([&] { return engines.developerScans.count() == 1; }));
+    EXPECT_EQ(vm->currentStage(), Stage::Developer);
+    EXPECT_EQ(statuses(), (QList<Status>{Status::Completed, Status::Active, Status::Pending}));
+    EXPECT_DOUBLE_EQ(vm->progress(), 0.45);
+    EXPECT_EQ(vm->currentStepText(), "Scanning developer build junk and artifacts...");
+    ASSERT_EQ(vm->safeCaches().size(), 1) << "only the categories rated safe go to the review";
+    EXPECT_EQ(vm->selectedIDs(Stage::Caches), QSet<QUuid>{safe.id});
+
+    const DeveloperTarget derived = target("DerivedData", home.path() + "/Library/Developer/Xcode/DerivedData/App-x", 300);
+    const DeveloperTarget archives = target("Xcode Archives", archivesPath(), 500);
+    const DeveloperTarget npm = target("npm", home.path() + "/.npm", 20);
+    engines.developerScans.finish(0, {archives, derived, npm});
+    ASSERT_TRUE(waitUntil([&] { return engines.trashLists.count() == 1; }));
+    EXPECT_EQ(statuses(), (QList<Status>{Status::Completed, Status::Completed, Status::Active}));
+    EXPECT_DOUBLE_EQ(vm->progress(), 0.8);
+    EXPECT_EQ(vm->currentStepText(), "Inspecting System Trash items...");
+    EXPECT_EQ(vm->devTargets().size(), 3) << "the archives are listed";
+    EXPECT_EQ(vm->selectedIDs(Stage::Developer), (QSet<QUuid>{derived.id, npm.id})) << "but not preselected";
+
+    engines.trashLists.finish(0, trashItems(2, 9));
+    ASSERT_TRUE(waitUntil([&] { return engines.pauses.count() == 1; }));
+    EXPECT_EQ(statuses(), (QList<Status>{Status::Completed, Status::Completed, Status::Completed}));
+    EXPECT_DOUBLE_EQ(vm->progress(), 1.0);
+    EXPECT_EQ(vm->currentStepText(), "Analysis complete.");
+    EXPECT_EQ(vm->selectedIDs(Stage::Trash).size(), 2);
+    // Written before the pause: caches at every safety level, developer and Trash in full.
+    EXPECT_EQ(figure(CleanCategory::caches), 147);
+    EXPECT_EQ(figure(CleanCategory::developer), 820);
+    EXPECT_EQ(figure(CleanCategory::trash), 18);
+    EXPECT_EQ(state->totalReclaimableBytes(), 147 + 820 + 18);
+    EXPECT_EQ(vm->flowState(), Flow::Analyzing) << "the review waits for the pause";
+
+    engines.pauses.finish(0, true);
+    ASSERT_TRUE(waitUntil([&] { return vm->flowState() == Flow::Review; }));
+    EXPECT_FALSE(vm->isAlreadyClean());
+    EXPECT_EQ(vm->selectedItemCount(), 1 + 2 + 2);
+    EXPECT_EQ(vm->selectedTotal(), 100 + 320 + 18);
+}
+
+TEST_F(SmartCleanViewModelTest, StartAnalysesOnlyAfterACompletedFullScan)
+{
+    vm->start();
+    EXPECT_EQ(engines.cacheScans.count(), 0);
+    EXPECT_EQ(vm->flowState(), Flow::Ready);
+
+    state->startScan();
+    ASSERT_TRUE(waitUntil([&] { return state->hasCompletedInitialScan(); }));
+    vm->start();
+    EXPECT_EQ(engines.cacheScans.count(), 1);
+    EXPECT_EQ(vm->flowState(), Flow::Analyzing);
+}
+
+TEST_F(SmartCleanViewModelTest, CancellingDropsTheRunningCallAndANewAnalysisSupersedesTheOld)
+{
+    analyse({cache("kept", 10)}, {}, {});
+    vm->startAnalysis();
+    vm->cancelAnalysis();
+    EXPECT_EQ(vm->flowState(), Flow::Ready);
+    engines.cacheScans.finishLast({cache("late", 99)});
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(engines.developerScans.count(), 1) << "the cancelled chain goes no further";
+    ASSERT_EQ(vm->safeCaches().size(), 1);
+    EXPECT_EQ(vm->safeCaches().first().displayName, "kept");
+    EXPECT_EQ(figure(CleanCategory::caches), 10);
+
+    // A second start supersedes a running analysis: only the newer one's results count.
+    vm->startAnalysis();
+    const int first = engines.cacheScans.count() - 1;
+    vm->startAnalysis();
+    engines.cacheScans.finish(first, {cache("old", 1)});
+    engines.cacheScans.finishLast({cache("new", 2)});
+    ASSERT_TRUE(waitUntil([&] { return vm->currentStage() == Stage::Developer; }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(vm->safeCaches().size(), 1);
+    EXPECT_EQ(vm->safeCaches().first().displayName, "new");
+    EXPECT_EQ(engines.developerScans.count(), 2) << "one more developer scan, for the newer analysis";
+}
+
+TEST_F(SmartCleanViewModelTest, SelectionCountsAndTotalsPerKindCoverEveryTrashItem)
+{
+    QAbstractItemModelTester trashTester(vm->trashRows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const CacheCategory a = cache("a", 1000);
+    const DeveloperTarget d = target("d", home.path() + "/.npm", 3000);
+    analyse({a}, {d}, trashItems(40, 1));
+
+    EXPECT_EQ(vm->trashRows()->count(), 40) << "every Trash item has a row";
+    const QVariantList sections = vm->sectionValues();
+    EXPECT_EQ(sections.at(2).toMap().value("countText").toString(), "40 of 40 items selected");
+    EXPECT_TRUE(sections.at(2).toMap().value("allSelected").toBool());
+
+    // Turning 15 Trash rows off.
+    for (int i = 0; i < 15; ++i)
+        vm->setItemSelected(Stage::Trash, vm->trashRows()->rows().at(i).id.toString(), false);
+    QVariantMap trash = vm->sectionValues().at(2).toMap();
+    EXPECT_EQ(trash.value("countText").toString(), "25 of 40 items selected");
+    EXPECT_FALSE(trash.value("allSelected").toBool());
+    EXPECT_EQ(trash.value("selectedBytes").toLongLong(), 25);
+    EXPECT_FALSE(vm->trashRows()->data(vm->trashRows()->index(0), SmartCleanRowModel::IsSelectedRole).toBool());
+    EXPECT_EQ(vm->selectedItemCount(), 1 + 1 + 25);
+    EXPECT_EQ(vm->selectedCountText(), "27 safe item(s) selected for removal");
+
+    // The section checkbox selects every item of its kind.
+    vm->setKindSelected(Stage::Trash, true);
+    EXPECT_EQ(vm->selectedBytes(Stage::Trash), 40);
+    vm->setKindSelected(Stage::Caches, false);
+    EXPECT_EQ(vm->sectionValues().at(0).toMap().value("countText").toString(), "0 of 1 safe caches selected");
+
+    // The breakdown's shares: each kind's part of the selected total.
+    QVariantList bars = vm->breakdownValues();
+    EXPECT_DOUBLE_EQ(bars.at(0).toMap().value("share").toDouble(), 0.0);
+    EXPECT_DOUBLE_EQ(bars.at(1).toMap().value("share").toDouble(), 3000.0 / 3040.0);
+    EXPECT_DOUBLE_EQ(bars.at(2).toMap().value("share").toDouble(), 40.0 / 3040.0);
+
+    vm->deselectAll();
+    EXPECT_EQ(vm->selectedItemCount(), 0);
+    EXPECT_EQ(vm->selectedTotal(), 0);
+    bars = vm->breakdownValues();
+    for (const QVariant &bar : bars)
+        EXPECT_DOUBLE_EQ(bar.toMap().value("share").toDouble(), 0.0);
+    EXPECT_EQ(vm->sectionValues().at(1).toMap().value("countText").toString(), "0 of 1 build targets selected");
+
+    vm->selectAllSafe();
+    EXPECT_EQ(vm->selectedItemCount(), 42);
+    EXPECT_EQ(vm->selectedTotal(), 4040);
+}
+
+TEST_F(SmartCleanViewModelTest, AnEmptyAnalysisIsAlreadyCleanWithEmptySections)
+{
+    analyse({cache("risky", 50, Level::caution)}, {}, {});
+    EXPECT_TRUE(vm->isAlreadyClean());
+    EXPECT_EQ(figure(CleanCategory::caches), 50) << "the figure counts what the review leaves out";
+    const QVariantMap devSection = vm->sectionValues().at(1).toMap();
+    EXPECT_EQ(devSection.value("countText").toString(), "0 of 0 build targets selected");
+    EXPECT_FALSE(devSection.value("allSelected").toBool());
+    vm->setKindSelected(Stage::Developer, true);
+    EXPECT_EQ(vm->selectedItemCount(), 0);
+    vm->confirmClean();
+    EXPECT_FALSE(vm->isCleaning()) << "nothing to clean";
+}
+
+TEST_F(SmartCleanViewModelTest, CleaningWalksItsStagesSkipsAnEmptyKindAndIgnoresASecondPress)
+{
+    const CacheCategory a = cache("a", 100);
+    const DeveloperTarget d = target("d", home.path() + "/.npm", 300);
+    const QList<FileItem> items = trashItems(2, 10);
+    analyse({a}, {d}, items);
+    vm->setKindSelected(Stage::Developer, false);
+    vm->setItemSelected(Stage::Trash, items.at(1).id.toString(), false);
+
+    vm->confirmClean();
+    EXPECT_TRUE(vm->isCleaning());
+    EXPECT_EQ(vm->flowState(), Flow::Cleaning);
+    EXPECT_EQ(statuses(), (QList<Status>{Status::Active, Status::Pending, Status::Pending}));
+    EXPECT_DOUBLE_EQ(vm->progress(), 0.05);
+    EXPECT_EQ(vm->currentStepText(), "Clearing selected safe caches...");
+    vm->confirmClean();
+    EXPECT_EQ(engines.cacheCleans.count(), 1) << "a second press while one runs does nothing";
+
+    engines.cacheCleans.finish(0, RemovalResult{100, {}});
+    // The developer kind has nothing selected: its step passes without its engine.
+    ASSERT_TRUE(waitUntil([&] { return engines.trashDeletes.count() == 1; }));
+    EXPECT_EQ(engines.developerCleans.count(), 0);
+    EXPECT_EQ(statuses(), (QList<Status>{Status::Completed, Status::Completed, Status::Active}));
+    EXPECT_DOUBLE_EQ(vm->progress(), 0.85);
+    EXPECT_EQ(vm->currentStepText(), "Emptying selected trash items...");
+    ASSERT_EQ(engines.deletedItems.size(), 1);
+    ASSERT_EQ(engines.deletedItems.first().size(), 1);
+    EXPECT_EQ(engines.deletedItems.first().first().id, items.at(0).id) << "only the ticked item";
+    EXPECT_EQ(engines.cleanedCaches.first().first().id, a.id);
+
+    engines.trashDeletes.finish(0, RemovalResult{10, {}});
+    ASSERT_TRUE(waitUntil([&] { return engines.cacheScans.count() == 2; }));
+    EXPECT_EQ(vm->currentStepText(), "Finalizing...");
+    EXPECT_DOUBLE_EQ(vm->progress(), 1.0);
+    ASSERT_TRUE(waitUntil([&] { return state->lifetimeBytesReclaimed() == 110; }));
+    EXPECT_EQ(figure(CleanCategory::smartClean), 0);
+
+    // The three rescans write the dashboard's figures; the review's lists stay.
+    engines.cacheScans.finishLast({cache("left", 4, Level::caution)});
+    ASSERT_TRUE(waitUntil([&] { return engines.developerScans.count() == 2; }));
+    engines.developerScans.finishLast({});
+    ASSERT_TRUE(waitUntil([&] { return engines.trashLists.count() == 2; }));
+    engines.trashLists.finishLast({trashItems(1, 10)});
+    ASSERT_TRUE(waitUntil([&] { return engines.pauses.count() == 2; }));
+    EXPECT_EQ(figure(CleanCategory::caches), 4);
+    EXPECT_EQ(figure(CleanCategory::developer), 0);
+    EXPECT_EQ(figure(CleanCategory::trash), 10);
+    EXPECT_TRUE(vm->isCleaning()) << "busy until the finished state";
+
+    engines.pauses.finishLast(true);
+    ASSERT_TRUE(waitUntil([&] { return vm->flowState() == Flow::Finished; }));
+    EXPECT_FALSE(vm->isCleaning());
+    EXPECT_EQ(vm->freedBytes(), 110);
+    EXPECT_EQ(vm->outcome(), Outcome::Success);
+    EXPECT_EQ(vm->trashItems().size(), 2);
+
+    vm->backToDashboard();
+    EXPECT_EQ(vm->flowState(), Flow::Ready);
+    EXPECT_EQ(state->selectedCategory(), CleanCategory::dashboard);
+}
+
+TEST_F(SmartCleanViewModelTest, FinishedFiguresForSuccessPartialAndTotalFailure)
+{
+    struct Case {
+        const char *name;
+        QList<RemovalResult> results; // caches, developer, Trash
+        qint64 freed;
+        int failures;
+        Outcome outcome;
+        QString failureText;
+    };
+    const RemovalFailure left{QStringLiteral("/x"), QStringLiteral("Permission denied")};
+    const QList<Case> cases{
+        {"success", {{100, {}}, {300, {}}, {10, {}}}, 410, 0, Outcome::Success, {}},
+        {"partial", {{100, {}}, {0, {left}}, {10, {}}}, 110, 1, Outcome::PartialFailure,
+         "1 item could not be removed and is still on disk."},
+        {"nothing removed", {{0, {left}}, {0, {left}}, {0, {left, left}}}, 0, 4, Outcome::NothingRemoved,
+         "4 items could not be removed and are still on disk."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 lifetimeBefore = state->lifetimeBytesReclaimed();
+        analyse({cache("a", 100)}, {target("d", home.path() + "/.npm", 300)}, trashItems(1, 10));
+        clean(c.results);
+        EXPECT_EQ(vm->freedBytes(), c.freed);
+        EXPECT_EQ(vm->failureCount(), c.failures);
+        EXPECT_EQ(vm->outcome(), c.outcome);
+        EXPECT_EQ(vm->failureText(), c.failureText);
+        EXPECT_EQ(vm->cleanupReport()->failureCount(), c.failures);
+        EXPECT_EQ(state->lifetimeBytesReclaimed() - lifetimeBefore, c.freed) << "only bytes actually freed are recorded";
+        vm->backToDashboard();
+    }
+}
+
+TEST_F(SmartCleanViewModelTest, AnEngineThatGivesNoResultCountsItsItemsAsLeft)
+{
+    analyse({cache("a", 100)}, {}, {});
+    vm->confirmClean();
+    engines.cacheCleans.calls.last()->finish(); // no result
+    ASSERT_TRUE(waitUntil([&] { return engines.cacheScans.count() == 2; }));
+    engines.cacheScans.finishLast({});
+    ASSERT_TRUE(waitUntil([&] { return engines.developerScans.count() == 2; }));
+    engines.developerScans.finishLast({});
+    ASSERT_TRUE(waitUntil([&] { return engines.trashLists.count() == 2; }));
+    engines.trashLists.finishLast({});
+    ASSERT_TRUE(waitUntil([&] { return engines.pauses.count() == 2; }));
+    engines.pauses.finishLast(true);
+    ASSERT_TRUE(waitUntil([&] { return vm->flowState() == Flow::Finished; }));
+    EXPECT_EQ(vm->outcome(), Outcome::NothingRemoved);
+    EXPECT_EQ(vm->failureCount(), 1);
+}
+
+TEST_F(SmartCleanViewModelTest, ChainsRunOnAndWriteTheStateAfterTheScreenCloses)
+{
+    analyse({cache("a", 100)}, {}, {});
+    vm->confirmClean();
+    vm.reset();
+    engines.cacheCleans.finishLast(RemovalResult{100, {}});
+    ASSERT_TRUE(waitUntil([&] { return state->lifetimeBytesReclaimed() == 100; }));
+    ASSERT_TRUE(waitUntil([&] { return engines.cacheScans.count() == 2; }));
+    engines.cacheScans.finishLast({cache("b", 5)});
+    ASSERT_TRUE(waitUntil([&] { return engines.developerScans.count() == 2; }));
+    EXPECT_EQ(figure(CleanCategory::caches), 5);
+
+    // An analysis started by a screen that has closed still writes its figures.
+    vm = makeModel();
+    vm->startAnalysis();
+    vm.reset();
+    engines.cacheScans.finishLast({cache("c", 70)});
+    ASSERT_TRUE(waitUntil([&] { return engines.developerScans.count() == 3; }));
+    engines.developerScans.finishLast({target("d", home.path() + "/.npm", 30)});
+    ASSERT_TRUE(waitUntil([&] { return engines.trashLists.count() == 2; })); // the clean-up's rescan waits on its developer scan
+    engines.trashLists.finishLast({});
+    ASSERT_TRUE(waitUntil([&] { return figure(CleanCategory::developer) == 30; }));
+    EXPECT_EQ(figure(CleanCategory::caches), 70);
+}

@@ -1,0 +1,57 @@
+#include "viewmodels/smartclean/SmartCleanRowModel.h"
+
+#include "core/services/ByteFormatter.h"
+
+#include <utility>
+
+SmartCleanRowModel::SmartCleanRowModel(QObject *parent)
+    : RowListModel(parent)
+{
+}
+
+QVariant SmartCleanRowModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Row &row = m_rows.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case NameRole: return row.name;
+    case IdRole: return row.id.toString(QUuid::WithoutBraces);
+    case SubtitleRole: return row.subtitle;
+    case SizeRole: return QVariant::fromValue<qint64>(row.size);
+    case SizeTextRole: return formatBytes(row.size);
+    case IconSourceRole: return row.iconSource;
+    case IconSymbolRole: return row.iconSymbol;
+    case IsSelectedRole: return m_selected.contains(row.id);
+    }
+    return {};
+}
+
+QHash<int, QByteArray> SmartCleanRowModel::roleNames() const
+{
+    return {
+        {IdRole, "itemId"},
+        {NameRole, "name"},
+        {SubtitleRole, "subtitle"},
+        {SizeRole, "size"},
+        {SizeTextRole, "sizeText"},
+        {IconSourceRole, "iconSource"},
+        {IconSymbolRole, "iconSymbol"},
+        {IsSelectedRole, "isSelected"},
+    };
+}
+
+void SmartCleanRowModel::setRows(const QList<Row> &rows)
+{
+    replaceRows(m_rows, rows, [](const Row &row) { return row.id; });
+}
+
+void SmartCleanRowModel::setSelection(const QSet<QUuid> &selected)
+{
+    if (selected == m_selected)
+        return;
+    const QSet<QUuid> previous = std::exchange(m_selected, selected);
+    notifyRowsWhere(m_rows, [&](const Row &row) { return previous.contains(row.id) != m_selected.contains(row.id); },
+                    {IsSelectedRole});
+}

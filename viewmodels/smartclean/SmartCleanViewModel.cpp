@@ -1,0 +1,645 @@
+#include "viewmodels/smartclean/SmartCleanViewModel.h"
+
+#include "core/engines/CacheEngine.h"
+#include "core/engines/DeveloperCleanEngine.h"
+#include "core/engines/TrashManager.h"
+#include "core/platform/Paths.h"
+#include "core/services/FutureResult.h"
+#include "viewmodels/shared/IconImageProvider.h"
+
+#include <QFileInfo>
+#include <QPromise>
+#include <QThreadPool>
+#include <QTimer>
+#include <QVariantMap>
+
+namespace {
+
+using Stage = SmartCleanViewModel::Stage;
+using StageStatus = SmartCleanViewModel::StageStatus;
+
+constexpr std::array<Stage, 3> kStages{Stage::Caches, Stage::Developer, Stage::Trash};
+constexpr int kPauseMs = 300;
+
+// One row of a chain's step table: the assignments a step makes together.
+struct Step {
+    Stage stage;
+    double progress;
+    const char *text;
+};
+
+// Steps 1 to 4 of each chain. Step 1 also enters the chain's state and resets the statuses
+// (its stage active, the others pending); steps 2 and 3 complete the stage before theirs and
+// make theirs active; step 4 completes the last stage and keeps the stage.
+constexpr std::array<Step, 4> kAnalysisSteps{{
+    {Stage::Caches, 0.05, "Scanning application and system caches..."},
+    {Stage::Developer, 0.45, "Scanning developer build junk and artifacts..."},
+    {Stage::Trash, 0.8, "Inspecting System Trash items..."},
+    {Stage::Trash, 1.0, "Analysis complete."},
+}};
+constexpr std::array<Step, 4> kCleaningSteps{{
+    {Stage::Caches, 0.05, "Clearing selected safe caches..."},
+    {Stage::Developer, 0.5, "Clearing selected developer artifacts..."},
+    {Stage::Trash, 0.85, "Emptying selected trash items..."},
+    {Stage::Trash, 1.0, "Finalizing..."},
+}};
+
+// The review section of each kind.
+struct SectionText {
+    const char *title;
+    const char *symbol;
+    const char *colorName;
+    const char *countTail;
+    const char *legend;
+};
+constexpr std::array<SectionText, 3> kSections{{
+    {"Application & System Caches", "shippingbox.fill", "teal", " safe caches selected", "Caches"},
+    {"Developer Build Junk", "hammer.fill", "indigo", " build targets selected", "Developer"},
+    {"Trash", "trash.fill", "gray", " items selected", "Trash"},
+}};
+
+template <typename Record>
+qint64 sizeSum(const QList<Record> &records)
+{
+    qint64 total = 0;
+    for (const Record &record : records)
+        total = saturatingAdd(total, record.size);
+    return total;
+}
+
+template <typename Record>
+QSet<QUuid> idsOf(const QList<Record> &records)
+{
+    QSet<QUuid> ids;
+    ids.reserve(records.size());
+    for (const Record &record : records)
+        ids.insert(record.id);
+    return ids;
+}
+
+template <typename Record>
+QList<Record> selectedOf(const QList<Record> &records, const QSet<QUuid> &ids)
+{
+    QList<Record> chosen;
+    for (const Record &record : records) {
+        if (ids.contains(record.id))
+            chosen.append(record);
+    }
+    return chosen;
+}
+
+// A clean-up that gave no result removed nothing we can vouch for: each item is reported left.
+template <typename Record, typename PathOf>
+RemovalResult noResultFor(const QList<Record> &records, PathOf pathOf)
+{
+    RemovalResult result;
+    for (const Record &record : records)
+        result.addFailure(pathOf(record), QStringLiteral("The clean-up ended without a result."));
+    return result;
+}
+
+QFuture<bool> realPause()
+{
+    auto promise = std::make_shared<QPromise<bool>>();
+    promise->start();
+    QTimer::singleShot(kPauseMs, [promise] {
+        promise->addResult(true);
+        promise->finish();
+    });
+    return promise->future();
+}
+
+} // namespace
+
+// The analysis chain: owned by the callbacks of its engine calls, so that it runs to its end
+// when the screen has closed. `cancelled` ends it at its next test.
+struct SmartCleanViewModel::AnalysisRun {
+    SmartCleanViewModel::Operations operations;
+    QPointer<SmartCleanViewModel> model;
+    QPointer<AppState> state;
+    QString homePath;
+    bool cancelled = false;
+    std::function<void()> cancelCurrent;
+    qint64 cachesFound = 0;
+    QList<DeveloperTarget> targets;
+
+    // Where the chain's callbacks run: the application state outlives the screen.
+    QObject *context() const { return state ? static_cast<QObject *>(state.data()) : model.data(); }
+
+    template <typename T, typename Next>
+    void await(const std::shared_ptr<AnalysisRun> &self, QFuture<T> future, Next next)
+    {
+        QObject *on = context();
+        if (!on)
+            return;
+        cancelCurrent = [future]() mutable { future.cancel(); };
+        FutureResult::whenFinished(on, future, [self, next = std::move(next)](std::optional<T> result) mutable {
+            self->cancelCurrent = nullptr;
+            if (self->cancelled)
+                return;
+            next(std::move(result));
+        });
+    }
+};
+
+// The cleaning chain: the selection taken at confirmation, the results so far, the promise of
+// the freed total that the reclaim recorder waits on, and the hold that keeps the model busy.
+struct SmartCleanViewModel::CleaningRun {
+    SmartCleanViewModel::Operations operations;
+    QPointer<SmartCleanViewModel> model;
+    QPointer<AppState> state;
+    QList<CacheCategory> caches;
+    QList<DeveloperTarget> targets;
+    QList<FileItem> items;
+    RemovalResult total;
+    QPromise<RemovalResult> freed;
+    OperationTracker::CleanupHold hold;
+
+    QObject *context() const { return state ? static_cast<QObject *>(state.data()) : model.data(); }
+
+    template <typename T, typename Next>
+    void await(const std::shared_ptr<CleaningRun> &self, QFuture<T> future, Next next)
+    {
+        if (QObject *on = context())
+            FutureResult::whenFinished(on, future, [self, next = std::move(next)](std::optional<T> result) mutable {
+                next(std::move(result));
+            });
+    }
+    void add(const RemovalResult &result)
+    {
+        total.bytesFreed = saturatingAdd(total.bytesFreed, result.bytesFreed);
+        total.failures += result.failures;
+    }
+};
+
+SmartCleanViewModel::SmartCleanViewModel(QObject *parent)
+    : QObject(parent)
+    , m_tracker(new OperationTracker(this))
+    , m_report(new CleanupReport(this))
+{
+    for (SmartCleanRowModel *&rows : m_rows)
+        rows = new SmartCleanRowModel(this);
+    connect(m_tracker, &OperationTracker::isCleaningChanged, this, &SmartCleanViewModel::isCleaningChanged);
+}
+
+SmartCleanViewModel::~SmartCleanViewModel() = default;
+
+QString SmartCleanViewModel::homePath() const { return m_homePath.isEmpty() ? Paths::homePath() : m_homePath; }
+
+void SmartCleanViewModel::setHomePath(const QString &path)
+{
+    if (path == m_homePath)
+        return;
+    m_homePath = path;
+    emit homePathChanged();
+}
+
+void SmartCleanViewModel::setAppState(AppState *state)
+{
+    if (state == m_appState)
+        return;
+    m_appState = state;
+    emit appStateChanged();
+}
+
+void SmartCleanViewModel::setOperations(Operations operations) { m_operations = std::move(operations); }
+
+SmartCleanViewModel::Operations &SmartCleanViewModel::operations()
+{
+    if (!m_operations) {
+        // Engines of its own, kept alive by every chain that still uses them.
+        auto caches = std::make_shared<CacheEngine>(homePath());
+        auto developer = std::make_shared<DeveloperCleanEngine>(homePath());
+        auto trash = std::make_shared<TrashManager>();
+        m_operations = Operations{
+            [caches] { return caches->scan(); },
+            [developer] { return developer->scan(); },
+            [trash] { return trash->listTrashItems(); },
+            [caches](const QList<CacheCategory> &chosen) { return caches->clean(chosen); },
+            [developer](const QList<DeveloperTarget> &chosen) { return developer->clean(chosen); },
+            [trash](const QList<FileItem> &chosen) { return trash->deleteItems(chosen); },
+            &realPause,
+        };
+    }
+    return *m_operations;
+}
+
+// ---- Steps and state
+
+void SmartCleanViewModel::applyStep(Chain chain, int step)
+{
+    const Step &row = (chain == Chain::Analysis ? kAnalysisSteps : kCleaningSteps).at(step - 1);
+    if (step == 1) {
+        m_stageStatuses = {StageStatus::Active, StageStatus::Pending, StageStatus::Pending};
+    } else if (step < 4) {
+        m_stageStatuses.at(index(row.stage) - 1) = StageStatus::Completed;
+        m_stageStatuses.at(index(row.stage)) = StageStatus::Active;
+    } else {
+        m_stageStatuses.at(index(Stage::Trash)) = StageStatus::Completed;
+    }
+    m_currentStage = row.stage;
+    m_progress = row.progress;
+    m_currentStepText = QString::fromLatin1(row.text);
+    emit stepChanged();
+    if (step == 1)
+        setFlowState(chain == Chain::Analysis ? FlowState::Analyzing : FlowState::Cleaning);
+}
+
+void SmartCleanViewModel::setFlowState(FlowState state)
+{
+    if (state == m_flowState)
+        return;
+    m_flowState = state;
+    emit flowStateChanged();
+}
+
+QVariantList SmartCleanViewModel::stageStatusValues() const
+{
+    QVariantList values;
+    for (const StageStatus status : m_stageStatuses)
+        values.append(QVariant::fromValue(status));
+    return values;
+}
+
+QString SmartCleanViewModel::stageTitle(Stage stage) { return QString::fromLatin1(kSections.at(index(stage)).title); }
+
+// ---- Lists and selection
+
+bool SmartCleanViewModel::isAlreadyClean() const
+{
+    return m_safeCaches.isEmpty() && m_devTargets.isEmpty() && m_trashItems.isEmpty();
+}
+
+void SmartCleanViewModel::setCaches(QList<CacheCategory> caches)
+{
+    m_safeCaches = std::move(caches);
+    QList<SmartCleanRowModel::Row> rows;
+    rows.reserve(m_safeCaches.size());
+    for (const CacheCategory &cache : m_safeCaches)
+        rows.append({cache.id, cache.displayName, cache.path, cache.size, IconImageProvider::bundleIconUrl(cache.bundleID, 28), {}});
+    // Every safe category is preselected.
+    showList(Stage::Caches, rows, idsOf(m_safeCaches));
+}
+
+void SmartCleanViewModel::setDevTargets(QList<DeveloperTarget> targets)
+{
+    m_devTargets = std::move(targets);
+    QList<SmartCleanRowModel::Row> rows;
+    rows.reserve(m_devTargets.size());
+    QSet<QUuid> preselected;
+    const QString home = homePath();
+    for (const DeveloperTarget &target : m_devTargets) {
+        rows.append({target.id, target.name, target.description, target.size, {}, target.systemImage});
+        // The user's own build archives are listed but never removed by default.
+        if (!DeveloperCleanEngine::isUserArchive(target, home))
+            preselected.insert(target.id);
+    }
+    showList(Stage::Developer, rows, std::move(preselected));
+}
+
+void SmartCleanViewModel::setTrashItems(QList<FileItem> items)
+{
+    m_trashItems = std::move(items);
+    QList<SmartCleanRowModel::Row> rows;
+    rows.reserve(m_trashItems.size());
+    for (const FileItem &item : m_trashItems) {
+        const QString path = item.path();
+        rows.append({item.id, item.name(), QFileInfo(path).path(), item.size, IconImageProvider::pathIconUrl(path, 28), {}});
+    }
+    showList(Stage::Trash, rows, idsOf(m_trashItems));
+}
+
+void SmartCleanViewModel::showList(Stage stage, const QList<SmartCleanRowModel::Row> &rows, QSet<QUuid> selected)
+{
+    m_selection.at(index(stage)).replace(std::move(selected));
+    this->rows(stage)->setSelection(m_selection.at(index(stage)).ids());
+    this->rows(stage)->setRows(rows);
+    emit listsChanged();
+    // The section's counts follow its list even when the ids stayed.
+    emit selectionChanged();
+}
+
+void SmartCleanViewModel::selectionUpdated(Stage stage, bool changed)
+{
+    if (!changed)
+        return;
+    rows(stage)->setSelection(m_selection.at(index(stage)).ids());
+    emit selectionChanged();
+}
+
+qint64 SmartCleanViewModel::selectedBytes(Stage stage) const
+{
+    const auto sizeOf = [](const SmartCleanRowModel::Row &row) { return row.size; };
+    const auto idOf = [](const SmartCleanRowModel::Row &row) { return row.id; };
+    return m_selection.at(index(stage)).sum(rows(stage)->rows(), idOf, sizeOf);
+}
+
+qint64 SmartCleanViewModel::selectedTotal() const
+{
+    qint64 total = 0;
+    for (const Stage stage : kStages)
+        total = saturatingAdd(total, selectedBytes(stage));
+    return total;
+}
+
+int SmartCleanViewModel::selectedItemCount() const
+{
+    int count = 0;
+    for (const SelectionSet<QUuid> &selection : m_selection)
+        count += selection.count();
+    return count;
+}
+
+QString SmartCleanViewModel::selectedCountText() const
+{
+    return QStringLiteral("%1 safe item(s) selected for removal").arg(selectedItemCount());
+}
+
+QVariantList SmartCleanViewModel::sectionValues() const
+{
+    QVariantList values;
+    for (const Stage stage : kStages) {
+        const SectionText &text = kSections.at(index(stage));
+        const int count = rows(stage)->count();
+        const int selected = m_selection.at(index(stage)).count();
+        values.append(QVariantMap{
+            {QStringLiteral("stage"), QVariant::fromValue(stage)},
+            {QStringLiteral("title"), QString::fromLatin1(text.title)},
+            {QStringLiteral("symbol"), QString::fromLatin1(text.symbol)},
+            {QStringLiteral("colorName"), QString::fromLatin1(text.colorName)},
+            {QStringLiteral("countText"), QStringLiteral("%1 of %2").arg(selected).arg(count) + QString::fromLatin1(text.countTail)},
+            {QStringLiteral("count"), count},
+            {QStringLiteral("selectedCount"), selected},
+            {QStringLiteral("selectedBytes"), QVariant::fromValue<qint64>(selectedBytes(stage))},
+            {QStringLiteral("allSelected"), count > 0 && selected == count},
+        });
+    }
+    return values;
+}
+
+QVariantList SmartCleanViewModel::breakdownValues() const
+{
+    const qint64 total = selectedTotal();
+    const double divisor = total >= 2 ? double(total) : 1.0;
+    QVariantList values;
+    for (const Stage stage : kStages) {
+        const SectionText &text = kSections.at(index(stage));
+        const qint64 bytes = selectedBytes(stage);
+        values.append(QVariantMap{
+            {QStringLiteral("stage"), QVariant::fromValue(stage)},
+            {QStringLiteral("label"), QString::fromLatin1(text.legend)},
+            {QStringLiteral("colorName"), QString::fromLatin1(text.colorName)},
+            {QStringLiteral("bytes"), QVariant::fromValue<qint64>(bytes)},
+            {QStringLiteral("share"), total >= 1 ? double(bytes) / divisor : 0.0},
+        });
+    }
+    return values;
+}
+
+void SmartCleanViewModel::selectAllSafe()
+{
+    bool changed = false;
+    changed |= m_selection[0].replace(idsOf(m_safeCaches));
+    changed |= m_selection[1].replace(idsOf(m_devTargets));
+    changed |= m_selection[2].replace(idsOf(m_trashItems));
+    if (!changed)
+        return;
+    for (const Stage stage : kStages)
+        rows(stage)->setSelection(m_selection.at(index(stage)).ids());
+    emit selectionChanged();
+}
+
+void SmartCleanViewModel::deselectAll()
+{
+    bool changed = false;
+    for (SelectionSet<QUuid> &selection : m_selection)
+        changed |= selection.clear();
+    if (!changed)
+        return;
+    for (const Stage stage : kStages)
+        rows(stage)->setSelection({});
+    emit selectionChanged();
+}
+
+void SmartCleanViewModel::setKindSelected(Stage stage, bool selected)
+{
+    const auto idOf = [](const SmartCleanRowModel::Row &row) { return row.id; };
+    SelectionSet<QUuid> &selection = m_selection.at(index(stage));
+    selectionUpdated(stage, selected ? selection.insertAll(rows(stage)->rows(), idOf) : selection.clear());
+}
+
+void SmartCleanViewModel::setItemSelected(Stage stage, const QString &id, bool selected)
+{
+    const QUuid uuid = QUuid::fromString(id);
+    if (uuid.isNull() || selected == m_selection.at(index(stage)).contains(uuid))
+        return;
+    selectionUpdated(stage, m_selection.at(index(stage)).toggle(uuid));
+}
+
+// ---- The analysis
+
+void SmartCleanViewModel::start()
+{
+    if (m_appState && m_appState->hasCompletedInitialScan())
+        startAnalysis();
+}
+
+void SmartCleanViewModel::startAnalysis()
+{
+    if (isCleaning())
+        return;
+    if (m_analysis) {
+        m_analysis->cancelled = true;
+        if (m_analysis->cancelCurrent)
+            m_analysis->cancelCurrent();
+    }
+    auto run = std::make_shared<AnalysisRun>();
+    run->operations = operations();
+    run->model = this;
+    run->state = m_appState;
+    run->homePath = homePath();
+    m_analysis = run;
+    applyStep(Chain::Analysis, 1);
+    runAnalysis(run);
+}
+
+void SmartCleanViewModel::runAnalysis(const std::shared_ptr<AnalysisRun> &run)
+{
+    run->await(run, run->operations.scanCaches(), [run](std::optional<QList<CacheCategory>> found) {
+        const QList<CacheCategory> all = found.value_or(QList<CacheCategory>{});
+        run->cachesFound = sizeSum(all);
+        QList<CacheCategory> safe;
+        for (const CacheCategory &category : all) {
+            if (category.safetyLevel == CacheCategory::SafetyLevel::safe)
+                safe.append(category);
+        }
+        if (run->model) {
+            run->model->setCaches(std::move(safe));
+            run->model->applyStep(Chain::Analysis, 2);
+        }
+        run->await(run, run->operations.scanDeveloper(), [run](std::optional<QList<DeveloperTarget>> targets) {
+            run->targets = targets.value_or(QList<DeveloperTarget>{});
+            if (run->model) {
+                run->model->setDevTargets(run->targets);
+                run->model->applyStep(Chain::Analysis, 3);
+            }
+            run->await(run, run->operations.listTrash(), [run](std::optional<QList<FileItem>> items) {
+                const QList<FileItem> listed = items.value_or(QList<FileItem>{});
+                if (run->model) {
+                    run->model->setTrashItems(listed);
+                    run->model->applyStep(Chain::Analysis, 4);
+                }
+                if (run->state) {
+                    // The caches figure counts every category found, whatever its rating.
+                    run->state->updateCategoryBytes(CleanCategory::caches, run->cachesFound);
+                    run->state->updateCategoryBytes(CleanCategory::developer, sizeSum(run->targets));
+                    run->state->updateCategoryBytes(CleanCategory::trash, sizeSum(listed));
+                }
+                // A pause cut short by a cancellation is no error: the test that follows ends it.
+                run->await(run, run->operations.pause(), [run](std::optional<bool>) {
+                    if (!run->model)
+                        return;
+                    run->model->setFlowState(FlowState::Review);
+                    emit run->model->analysisFinished();
+                });
+            });
+        });
+    });
+}
+
+void SmartCleanViewModel::cancelAnalysis()
+{
+    if (m_analysis) {
+        m_analysis->cancelled = true;
+        if (m_analysis->cancelCurrent)
+            m_analysis->cancelCurrent();
+        m_analysis.reset();
+    }
+    if (m_flowState == FlowState::Analyzing)
+        setFlowState(FlowState::Ready);
+}
+
+// ---- The clean-up
+
+void SmartCleanViewModel::confirmClean()
+{
+    if (m_flowState != FlowState::Review || isCleaning() || isAlreadyClean())
+        return;
+    auto run = std::make_shared<CleaningRun>();
+    run->operations = operations();
+    run->model = this;
+    run->state = m_appState;
+    run->caches = selectedOf(m_safeCaches, m_selection[0].ids());
+    run->targets = selectedOf(m_devTargets, m_selection[1].ids());
+    run->items = selectedOf(m_trashItems, m_selection[2].ids());
+    run->hold = m_tracker->holdCleanup();
+    run->freed.start();
+    // The freed total is recorded when the three clean-ups have ended, also after the screen
+    // has closed.
+    if (m_appState)
+        m_appState->reclaimRecorder()->track(CleanCategory::smartClean, run->freed.future());
+    applyStep(Chain::Cleaning, 1);
+    runCleaningStage(run, Stage::Caches);
+}
+
+void SmartCleanViewModel::runCleaningStage(const std::shared_ptr<CleaningRun> &run, Stage stage)
+{
+    // After each stage: its figure joins the total and the next step begins.
+    const auto next = [run, stage](std::optional<RemovalResult> result, RemovalResult whenNone) {
+        run->add(result.value_or(whenNone));
+        if (stage == Stage::Trash) {
+            if (run->model)
+                run->model->applyStep(Chain::Cleaning, 4);
+            run->freed.addResult(run->total);
+            run->freed.finish();
+            refreshFigures(run);
+            return;
+        }
+        const Stage following = stage == Stage::Caches ? Stage::Developer : Stage::Trash;
+        if (run->model)
+            run->model->applyStep(Chain::Cleaning, int(following));
+        runCleaningStage(run, following);
+    };
+    // A kind with nothing selected calls no engine and counts 0.
+    switch (stage) {
+    case Stage::Caches:
+        if (run->caches.isEmpty())
+            return next(RemovalResult{}, {});
+        run->await(run, run->operations.cleanCaches(run->caches), [run, next](std::optional<RemovalResult> r) {
+            next(std::move(r), noResultFor(run->caches, [](const CacheCategory &c) { return c.path; }));
+        });
+        return;
+    case Stage::Developer:
+        if (run->targets.isEmpty())
+            return next(RemovalResult{}, {});
+        run->await(run, run->operations.cleanDeveloper(run->targets), [run, next](std::optional<RemovalResult> r) {
+            next(std::move(r), noResultFor(run->targets, [](const DeveloperTarget &t) { return t.path; }));
+        });
+        return;
+    case Stage::Trash:
+        if (run->items.isEmpty())
+            return next(RemovalResult{}, {});
+        run->await(run, run->operations.deleteTrash(run->items), [run, next](std::optional<RemovalResult> r) {
+            next(std::move(r), noResultFor(run->items, [](const FileItem &i) { return i.path(); }));
+        });
+        return;
+    }
+}
+
+void SmartCleanViewModel::refreshFigures(const std::shared_ptr<CleaningRun> &run)
+{
+    // The dashboard's figures measured again; the review's lists keep what the analysis found.
+    const auto write = [run](CleanCategory category, qint64 bytes) {
+        if (run->state)
+            run->state->updateCategoryBytes(category, bytes);
+    };
+    run->await(run, run->operations.scanCaches(), [run, write](std::optional<QList<CacheCategory>> caches) {
+        if (caches)
+            write(CleanCategory::caches, sizeSum(*caches));
+        run->await(run, run->operations.scanDeveloper(), [run, write](std::optional<QList<DeveloperTarget>> targets) {
+            if (targets)
+                write(CleanCategory::developer, sizeSum(*targets));
+            run->await(run, run->operations.listTrash(), [run, write](std::optional<QList<FileItem>> items) {
+                if (items)
+                    write(CleanCategory::trash, sizeSum(*items));
+                run->await(run, run->operations.pause(), [run](std::optional<bool>) {
+                    if (run->model)
+                        run->model->finishCleaning(run->total);
+                    run->hold.reset();
+                });
+            });
+        });
+    });
+}
+
+void SmartCleanViewModel::finishCleaning(const RemovalResult &result)
+{
+    m_freedBytes = result.bytesFreed;
+    m_failureCount = int(result.failures.size());
+    m_report->report(result);
+    emit finishedChanged();
+    setFlowState(FlowState::Finished);
+    emit cleanupFinished(m_freedBytes);
+}
+
+SmartCleanViewModel::Outcome SmartCleanViewModel::outcome() const
+{
+    if (m_failureCount == 0)
+        return Outcome::Success;
+    return m_freedBytes > 0 ? Outcome::PartialFailure : Outcome::NothingRemoved;
+}
+
+QString SmartCleanViewModel::failureText() const
+{
+    if (m_failureCount == 0)
+        return {};
+    return m_failureCount == 1 ? QStringLiteral("1 item could not be removed and is still on disk.")
+                               : QStringLiteral("%1 items could not be removed and are still on disk.").arg(m_failureCount);
+}
+
+void SmartCleanViewModel::backToDashboard()
+{
+    setFlowState(FlowState::Ready);
+    if (m_appState)
+        m_appState->setSelectedCategory(CleanCategory::dashboard);
+}
