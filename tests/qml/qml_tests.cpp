@@ -15,6 +15,7 @@
 #include "tests/shots/fixtures/LargeFilesFixture.h"
 #include "tests/shots/fixtures/DuplicateFixture.h"
 #include "tests/shots/fixtures/ShellStateFixture.h"
+#include "tests/shots/fixtures/SmartCleanFixture.h"
 #include "tests/shots/fixtures/MaintenanceFixture.h"
 #include "tests/shots/fixtures/SpaceLensFixture.h"
 #include "tests/shots/fixtures/TrashFixture.h"
@@ -42,6 +43,7 @@ public:
         LargeFilesFixture::registerType();
         DuplicateFixture::registerType();
         ShellStateFixture::registerType();
+        SmartCleanFixture::registerType();
         SpaceLensFixture::registerType();
         MaintenanceFixture::registerType();
         TrashFixture::registerType();

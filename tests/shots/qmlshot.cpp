@@ -29,6 +29,7 @@
 #include "tests/shots/fixtures/LargeFilesFixture.h"
 #include "tests/shots/fixtures/DuplicateFixture.h"
 #include "tests/shots/fixtures/ShellStateFixture.h"
+#include "tests/shots/fixtures/SmartCleanFixture.h"
 #include "tests/shots/fixtures/MaintenanceFixture.h"
 #include "tests/shots/fixtures/SpaceLensFixture.h"
 #include "tests/shots/fixtures/TrashFixture.h"
@@ -106,6 +107,7 @@ int main(int argc, char *argv[])
     LargeFilesFixture::registerType();
     DuplicateFixture::registerType();
     ShellStateFixture::registerType();
+    SmartCleanFixture::registerType();
     SpaceLensFixture::registerType();
     MaintenanceFixture::registerType();
     TrashFixture::registerType();

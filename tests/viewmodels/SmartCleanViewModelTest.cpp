@@ -428,6 +428,7 @@ TEST_F(SmartCleanViewModelTest, FinishedFiguresForSuccessPartialAndTotalFailure)
         EXPECT_EQ(vm->failureCount(), c.failures);
         EXPECT_EQ(vm->outcome(), c.outcome);
         EXPECT_EQ(vm->failureText(), c.failureText);
+        EXPECT_EQ(vm->failureTitle().isEmpty(), c.failures == 0);
         EXPECT_EQ(vm->cleanupReport()->failureCount(), c.failures);
         EXPECT_EQ(state->lifetimeBytesReclaimed() - lifetimeBefore, c.freed) << "only bytes actually freed are recorded";
         vm->backToDashboard();

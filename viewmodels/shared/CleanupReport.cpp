@@ -28,11 +28,14 @@ void CleanupReport::dismiss() { report({}); }
 
 QString CleanupReport::title() const
 {
-    if (!hasFailures())
-        return {};
-    const QString verb = m_movesToTrash ? QStringLiteral("Moved to the Trash") : QStringLiteral("Removed");
-    return failureCount() == 1 ? QStringLiteral("1 Item Could Not Be %1").arg(verb)
-                               : QStringLiteral("%1 Items Could Not Be %2").arg(failureCount()).arg(verb);
+    return hasFailures() ? titleFor(failureCount(), m_movesToTrash) : QString();
+}
+
+QString CleanupReport::titleFor(int failureCount, bool movesToTrash)
+{
+    const QString verb = movesToTrash ? QStringLiteral("Moved to the Trash") : QStringLiteral("Removed");
+    return failureCount == 1 ? QStringLiteral("1 Item Could Not Be %1").arg(verb)
+                             : QStringLiteral("%1 Items Could Not Be %2").arg(failureCount).arg(verb);
 }
 
 QString CleanupReport::message() const

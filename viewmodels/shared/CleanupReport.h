@@ -40,6 +40,8 @@ public:
     qint64 bytesFreed() const { return m_result.bytesFreed; }
     const RemovalResult &result() const { return m_result; }
     QString title() const;
+    // "1 Item Could Not Be Removed", "3 Items Could Not Be Moved to the Trash".
+    static QString titleFor(int failureCount, bool movesToTrash = false);
     QString message() const;
     QVariantList failureValues() const;
 

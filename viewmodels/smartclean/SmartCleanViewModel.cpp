@@ -629,6 +629,11 @@ SmartCleanViewModel::Outcome SmartCleanViewModel::outcome() const
     return m_freedBytes > 0 ? Outcome::PartialFailure : Outcome::NothingRemoved;
 }
 
+QString SmartCleanViewModel::failureTitle() const
+{
+    return m_failureCount == 0 ? QString() : CleanupReport::titleFor(m_failureCount);
+}
+
 QString SmartCleanViewModel::failureText() const
 {
     if (m_failureCount == 0)

@@ -74,6 +74,8 @@ class SmartCleanViewModel : public QObject
     Q_PROPERTY(qint64 freedBytes READ freedBytes NOTIFY finishedChanged)
     Q_PROPERTY(int failureCount READ failureCount NOTIFY finishedChanged)
     Q_PROPERTY(Outcome outcome READ outcome NOTIFY finishedChanged)
+    // With failures: "3 Items Could Not Be Removed" and a sentence that says they stay on disk.
+    Q_PROPERTY(QString failureTitle READ failureTitle NOTIFY finishedChanged)
     Q_PROPERTY(QString failureText READ failureText NOTIFY finishedChanged)
     // What the last clean-up could not remove, item by item (for the failure sheet).
     Q_PROPERTY(CleanupReport *cleanupReport READ cleanupReport CONSTANT)
@@ -140,6 +142,7 @@ public:
     qint64 freedBytes() const { return m_freedBytes; }
     int failureCount() const { return m_failureCount; }
     Outcome outcome() const;
+    QString failureTitle() const;
     QString failureText() const;
     CleanupReport *cleanupReport() const { return m_report; }
 

@@ -1,0 +1,156 @@
+import QtQuick
+import QtTest
+import Tallowbracken
+import Tallowbracken.ViewModels
+import Tallowbracken.Fixtures
+
+// The Smart Clean screen on fixture engines: Return as each screen's default button, the
+// clean button's disabled state, the sections' checkboxes and chevrons, the rows of a long
+// Trash, and the busy screen's cancel button.
+Item {
+    id: root
+    width: 880
+    height: 720
+
+    TestCase {
+        id: testCase
+        name: "SmartCleanView"
+        when: windowShown
+
+        Component {
+            id: fixtureComponent
+            SmartCleanFixture {}
+        }
+        Component {
+            id: viewComponent
+            SmartCleanView {
+                width: root.width
+                height: root.height
+            }
+        }
+
+        function openScreen(findings, hold) {
+            const fixture = createTemporaryObject(fixtureComponent, testCase)
+            const view = createTemporaryObject(viewComponent, root)
+            verify(view)
+            fixture.attach(view.viewModel, findings === undefined ? SmartCleanFixture.Sample : findings,
+                           hold === undefined ? SmartCleanFixture.None : hold)
+            return view
+        }
+
+        // A screen whose analysis has reached its review.
+        function openReview(findings) {
+            const view = openScreen(findings)
+            view.forceActiveFocus()
+            view.viewModel.startAnalysis()
+            tryCompare(view.viewModel, "flowState", SmartCleanViewModel.Review, 5000)
+            // Clicks land where the laid-out review puts its controls.
+            waitForRendering(view)
+            return view
+        }
+
+        function child(parent, name) {
+            const found = findChild(parent, name)
+            verify(found, name)
+            return found
+        }
+
+        function test_return_on_the_ready_screen_starts_the_analysis() {
+            const view = openScreen()
+            view.forceActiveFocus()
+            compare(view.viewModel.flowState, SmartCleanViewModel.Ready)
+            keyClick(Qt.Key_Return)
+            tryCompare(view.viewModel, "flowState", SmartCleanViewModel.Review, 5000)
+        }
+
+        function test_return_in_the_review_confirms_only_while_something_is_selected() {
+            const view = openReview()
+            const clean = child(view, "smartCleanCleanSelected")
+            mouseClick(child(view, "smartCleanDeselectAll"))
+            compare(view.viewModel.selectedTotal, 0)
+            verify(!clean.enabled)
+            compare(clean.text, "Clean Selected (0 bytes)")
+            compare(child(view, "smartCleanCountLine").text, "0 safe item(s) selected for removal")
+            keyClick(Qt.Key_Return)
+            verify(!view.showConfirmSheet)
+
+            mouseClick(child(view, "smartCleanSelectAll"))
+            verify(clean.enabled)
+            keyClick(Qt.Key_Return)
+            verify(view.showConfirmSheet)
+            const sheet = child(view, "smartCleanConfirmSheet")
+            tryCompare(sheet, "opened", true)
+            compare(child(sheet.contentItem, "confirmationCount").text, "48")
+            keyClick(Qt.Key_Escape)
+            verify(!view.showConfirmSheet)
+            compare(view.viewModel.flowState, SmartCleanViewModel.Review)
+        }
+
+        function test_section_checkbox_and_chevron() {
+            const view = openReview()
+            const developer = child(view, "smartCleanSection1")
+            const box = child(developer, "sectionCheckBox")
+            verify(!box.isOn, "the archives are not preselected")
+            mouseClick(box)
+            compare(child(developer, "sectionCount").text, "4 of 4 build targets selected")
+            verify(box.isOn)
+            mouseClick(box)
+            compare(child(developer, "sectionCount").text, "0 of 4 build targets selected")
+
+            verify(!view.isDevExpanded)
+            mouseClick(child(developer, "sectionChevron"))
+            verify(view.isDevExpanded)
+            verify(!view.isCachesExpanded && !view.isTrashExpanded, "sections open on their own")
+        }
+
+        function test_a_long_trash_lists_every_item_and_builds_only_what_shows() {
+            const view = openReview()
+            view.isTrashExpanded = true
+            waitForRendering(view)
+            const trash = child(view, "smartCleanSection2")
+            const rows = child(trash, "sectionRows")
+            compare(rows.count, 40)
+            const list = child(rows, "sectionRowsList")
+            verify(list.height < rows.height, "the list covers only the shown part of the area")
+
+            const page = view.reviewPage
+            page.contentY = page.contentHeight + page.bottomMargin - page.height
+            tryVerify(() => {
+                const item = list.itemAtIndex(39)
+                return item !== null && item.name === "IMG_4137.jpg"
+            }, 3000, "the last Trash item has a row once scrolled to")
+            // Its checkbox unticks it.
+            waitForRendering(view)
+            mouseClick(child(list.itemAtIndex(39), "rowCheckBox"))
+            compare(child(trash, "sectionCount").text, "39 of 40 items selected")
+        }
+
+        function test_already_clean_return_goes_back_to_the_dashboard() {
+            const view = openReview(SmartCleanFixture.Nothing)
+            verify(child(view, "alreadyCleanTitle").visible)
+            App.state.selectedCategory = Destination.SmartClean
+            keyClick(Qt.Key_Return)
+            compare(view.viewModel.flowState, SmartCleanViewModel.Ready)
+            compare(App.state.selectedCategory, Destination.Dashboard)
+        }
+
+        function test_cancel_shows_while_analysing_and_returns_to_ready() {
+            const view = openScreen(SmartCleanFixture.Sample, SmartCleanFixture.DeveloperScan)
+            view.viewModel.startAnalysis()
+            const cancel = child(view, "smartCleanCancel")
+            verify(cancel.visible)
+            mouseClick(cancel)
+            compare(view.viewModel.flowState, SmartCleanViewModel.Ready)
+        }
+
+        function test_cleaning_offers_no_cancel() {
+            const view = openScreen(SmartCleanFixture.Sample, SmartCleanFixture.TrashDeletion)
+            view.viewModel.startAnalysis()
+            tryCompare(view.viewModel, "flowState", SmartCleanViewModel.Review, 5000)
+            view.viewModel.confirmClean()
+            tryCompare(view.viewModel, "currentStage", SmartCleanViewModel.Trash, 5000)
+            compare(child(view, "smartCleanProcessingTitle").text, "Cleaning Your Computer...")
+            verify(!child(view, "smartCleanCancel").visible)
+        }
+    }
+}

@@ -1,0 +1,116 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Tallowbracken
+import Tallowbracken.ViewModels
+
+// The Smart Clean review: the header card and the three sections (caches, developer build junk,
+// the Trash) scrolling above a bottom bar that stays in place, with "Re-analyze" and "Clean
+// Selected". The page can be scrolled until its end clears the bar.
+Item {
+    id: review
+
+    required property Item screen
+    readonly property SmartCleanViewModel viewModel: screen.viewModel
+    readonly property alias page: page
+
+    Flickable {
+        id: page
+        objectName: "smartCleanReviewPage"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: content.implicitHeight
+        bottomMargin: footer.height
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+
+        ColumnLayout {
+            id: content
+            width: page.width
+            spacing: 16
+
+            SmartCleanReviewHeader {
+                objectName: "smartCleanReviewHeader"
+                Layout.fillWidth: true
+                Layout.topMargin: 24
+                Layout.leftMargin: 24
+                Layout.rightMargin: 24
+                viewModel: review.viewModel
+            }
+
+            // One section per kind; a count, so that a change of the figures keeps the sections.
+            Repeater {
+                model: 3
+                delegate: SmartCleanSection {
+                    id: section
+                    required property int index
+                    readonly property var modelData: review.viewModel.sections[index]
+                    objectName: "smartCleanSection" + index
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 24
+                    Layout.rightMargin: 24
+                    Layout.bottomMargin: index === 2 ? 24 : 0
+                    viewport: page
+                    info: modelData
+                    rows: index === 0 ? review.viewModel.cacheRows
+                        : index === 1 ? review.viewModel.developerRows : review.viewModel.trashRows
+                    subtitleWraps: index === 1
+                    expanded: index === 0 ? review.screen.isCachesExpanded
+                            : index === 1 ? review.screen.isDevExpanded : review.screen.isTrashExpanded
+                    onExpandToggled: {
+                        if (index === 0)
+                            review.screen.isCachesExpanded = !review.screen.isCachesExpanded
+                        else if (index === 1)
+                            review.screen.isDevExpanded = !review.screen.isDevExpanded
+                        else
+                            review.screen.isTrashExpanded = !review.screen.isTrashExpanded
+                    }
+                    onAllToggled: (selected) => review.viewModel.setKindSelected(modelData.stage, selected)
+                    onItemToggled: (id, selected) => review.viewModel.setItemSelected(modelData.stage, id, selected)
+                }
+            }
+        }
+    }
+
+    // The bottom bar.
+    Item {
+        id: footer
+        objectName: "smartCleanFooter"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        implicitHeight: bar.implicitHeight + 24
+
+        LiquidGlassShelfModifier {
+            anchors.fill: parent
+        }
+        RowLayout {
+            id: bar
+            anchors.fill: parent
+            anchors.leftMargin: 24
+            anchors.rightMargin: 24
+            anchors.topMargin: 12
+            anchors.bottomMargin: 12
+
+            ThemedButton {
+                objectName: "smartCleanReanalyze"
+                text: "Re-analyze"
+                symbol: "arrow.clockwise"
+                controlSize: "small"
+                onClicked: review.viewModel.startAnalysis()
+            }
+            Item { Layout.fillWidth: true }
+            ThemedButton {
+                objectName: "smartCleanCleanSelected"
+                text: "Clean Selected (" + ViewMath.formatBytes(review.viewModel.selectedTotal) + ")"
+                symbol: "sparkles"
+                variant: "prominent"
+                tint: Theme.purple
+                enabled: review.viewModel.selectedTotal !== 0 && !review.viewModel.isCleaning
+                onClicked: review.screen.showConfirmSheet = true
+            }
+        }
+    }
+}

@@ -1,0 +1,153 @@
+import QtQuick
+import QtQuick.Layouts
+import Tallowbracken
+import Tallowbracken.ViewModels
+
+// The Smart Clean destination: the ready screen, the analysis, the review with its three
+// sections, the confirmation, the clean-up and the finished screen, each shown for the flow's
+// state. The flow lives in its view model; the screen keeps only its own view state (which
+// sections are open, whether the confirmation is up). An analysis begins by itself when a full
+// scan has completed in this run.
+Rectangle {
+    id: root
+    objectName: "smartCleanView"
+
+    // The model's home folder; empty for the user's own (fixtures set a temporary one).
+    property string homePath: ""
+    // The application state the flow reads and writes (fixtures give one of their own).
+    property AppStateType appState: App.state
+    readonly property alias viewModel: viewModel
+    readonly property int flowState: viewModel.flowState
+    // The review's scrolling page while the review is shown.
+    readonly property var reviewPage: screen.item && screen.item.page ? screen.item.page : null
+
+    // View state.
+    property bool isCachesExpanded: false
+    property bool isDevExpanded: false
+    property bool isTrashExpanded: false
+    property bool showConfirmSheet: false
+
+    color: Theme.windowBackground
+
+    function analyze() {
+        viewModel.startAnalysis()
+    }
+    function confirmClean() {
+        showConfirmSheet = false
+        viewModel.confirmClean()
+    }
+    function backToDashboard() {
+        viewModel.backToDashboard()
+    }
+    // Return: the default button of the screen that is shown.
+    function defaultAction() {
+        if (flowState === SmartCleanViewModel.Ready) {
+            analyze()
+        } else if (flowState === SmartCleanViewModel.Review) {
+            if (viewModel.isAlreadyClean)
+                backToDashboard()
+            else if (viewModel.selectedTotal > 0 && !viewModel.isCleaning)
+                showConfirmSheet = true
+        } else if (flowState === SmartCleanViewModel.Finished) {
+            backToDashboard()
+        }
+    }
+
+    SmartCleanViewModel {
+        id: viewModel
+        homePath: root.homePath
+        appState: root.appState
+    }
+
+    Component.onCompleted: viewModel.start()
+
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: !ShortcutDispatcher.paused && !root.showConfirmSheet
+        onActivated: root.defaultAction()
+    }
+
+    Loader {
+        id: screen
+        objectName: "smartCleanScreen"
+        anchors.fill: parent
+        sourceComponent: {
+            switch (root.flowState) {
+            case SmartCleanViewModel.Analyzing:
+            case SmartCleanViewModel.Cleaning:
+                return processing
+            case SmartCleanViewModel.Review:
+                return viewModel.isAlreadyClean ? alreadyClean : review
+            case SmartCleanViewModel.Finished:
+                return finished
+            }
+            return ready
+        }
+        // Each new screen fades in with the standard motion.
+        onLoaded: fadeIn.restart()
+        NumberAnimation {
+            id: fadeIn
+            target: screen.item
+            property: "opacity"
+            from: 0
+            to: 1
+            duration: Motion.standard
+            easing.type: Easing.OutCubic
+        }
+    }
+
+    Component {
+        id: ready
+        SmartCleanReadyView {
+            appState: root.appState
+            onAnalyzeRequested: root.analyze()
+        }
+    }
+    Component {
+        id: processing
+        SmartCleanProcessingView {
+            isCleaning: root.flowState === SmartCleanViewModel.Cleaning
+            stageStatuses: viewModel.stageStatuses
+            progress: viewModel.progress
+            stepDetail: viewModel.currentStepText
+            canCancel: root.flowState === SmartCleanViewModel.Analyzing
+            onCancelRequested: viewModel.cancelAnalysis()
+        }
+    }
+    Component {
+        id: review
+        SmartCleanReview {
+            screen: root
+        }
+    }
+    Component {
+        id: alreadyClean
+        SmartCleanAlreadyClean {
+            onScanAgainRequested: root.analyze()
+            onBackRequested: root.backToDashboard()
+        }
+    }
+    Component {
+        id: finished
+        SmartCleanFinishedView {
+            viewModel: root.viewModel
+            lifetimeBytes: root.appState ? root.appState.lifetimeBytesReclaimed : 0
+            onBackToDashboard: root.backToDashboard()
+        }
+    }
+
+    ConfirmationSheet {
+        objectName: "smartCleanConfirmSheet"
+        visible: root.showConfirmSheet
+        title: "Confirm Smart Clean"
+        subtitle: "Please confirm file deletion"
+        fileCount: viewModel.selectedItemCount
+        totalSize: viewModel.selectedTotal
+        confirmButtonTitle: "Confirm Delete"
+        systemImage: "exclamationmark.triangle.fill"
+        badgeColor: Theme.orange
+        buttonTint: Theme.red
+        onConfirm: root.confirmClean()
+        onCancel: root.showConfirmSheet = false
+    }
+}
