@@ -111,43 +111,56 @@ QFuture<bool> realPause()
 
 } // namespace
 
-// The analysis chain: owned by the callbacks of its engine calls, so that it runs to its end
-// when the screen has closed. `cancelled` ends it at its next test.
-struct SmartCleanViewModel::AnalysisRun {
+// What both chains work with: the engines, the screen while it lives, and the application
+// state. Their callbacks run on the application state, which outlives the screen, so a chain
+// runs to its end after the screen has closed (on the screen when there is no state).
+struct ChainTarget {
     SmartCleanViewModel::Operations operations;
     QPointer<SmartCleanViewModel> model;
     QPointer<AppState> state;
-    QString homePath;
+
+    QObject *context() const { return state ? static_cast<QObject *>(state.data()) : model.data(); }
+
+    // Runs `next(std::optional<T>)` on the main thread once `future` has finished.
+    template <typename T, typename Next>
+    void await(const QFuture<T> &future, Next next) const
+    {
+        if (QObject *on = context())
+            FutureResult::whenFinished(on, future, std::move(next));
+    }
+};
+
+// The analysis chain: owned by the callbacks of its engine calls. `cancelled` ends it at its
+// next test, and the running engine call is cancelled where the engine allows.
+struct SmartCleanViewModel::AnalysisRun {
+    ChainTarget target;
     bool cancelled = false;
     std::function<void()> cancelCurrent;
     qint64 cachesFound = 0;
     QList<DeveloperTarget> targets;
 
-    // Where the chain's callbacks run: the application state outlives the screen.
-    QObject *context() const { return state ? static_cast<QObject *>(state.data()) : model.data(); }
-
     template <typename T, typename Next>
     void await(const std::shared_ptr<AnalysisRun> &self, QFuture<T> future, Next next)
     {
-        QObject *on = context();
-        if (!on)
-            return;
         cancelCurrent = [future]() mutable { future.cancel(); };
-        FutureResult::whenFinished(on, future, [self, next = std::move(next)](std::optional<T> result) mutable {
+        target.await(future, [self, next = std::move(next)](std::optional<T> result) mutable {
             self->cancelCurrent = nullptr;
-            if (self->cancelled)
-                return;
-            next(std::move(result));
+            if (!self->cancelled)
+                next(std::move(result));
         });
+    }
+    void cancel()
+    {
+        cancelled = true;
+        if (cancelCurrent)
+            cancelCurrent();
     }
 };
 
 // The cleaning chain: the selection taken at confirmation, the results so far, the promise of
 // the freed total that the reclaim recorder waits on, and the hold that keeps the model busy.
 struct SmartCleanViewModel::CleaningRun {
-    SmartCleanViewModel::Operations operations;
-    QPointer<SmartCleanViewModel> model;
-    QPointer<AppState> state;
+    ChainTarget target;
     QList<CacheCategory> caches;
     QList<DeveloperTarget> targets;
     QList<FileItem> items;
@@ -155,15 +168,10 @@ struct SmartCleanViewModel::CleaningRun {
     QPromise<RemovalResult> freed;
     OperationTracker::CleanupHold hold;
 
-    QObject *context() const { return state ? static_cast<QObject *>(state.data()) : model.data(); }
-
     template <typename T, typename Next>
     void await(const std::shared_ptr<CleaningRun> &self, QFuture<T> future, Next next)
     {
-        if (QObject *on = context())
-            FutureResult::whenFinished(on, future, [self, next = std::move(next)](std::optional<T> result) mutable {
-                next(std::move(result));
-            });
+        target.await(future, [self, next = std::move(next)](std::optional<T> result) mutable { next(std::move(result)); });
     }
     void add(const RemovalResult &result)
     {
@@ -448,16 +456,10 @@ void SmartCleanViewModel::startAnalysis()
 {
     if (isCleaning())
         return;
-    if (m_analysis) {
-        m_analysis->cancelled = true;
-        if (m_analysis->cancelCurrent)
-            m_analysis->cancelCurrent();
-    }
+    if (m_analysis)
+        m_analysis->cancel();
     auto run = std::make_shared<AnalysisRun>();
-    run->operations = operations();
-    run->model = this;
-    run->state = m_appState;
-    run->homePath = homePath();
+    run->target = {operations(), this, m_appState};
     m_analysis = run;
     applyStep(Chain::Analysis, 1);
     runAnalysis(run);
@@ -465,7 +467,7 @@ void SmartCleanViewModel::startAnalysis()
 
 void SmartCleanViewModel::runAnalysis(const std::shared_ptr<AnalysisRun> &run)
 {
-    run->await(run, run->operations.scanCaches(), [run](std::optional<QList<CacheCategory>> found) {
+    run->await(run, run->target.operations.scanCaches(), [run](std::optional<QList<CacheCategory>> found) {
         const QList<CacheCategory> all = found.value_or(QList<CacheCategory>{});
         run->cachesFound = sizeSum(all);
         QList<CacheCategory> safe;
@@ -473,34 +475,34 @@ void SmartCleanViewModel::runAnalysis(const std::shared_ptr<AnalysisRun> &run)
             if (category.safetyLevel == CacheCategory::SafetyLevel::safe)
                 safe.append(category);
         }
-        if (run->model) {
-            run->model->setCaches(std::move(safe));
-            run->model->applyStep(Chain::Analysis, 2);
+        if (run->target.model) {
+            run->target.model->setCaches(std::move(safe));
+            run->target.model->applyStep(Chain::Analysis, 2);
         }
-        run->await(run, run->operations.scanDeveloper(), [run](std::optional<QList<DeveloperTarget>> targets) {
+        run->await(run, run->target.operations.scanDeveloper(), [run](std::optional<QList<DeveloperTarget>> targets) {
             run->targets = targets.value_or(QList<DeveloperTarget>{});
-            if (run->model) {
-                run->model->setDevTargets(run->targets);
-                run->model->applyStep(Chain::Analysis, 3);
+            if (run->target.model) {
+                run->target.model->setDevTargets(run->targets);
+                run->target.model->applyStep(Chain::Analysis, 3);
             }
-            run->await(run, run->operations.listTrash(), [run](std::optional<QList<FileItem>> items) {
+            run->await(run, run->target.operations.listTrash(), [run](std::optional<QList<FileItem>> items) {
                 const QList<FileItem> listed = items.value_or(QList<FileItem>{});
-                if (run->model) {
-                    run->model->setTrashItems(listed);
-                    run->model->applyStep(Chain::Analysis, 4);
+                if (run->target.model) {
+                    run->target.model->setTrashItems(listed);
+                    run->target.model->applyStep(Chain::Analysis, 4);
                 }
-                if (run->state) {
+                if (run->target.state) {
                     // The caches figure counts every category found, whatever its rating.
-                    run->state->updateCategoryBytes(CleanCategory::caches, run->cachesFound);
-                    run->state->updateCategoryBytes(CleanCategory::developer, sizeSum(run->targets));
-                    run->state->updateCategoryBytes(CleanCategory::trash, sizeSum(listed));
+                    run->target.state->updateCategoryBytes(CleanCategory::caches, run->cachesFound);
+                    run->target.state->updateCategoryBytes(CleanCategory::developer, sizeSum(run->targets));
+                    run->target.state->updateCategoryBytes(CleanCategory::trash, sizeSum(listed));
                 }
                 // A pause cut short by a cancellation is no error: the test that follows ends it.
-                run->await(run, run->operations.pause(), [run](std::optional<bool>) {
-                    if (!run->model)
+                run->await(run, run->target.operations.pause(), [run](std::optional<bool>) {
+                    if (!run->target.model)
                         return;
-                    run->model->setFlowState(FlowState::Review);
-                    emit run->model->analysisFinished();
+                    run->target.model->setFlowState(FlowState::Review);
+                    emit run->target.model->analysisFinished();
                 });
             });
         });
@@ -510,9 +512,7 @@ void SmartCleanViewModel::runAnalysis(const std::shared_ptr<AnalysisRun> &run)
 void SmartCleanViewModel::cancelAnalysis()
 {
     if (m_analysis) {
-        m_analysis->cancelled = true;
-        if (m_analysis->cancelCurrent)
-            m_analysis->cancelCurrent();
+        m_analysis->cancel();
         m_analysis.reset();
     }
     if (m_flowState == FlowState::Analyzing)
@@ -526,9 +526,7 @@ void SmartCleanViewModel::confirmClean()
     if (m_flowState != FlowState::Review || isCleaning() || isAlreadyClean())
         return;
     auto run = std::make_shared<CleaningRun>();
-    run->operations = operations();
-    run->model = this;
-    run->state = m_appState;
+    run->target = {operations(), this, m_appState};
     run->caches = selectedOf(m_safeCaches, m_selection[0].ids());
     run->targets = selectedOf(m_devTargets, m_selection[1].ids());
     run->items = selectedOf(m_trashItems, m_selection[2].ids());
@@ -548,16 +546,16 @@ void SmartCleanViewModel::runCleaningStage(const std::shared_ptr<CleaningRun> &r
     const auto next = [run, stage](std::optional<RemovalResult> result, RemovalResult whenNone) {
         run->add(result.value_or(whenNone));
         if (stage == Stage::Trash) {
-            if (run->model)
-                run->model->applyStep(Chain::Cleaning, 4);
+            if (run->target.model)
+                run->target.model->applyStep(Chain::Cleaning, 4);
             run->freed.addResult(run->total);
             run->freed.finish();
             refreshFigures(run);
             return;
         }
         const Stage following = stage == Stage::Caches ? Stage::Developer : Stage::Trash;
-        if (run->model)
-            run->model->applyStep(Chain::Cleaning, int(following));
+        if (run->target.model)
+            run->target.model->applyStep(Chain::Cleaning, int(following));
         runCleaningStage(run, following);
     };
     // A kind with nothing selected calls no engine and counts 0.
@@ -565,21 +563,21 @@ void SmartCleanViewModel::runCleaningStage(const std::shared_ptr<CleaningRun> &r
     case Stage::Caches:
         if (run->caches.isEmpty())
             return next(RemovalResult{}, {});
-        run->await(run, run->operations.cleanCaches(run->caches), [run, next](std::optional<RemovalResult> r) {
+        run->await(run, run->target.operations.cleanCaches(run->caches), [run, next](std::optional<RemovalResult> r) {
             next(std::move(r), noResultFor(run->caches, [](const CacheCategory &c) { return c.path; }));
         });
         return;
     case Stage::Developer:
         if (run->targets.isEmpty())
             return next(RemovalResult{}, {});
-        run->await(run, run->operations.cleanDeveloper(run->targets), [run, next](std::optional<RemovalResult> r) {
+        run->await(run, run->target.operations.cleanDeveloper(run->targets), [run, next](std::optional<RemovalResult> r) {
             next(std::move(r), noResultFor(run->targets, [](const DeveloperTarget &t) { return t.path; }));
         });
         return;
     case Stage::Trash:
         if (run->items.isEmpty())
             return next(RemovalResult{}, {});
-        run->await(run, run->operations.deleteTrash(run->items), [run, next](std::optional<RemovalResult> r) {
+        run->await(run, run->target.operations.deleteTrash(run->items), [run, next](std::optional<RemovalResult> r) {
             next(std::move(r), noResultFor(run->items, [](const FileItem &i) { return i.path(); }));
         });
         return;
@@ -590,21 +588,21 @@ void SmartCleanViewModel::refreshFigures(const std::shared_ptr<CleaningRun> &run
 {
     // The dashboard's figures measured again; the review's lists keep what the analysis found.
     const auto write = [run](CleanCategory category, qint64 bytes) {
-        if (run->state)
-            run->state->updateCategoryBytes(category, bytes);
+        if (run->target.state)
+            run->target.state->updateCategoryBytes(category, bytes);
     };
-    run->await(run, run->operations.scanCaches(), [run, write](std::optional<QList<CacheCategory>> caches) {
+    run->await(run, run->target.operations.scanCaches(), [run, write](std::optional<QList<CacheCategory>> caches) {
         if (caches)
             write(CleanCategory::caches, sizeSum(*caches));
-        run->await(run, run->operations.scanDeveloper(), [run, write](std::optional<QList<DeveloperTarget>> targets) {
+        run->await(run, run->target.operations.scanDeveloper(), [run, write](std::optional<QList<DeveloperTarget>> targets) {
             if (targets)
                 write(CleanCategory::developer, sizeSum(*targets));
-            run->await(run, run->operations.listTrash(), [run, write](std::optional<QList<FileItem>> items) {
+            run->await(run, run->target.operations.listTrash(), [run, write](std::optional<QList<FileItem>> items) {
                 if (items)
                     write(CleanCategory::trash, sizeSum(*items));
-                run->await(run, run->operations.pause(), [run](std::optional<bool>) {
-                    if (run->model)
-                        run->model->finishCleaning(run->total);
+                run->await(run, run->target.operations.pause(), [run](std::optional<bool>) {
+                    if (run->target.model)
+                        run->target.model->finishCleaning(run->total);
                     run->hold.reset();
                 });
             });
