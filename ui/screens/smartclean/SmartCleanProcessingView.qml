@@ -123,11 +123,12 @@ Item {
             }
         }
 
-        // The stage cards.
+        // The stage cards (a little wider than the design's 480 points, so that the active
+        // stage's semibold title fits in this toolkit's font).
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
-            Layout.maximumWidth: 480
-            Layout.preferredWidth: 480
+            Layout.maximumWidth: 540
+            Layout.preferredWidth: 540
             spacing: 12
             Repeater {
                 model: [
