@@ -1,6 +1,7 @@
 #include "viewmodels/smartclean/SmartCleanRowModel.h"
 
 #include "core/services/ByteFormatter.h"
+#include "viewmodels/shared/IconImageProvider.h"
 
 #include <utility>
 
@@ -21,7 +22,11 @@ QVariant SmartCleanRowModel::data(const QModelIndex &index, int role) const
     case SubtitleRole: return row.subtitle;
     case SizeRole: return QVariant::fromValue<qint64>(row.size);
     case SizeTextRole: return formatBytes(row.size);
-    case IconSourceRole: return row.iconSource;
+    // Asked only for the rows in sight: a long list makes no addresses it never shows.
+    case IconSourceRole:
+        if (!row.iconBundleID.isEmpty())
+            return IconImageProvider::bundleIconUrl(row.iconBundleID, 28);
+        return row.iconPath.isEmpty() ? QUrl() : IconImageProvider::pathIconUrl(row.iconPath, 28);
     case IconSymbolRole: return row.iconSymbol;
     case IsSelectedRole: return m_selected.contains(row.id);
     }

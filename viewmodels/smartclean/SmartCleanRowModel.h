@@ -20,12 +20,14 @@ class SmartCleanRowModel : public RowListModel
     QML_UNCREATABLE("Owned by the Smart Clean view model.")
 
 public:
+    // The icon is one of: an application's (by bundle identifier), a file's (by path), a symbol.
     struct Row {
         QUuid id;
         QString name;
         QString subtitle;
         qint64 size = 0;
-        QUrl iconSource;
+        QString iconBundleID;
+        QString iconPath;
         QString iconSymbol;
 
         friend bool operator==(const Row &, const Row &) = default;

@@ -5,9 +5,7 @@
 #include "core/engines/TrashManager.h"
 #include "core/platform/Paths.h"
 #include "core/services/FutureResult.h"
-#include "viewmodels/shared/IconImageProvider.h"
 
-#include <QFileInfo>
 #include <QPromise>
 #include <QThreadPool>
 #include <QTimer>
@@ -284,7 +282,7 @@ void SmartCleanViewModel::setCaches(QList<CacheCategory> caches)
     QList<SmartCleanRowModel::Row> rows;
     rows.reserve(m_safeCaches.size());
     for (const CacheCategory &cache : m_safeCaches)
-        rows.append({cache.id, cache.displayName, cache.path, cache.size, IconImageProvider::bundleIconUrl(cache.bundleID, 28), {}});
+        rows.append({cache.id, cache.displayName, cache.path, cache.size, cache.bundleID, {}, {}});
     // Every safe category is preselected.
     showList(Stage::Caches, rows, idsOf(m_safeCaches));
 }
@@ -297,7 +295,7 @@ void SmartCleanViewModel::setDevTargets(QList<DeveloperTarget> targets)
     QSet<QUuid> preselected;
     const QString home = homePath();
     for (const DeveloperTarget &target : m_devTargets) {
-        rows.append({target.id, target.name, target.description, target.size, {}, target.systemImage});
+        rows.append({target.id, target.name, target.description, target.size, {}, {}, target.systemImage});
         // The user's own build archives are listed but never removed by default.
         if (!DeveloperCleanEngine::isUserArchive(target, home))
             preselected.insert(target.id);
@@ -312,7 +310,10 @@ void SmartCleanViewModel::setTrashItems(QList<FileItem> items)
     rows.reserve(m_trashItems.size());
     for (const FileItem &item : m_trashItems) {
         const QString path = item.path();
-        rows.append({item.id, item.name(), QFileInfo(path).path(), item.size, IconImageProvider::pathIconUrl(path, 28), {}});
+        // The folder that holds the entry.
+        const qsizetype slash = path.lastIndexOf(u'/');
+        const QString folder = slash > 0 ? path.left(slash) : QStringLiteral("/");
+        rows.append({item.id, item.name(), folder, item.size, {}, path, {}});
     }
     showList(Stage::Trash, rows, idsOf(m_trashItems));
 }
