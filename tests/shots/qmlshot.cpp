@@ -6,12 +6,19 @@
 // placed in a window of the given size (default 1100 by 720). --pref stores a preference before
 // anything loads ("true"/"false" store Booleans, whole numbers integers, anything else text);
 // --eval runs a script in the root object's scope once it is created.
+// A render fails (exit 1, no picture) on any warning (a QML or JavaScript error included), on a
+// scene that does not settle, and on a blank picture: a broken screen never passes as drawn.
 #include "core/services/Preferences.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFutureWatcherBase>
+#include <QQmlIncubationController>
+#include <QSet>
 #include <QQmlExpression>
 #include <QRegularExpression>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -21,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
+#include <atomic>
 #include <cstdio>
 
 #include "tests/shots/fixtures/AppUninstallerFixture.h"
@@ -39,6 +47,182 @@
 Q_IMPORT_QML_PLUGIN(TallowbrackenPlugin)
 Q_IMPORT_QML_PLUGIN(Tallowbracken_ViewModelsPlugin)
 
+namespace {
+
+constexpr int kPollMs = 50;
+// The picture must come out the same this many polls in a row.
+constexpr int kStablePolls = 4;
+constexpr int kSettleTimeoutMs = 30000;
+// Longer than any transition of the design layer runs, also on a slow machine.
+constexpr int kLongestTransitionMs = 3000;
+
+std::atomic<bool> failed{false};
+
+void failOnWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    const QByteArray text = message.toLocal8Bit();
+    if (type == QtDebugMsg || type == QtInfoMsg) {
+        std::fprintf(stderr, "%s\n", text.constData());
+        return;
+    }
+    failed = true;
+    std::fprintf(stderr, "render fails on this %s: %s%s%s\n", type == QtWarningMsg ? "warning" : "error",
+                 context.category && qstrcmp(context.category, "default") != 0 ? context.category : "",
+                 context.category && qstrcmp(context.category, "default") != 0 ? ": " : "", text.constData());
+    if (type == QtFatalMsg)
+        std::abort();
+}
+
+bool inherits(const QObject *object, const char *className)
+{
+    for (const QMetaObject *meta = object->metaObject(); meta; meta = meta->superClass()) {
+        if (qstrcmp(meta->className(), className) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Loader.Loading and Image.Loading.
+constexpr int kStatusLoading = 2;
+
+// Decides when a window shows its final picture. Qt Quick has no public "idle" signal, so the
+// scene is inspected: objects still being created, loaders and images still loading, engine work
+// a view model still waits for (running QFutureWatchers, less the jobs a fixture holds on purpose
+// through a "heldJobs" property), animations and transitions still running, and last a picture
+// that still changes from one poll to the next (Behaviors, which report no state).
+class SceneSettler
+{
+public:
+    SceneSettler(QQuickWindow *window, QObject *root)
+        : m_window(window)
+        , m_root(root)
+    {
+        m_clock.start();
+    }
+
+    // The settled picture, or a null image while the scene is not settled yet.
+    QImage poll()
+    {
+        const QList<QObject *> objects = sceneObjects();
+        pauseEndlessAnimations(objects);
+        m_pending = pendingWork(objects);
+        if (!m_pending.isEmpty()) {
+            m_stablePolls = 0;
+            m_last = QImage();
+            return {};
+        }
+        const QImage image = m_window->grabWindow();
+        if (image.isNull() || image != m_last) {
+            m_pending = QStringLiteral("the picture still changes");
+            m_stablePolls = 0;
+            m_last = image;
+            return {};
+        }
+        return ++m_stablePolls >= kStablePolls ? image : QImage();
+    }
+
+    qint64 elapsedMs() const { return m_clock.elapsed(); }
+    QString pendingReason() const { return m_pending; }
+
+private:
+    QList<QObject *> sceneObjects() const
+    {
+        QList<QObject *> found;
+        QSet<QObject *> seen;
+        QList<QObject *> todo{m_root, m_window->contentItem()};
+        while (!todo.isEmpty()) {
+            QObject *object = todo.takeLast();
+            if (!object || seen.contains(object))
+                continue;
+            seen.insert(object);
+            found.append(object);
+            todo.append(object->children());
+            if (auto *item = qobject_cast<QQuickItem *>(object)) {
+                for (QQuickItem *child : item->childItems())
+                    todo.append(child);
+            }
+        }
+        return found;
+    }
+
+    // An endless animation never ends, so it is frozen where it is; only animations that run on
+    // their own can be paused (not those inside a group, a Behavior or a Transition).
+    static void pauseEndlessAnimations(const QList<QObject *> &objects)
+    {
+        for (QObject *object : objects) {
+            if (!inherits(object, "QQuickAbstractAnimation") || !object->property("running").toBool()
+                || object->property("paused").toBool() || object->property("loops").toInt() >= 0)
+                continue;
+            const QObject *parent = object->parent();
+            if (parent
+                && (inherits(parent, "QQuickAbstractAnimation") || inherits(parent, "QQuickBehavior")
+                    || inherits(parent, "QQuickTransition")))
+                continue;
+            object->setProperty("paused", true);
+        }
+    }
+
+    QString pendingWork(const QList<QObject *> &objects)
+    {
+        if (QQmlIncubationController *incubation = m_window->incubationController();
+            incubation && incubation->incubatingObjectCount() > 0)
+            return QStringLiteral("objects are still being created");
+        int runningJobs = 0;
+        int heldJobs = 0;
+        for (QObject *object : objects) {
+            const QString name = object->objectName().isEmpty() ? QString::fromLatin1(object->metaObject()->className())
+                                                                : object->objectName();
+            if ((inherits(object, "QQuickLoader") || inherits(object, "QQuickImageBase"))
+                && object->property("status").toInt() == kStatusLoading)
+                return QStringLiteral("%1 is still loading").arg(name);
+            if (inherits(object, "QQuickAbstractAnimation") && object->property("running").toBool()
+                && !object->property("paused").toBool() && object->property("loops").toInt() >= 0)
+                return QStringLiteral("%1 still runs").arg(name);
+            if (inherits(object, "QQuickTransition") && object->property("running").toBool()) {
+                // A view's transition can stay marked running after the item it moved was
+                // released mid-way (Qt 6.4): past any real transition's length, the picture decides.
+                const qint64 since = m_transitionsRunningSince.value(object, -1);
+                if (since < 0)
+                    m_transitionsRunningSince.insert(object, m_clock.elapsed());
+                if (since < 0 || m_clock.elapsed() - since < kLongestTransitionMs)
+                    return QStringLiteral("a transition still runs");
+            }
+            if (auto *watcher = qobject_cast<QFutureWatcherBase *>(object); watcher && watcher->isRunning())
+                ++runningJobs;
+            if (const QVariant held = object->property("heldJobs"); held.isValid())
+                heldJobs += held.toInt();
+        }
+        if (runningJobs > heldJobs)
+            return QStringLiteral("%1 job(s) still running").arg(runningJobs - heldJobs);
+        return {};
+    }
+
+    QQuickWindow *m_window;
+    QObject *m_root;
+    QElapsedTimer m_clock;
+    QHash<const QObject *, qint64> m_transitionsRunningSince; // when each was first seen running
+    QImage m_last;
+    int m_stablePolls = 0;
+    QString m_pending = QStringLiteral("nothing drawn yet");
+};
+
+// One colour everywhere: nothing was drawn.
+bool isBlank(const QImage &picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (line[x] != first)
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -54,6 +238,13 @@ int main(int argc, char *argv[])
     // Nor do they open anything on the desktop.
     FakeWorkspace workspace;
     ScopedWorkspace installedWorkspace(workspace);
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QString runtime = home.path() + QStringLiteral("/.runtime");
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    }
+    qInstallMessageHandler(failOnWarnings);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QGuiApplication app(argc, argv);
 
@@ -98,6 +289,8 @@ int main(int argc, char *argv[])
     const QUrl source = fromModule ? QUrl(QStringLiteral("qrc:/qt/qml/Tallowbracken/") + args.at(0))
                                    : QUrl::fromLocalFile(QFileInfo(args.at(0)).absoluteFilePath());
     const QString output = args.at(1);
+    // A failed render leaves no picture behind, not even an older one.
+    QFile::remove(output);
     const int width = args.size() >= 4 ? args.at(2).toInt() : 1100;
     const int height = args.size() >= 4 ? args.at(3).toInt() : 720;
 
@@ -153,12 +346,36 @@ int main(int argc, char *argv[])
     }
     window->show();
 
-    // Let bindings, loaders and short animations settle before the grab.
-    const int settleMs = qEnvironmentVariableIntValue("TALLOWBRACKEN_SHOT_DELAY_MS");
-    QTimer::singleShot(settleMs > 0 ? settleMs : 600, &app, [&] {
-        const QImage image = window->grabWindow();
+    // Grab once the scene has settled, or fail: nothing may be pending (loaders, images, engine
+    // work), no finite animation may run, and the picture must stay the same for a few polls.
+    // Endless animations (spinners, pulses) are paused where they are, since they never end.
+    SceneSettler settler(window, root);
+    QTimer poll;
+    poll.setInterval(kPollMs);
+    QObject::connect(&poll, &QTimer::timeout, &app, [&] {
+        if (failed)
+            return app.exit(1);
+        const QImage image = settler.poll();
+        if (image.isNull()) {
+            if (settler.elapsedMs() > kSettleTimeoutMs) {
+                std::fprintf(stderr, "the scene did not settle within %d ms: %s\n", kSettleTimeoutMs,
+                             qPrintable(settler.pendingReason()));
+                app.exit(1);
+            }
+            return;
+        }
+        poll.stop();
+        if (failed) {
+            app.exit(1);
+            return;
+        }
+        if (isBlank(image)) {
+            std::fprintf(stderr, "the rendered image is blank (one colour only)\n");
+            app.exit(1);
+            return;
+        }
         QDir().mkpath(QFileInfo(output).absolutePath());
-        if (image.isNull() || !image.save(output)) {
+        if (!image.save(output)) {
             std::fprintf(stderr, "could not write %s\n", qPrintable(output));
             app.exit(1);
             return;
@@ -166,7 +383,13 @@ int main(int argc, char *argv[])
         std::printf("%s (%dx%d)\n", qPrintable(output), image.width(), image.height());
         app.exit(0);
     });
-    const int rc = app.exec();
+    poll.start();
+    int rc = app.exec();
     delete root;
+    // A warning while the scene is torn down is a fault of the screen too.
+    if (failed) {
+        QFile::remove(output);
+        rc = 1;
+    }
     return rc;
 }
