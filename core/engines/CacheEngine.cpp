@@ -47,9 +47,10 @@ QString capitalizedWords(const QString &text)
 
 } // namespace
 
-CacheEngine::CacheEngine(QString homePath, CleanRemoval::RemoveFunction remove)
+CacheEngine::CacheEngine(QString homePath, CleanRemoval::RemoveFunction remove, MeasureFunction measure)
     : m_home(Paths::withoutTrailingSlashes(std::move(homePath)))
     , m_remove(std::move(remove))
+    , m_measure(measure ? std::move(measure) : [](const QString &path, std::stop_token stop) { return sizeOfItem(path, stop); })
 {
 }
 
@@ -205,8 +206,7 @@ QList<CacheEngine::Candidate> CacheEngine::logCandidates(const QString &folder) 
 
 QList<CacheCategory> CacheEngine::measure(const QList<Candidate> &candidates, const std::function<bool()> &cancelled)
 {
-    return measureCandidates(candidates, [](const QString &path, std::stop_token stop) { return sizeOfItem(path, stop); },
-                             m_stop.get_token(), cancelled);
+    return measureCandidates(candidates, m_measure, m_stop.get_token(), cancelled);
 }
 
 RemovalResult CacheEngine::cleanBlocking(const QList<CacheCategory> &categories)

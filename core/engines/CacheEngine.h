@@ -31,9 +31,14 @@
 class CacheEngine
 {
 public:
+    // Measures one listed folder; stops early once `stop` is requested.
+    using MeasureFunction = std::function<qint64(const QString &path, std::stop_token stop)>;
+
     // `remove` empty: removal from the home folder (or the XDG folder that holds the item) down,
-    // never through a link (CleanRemoval::removerBeneath).
-    explicit CacheEngine(QString homePath = Paths::homePath(), CleanRemoval::RemoveFunction remove = {});
+    // never through a link (CleanRemoval::removerBeneath). `measure` empty: the real measurement
+    // (FileMeasurement::sizeOfItem).
+    explicit CacheEngine(QString homePath = Paths::homePath(), CleanRemoval::RemoveFunction remove = {},
+                         MeasureFunction measure = {});
     ~CacheEngine();
     CacheEngine(const CacheEngine &) = delete;
     CacheEngine &operator=(const CacheEngine &) = delete;
@@ -79,6 +84,7 @@ private:
 
     const QString m_home;
     const CleanRemoval::RemoveFunction m_remove;
+    const MeasureFunction m_measure;
     std::stop_source m_stop;
     SerialQueue m_queue; // scans and cleans never overlap
 };

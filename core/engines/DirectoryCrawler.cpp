@@ -167,7 +167,8 @@ QDateTime utcDate(const struct timespec &ts)
 
 } // namespace
 
-DirectoryCrawler::DirectoryCrawler()
+DirectoryCrawler::DirectoryCrawler(Options options)
+    : m_options(std::move(options))
 {
     m_rootPool.setMaxThreadCount(rootConcurrency());
 }
@@ -226,7 +227,7 @@ QFuture<ScanProgress> DirectoryCrawler::crawl(const QStringList &roots)
                 yieldNext();
             ++running;
             m_rootPool.start([&, root] {
-                QList<FileItem> batch = crawlRoot(root, stopped);
+                QList<FileItem> batch = m_options.walkRoot ? m_options.walkRoot(root, stopped) : crawlRoot(root, stopped);
                 std::lock_guard lock(mutex);
                 finished.push_back(std::move(batch));
                 finishedOne.notify_one();

@@ -31,7 +31,12 @@
 class DirectoryCrawler
 {
 public:
-    DirectoryCrawler();
+    // Empty functions mean the real operations. walkRoot walks one root as crawlRoot does.
+    struct Options {
+        std::function<QList<FileItem>(const QString &root, const std::function<bool()> &shouldStop)> walkRoot;
+    };
+
+    explicit DirectoryCrawler(Options options = {});
     ~DirectoryCrawler(); // cancels running walks and waits for them
 
     DirectoryCrawler(const DirectoryCrawler &) = delete;
@@ -54,6 +59,7 @@ public:
     static int rootConcurrency();
 
 private:
+    const Options m_options;
     std::atomic<bool> m_isCancelled{false};
     SerialQueue m_taskPool; // walks of one crawler run one after another
     QThreadPool m_rootPool; // the roots of a walk

@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QPromise>
 #include <QSignalSpy>
+#include <QTimer>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -355,10 +356,11 @@ TEST_P(CancelDuringStage, TheRunningStageStillRecordsAndNothingFollows)
         EXPECT_EQ(state->scanStats().elapsedTime, std::floor(state->scanStats().elapsedTime));
     }
 
-    // No ticks after the cancel.
+    // No ticks after the cancel: the ticker is stopped, and nothing it queued still arrives.
     QSignalSpy stats(state.get(), &AppState::scanStatsChanged);
-    QSignalSpy never(state.get(), &AppState::selectedCategoryChanged);
-    never.wait(4 * AppState::tickerIntervalMs);
+    for (const QTimer *timer : state->findChildren<QTimer *>())
+        EXPECT_FALSE(timer->isActive() && timer->interval() == AppState::tickerIntervalMs);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(stats.isEmpty());
 }
 

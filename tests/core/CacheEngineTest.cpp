@@ -6,6 +6,7 @@
 #include "tests/support/ImmutableFlag.h"
 #include "tests/support/AllocatedSize.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,9 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtConcurrent>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <utime.h>
@@ -544,16 +548,29 @@ TEST_F(CacheEngineTest, AFileWhoseDataOtherLinksKeepCountsNothing)
     EXPECT_TRUE(QFile::exists(kept));
 }
 
-TEST_F(CacheEngineTest, DestroyingTheEngineWaitsForItsWork)
+TEST_F(CacheEngineTest, DestroyingTheEngineStopsItsScanAndWaitsForIt)
 {
-    for (int i = 0; i < 20; ++i)
-        home.writeSizedFile(QStringLiteral("Library/Caches/com.example.%1/f").arg(i), 1000);
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.held/f"), 1000);
+    // A measurement that only ends when the engine asks it to stop (or, failing that, late).
+    std::atomic<bool> measuring{false};
+    std::atomic<bool> stoppedByEngine{false};
+    const auto heldMeasure = [&](const QString &, std::stop_token stop) -> qint64 {
+        measuring = true;
+        const QDeadlineTimer deadline(20000);
+        while (!stop.stop_requested() && !deadline.hasExpired())
+            QThread::msleep(1);
+        stoppedByEngine = stop.stop_requested();
+        return 1;
+    };
     QFuture<QList<CacheCategory>> future;
     {
-        CacheEngine engine(home.path());
+        CacheEngine engine(home.path(), {}, heldMeasure);
         future = engine.scan();
+        ASSERT_TRUE(waitUntil([&] { return measuring.load(); }));
+        EXPECT_FALSE(future.isFinished());
     }
-    EXPECT_TRUE(future.isFinished());
+    EXPECT_TRUE(future.isFinished()) << "the destructor waits for the scan";
+    EXPECT_TRUE(stoppedByEngine) << "the destructor stops the measurement instead of waiting it out";
 }
 
 } // namespace

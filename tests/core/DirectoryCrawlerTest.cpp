@@ -12,6 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 namespace {
 
 using Type = ScanProgress::Type;
@@ -200,49 +205,130 @@ TEST_F(DirectoryCrawlerTest, StoppedRootWalkKeepsWhatItGathered)
     EXPECT_EQ(partial.size(), 50);
 }
 
-TEST_F(DirectoryCrawlerTest, CancelStartsNoFurtherRootDeliversPartialBatchesAndEndsWithCancelled)
+// Root walks that gather `kBefore` entries each, then wait until the test releases them, then go
+// on asking whether to stop before every further entry. Entries visited after the test marked
+// the walk as ended are counted: a stopped walk visits none.
+class HeldWalks
 {
-    const int rootCount = 4 * DirectoryCrawler::rootConcurrency();
+public:
+    static constexpr int kBefore = 3;
+
+    DirectoryCrawler::Options options()
+    {
+        return {[this](const QString &root, const std::function<bool()> &stop) {
+            {
+                std::lock_guard lock(m_mutex);
+                ++m_started;
+            }
+            m_changed.notify_all();
+            int polls = 0;
+            return DirectoryCrawler::crawlRoot(
+                root,
+                [&, this] {
+                    if (++polls == kBefore + 1) {
+                        std::unique_lock lock(m_mutex);
+                        ++m_held;
+                        m_changed.notify_all();
+                        m_changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_released; });
+                    }
+                    const bool stopping = stop();
+                    if (!stopping && m_ended)
+                        ++m_visitedAfterEnd;
+                    return stopping;
+                },
+                1);
+        }};
+    }
+    // Waits until `count` walks have gathered their entries and wait to be released.
+    bool waitForHeld(int count)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(20), [&] { return m_held >= count; });
+    }
+    // Marks the walk as ended (call after the cancel) and lets the held walks go on.
+    void endAndRelease()
+    {
+        m_ended = true;
+        {
+            std::lock_guard lock(m_mutex);
+            m_released = true;
+        }
+        m_changed.notify_all();
+    }
+    int started()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_started;
+    }
+    int visitedAfterEnd() const { return m_visitedAfterEnd; }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_started = 0;
+    int m_held = 0;
+    bool m_released = false;
+    std::atomic<bool> m_ended{false};
+    std::atomic<int> m_visitedAfterEnd{0};
+};
+
+enum class Ending { cancelCall, consumerEnds };
+
+class CrawlEndingTest : public DirectoryCrawlerTest, public ::testing::WithParamInterface<Ending> {};
+
+// Every root slot holds a walk in the middle when the walk is ended: no entry is visited after
+// that, no further root starts, and (for cancel()) the batches gathered so far still arrive.
+TEST_P(CrawlEndingTest, NoEntryIsVisitedAfterTheEndAndNoFurtherRootStarts)
+{
+    const int limit = DirectoryCrawler::rootConcurrency();
+    const int rootCount = limit + 4;
     QStringList roots;
     for (int r = 0; r < rootCount; ++r) {
-        for (int f = 0; f < 150; ++f)
-            home.writeFile(QStringLiteral("many/r%1/d%2/f%3").arg(r).arg(f % 5).arg(f), "x");
-        roots.append(home.filePath(QStringLiteral("many/r%1").arg(r)));
-    }
-    DirectoryCrawler crawler;
-    QFuture<ScanProgress> future = crawler.crawl(roots);
-    crawler.cancel();
-    const QList<ScanProgress> events = collectEvents(future);
-    const QList<Type> types = eventTypes(events);
-    ASSERT_FALSE(types.isEmpty());
-    EXPECT_EQ(types.last(), Type::cancelled);
-    EXPECT_EQ(types.count(Type::cancelled), 1);
-    EXPECT_EQ(types.count(Type::completed), 0);
-    EXPECT_LT(types.count(Type::currentDirectory), rootCount);
-    EXPECT_LE(types.count(Type::filesDiscovered), types.count(Type::currentDirectory));
-    EXPECT_LT(discoveredFiles(events).size(), rootCount * 150);
-
-    // The crawler walks again after a cancelled walk.
-    const QList<ScanProgress> again = collectEvents(crawler.crawl(QStringList{roots.first()}));
-    EXPECT_EQ(eventTypes(again).last(), Type::completed);
-    EXPECT_EQ(discoveredFiles(again).size(), 150);
-}
-
-TEST_F(DirectoryCrawlerTest, EndingTheConsumerStopsTheWalk)
-{
-    QStringList roots;
-    for (int r = 0; r < 64; ++r) {
-        for (int f = 0; f < 100; ++f)
+        for (int f = 0; f < 20; ++f)
             home.writeFile(QStringLiteral("many/r%1/f%2").arg(r).arg(f), "x");
         roots.append(home.filePath(QStringLiteral("many/r%1").arg(r)));
     }
-    auto crawler = std::make_unique<DirectoryCrawler>();
+    HeldWalks walks;
+    auto crawler = std::make_unique<DirectoryCrawler>(walks.options());
     QFuture<ScanProgress> future = crawler->crawl(roots);
-    future.cancel();
-    future.waitForFinished();
-    EXPECT_TRUE(future.isCanceled());
-    EXPECT_FALSE(crawler->isCancelled()); // the consumer's cancellation is the stream's own
-    crawler.reset(); // joins without waiting for the remaining roots
+    const bool allHeld = walks.waitForHeld(limit);
+    if (GetParam() == Ending::cancelCall)
+        crawler->cancel();
+    else
+        future.cancel();
+    walks.endAndRelease();
+    ASSERT_TRUE(allHeld);
+
+    if (GetParam() == Ending::cancelCall) {
+        const QList<ScanProgress> events = collectEvents(future);
+        const QList<Type> types = eventTypes(events);
+        ASSERT_FALSE(types.isEmpty());
+        EXPECT_EQ(types.last(), Type::cancelled);
+        EXPECT_EQ(types.count(Type::cancelled), 1);
+        EXPECT_EQ(types.count(Type::completed), 0);
+        // The roots in the slots and the one announced while waiting for a free slot.
+        EXPECT_EQ(types.count(Type::currentDirectory), limit + 1);
+        EXPECT_EQ(discoveredFiles(events).size(), limit * HeldWalks::kBefore) << "partial batches are delivered";
+    } else {
+        future.waitForFinished();
+        EXPECT_TRUE(future.isCanceled());
+        EXPECT_FALSE(crawler->isCancelled()); // the consumer's cancellation is the stream's own
+        crawler.reset();
+    }
+    EXPECT_EQ(walks.visitedAfterEnd(), 0);
+    EXPECT_LE(walks.started(), limit + 1);
+
+    // A crawler walks again after a cancelled walk.
+    if (!crawler)
+        crawler = std::make_unique<DirectoryCrawler>();
+    const QList<ScanProgress> again = collectEvents(crawler->crawl(QStringList{roots.first()}));
+    EXPECT_EQ(eventTypes(again).last(), Type::completed);
+    EXPECT_EQ(discoveredFiles(again).size(), 20);
 }
+
+INSTANTIATE_TEST_SUITE_P(Endings, CrawlEndingTest, ::testing::Values(Ending::cancelCall, Ending::consumerEnds),
+                         [](const auto &info) {
+                             return std::string(info.param == Ending::cancelCall ? "CancelCall" : "ConsumerEnds");
+                         });
 
 } // namespace

@@ -138,22 +138,53 @@ INSTANTIATE_TEST_SUITE_P(
 
 class FileRemoverTest : public TempHomeTest {};
 
-TEST_F(FileRemoverTest, EveryCriticalLocationIsRefusedEvenWhereNothingExists)
+// A backend that fails the test if anything reaches the disk through it.
+FileRemover::Backend backendThatMustNotRun()
 {
-    for (const QString &path : FileRemover::criticalPaths()) {
-        const QString reported = Paths::standardizedPath(path);
-        const auto refusal = FileRemover::validateDeletionTarget(path);
-        ASSERT_TRUE(refusal.has_value()) << path.toStdString();
-        EXPECT_EQ(refusal->errorCase(), FileRemoverError::Case::criticalPathProtected) << path.toStdString();
-        EXPECT_EQ(refusal->path(), reported);
+    FileRemover::Backend backend;
+    backend.moveToTrash = [](const QString &path, QString *) {
+        ADD_FAILURE() << "moved to the Trash: " << path.toStdString();
+        return false;
+    };
+    backend.removePermanently = [](const QString &path, QString *) {
+        ADD_FAILURE() << "deleted: " << path.toStdString();
+        return false;
+    };
+    backend.runner = [](const QString &program, const QStringList &arguments, int) {
+        ADD_FAILURE() << "ran " << program.toStdString() << ' ' << arguments.join(u' ').toStdString();
+        return ProcessResult{};
+    };
+    return backend;
+}
 
-        // Validation comes first: nothing is looked at or touched, whatever the mode.
-        const auto removal = FileRemover::removeItem(path, false);
-        ASSERT_TRUE(removal.has_value());
-        EXPECT_EQ(removal->kind(), RemovalError::Kind::refused);
-        EXPECT_EQ(removal->description(), refusal->description());
+TEST_F(FileRemoverTest, EveryCriticalLocationIsRefusedBeforeAnythingIsTouched)
+{
+    // Written out here rather than taken from the code's own list, so that a location dropped
+    // from that list fails this test.
+    const char *const locations[] = {"/",          "/System", "/Library", "/usr",   "/bin",  "/sbin",  "/etc",
+                                     "/var",       "/private", "/private/var", "/Volumes", "/Users", "/Applications",
+                                     "/home",      "/root",   "/boot",    "/opt",   "/lib",  "/lib64", "/media",
+                                     "/mnt",       "/run",    "/proc",    "/sys",   "/dev",  "/srv"};
+    const FileRemover::Backend backend = backendThatMustNotRun();
+    for (const char *location : locations) {
+        const QString path = QString::fromLatin1(location);
+        for (const QString &given : {path, path + u'/'}) {
+            const auto refusal = FileRemover::validateDeletionTarget(given);
+            ASSERT_TRUE(refusal.has_value()) << location;
+            EXPECT_EQ(refusal->errorCase(), FileRemoverError::Case::criticalPathProtected) << location;
+            EXPECT_EQ(refusal->path(), Paths::standardizedPath(path));
+
+            // Validation comes first: nothing is looked at or touched, whatever the mode.
+            for (const bool toTrash : {true, false}) {
+                const auto removal = FileRemover::removeItem(given, toTrash, backend);
+                ASSERT_TRUE(removal.has_value()) << location;
+                EXPECT_EQ(removal->kind(), RemovalError::Kind::refused);
+                EXPECT_EQ(removal->description(), refusal->description());
+            }
+            const auto privileged = FileRemover::removePrivileged(given, backend);
+            ASSERT_TRUE(privileged.has_value()) << location;
+        }
     }
-    EXPECT_TRUE(QDir(QStringLiteral("/usr")).exists());
 }
 
 TEST_F(FileRemoverTest, AnEmptyPathOrANonFileUrlIsRefused)

@@ -98,10 +98,10 @@ Item {
         function test_leaving_the_screen_stops_and_coming_back_counts_again() {
             const counter = createTemporaryObject(counterComponent, root, { targetBytes: 1000 })
             tryVerify(function() { return counter.step >= 3 }, 5000)
-            counter.visible = false
-            verify(!counter.counting)
             const held = counter.displayBytes
-            wait(150)
+            counter.visible = false
+            // Its only clock is stopped, so the figure stays where it was.
+            verify(!counter.counting)
             compare(counter.displayBytes, held)
             counter.visible = true
             compare(counter.displayBytes, 0)

@@ -125,7 +125,9 @@ Item {
             const still = createTemporaryObject(busyComponent, root)
             const stillArc = findChild(still, "indeterminateArc")
             tryCompare(stillArc, "rotation", 360, 3000)
-            wait(100)
+            // It then stands: neither animation runs any more.
+            verify(!findChild(still, "indeterminateSpin").running)
+            verify(!findChild(still, "indeterminateSingleTurn").running)
             compare(stillArc.rotation, 360)
         }
 

@@ -426,15 +426,14 @@ TEST_F(CachesViewModelTest, TheLatestScanStartedWinsAndTheModelScansUntilItEnds)
     ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
     EXPECT_EQ(names(vm.categories()), (QStringList{"New"}));
     engine.finishScan(0, {record("Old", 99)});
-    QCoreApplication::processEvents();
-    waitUntil([] { return false; }, 50);
+    ASSERT_TRUE(waitUntilDelivered(engine.scans[0]->future()));
     EXPECT_EQ(names(vm.categories()), (QStringList{"New"}));
 
     // An older scan that ends first changes nothing and leaves the model scanning.
     vm.scanCaches();
     vm.scanCaches();
     engine.finishScan(2, {record("Stale", 5)});
-    waitUntil([] { return false; }, 50);
+    ASSERT_TRUE(waitUntilDelivered(engine.scans[2]->future()));
     EXPECT_TRUE(vm.isScanning());
     EXPECT_EQ(names(vm.categories()), (QStringList{"New"}));
     engine.finishScan(3, {record("Latest", 5)});

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QDeadlineTimer>
 #include <QJSEngine>
+#include <QPointer>
 #include <QPromise>
 #include "core/services/Preferences.h"
 
@@ -168,12 +169,30 @@ void PrintTo(const LaunchCase &c, std::ostream *os) { *os << (c.completed ? "com
 
 class LaunchTaskTest : public ShellFixture, public ::testing::WithParamInterface<LaunchCase> {};
 
+// The delays the task asked for, held until the test fires them.
+struct HeldDelays {
+    QList<int> delays;
+    QList<QPointer<QObject>> owners;
+    QList<std::function<void()>> fires;
+
+    std::function<void(int, QObject *, std::function<void()>)> runLater()
+    {
+        return [this](int delayMs, QObject *owner, std::function<void()> fire) {
+            delays.append(delayMs);
+            owners.append(owner);
+            fires.append(std::move(fire));
+        };
+    }
+};
+
 TEST_P(LaunchTaskTest, OnboardingAfterADelayOnlyOnAFirstLaunchAndTheUpdateCheckAtOnce)
 {
     makeState();
+    HeldDelays later;
     LaunchTask task;
     task.setAppState(state.get());
     task.readOnboardingCompleted = [] { return GetParam().completed; };
+    task.runLater = later.runLater();
     int checks = 0;
     bool onboardingUpWhenChecked = true;
     task.startBackgroundUpdateCheck = [&](AppState &s) {
@@ -181,36 +200,55 @@ TEST_P(LaunchTaskTest, OnboardingAfterADelayOnlyOnAFirstLaunchAndTheUpdateCheckA
         onboardingUpWhenChecked = s.permissions()->isShowingOnboarding();
     };
 
-    QElapsedTimer clock;
-    clock.start();
     task.run();
     EXPECT_EQ(checks, 1) << "the background check does not wait for the onboarding";
     EXPECT_FALSE(onboardingUpWhenChecked);
     EXPECT_FALSE(state->permissions()->isShowingOnboarding());
 
     if (GetParam().completed) {
-        QTest::qWait(500);
-        EXPECT_FALSE(state->permissions()->isShowingOnboarding());
+        EXPECT_TRUE(later.delays.isEmpty()) << "nothing is scheduled";
     } else {
-        ASSERT_TRUE(waitUntil([&] { return state->permissions()->isShowingOnboarding(); }));
-        EXPECT_GE(clock.elapsed(), LaunchTask::onboardingDelayMs - 5);
+        ASSERT_EQ(later.delays, QList<int>{LaunchTask::onboardingDelayMs});
+        EXPECT_EQ(later.owners.first(), &task);
+        EXPECT_FALSE(state->permissions()->isShowingOnboarding()) << "not before the delay";
+        later.fires.first()();
+        EXPECT_TRUE(state->permissions()->isShowingOnboarding());
     }
     EXPECT_EQ(checks, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Launch, LaunchTaskTest, ::testing::Values(LaunchCase{false}, LaunchCase{true}));
 
+TEST_F(ShellFixture, TheRealDelayRaisesTheOnboardingNoEarlierThanItSays)
+{
+    makeState();
+    LaunchTask task;
+    task.setAppState(state.get());
+    task.readOnboardingCompleted = [] { return false; };
+    task.startBackgroundUpdateCheck = [](AppState &) {};
+    QElapsedTimer clock;
+    clock.start();
+    task.run();
+    ASSERT_TRUE(waitUntil([&] { return state->permissions()->isShowingOnboarding(); }));
+    EXPECT_GE(clock.elapsed(), LaunchTask::onboardingDelayMs - 5);
+}
+
 TEST_F(ShellFixture, ClosingTheWindowCancelsThePendingOnboarding)
 {
     makeState();
+    HeldDelays later;
     {
         LaunchTask task;
         task.setAppState(state.get());
         task.readOnboardingCompleted = [] { return false; };
         task.startBackgroundUpdateCheck = [](AppState &) {};
+        task.runLater = later.runLater();
         task.run();
+        ASSERT_EQ(later.owners.size(), 1);
+        EXPECT_EQ(later.owners.first(), &task);
     }
-    QTest::qWait(LaunchTask::onboardingDelayMs + 200);
+    // The delay belongs to the destroyed task, so its timer is gone with it.
+    EXPECT_TRUE(later.owners.first().isNull());
     EXPECT_FALSE(state->permissions()->isShowingOnboarding());
 }
 

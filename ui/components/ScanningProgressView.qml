@@ -66,6 +66,7 @@ Item {
 
                 NumberAnimation on rotation {
                     id: spin
+                    objectName: "indeterminateSpin"
                     running: root.isRotating && !root.determinate && !Motion.reduceMotion && root.visible
                     from: 0
                     to: 360
@@ -76,6 +77,7 @@ Item {
                 // With reduced motion the arc turns once with the default animation, then stands.
                 NumberAnimation on rotation {
                     id: singleTurn
+                    objectName: "indeterminateSingleTurn"
                     running: false
                     from: 0
                     to: 360

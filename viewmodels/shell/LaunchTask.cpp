@@ -2,18 +2,16 @@
 
 #include "viewmodels/shell/ShellInfo.h"
 
+#include <QTimer>
+
 LaunchTask::LaunchTask(QObject *parent)
     : QObject(parent)
     , readOnboardingCompleted([] { return ShellInfo().hasCompletedOnboarding(); })
     , startBackgroundUpdateCheck([](AppState &state) { state.updateChecker()->checkForUpdates(false); })
+    , runLater([](int delayMs, QObject *owner, std::function<void()> fire) {
+        QTimer::singleShot(delayMs, Qt::PreciseTimer, owner, std::move(fire));
+    })
 {
-    m_onboardingTimer.setSingleShot(true);
-    m_onboardingTimer.setTimerType(Qt::PreciseTimer);
-    m_onboardingTimer.setInterval(onboardingDelayMs);
-    connect(&m_onboardingTimer, &QTimer::timeout, this, [this] {
-        if (m_appState)
-            m_appState->permissions()->setIsShowingOnboarding(true);
-    });
 }
 
 void LaunchTask::setAppState(AppState *state)
@@ -28,7 +26,12 @@ void LaunchTask::run()
 {
     if (!m_appState)
         return;
-    if (!readOnboardingCompleted())
-        m_onboardingTimer.start();
+    if (!readOnboardingCompleted()) {
+        // Tied to this task: closing the window (destroying the task) drops it.
+        runLater(onboardingDelayMs, this, [this] {
+            if (m_appState)
+                m_appState->permissions()->setIsShowingOnboarding(true);
+        });
+    }
     startBackgroundUpdateCheck(*m_appState);
 }

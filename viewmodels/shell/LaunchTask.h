@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 
@@ -28,14 +27,15 @@ public:
 
     Q_INVOKABLE void run();
 
-    // Replaceable for tests: the onboarding flag's read and the background check.
+    // Replaceable for tests: the onboarding flag's read, the background check, and the delay
+    // (runs `fire` after `delayMs` unless `owner` is destroyed first; a single-shot timer).
     std::function<bool()> readOnboardingCompleted;
     std::function<void(AppState &)> startBackgroundUpdateCheck;
+    std::function<void(int delayMs, QObject *owner, std::function<void()> fire)> runLater;
 
 signals:
     void appStateChanged();
 
 private:
     QPointer<AppState> m_appState;
-    QTimer m_onboardingTimer;
 };
