@@ -5,6 +5,7 @@
 #include "core/services/Preferences.h"
 #include "tests/support/ImmutableFlag.h"
 #include "tests/support/AllocatedSize.h"
+#include "tests/support/Exclusions.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitUntil.h"
 
@@ -41,13 +42,7 @@ protected:
     QString containers() const { return home.filePath(QStringLiteral("Library/Containers")); }
     QString logs() const { return home.filePath(QStringLiteral("Library/Logs")); }
 
-    void exclude(const QStringList &paths)
-    {
-        QStringList quoted;
-        for (const QString &p : paths)
-            quoted.append(u'"' + p + u'"');
-        Preferences::shared().setValue(ExclusionManager::preferenceKey(), u'[' + quoted.join(u',') + u']');
-    }
+    void exclude(const QStringList &paths) { setExclusions(paths); }
 
     static QList<CacheCategory> scanOf(CacheEngine &engine)
     {
@@ -546,6 +541,33 @@ TEST_F(CacheEngineTest, AFileWhoseDataOtherLinksKeepCountsNothing)
     EXPECT_EQ(cleanOf(engine, records), 12000) << "the linked file's data is still on disk";
     EXPECT_FALSE(QFile::exists(linked));
     EXPECT_TRUE(QFile::exists(kept));
+}
+
+TEST_F(CacheEngineTest, WhatVanishedSinceTheListingCountsNothingAndTheRestIsCleaned)
+{
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.gone/blob"), 8000);
+    const QString stays = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.here/blob"), 4000);
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.here/vanishing"), 6000);
+    // A file counts as the listing measures it (its length), never more than it freed.
+    const qint64 staysBytes = std::min<qint64>(4000, allocatedSize(stays));
+    CacheEngine engine(home.path());
+    const QList<CacheCategory> records = engine.scanUserCaches(caches(), Group::userCache);
+    ASSERT_EQ(records.size(), 2);
+
+    // A whole cache folder goes before the clean, one file inside another during it.
+    ASSERT_TRUE(QDir(caches() + QStringLiteral("/com.example.gone")).removeRecursively());
+    CacheEngine racing(home.path(), [remove = CleanRemoval::removerBeneath({home.path()})](const QString &path, QString *error,
+                                                                                       qint64 *bytes) {
+        if (path.endsWith(QLatin1String("/vanishing")))
+            QFile::remove(path);
+        return remove(path, error, bytes);
+    });
+    testing::internal::CaptureStdout();
+    const qint64 cleaned = racing.cleanBlocking(records).bytesFreed;
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(cleaned, staysBytes) << "only what this clean removed counts";
+    EXPECT_FALSE(QFile::exists(stays));
+    EXPECT_EQ(printed.find("com.example.gone"), std::string::npos) << printed;
 }
 
 TEST_F(CacheEngineTest, DestroyingTheEngineStopsItsScanAndWaitsForIt)

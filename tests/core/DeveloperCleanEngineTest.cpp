@@ -5,6 +5,7 @@
 #include "core/services/FileMeasurement.h"
 #include "core/services/Preferences.h"
 #include "tests/support/AllocatedSize.h"
+#include "tests/support/Exclusions.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>
@@ -63,13 +64,7 @@ private:
 class DeveloperCleanEngineTest : public TempHomeTest
 {
 protected:
-    void exclude(const QStringList &paths)
-    {
-        QStringList quoted;
-        for (const QString &p : paths)
-            quoted.append(u'"' + p + u'"');
-        Preferences::shared().setValue(ExclusionManager::preferenceKey(), u'[' + quoted.join(u',') + u']');
-    }
+    void exclude(const QStringList &paths) { setExclusions(paths); }
     static QList<DeveloperTarget> scanOf(DeveloperCleanEngine &engine)
     {
         QFuture<QList<DeveloperTarget>> future = engine.scan();

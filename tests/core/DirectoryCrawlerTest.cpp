@@ -2,6 +2,7 @@
 #include "core/services/ExclusionManager.h"
 #include "core/services/Preferences.h"
 #include "tests/core/ScanStreamSupport.h"
+#include "tests/support/Exclusions.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>
@@ -21,11 +22,7 @@ namespace {
 
 using Type = ScanProgress::Type;
 
-void excludePaths(const QStringList &paths)
-{
-    Preferences::shared().setValue(ExclusionManager::preferenceKey(),
-                                   QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(paths)).toJson(QJsonDocument::Compact)));
-}
+void excludePaths(const QStringList &paths) { setExclusions(paths); }
 
 class DirectoryCrawlerTest : public TempHomeTest
 {

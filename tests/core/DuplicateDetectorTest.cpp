@@ -2,7 +2,7 @@
 #include "core/engines/DuplicateDetector.h"
 #include "core/platform/Process.h"
 #include "core/services/FileHashing.h"
-#include "tests/core/LoopMountedBtrfs.h"
+#include "tests/support/LoopMount.h"
 #include "tests/core/ScanStreamSupport.h"
 #include "tests/support/RandomBytes.h"
 #include "tests/support/TempHome.h"
@@ -325,7 +325,7 @@ TEST_F(DuplicateDetectorTest, IndependentCopiesAreNotClones)
 
 TEST_F(DuplicateDetectorTest, ReflinkedCopiesAreCloneGroups)
 {
-    LoopMountedBtrfs fs;
+    LoopMount fs(LoopMount::Kind::btrfs);
     if (fs.skipReason())
         GTEST_SKIP() << "Copy-on-write clone test skipped: " << fs.skipReason();
 

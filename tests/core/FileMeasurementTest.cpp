@@ -3,6 +3,7 @@
 #include "core/services/FileMeasurement.h"
 #include "core/services/Preferences.h"
 #include "tests/support/AllocatedSize.h"
+#include "tests/support/Exclusions.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>
@@ -114,8 +115,7 @@ TEST_F(FileMeasurementTest, RemovalKeepsExcludedItemsInsideAndRemovesTheRest)
     home.writeFile(QStringLiteral("Cache/keep/important.txt"), "keep");
     home.writeFile(QStringLiteral("Cache/keep-not/junk.txt"), "junk");
     home.writeFile(QStringLiteral("Cache/junk.bin"), "junk");
-    Preferences::shared().setValue(ExclusionManager::preferenceKey(),
-                                   QStringLiteral("[\"%1\"]").arg(home.filePath(QStringLiteral("Cache/keep"))));
+    setExclusions({home.filePath(QStringLiteral("Cache/keep"))});
 
     const RemovalOutcome outcome = removeKeepingExclusions(home.filePath(QStringLiteral("Cache")), defaultRemoveFunction());
     EXPECT_FALSE(outcome.failed) << outcome.error.toStdString();
@@ -127,7 +127,7 @@ TEST_F(FileMeasurementTest, RemovalKeepsExcludedItemsInsideAndRemovesTheRest)
     EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("Cache/junk.bin"))));
 
     // Without exclusions inside, the item goes as a whole.
-    Preferences::shared().setValue(ExclusionManager::preferenceKey(), QStringLiteral("[]"));
+    setExclusions({});
     const RemovalOutcome whole = removeKeepingExclusions(home.filePath(QStringLiteral("Cache")), defaultRemoveFunction());
     EXPECT_TRUE(whole.removedAll());
     EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral("Cache"))));
@@ -138,8 +138,7 @@ TEST_F(FileMeasurementTest, RemovalReportsTheFirstFailureAndCarriesOn)
     home.writeFile(QStringLiteral("C/keep/x"), "x");
     home.writeFile(QStringLiteral("C/a"), "a");
     home.writeFile(QStringLiteral("C/b"), "b");
-    Preferences::shared().setValue(ExclusionManager::preferenceKey(),
-                                   QStringLiteral("[\"%1\"]").arg(home.filePath(QStringLiteral("C/keep"))));
+    setExclusions({home.filePath(QStringLiteral("C/keep"))});
     QStringList tried;
     const RemoveFunction failingA = [&](const QString &path, QString *error, qint64 *bytes) {
         tried.append(QFileInfo(path).fileName());

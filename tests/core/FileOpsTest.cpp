@@ -1,4 +1,5 @@
 #include "core/platform/FileOps.h"
+#include "core/platform/FreedesktopTrash.h"
 #include "core/platform/Process.h"
 #include "tests/support/ImmutableFlag.h"
 #include "tests/support/AllocatedSize.h"
@@ -342,6 +343,24 @@ TEST_F(FileOpsTest, AnItemWhoseTrashRecordCannotBeWrittenStaysAndTheMoveReturns)
         GTEST_SKIP() << "cannot set the immutable flag here (needs the capability and a file system that has it)";
     EXPECT_EQ(moveInChild(file), MoveOutcome::refused);
     EXPECT_TRUE(QFile::exists(file));
+}
+
+TEST_F(FileOpsTest, AFailedMoveToTheTrashLeavesNoRecordBehind)
+{
+    // The record is claimed first; the move itself then fails (the item's folder is immutable,
+    // which stops even root from renaming out of it). The claimed record must go again.
+    const QString file = home.writeFile(QStringLiteral("Frozen/report.txt"), "text");
+    const QString trash = FreedesktopTrash::homeTrashPath();
+    ASSERT_TRUE(FreedesktopTrash::ensureHomeTrash());
+    ImmutableFlag frozen(home.filePath(QStringLiteral("Frozen")));
+    if (!frozen.isSet())
+        GTEST_SKIP() << "cannot set the immutable flag here (needs the capability and a file system that has it)";
+    QString error;
+    EXPECT_FALSE(FileOps::moveToTrash(file, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(QDir(trash + QStringLiteral("/info")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_TRUE(QDir(FreedesktopTrash::filesFolder(trash)).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 TEST_F(FileOpsTest, ProcessRunsByAbsolutePathWithArguments)

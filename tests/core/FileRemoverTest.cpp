@@ -6,6 +6,8 @@
 #include "core/services/ExclusionManager.h"
 #include "core/services/FileRemover.h"
 #include "core/services/Preferences.h"
+#include "tests/support/Exclusions.h"
+#include "tests/support/ImmutableFlag.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>
@@ -29,31 +31,9 @@ mode_t modeOf(const QString &path)
 
 void setMode(const QString &path, mode_t mode) { ::chmod(QFile::encodeName(path).constData(), mode); }
 
-void excludeFolders(const QStringList &folders)
-{
-    Preferences::shared().setValue(ExclusionManager::preferenceKey(),
-                                   QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(folders)).toJson()));
-}
+void excludeFolders(const QStringList &folders) { setExclusions(folders); }
 
 QString homeTrashFiles() { return FreedesktopTrash::filesFolder(FreedesktopTrash::homeTrashPath()); }
-
-// The immutable attribute, where this process may set it; cleared again on destruction so the
-// temporary folders can be removed.
-class ImmutableGuard
-{
-public:
-    explicit ImmutableGuard(QString path)
-        : m_path(std::move(path))
-        , m_set(FileLocks::setImmutable(m_path, true))
-    {
-    }
-    ~ImmutableGuard() { FileLocks::setImmutable(m_path, false); }
-    bool isSet() const { return m_set; }
-
-private:
-    QString m_path;
-    bool m_set;
-};
 
 // ---- Validation ---------------------------------------------------------------------------
 
@@ -185,6 +165,30 @@ TEST_F(FileRemoverTest, EveryCriticalLocationIsRefusedBeforeAnythingIsTouched)
             ASSERT_TRUE(privileged.has_value()) << location;
         }
     }
+}
+
+TEST_F(FileRemoverTest, AnItemThatVanishesBetweenValidationAndRemovalIsNotReportedAsRemoved)
+{
+    // Another process removes the item after it was validated and found, before the removal.
+    const QString file = home.writeFile(QStringLiteral("Work/gone.txt"), "g");
+    FileRemover::Backend backend;
+    backend.removePermanently = [](const QString &path, QString *error) {
+        QFile::remove(path);
+        return FileOps::removeRecursively(path, error);
+    };
+    backend.moveToTrash = [](const QString &path, QString *error) {
+        QFile::remove(path);
+        return FileOps::moveToTrash(path, error);
+    };
+    for (const bool toTrash : {false, true}) {
+        home.writeFile(QStringLiteral("Work/gone.txt"), "g");
+        const auto error = FileRemover::removeItem(file, toTrash, backend);
+        ASSERT_TRUE(error.has_value()) << toTrash;
+        EXPECT_EQ(error->kind(), RemovalError::Kind::fileSystem);
+        EXPECT_TRUE(error->description().contains(QLatin1String("No such file or directory")))
+            << error->description().toStdString();
+    }
+    EXPECT_TRUE(QDir(homeTrashFiles()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 TEST_F(FileRemoverTest, AnEmptyPathOrANonFileUrlIsRefused)
@@ -463,8 +467,8 @@ TEST_F(FileRemoverTest, ClearingLocksClearsTheImmutableAttributeButNotBehindALin
 {
     const QString file = home.writeFile(QStringLiteral("Frozen/inner/data.txt"), "d");
     const QString outsideFile = home.writeFile(QStringLiteral("OutsideFrozen/data.txt"), "o");
-    ImmutableGuard inner(file);
-    ImmutableGuard outsideGuard(outsideFile);
+    ImmutableFlag inner(file);
+    ImmutableFlag outsideGuard(outsideFile);
     if (!inner.isSet() || !outsideGuard.isSet())
         GTEST_SKIP() << "the immutable attribute cannot be set here (needs the capability and a supporting file system)";
     ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("OutsideFrozen")), home.filePath(QStringLiteral("Frozen/link"))));
@@ -491,48 +495,48 @@ TEST_F(FileRemoverTest, AFailedMoveToTheTrashLeavesTheItemInPlace)
     EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("Keep/sub/file.txt"))));
 }
 
-TEST_F(FileRemoverTest, TrashModeNeverFallsBackToDeletion)
+// Neither mode falls back to the other: a refused move to the Trash is never followed by a
+// deletion, and a refused deletion never ends in the Trash. The error is the asked operation's.
+struct NoFallbackCase {
+    const char *name;
+    bool toTrash;
+    int attempts; // the move is tried again once the locks are cleared
+    const char *error;
+};
+
+class NoFallbackTest : public FileRemoverTest, public ::testing::WithParamInterface<NoFallbackCase> {};
+
+TEST_P(NoFallbackTest, TheRefusedModeFailsWithItsOwnErrorAndTheOtherIsNeverTried)
 {
-    int deletions = 0;
-    int moves = 0;
-    FileRemover::Backend backend;
-    backend.moveToTrash = [&](const QString &, QString *error) {
-        ++moves;
-        *error = QStringLiteral("move refused %1").arg(moves);
+    const NoFallbackCase &c = GetParam();
+    int asked = 0;
+    int other = 0;
+    const auto refuse = [&](const QString &, QString *error) {
+        ++asked;
+        *error = QStringLiteral("refused %1").arg(asked);
         return false;
     };
-    backend.removePermanently = [&](const QString &, QString *) {
-        ++deletions;
+    const auto succeed = [&](const QString &, QString *) {
+        ++other;
         return true;
     };
+    FileRemover::Backend backend;
+    backend.moveToTrash = c.toTrash ? std::function<bool(const QString &, QString *)>(refuse) : succeed;
+    backend.removePermanently = c.toTrash ? std::function<bool(const QString &, QString *)>(succeed) : refuse;
     const QString file = home.writeFile(QStringLiteral("keep.txt"), "k");
-    const auto error = FileRemover::removeItem(file, true, backend);
+    const auto error = FileRemover::removeItem(file, c.toTrash, backend);
     ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->description(), QStringLiteral("move refused 2"));
-    EXPECT_EQ(moves, 2);
-    EXPECT_EQ(deletions, 0);
+    EXPECT_EQ(error->kind(), RemovalError::Kind::fileSystem);
+    EXPECT_EQ(error->description(), QString::fromLatin1(c.error));
+    EXPECT_EQ(asked, c.attempts);
+    EXPECT_EQ(other, 0);
     EXPECT_TRUE(QFile::exists(file));
 }
 
-TEST_F(FileRemoverTest, PermanentModeFailsWithTheDeletionErrorAndNeverMovesToTheTrash)
-{
-    int moves = 0;
-    FileRemover::Backend backend;
-    backend.moveToTrash = [&](const QString &, QString *) {
-        ++moves;
-        return true;
-    };
-    backend.removePermanently = [](const QString &, QString *error) {
-        *error = QStringLiteral("deletion refused");
-        return false;
-    };
-    const QString file = home.writeFile(QStringLiteral("keep.txt"), "k");
-    const auto error = FileRemover::removeItem(file, false, backend);
-    ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->kind(), RemovalError::Kind::fileSystem);
-    EXPECT_EQ(error->description(), QStringLiteral("deletion refused"));
-    EXPECT_EQ(moves, 0);
-}
+INSTANTIATE_TEST_SUITE_P(Modes, NoFallbackTest,
+                         ::testing::Values(NoFallbackCase{"TrashNeverFallsBackToDeletion", true, 2, "refused 2"},
+                                           NoFallbackCase{"DeletionNeverFallsBackToTheTrash", false, 1, "refused 1"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(FileRemoverTest, RealFileSystemFailuresAreReportedInBothModes)
 {
@@ -547,7 +551,7 @@ TEST_F(FileRemoverTest, RealFileSystemFailuresAreReportedInBothModes)
 
     // An immutable folder keeps its entries from being unlinked or renamed, even for root.
     const QString file = home.writeFile(QStringLiteral("Sealed/item.txt"), "i");
-    ImmutableGuard sealed(home.filePath(QStringLiteral("Sealed")));
+    ImmutableFlag sealed(home.filePath(QStringLiteral("Sealed")));
     if (!sealed.isSet())
         GTEST_SKIP() << "the immutable attribute cannot be set here";
     for (bool trash : {true, false}) {
@@ -562,7 +566,7 @@ TEST_F(FileRemoverTest, RealFileSystemFailuresAreReportedInBothModes)
 TEST_F(FileRemoverTest, AnImmutableFileReachesTheTrashOnTheSecondMove)
 {
     const QString file = home.writeFile(QStringLiteral("locked.txt"), "l");
-    ImmutableGuard guard(file);
+    ImmutableFlag guard(file);
     if (!guard.isSet())
         GTEST_SKIP() << "the immutable attribute cannot be set here";
     const auto error = FileRemover::removeItem(file, true);

@@ -778,20 +778,6 @@ TEST_F(MaintenanceEngineTest, ThinSnapshotsWithoutTheToolCountsNothingAndFails)
 
 // --- clean_diagnostics ---------------------------------------------------------------------
 
-TEST_F(MaintenanceEngineTest, DiagnosticsWithoutTheFolderFindNothing)
-{
-    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath, system);
-    const MaintenanceEngine::TaskResult result = run(engine, QStringLiteral("clean_diagnostics"));
-    EXPECT_EQ(result.detailedLogs,
-              QStringList({QStringLiteral("Inspecting ") + home.path() + QStringLiteral("/Library/Logs/DiagnosticReports..."),
-                           QStringLiteral("Purged 0 obsolete diagnostic crash reports.")}));
-    EXPECT_EQ(result.deltaMetric, QStringLiteral("0 files cleared"));
-    EXPECT_EQ(result.summary, QStringLiteral("Diagnostic reports folder inspected. No obsolete crash logs found."));
-    EXPECT_FALSE(result.bytesReclaimed.has_value());
-    EXPECT_TRUE(result.isSuccess);
-    EXPECT_TRUE(tools.calls().isEmpty());
-}
-
 TEST_F(MaintenanceEngineTest, DiagnosticsRemoveEveryReportKindAndKeepEverythingElse)
 {
     const QString reports = QStringLiteral("Library/Logs/DiagnosticReports/");
@@ -914,14 +900,31 @@ INSTANTIATE_TEST_SUITE_P(
                          2}),
     [](const auto &info) { return std::string(info.param.label); });
 
-TEST_F(MaintenanceEngineTest, DiagnosticsWithAFileInPlaceOfTheFolderFindNothing)
+// Where there is no folder of reports to read, the task finds nothing, touches nothing and
+// still succeeds.
+class DiagnosticsFindNothing : public MaintenanceEngineTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DiagnosticsFindNothing, InspectsReportsNothingAndSucceeds)
 {
-    home.writeFile(QStringLiteral("Library/Logs/DiagnosticReports"), "not a folder");
+    const bool fileInPlace = GetParam();
+    if (fileInPlace)
+        home.writeFile(QStringLiteral("Library/Logs/DiagnosticReports"), "not a folder");
     MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath, system);
     const MaintenanceEngine::TaskResult result = run(engine, QStringLiteral("clean_diagnostics"));
+    EXPECT_EQ(result.detailedLogs,
+              QStringList({QStringLiteral("Inspecting ") + home.path() + QStringLiteral("/Library/Logs/DiagnosticReports..."),
+                           QStringLiteral("Purged 0 obsolete diagnostic crash reports.")}));
     EXPECT_EQ(result.deltaMetric, QStringLiteral("0 files cleared"));
-    EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("Library/Logs/DiagnosticReports"))));
+    EXPECT_EQ(result.summary, QStringLiteral("Diagnostic reports folder inspected. No obsolete crash logs found."));
+    EXPECT_FALSE(result.bytesReclaimed.has_value());
+    EXPECT_TRUE(result.isSuccess);
+    EXPECT_TRUE(tools.calls().isEmpty());
+    EXPECT_EQ(QFile::exists(home.filePath(QStringLiteral("Library/Logs/DiagnosticReports"))), fileInPlace);
 }
+
+INSTANTIATE_TEST_SUITE_P(Folders, DiagnosticsFindNothing, ::testing::Bool(), [](const auto &info) {
+    return std::string(info.param ? "FileInPlaceOfTheFolder" : "NoFolder");
+});
 
 // --- One task at a time --------------------------------------------------------------------
 

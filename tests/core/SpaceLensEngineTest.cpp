@@ -1,8 +1,9 @@
 #include "core/engines/SpaceLensEngine.h"
 #include "core/services/ExclusionManager.h"
 #include "core/services/Preferences.h"
-#include "tests/core/LoopMountedBtrfs.h"
 #include "tests/support/AllocatedSize.h"
+#include "tests/support/Exclusions.h"
+#include "tests/support/LoopMount.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>
@@ -61,7 +62,7 @@ QStringList names(const SpaceLensNode &node)
 class SpaceLensEngineTest : public TempHomeTest
 {
 protected:
-    ~SpaceLensEngineTest() override { Preferences::shared().setValue(ExclusionManager::preferenceKey(), QStringLiteral("[]")); }
+    ~SpaceLensEngineTest() override { setExclusions({}); }
     QString root() const { return home.filePath(QStringLiteral("disk")); }
     SpaceLensEngine engine;
 };
@@ -81,9 +82,7 @@ TEST_F(SpaceLensEngineTest, BuildsTwoSizedSortedLevelsAndLeavesOutWhatIsEmptyHid
     home.makeDir(QStringLiteral("disk/empty"));
     home.writeFile(QStringLiteral("disk/zero.txt"));
     ASSERT_TRUE(QFile::link(root() + QStringLiteral("/folder"), root() + QStringLiteral("/link-to-folder")));
-    Preferences::shared().setValue(
-        ExclusionManager::preferenceKey(),
-        QString::fromUtf8(QJsonDocument(QJsonArray{root() + QStringLiteral("/excluded")}).toJson(QJsonDocument::Compact)));
+    setExclusions({root() + QStringLiteral("/excluded")});
 
     const SpaceLensNode top = engine.scan(root(), 2).result();
     EXPECT_EQ(top.name, QStringLiteral("disk"));
@@ -260,7 +259,7 @@ TEST_F(SpaceLensEngineTest, DirectorySizeCountsEverythingBelowTheFolder)
 TEST_F(SpaceLensEngineTest, MeasuringWalksStayOnTheirDevice)
 {
     home.writeSizedFile(QStringLiteral("disk/own.bin"), 40000);
-    LoopMountedBtrfs other(root() + QStringLiteral("/mounted"));
+    LoopMount other(LoopMount::Kind::ext4, root() + QStringLiteral("/mounted"));
     if (other.skipReason())
         GTEST_SKIP() << "Second-device test skipped: " << other.skipReason();
     QFile big(other.path(QStringLiteral("elsewhere.bin")));

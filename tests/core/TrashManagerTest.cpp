@@ -5,6 +5,8 @@
 #include "core/services/ExclusionManager.h"
 #include "core/services/Preferences.h"
 #include "tests/support/AllocatedSize.h"
+#include "tests/support/Exclusions.h"
+#include "tests/support/LoopMount.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>
@@ -233,8 +235,7 @@ TEST_F(TrashManagerTest, DeletingCountsRemovedAndVanishedEntriesAndPrintsEachFai
     writeInfo(homeTrash(), QStringLiteral("excluded.txt"), "2024-01-01T00:00:00");
     const QString stubborn = home.writeFile(inFiles(QStringLiteral("stubborn.txt")), "s");
     writeInfo(homeTrash(), QStringLiteral("stubborn.txt"), "2024-01-01T00:00:00");
-    Preferences::shared().setValue(ExclusionManager::preferenceKey(),
-                                   QString::fromUtf8(QJsonDocument(QJsonArray{excluded}).toJson()));
+    setExclusions({excluded});
 
     FileRemover::Backend backend;
     backend.removePermanently = [](const QString &path, QString *error) {
@@ -346,45 +347,11 @@ TEST_F(TrashManagerTest, WhatTheSafetyLayerTrashesIsListedAndDeletedForGood)
 
 // ---- A real volume ----------------------------------------------------------------------
 
-// An ext4 image mounted through a loop device for the life of the object.
-class LoopVolume
-{
-public:
-    LoopVolume()
-    {
-        if (::geteuid() != 0 || !QFile::exists(QStringLiteral("/usr/sbin/mkfs.ext4")) || !m_dir.isValid())
-            return;
-        const QString image = m_dir.filePath(QStringLiteral("volume.img"));
-        m_mountPoint = m_dir.filePath(QStringLiteral("mnt"));
-        QDir().mkpath(m_mountPoint);
-        QFile file(image);
-        if (!file.open(QIODevice::WriteOnly) || !file.resize(16 * 1024 * 1024))
-            return;
-        file.close();
-        if (!Process::run(QStringLiteral("/usr/sbin/mkfs.ext4"), {QStringLiteral("-q"), QStringLiteral("-F"), image}).succeeded())
-            return;
-        m_mounted = Process::run(QStringLiteral("/usr/bin/mount"), {QStringLiteral("-o"), QStringLiteral("loop"), image, m_mountPoint})
-                        .succeeded();
-    }
-    ~LoopVolume()
-    {
-        if (m_mounted)
-            Process::run(QStringLiteral("/usr/bin/umount"), {m_mountPoint});
-    }
-    bool isMounted() const { return m_mounted; }
-    QString mountPoint() const { return m_mountPoint; }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_mountPoint;
-    bool m_mounted = false;
-};
-
 TEST_F(TrashManagerTest, ALoopMountedVolumeHasItsOwnTrashFolder)
 {
-    LoopVolume volume;
-    if (!volume.isMounted())
-        GTEST_SKIP() << "needs root and loop devices to mount a volume";
+    LoopMount volume(LoopMount::Kind::ext4);
+    if (volume.skipReason())
+        GTEST_SKIP() << volume.skipReason();
     EXPECT_TRUE(FreedesktopTrash::mountedVolumes().contains(volume.mountPoint()));
     EXPECT_FALSE(FreedesktopTrash::mountedVolumes().contains(QStringLiteral("/proc")));
 

@@ -1,6 +1,6 @@
 #include "core/platform/Volumes.h"
 #include "core/services/VolumeInfo.h"
-#include "tests/core/LoopMountedBtrfs.h"
+#include "tests/support/LoopMount.h"
 #include "tests/core/QtPrinters.h"
 #include "tests/support/TempHome.h"
 
@@ -310,7 +310,7 @@ TEST(SystemVolumeNames, FollowAMountAndItsUnmount)
     QString outside;
     {
         Volumes::VolumeNames::system(); // a table read before the mount
-        LoopMountedBtrfs volume;
+        LoopMount volume(LoopMount::Kind::btrfs);
         if (volume.skipReason())
             GTEST_SKIP() << volume.skipReason();
         file = volume.path(QStringLiteral("a.txt"));

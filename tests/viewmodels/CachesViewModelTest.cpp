@@ -441,6 +441,41 @@ TEST_F(CachesViewModelTest, TheLatestScanStartedWinsAndTheModelScansUntilItEnds)
     EXPECT_EQ(names(vm.categories()), (QStringList{"Latest"}));
 }
 
+TEST_F(CachesViewModelTest, AScanThatEndsWithoutAResultLeavesScanningAndKeepsTheList)
+{
+    load({record("Kept", 10)});
+    vm.scanCaches();
+    ASSERT_EQ(engine.scans.size(), 2);
+    EXPECT_EQ(vm.contentState(), CachesViewModel::ContentState::Scanning);
+    engine.scans[1]->finish(); // the engine gave nothing
+    ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
+    EXPECT_NE(vm.contentState(), CachesViewModel::ContentState::Scanning);
+    EXPECT_EQ(names(vm.categories()), (QStringList{"Kept"}));
+
+    // Also a cancelled one.
+    vm.scanCaches();
+    engine.scans[2]->future().cancel();
+    engine.scans[2]->finish();
+    ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
+    EXPECT_EQ(names(vm.categories()), (QStringList{"Kept"}));
+}
+
+TEST_F(CachesViewModelTest, ASingleCleanOfAnIdNoLongerListedDoesNothing)
+{
+    const CacheCategory gone = record("Gone", 10);
+    load({gone});
+    load({record("Other", 20)});
+    QSignalSpy cleaned(&vm, &CachesViewModel::categoryCleaned);
+    QSignalSpy failed(&vm, &CachesViewModel::cleanupFailed);
+    vm.cleanCache(gone.id.toString());
+    vm.cleanCache(QStringLiteral("not an id"));
+    EXPECT_FALSE(vm.isCleaning());
+    EXPECT_TRUE(engine.cleans.isEmpty()) << "nothing reaches the engine";
+    EXPECT_TRUE(cleaned.isEmpty());
+    EXPECT_TRUE(failed.isEmpty());
+    EXPECT_EQ(names(vm.categories()), (QStringList{"Other"}));
+}
+
 TEST_F(CachesViewModelTest, BatchCleanEmptiesTheWholeSelectionThenRescans)
 {
     const CacheCategory hidden = record("Hidden", 100, Group::logs);

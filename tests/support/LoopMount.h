@@ -9,33 +9,39 @@
 
 #include <unistd.h>
 
-// A btrfs image loop-mounted for one test (copy-on-write clones, a second device). Needs root and a
-// kernel that allows loop mounts; skipReason() says why it could not be made.
-class LoopMountedBtrfs
+// A file system image loop-mounted for one test: ext4 for a second volume, btrfs for
+// copy-on-write clones. Needs root and a kernel that allows loop mounts; skipReason() says why
+// it could not be made (tests skip with it).
+class LoopMount
 {
 public:
+    enum class Kind { ext4, btrfs };
+
     // Mounts on `mountPoint` (created when missing), or on a folder of its own when empty.
-    explicit LoopMountedBtrfs(const QString &mountPoint = {})
+    explicit LoopMount(Kind kind, const QString &mountPoint = {})
     {
+        const bool btrfs = kind == Kind::btrfs;
         if (::geteuid() != 0) {
-            m_skipReason = "needs root to loop-mount a btrfs image";
+            m_skipReason = "needs root to loop-mount a file system image";
             return;
         }
-        const QString mkfs = QStandardPaths::findExecutable(QStringLiteral("mkfs.btrfs"),
+        const QString mkfs = QStandardPaths::findExecutable(btrfs ? QStringLiteral("mkfs.btrfs") : QStringLiteral("mkfs.ext4"),
                                                             {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
         if (mkfs.isEmpty()) {
-            m_skipReason = "mkfs.btrfs is not installed (btrfs-progs)";
+            m_skipReason = btrfs ? "mkfs.btrfs is not installed (btrfs-progs)" : "mkfs.ext4 is not installed (e2fsprogs)";
             return;
         }
         const QString image = m_dir.filePath(QStringLiteral("volume.img"));
         QFile file(image);
-        if (!file.open(QIODevice::WriteOnly) || !file.resize(256 * 1024 * 1024)) {
+        if (!file.open(QIODevice::WriteOnly) || !file.resize((btrfs ? 256 : 16) * 1024 * 1024)) {
             m_skipReason = "cannot create the image file";
             return;
         }
         file.close();
-        if (!Process::run(mkfs, {QStringLiteral("-q"), image}, 60000).succeeded()) {
-            m_skipReason = "mkfs.btrfs failed";
+        const QStringList mkfsArguments = btrfs ? QStringList{QStringLiteral("-q"), image}
+                                                : QStringList{QStringLiteral("-q"), QStringLiteral("-F"), image};
+        if (!Process::run(mkfs, mkfsArguments, 60000).succeeded()) {
+            m_skipReason = "mkfs failed";
             return;
         }
         const QString target = mountPoint.isEmpty() ? m_dir.filePath(QStringLiteral("mnt")) : mountPoint;
@@ -47,15 +53,16 @@ public:
         }
         m_mountPoint = target;
     }
-    ~LoopMountedBtrfs()
+    ~LoopMount()
     {
         if (!m_mountPoint.isEmpty())
             Process::run(QStringLiteral("/usr/bin/umount"), {m_mountPoint}, 60000);
     }
-    LoopMountedBtrfs(const LoopMountedBtrfs &) = delete;
-    LoopMountedBtrfs &operator=(const LoopMountedBtrfs &) = delete;
+    LoopMount(const LoopMount &) = delete;
+    LoopMount &operator=(const LoopMount &) = delete;
 
     const char *skipReason() const { return m_skipReason; }
+    QString mountPoint() const { return m_mountPoint; }
     QString path(const QString &name) const { return m_mountPoint + u'/' + name; }
 
 private:
