@@ -1,3 +1,4 @@
+#include "core/platform/FileNames.h"
 #include "core/engines/AppUninstaller.h"
 
 #include "core/platform/Console.h"
@@ -32,7 +33,7 @@ constexpr double kIconSize = 72;
 
 InstalledApp::AssociatedPath associatedPath(const QString &path, Kind kind, qint64 size)
 {
-    return InstalledApp::AssociatedPath{QUuid::createUuid(), QUrl::fromLocalFile(path), size, kind, false};
+    return InstalledApp::AssociatedPath{QUuid::createUuid(), FileNames::toUrl(path), size, kind, false};
 }
 
 std::optional<QString> textValue(const QVariantMap &info, const QString &key)
@@ -438,7 +439,7 @@ std::optional<InstalledApp> AppUninstaller::loadInstalledApp(const QString &bund
     InstalledApp app;
     app.id = QUuid::createUuid();
     app.bundleID = *bundleID;
-    app.bundleURL = QUrl::fromLocalFile(bundlePath);
+    app.bundleURL = FileNames::toUrl(bundlePath);
     QString fileName = fileNameOf(bundlePath);
     fileName.chop(4); // ".app"
     app.name = textValue(info, QStringLiteral("CFBundleName")).value_or(fileName);
@@ -459,7 +460,7 @@ InstalledApp AppUninstaller::loadFlatpakApp(const Flatpak::Application &applicat
     InstalledApp app;
     app.id = QUuid::createUuid();
     app.bundleID = application.id;
-    app.bundleURL = QUrl::fromLocalFile(application.folder);
+    app.bundleURL = FileNames::toUrl(application.folder);
     app.name = entry ? entry->localizedValue(group, QStringLiteral("Name")).value_or(application.id) : application.id;
     if (app.name.trimmed().isEmpty())
         app.name = application.id;
@@ -490,7 +491,7 @@ InstalledApp AppUninstaller::loadAppImage(const QString &path, const std::option
     // An AppImage declares no identifier that can be read without running it: its file name
     // stands for one.
     app.bundleID = fileName;
-    app.bundleURL = QUrl::fromLocalFile(path);
+    app.bundleURL = FileNames::toUrl(path);
     const QString derived = appImageName(fileName);
     app.name = entry ? entry->localizedValue(group, QStringLiteral("Name")).value_or(derived) : derived;
     if (app.name.trimmed().isEmpty())
@@ -668,7 +669,7 @@ QList<InstalledApp> AppUninstaller::findOrphanedLeftovers(const QSet<QString> &k
             orphan.id = QUuid::createUuid();
             orphan.name = entry.name;
             orphan.bundleID = entry.name;
-            orphan.bundleURL = QUrl::fromLocalFile(childPath(orphanFolder, entry.name + QStringLiteral(".app")));
+            orphan.bundleURL = FileNames::toUrl(childPath(orphanFolder, entry.name + QStringLiteral(".app")));
             orphan.version = QStringLiteral("Leftover");
             orphan.iconSymbol = QStringLiteral("trash.slash.fill");
             orphan.associatedPaths.append(associatedPath(path, Kind::applicationSupport, size));
@@ -692,7 +693,7 @@ QList<InstalledApp> AppUninstaller::findOrphanedLeftovers(const QSet<QString> &k
             orphan.id = QUuid::createUuid();
             orphan.name = containerDisplayName(entry.name);
             orphan.bundleID = entry.name;
-            orphan.bundleURL = QUrl::fromLocalFile(childPath(orphanFolder, orphan.name + QStringLiteral(".app")));
+            orphan.bundleURL = FileNames::toUrl(childPath(orphanFolder, orphan.name + QStringLiteral(".app")));
             orphan.version = QStringLiteral("Container Leftover");
             orphan.iconSymbol = QStringLiteral("shippingbox.fill");
             orphan.associatedPaths.append(associatedPath(path, Kind::container, size));
@@ -734,7 +735,7 @@ QList<InstalledApp> AppUninstaller::findFlatpakOrphans(const QSet<QString> &know
         orphan.name = containerDisplayName(entry.name);
         orphan.bundleID = entry.name;
         // Where the application was installed; it no longer is.
-        orphan.bundleURL = QUrl::fromLocalFile(childPath(userApps, entry.name));
+        orphan.bundleURL = FileNames::toUrl(childPath(userApps, entry.name));
         orphan.version = QStringLiteral("Container Leftover");
         orphan.iconSymbol = QStringLiteral("shippingbox.fill");
         orphan.associatedPaths.append(associatedPath(path, Kind::container, size));

@@ -1,3 +1,4 @@
+#include "core/platform/FileNames.h"
 #include "core/engines/CacheEngine.h"
 
 #include "core/platform/Console.h"
@@ -120,7 +121,7 @@ QList<CacheEngine::Candidate> CacheEngine::userCacheCandidates(const QString &fo
             continue;
         Candidate candidate;
         candidate.bundleID = entry.name;
-        candidate.displayName = displayNameFromBundleID(entry.name);
+        candidate.displayName = FileNames::displayName(displayNameFromBundleID(entry.name));
         candidate.path = path;
         if (isBrowserCache(entry.name, path)) {
             candidate.group = CacheCategory::Group::browserCache;
@@ -169,7 +170,7 @@ QList<CacheEngine::Candidate> CacheEngine::containedCacheCandidates(const QStrin
         ::close(cachesFd);
         Candidate candidate;
         candidate.bundleID = entry.name;
-        candidate.displayName = displayNameFromBundleID(entry.name);
+        candidate.displayName = FileNames::displayName(displayNameFromBundleID(entry.name));
         candidate.path = caches;
         candidate.safetyLevel = CacheCategory::SafetyLevel::safe;
         candidate.group = CacheCategory::Group::sandboxCache;
@@ -228,7 +229,7 @@ RemovalResult CacheEngine::cleanBlocking(const QList<CacheCategory> &categories)
             const qint64 measured = sizeOfItem(path);
             const RemovalOutcome outcome = removeKeepingExclusions(path, remove);
             if (outcome.failed) {
-                Console::printLine(QStringLiteral("Failed to remove item: ") + QUrl::fromLocalFile(path).toString()
+                Console::printLine(QStringLiteral("Failed to remove item: ") + FileNames::toUrl(path).toString()
                                    + QStringLiteral(": ") + outcome.error);
                 result.addFailure(path, outcome.error);
             }

@@ -1,4 +1,5 @@
 #include "core/engines/DirectoryCrawler.h"
+#include "core/platform/FileNames.h"
 
 #include "core/platform/DirectoryWalker.h"
 #include "core/platform/FileInfo.h"
@@ -55,7 +56,7 @@ struct RootExclusions {
     bool excludes(const DirectoryWalker::Entry &entry) const
     {
         return !inside.isEmpty()
-               && inside.contains(Paths::standardizedPath(QFile::decodeName(QByteArray::fromStdString(entry.path()))));
+               && inside.contains(Paths::standardizedPath(FileNames::decode(QByteArray::fromStdString(entry.path()))));
     }
 };
 
@@ -190,7 +191,7 @@ QFuture<ScanProgress> DirectoryCrawler::crawl(const QList<QUrl> &roots)
 {
     QStringList paths;
     for (const QUrl &url : roots)
-        paths.append(url.toLocalFile());
+        paths.append(FileNames::fromUrl(url));
     return crawl(paths);
 }
 
@@ -270,7 +271,7 @@ QList<FileItem> DirectoryCrawler::crawlRoot(const QString &root, const std::func
             return Visit::skip;
         if (S_ISLNK(entry.st->st_mode))
             return Visit::skip;
-        const bool isPackage = isDirectory && FileInfo::hasPackageExtension(QFile::decodeName(
+        const bool isPackage = isDirectory && FileInfo::hasPackageExtension(FileNames::decode(
                                                   QByteArray::fromRawData(entry.name.data(), qsizetype(entry.name.size()))));
         if (isDirectory && !isPackage)
             return Visit::descend;
@@ -290,7 +291,7 @@ QList<FileItem> DirectoryCrawler::crawlRoot(const QString &root, const std::func
         item.isPackage = isPackage;
         item.setContentTypeNumber(isDirectory ? FileItem::contentTypeNumber(QStringLiteral("inode/directory"))
                                               : cachedContentType(entry.name, [&] {
-                                                    return QFile::decodeName(QByteArray::fromStdString(entry.path()));
+                                                    return FileNames::decode(QByteArray::fromStdString(entry.path()));
                                                 }));
         state.items.push(std::move(item));
         return isPackage ? Visit::descend : Visit::skip;

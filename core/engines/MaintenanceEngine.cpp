@@ -22,7 +22,9 @@
 
 #include "core/models/MaintenanceTaskItem.h"
 #include "core/platform/FileInfo.h"
+#include "core/platform/FileNames.h"
 #include "core/platform/FileOps.h"
+#include "core/services/FileMeasurement.h"
 #include "core/services/ByteFormatter.h"
 
 #include <QDir>
@@ -166,6 +168,17 @@ const QSet<QString> &reportExtensions()
                                              QStringLiteral("diag"), QStringLiteral("spin"),
                                              QStringLiteral("hang"), QStringLiteral("panic")};
     return extensions;
+}
+
+// The names in a folder, by name; none when it cannot be listed. The names keep their bytes
+// (FileNames), so each one removes exactly the entry it came from.
+QStringList sortedEntryNames(const QString &folder)
+{
+    QStringList names;
+    for (const FileMeasurement::DirectoryEntry &entry : FileMeasurement::directoryEntries(folder).value_or(QList<FileMeasurement::DirectoryEntry>{}))
+        names.append(entry.name);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 } // namespace
@@ -375,7 +388,7 @@ MaintenanceEngine::ToolOutput MaintenanceEngine::dropPageCache() const
         return runProcess(kPkexec, {kSysctl, QStringLiteral("-q"), QStringLiteral("-w"), QStringLiteral("vm.drop_caches=1")});
 
     // As root the switch is written directly: 1 drops the clean page cache only.
-    const QByteArray path = QFile::encodeName(m_system.dropCachesPath);
+    const QByteArray path = FileNames::encode(m_system.dropCachesPath);
     const int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
     int error = 0;
     if (fd < 0) {
@@ -503,15 +516,14 @@ MaintenanceEngine::TaskResult MaintenanceEngine::runRebuildQuickLook() const
     // Only a real folder is emptied: a link in its place is neither followed nor removed.
     const std::optional<FileStat> stat = FileInfo::stat(folder);
     if (stat && stat->isDirectory && !stat->isSymlink) {
-        const QStringList names =
-            QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-        for (const QString &name : names) {
+        for (const QString &name : sortedEntryNames(folder)) {
             QString error;
-            if (FileOps::removeRecursively(QDir(folder).filePath(name), &error, &freed)) {
+            if (FileOps::removeRecursively(FileMeasurement::childPath(folder, name), &error, &freed)) {
                 ++removed;
             } else {
                 failed = true;
-                log << QStringLiteral("  \u26A0 Could not remove ") + name + QStringLiteral(": ") + error;
+                log << QStringLiteral("  \u26A0 Could not remove ") + FileNames::displayName(name) + QStringLiteral(": ")
+                           + FileNames::displayName(error);
             }
         }
     } else if (stat) {
@@ -537,12 +549,10 @@ MaintenanceEngine::TaskResult MaintenanceEngine::runCleanDiagnostics() const
     qint64 total = 0;
     QStringList failed;
     // A missing or unreadable folder lists nothing.
-    const QStringList names = QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString &name : names) {
+    for (const QString &name : sortedEntryNames(folder)) {
         if (!reportExtensions().contains(lowerExtension(name)))
             continue;
-        const QString path = QDir(folder).filePath(name);
+        const QString path = FileMeasurement::childPath(folder, name);
         // The entry itself, never what a link points to; a folder has no file size of its own.
         const std::optional<FileStat> stat = FileInfo::stat(path);
         const qint64 size = stat && !stat->isDirectory ? stat->logicalSize : 0;
@@ -552,8 +562,9 @@ MaintenanceEngine::TaskResult MaintenanceEngine::runCleanDiagnostics() const
             ++count;
             total += size;
         } else {
-            log << QStringLiteral("  \u26A0 Could not remove ") + name + QStringLiteral(": ") + error;
-            failed << name;
+            log << QStringLiteral("  \u26A0 Could not remove ") + FileNames::displayName(name) + QStringLiteral(": ")
+                       + FileNames::displayName(error);
+            failed << FileNames::displayName(name);
         }
     }
 

@@ -1,4 +1,5 @@
 #include "core/engines/SpaceLensEngine.h"
+#include "core/platform/FileNames.h"
 
 #include "core/platform/Paths.h"
 
@@ -32,14 +33,15 @@ QString parentOf(const QString &path)
 
 QString childPath(const QString &folder, const std::string &name)
 {
-    const QString decoded = QFile::decodeName(QByteArray(name.data(), qsizetype(name.size())));
+    const QString decoded = FileNames::decode(QByteArray(name.data(), qsizetype(name.size())));
     return folder.endsWith(u'/') ? folder + decoded : folder + u'/' + decoded;
 }
 
+// The name as shown: bytes that are not UTF-8 written out (FileNames::displayName).
 QString displayName(const QString &path)
 {
     const QString name = lastComponent(path);
-    return (name.isEmpty() || name == QLatin1String("/")) ? path : name;
+    return FileNames::displayName((name.isEmpty() || name == QLatin1String("/")) ? path : name);
 }
 
 qint64 counted(const struct stat &st, SpaceLensEngine::LinkSet *links)
@@ -98,7 +100,7 @@ bool SpaceLensEngine::isSkipped(const QString &path)
 qint64 SpaceLensEngine::allocatedSizeOfFile(const QString &path, LinkSet *links)
 {
     struct stat st;
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::lstat(FileNames::encode(path).constData(), &st) != 0)
         return 0;
     return counted(st, links);
 }
@@ -173,7 +175,7 @@ std::optional<SpaceLensEngine::Measured> SpaceLensEngine::buildNode(const QStrin
     if (scan.stop() || isSkipped(path))
         return std::nullopt;
     struct stat followed;
-    if (::stat(QFile::encodeName(path).constData(), &followed) != 0)
+    if (::stat(FileNames::encode(path).constData(), &followed) != 0)
         return std::nullopt;
 
     Measured measured;
@@ -252,7 +254,7 @@ std::optional<SpaceLensNode> SpaceLensEngine::scanUntil(const QString &root, int
     if (scan.stop())
         return std::nullopt;
     struct stat rootStat;
-    qint64 total = ::stat(QFile::encodeName(root).constData(), &rootStat) == 0 ? qint64(rootStat.st_blocks) * 512 : 0;
+    qint64 total = ::stat(FileNames::encode(root).constData(), &rootStat) == 0 ? qint64(rootStat.st_blocks) * 512 : 0;
     for (auto &child : built)
         total += adopt(std::move(child), node.children);
     sortAndColour(node.children);

@@ -1,4 +1,5 @@
 #include "core/engines/TrashManager.h"
+#include "core/platform/FileNames.h"
 
 #include "core/platform/Console.h"
 #include "core/platform/FileInfo.h"
@@ -77,7 +78,7 @@ QStringList TrashManager::trashFolders() const
             continue;
         const QString files = QDir::cleanPath(FreedesktopTrash::filesFolder(trash));
         struct stat st;
-        if (::lstat(QFile::encodeName(files).constData(), &st) != 0)
+        if (::lstat(FileNames::encode(files).constData(), &st) != 0)
             continue;
         // Bind mounts show one folder under several mount points; list (and count) it once.
         if (seen.contains({st.st_dev, st.st_ino}))
@@ -99,7 +100,7 @@ QList<FileItem> TrashManager::listNow() const
 QList<FileItem> TrashManager::scanTrashFolder(const QString &filesFolder)
 {
     QList<FileItem> items;
-    const QByteArray encodedFolder = QFile::encodeName(filesFolder);
+    const QByteArray encodedFolder = FileNames::encode(filesFolder);
     const int fd = ::open(encodedFolder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return items;
@@ -117,7 +118,7 @@ QList<FileItem> TrashManager::scanTrashFolder(const QString &filesFolder)
         const std::optional<FileStat> st = FileInfo::statAt(dirFd, entry->d_name);
         if (!st)
             continue;
-        const QString name = QFile::decodeName(entry->d_name);
+        const QString name = FileNames::decode(entry->d_name);
         const QString path = filesFolder + u'/' + name;
 
         qint64 size = 0;

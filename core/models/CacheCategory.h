@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/FileNames.h"
 #include <QDateTime>
 #include <QList>
 #include <QMetaType>
@@ -24,7 +25,7 @@ struct CacheCategory {
     std::optional<QDateTime> lastModified;
     bool isSelected = false;
 
-    QUrl url() const { return QUrl::fromLocalFile(path); }
+    QUrl url() const { return FileNames::toUrl(path); }
 
     // Whole calendar days from lastModified to `now` (negative for a future date); absent
     // without a date.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/FileNames.h"
 #include <QDateTime>
 #include <QList>
 #include <QMetaType>
@@ -31,7 +32,7 @@ struct DeveloperTarget {
     std::optional<QDateTime> lastModified;
     bool isSelected = false;
 
-    QUrl url() const { return QUrl::fromLocalFile(path); }
+    QUrl url() const { return FileNames::toUrl(path); }
     // Whole calendar days since `lastModified` (negative for a date ahead of `now`); none
     // without a date.
     std::optional<int> ageInDays(const QDateTime &now = QDateTime::currentDateTime()) const;

@@ -1,8 +1,8 @@
 #include "core/models/FileItem.h"
 
+#include "core/platform/FileNames.h"
 #include "core/platform/Paths.h"
 
-#include <QFile>
 #include <QHash>
 #include <QHashFunctions>
 
@@ -121,7 +121,7 @@ FileItem FileItem::make(const QString &path, qint64 size, qint64 allocatedSize, 
                         const QDateTime &dateAccessed, bool isDirectory, bool isPackage,
                         std::optional<QString> contentType)
 {
-    const QByteArray bytes = QFile::encodeName(path);
+    const QByteArray bytes = FileNames::encode(path);
     const qsizetype slash = bytes.lastIndexOf('/');
     QByteArrayView folder;
     if (slash == 0)
@@ -177,12 +177,11 @@ QByteArray FileItem::pathBytes() const
     return bytes;
 }
 
-QString FileItem::path() const { return QFile::decodeName(pathBytes()); }
+QString FileItem::path() const { return FileNames::decode(pathBytes()); }
 
 QString FileItem::name() const
 {
-    const QByteArrayView bytes = nameBytes();
-    return QFile::decodeName(QByteArray::fromRawData(bytes.data(), bytes.size()));
+    return FileNames::decode(nameBytes());
 }
 
 std::optional<QString> FileItem::contentType() const { return ContentTypeTable::shared().type(m_contentType); }

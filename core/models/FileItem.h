@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/FileNames.h"
 #include "core/platform/Volumes.h"
 
 #include <QByteArray>
@@ -73,8 +74,10 @@ public:
 
     QString path() const;
     QByteArray pathBytes() const; // the location as the file system's bytes, for system calls
-    QUrl url() const { return QUrl::fromLocalFile(path()); }
+    QUrl url() const { return FileNames::toUrl(path()); }
     QString name() const;
+    // The name as shown: bytes that are not UTF-8 written as "\xE9" (see FileNames).
+    QString displayName() const { return FileNames::displayName(name()); }
     QByteArrayView nameBytes() const;
     QByteArrayView folderBytes() const;
 

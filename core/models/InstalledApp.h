@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/FileNames.h"
 #include <QDateTime>
 #include <QImage>
 #include <QList>
@@ -35,7 +36,7 @@ struct InstalledApp {
         Kind kind = Kind::other;
         bool isSelected = false;
 
-        QString path() const { return url.toLocalFile(); }
+        QString path() const { return FileNames::fromUrl(url); }
     };
 
     QUuid id;
@@ -50,7 +51,7 @@ struct InstalledApp {
     bool isSystemApp = false;
     bool isSelected = false;
 
-    QString bundlePath() const { return bundleURL.toLocalFile(); }
+    QString bundlePath() const { return FileNames::fromUrl(bundleURL); }
     // Whether an item is at the bundle's path now (a link counts when its target exists);
     // asked anew at every call. An orphan's bundle normally does not exist.
     bool bundleExists() const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/FileNames.h"
 #include "core/models/FileItem.h"
 
 #include <QList>
@@ -30,7 +31,7 @@ struct ScanProgress {
     static ScanProgress completed();
     static ScanProgress cancelled();
 
-    QUrl url() const { return QUrl::fromLocalFile(path); }
+    QUrl url() const { return FileNames::toUrl(path); }
     bool isFinal() const { return type == Type::completed || type == Type::cancelled; }
 
     static const QList<Stage> &allStages();

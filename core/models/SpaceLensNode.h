@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/FileNames.h"
 #include <QList>
 #include <QMetaType>
 #include <QObject>
@@ -31,12 +32,12 @@ public:
     QString color;                 // named chart colour (blue, purple, …)
     std::optional<QString> parentPath; // the folder it was found in; absent for a scan's root
 
-    QUrl url() const { return QUrl::fromLocalFile(path); }
+    QUrl url() const { return FileNames::toUrl(path); }
     QString idText() const { return id.toString(QUuid::WithoutBraces); }
     int childCount() const { return int(children.size()); }
     std::optional<QUrl> parentURL() const
     {
-        return parentPath ? std::optional<QUrl>(QUrl::fromLocalFile(*parentPath)) : std::nullopt;
+        return parentPath ? std::optional<QUrl>(FileNames::toUrl(*parentPath)) : std::nullopt;
     }
 
     // Same length and, position by position, equal id and location.
@@ -58,7 +59,7 @@ struct LensLocation {
     QString icon;
     std::optional<QString> subtitle;
 
-    QUrl url() const { return QUrl::fromLocalFile(path); }
+    QUrl url() const { return FileNames::toUrl(path); }
 
     static const QList<Kind> &allKinds();
     static QString rawValue(Kind kind); // the section header

@@ -1,4 +1,5 @@
 #include "core/platform/Console.h"
+#include "core/platform/FileNames.h"
 
 #include <QMutex>
 #include <cstdio>
@@ -8,7 +9,8 @@ namespace Console {
 void printLine(const QString &line)
 {
     static QMutex mutex;
-    QByteArray bytes = line.toUtf8();
+    // Paths in the line may carry bytes that are not UTF-8: they are written readably.
+    QByteArray bytes = FileNames::displayName(line).toUtf8();
     bytes.replace('\n', ' ');
     bytes.append('\n');
     QMutexLocker lock(&mutex);

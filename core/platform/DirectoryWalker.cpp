@@ -1,4 +1,5 @@
 #include "core/platform/DirectoryWalker.h"
+#include "core/platform/FileNames.h"
 
 #include "core/platform/WorkerPool.h"
 
@@ -40,7 +41,7 @@ std::string joinPath(const std::string &directory, std::string_view name)
 
 std::string rootBytes(const QString &root)
 {
-    std::string bytes = QFile::encodeName(root).toStdString();
+    std::string bytes = FileNames::encode(root).toStdString();
     while (bytes.size() > 1 && bytes.back() == '/')
         bytes.pop_back();
     return bytes;

@@ -1,4 +1,5 @@
 #include "core/platform/FileExtents.h"
+#include "core/platform/FileNames.h"
 
 #include <QFile>
 
@@ -12,7 +13,7 @@ namespace FileExtents {
 
 std::optional<qint64> firstBlockOffset(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd = ::open(FileNames::encode(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return std::nullopt;
     // The query header followed by room for one extent record.

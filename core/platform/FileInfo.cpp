@@ -1,4 +1,5 @@
 #include "core/platform/FileInfo.h"
+#include "core/platform/FileNames.h"
 
 #include "core/platform/Paths.h"
 
@@ -72,7 +73,7 @@ bool isHiddenName(QStringView name) { return name.startsWith(u'.'); }
 std::optional<FileStat> stat(const QString &path)
 {
     struct stat st;
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::lstat(FileNames::encode(path).constData(), &st) != 0)
         return std::nullopt;
     return fromStat(st, Paths::lastComponent(path));
 }
@@ -82,7 +83,7 @@ std::optional<FileStat> statAt(int directoryFd, const char *name)
     struct stat st;
     if (::fstatat(directoryFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
         return std::nullopt;
-    return fromStat(st, QFile::decodeName(name));
+    return fromStat(st, FileNames::decode(name));
 }
 
 std::optional<QString> contentType(const QString &path, bool isDirectory)
@@ -103,7 +104,7 @@ namespace FileInfo {
 std::optional<QByteArray> readSmallRegularFile(const QString &path, qint64 maxBytes)
 {
     // O_NONBLOCK: opening a FIFO must not hang the reader.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int fd = ::open(FileNames::encode(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return std::nullopt;
     QByteArray data;

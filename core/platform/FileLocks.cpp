@@ -1,4 +1,5 @@
 #include "core/platform/FileLocks.h"
+#include "core/platform/FileNames.h"
 
 #include <QFile>
 
@@ -113,7 +114,7 @@ void clearContents(int fd)
 
 void clear(const QString &path)
 {
-    const QByteArray encoded = QFile::encodeName(path);
+    const QByteArray encoded = FileNames::encode(path);
     if (encoded.isEmpty())
         return;
     Entry entry;
@@ -135,7 +136,7 @@ namespace {
 template <typename Use>
 bool withAttributes(const QString &path, Use use)
 {
-    const QByteArray encoded = QFile::encodeName(path);
+    const QByteArray encoded = FileNames::encode(path);
     Entry entry;
     if (!entryAt(AT_FDCWD, encoded.constData(), entry))
         return false;

@@ -1,8 +1,7 @@
 #include "core/platform/FileOps.h"
+#include "core/platform/FileNames.h"
 
 #include "core/platform/FreedesktopTrash.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -30,7 +29,7 @@ struct RemoveState {
     void failWith(const QByteArray &where, const QString &reason)
     {
         if (firstError.isEmpty())
-            firstError = QFile::decodeName(where) + QStringLiteral(": ") + reason;
+            firstError = FileNames::decode(where) + QStringLiteral(": ") + reason;
     }
 };
 
@@ -44,7 +43,7 @@ qint64 freedByUnlink(const struct stat &st)
     return qint64(st.st_blocks) * 512;
 }
 
-void removeEntryAt(int parentFd, const char *name, const QByteArray &where, RemoveState &state);
+void removeEntryAt(int parentFd, const char *name, const QByteArray &where, RemoveState &state, bool missingFails = false);
 
 // Removes every entry of the folder open at `fd` (which this function closes).
 void removeContents(int fd, const QByteArray &where, RemoveState &state)
@@ -67,18 +66,20 @@ void removeContents(int fd, const QByteArray &where, RemoveState &state)
 // it. Nothing is reached by path: a folder is opened from its parent without following a link
 // and emptied through that descriptor, so a link put anywhere in the tree is unlinked itself.
 // A folder on another file system than the removal's (a mount point) is left as it is.
-void removeEntryAt(int parentFd, const char *name, const QByteArray &where, RemoveState &state)
+// Something inside that vanished meanwhile is no failure; the entry asked for itself going
+// missing is, when `missingFails` (someone else removed it, or the name is not the one on disk).
+void removeEntryAt(int parentFd, const char *name, const QByteArray &where, RemoveState &state, bool missingFails)
 {
     struct stat st;
     if (::fstatat(parentFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno != ENOENT)
+        if (errno != ENOENT || missingFails)
             state.fail(where, errno);
         return;
     }
     if (!S_ISDIR(st.st_mode)) {
         if (::unlinkat(parentFd, name, 0) == 0)
             state.bytes += freedByUnlink(st);
-        else if (errno != ENOENT)
+        else if (errno != ENOENT || missingFails)
             state.fail(where, errno);
         return;
     }
@@ -101,7 +102,7 @@ void removeEntryAt(int parentFd, const char *name, const QByteArray &where, Remo
     removeContents(fd, where, state);
     if (::unlinkat(parentFd, name, AT_REMOVEDIR) == 0)
         state.bytes += freedByUnlink(st);
-    else if (errno != ENOENT)
+    else if (errno != ENOENT || missingFails)
         state.fail(where, errno);
 }
 
@@ -113,11 +114,9 @@ bool removeFromFolder(int parentFd, const QByteArray &name, const QByteArray &wh
     struct stat parent;
     if (::fstat(parentFd, &parent) != 0) {
         state.fail(where, errno);
-    } else if (struct stat st; ::fstatat(parentFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        state.fail(where, errno); // the item asked for is missing: that is no success
     } else {
         state.device = parent.st_dev;
-        removeEntryAt(parentFd, name.constData(), where, state);
+        removeEntryAt(parentFd, name.constData(), where, state, /*missingFails=*/true);
     }
     if (bytesRemoved)
         *bytesRemoved += state.bytes;
@@ -171,8 +170,8 @@ int openLevels(int fd, const QList<QByteArray> &levels)
 // unless the path lies strictly inside the folder.
 std::optional<QList<QByteArray>> levelsBelow(const QString &trustedFolder, const QString &path)
 {
-    const auto trusted = absoluteComponents(QFile::encodeName(trustedFolder));
-    const auto target = absoluteComponents(QFile::encodeName(path));
+    const auto trusted = absoluteComponents(FileNames::encode(trustedFolder));
+    const auto target = absoluteComponents(FileNames::encode(path));
     if (!trusted || !target || target->size() <= trusted->size()
         || !std::equal(trusted->cbegin(), trusted->cend(), target->cbegin()))
         return std::nullopt;
@@ -205,7 +204,7 @@ QString entryPath(const QString &path)
 bool exists(const QString &path)
 {
     struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    return ::lstat(FileNames::encode(path).constData(), &st) == 0;
 }
 
 bool removeRecursively(const QString &path, QString *error, qint64 *bytesRemoved)
@@ -216,10 +215,10 @@ bool removeRecursively(const QString &path, QString *error, qint64 *bytesRemoved
     if (name.isEmpty()) // nothing named, "/" or a last ".."
         return failWith(path, EINVAL, error);
     const QString parent = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : entry.left(slash);
-    const int parentFd = ::open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int parentFd = ::open(FileNames::encode(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (parentFd < 0)
         return failWith(entry, errno, error);
-    const bool removed = removeFromFolder(parentFd, QFile::encodeName(name), QFile::encodeName(entry), error, bytesRemoved);
+    const bool removed = removeFromFolder(parentFd, FileNames::encode(name), FileNames::encode(entry), error, bytesRemoved);
     ::close(parentFd);
     return removed;
 }
@@ -231,7 +230,7 @@ int openFolderBeneath(const QString &trustedFolder, const QString &folder)
         errno = EINVAL;
         return -1;
     }
-    const int fd = ::open(QFile::encodeName(trustedFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(FileNames::encode(trustedFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     return fd < 0 ? -1 : openLevels(fd, *levels);
 }
 
@@ -243,11 +242,11 @@ bool removeBeneath(const QString &trustedFolder, const QString &path, QString *e
             *error = path + QStringLiteral(": not inside ") + trustedFolder;
         return false;
     }
-    const int trustedFd = ::open(QFile::encodeName(trustedFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int trustedFd = ::open(FileNames::encode(trustedFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const int parentFd = trustedFd < 0 ? -1 : openLevels(trustedFd, levels->mid(0, levels->size() - 1));
     if (parentFd < 0)
         return failWith(path, errno, error);
-    const bool removed = removeFromFolder(parentFd, levels->last(), QFile::encodeName(path), error, bytesRemoved);
+    const bool removed = removeFromFolder(parentFd, levels->last(), FileNames::encode(path), error, bytesRemoved);
     ::close(parentFd);
     return removed;
 }
@@ -256,7 +255,7 @@ bool moveToTrash(const QString &givenPath, QString *error, QString *pathInTrash)
 {
     const QString path = entryPath(givenPath);
     struct stat st;
-    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+    if (path.isEmpty() || ::lstat(FileNames::encode(path).constData(), &st) != 0) {
         const int code = path.isEmpty() ? EINVAL : errno;
         if (error)
             *error = givenPath + QStringLiteral(": ") + errnoText(code);

@@ -1,4 +1,5 @@
 #include "core/platform/Flatpak.h"
+#include "core/platform/FileNames.h"
 
 #include "core/platform/FileInfo.h"
 #include "core/platform/KeyFile.h"
@@ -95,7 +96,7 @@ std::optional<QList<Application>> installedApplications(const Installation &inst
     const std::optional<QList<FileMeasurement::DirectoryEntry>> entries = FileMeasurement::directoryEntries(apps);
     if (!entries) {
         struct stat st;
-        const bool present = ::lstat(QFile::encodeName(apps).constData(), &st) == 0;
+        const bool present = ::lstat(FileNames::encode(apps).constData(), &st) == 0;
         if (present)
             return std::nullopt;
         return QList<Application>{};

@@ -1,4 +1,6 @@
 #include "core/platform/FreedesktopTrash.h"
+#include "core/platform/FileNames.h"
+#include "core/platform/Paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +22,7 @@ namespace {
 
 QString errnoText(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
 
-bool lstatPath(const QString &path, struct stat &st) { return ::lstat(QFile::encodeName(path).constData(), &st) == 0; }
+bool lstatPath(const QString &path, struct stat &st) { return ::lstat(FileNames::encode(path).constData(), &st) == 0; }
 
 bool isRealFolder(const QString &path)
 {
@@ -49,7 +51,7 @@ bool isPseudoFileSystem(const QStorageInfo &volume)
 // Creates a folder for the owner alone, or accepts an existing real folder.
 bool ensurePrivateFolder(const QString &path)
 {
-    if (::mkdir(QFile::encodeName(path).constData(), 0700) == 0)
+    if (::mkdir(FileNames::encode(path).constData(), 0700) == 0)
         return true;
     return errno == EEXIST && isRealFolder(path);
 }
@@ -69,7 +71,12 @@ QString trashFolderFor(const QString &path, dev_t device, QString *error)
         return {};
     }
 
-    const QString root = QStorageInfo(QFileInfo(path).absolutePath()).rootPath();
+    // QStorageInfo converts names lossily: ask about the nearest folder whose name it keeps (the
+    // item's device was checked above, and a mount point's own name is rarely such a name).
+    QString folder = QFileInfo(path).absolutePath();
+    while (FileNames::hasRawBytes(folder) && folder.size() > 1)
+        folder = QFileInfo(folder).path();
+    const QString root = QStorageInfo(folder).rootPath();
     const QStringList existing = volumeTrashPaths(root, ::getuid());
     if (!existing.isEmpty())
         return existing.first();
@@ -86,8 +93,8 @@ QString trashFolderFor(const QString &path, dev_t device, QString *error)
 // no-replace flag (NFS, some FUSE ones) get a check before a plain rename instead.
 bool renameWithoutReplacing(const QString &from, const QString &to)
 {
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
+    const QByteArray source = FileNames::encode(from);
+    const QByteArray target = FileNames::encode(to);
     if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
@@ -168,7 +175,10 @@ QStringList volumeTrashPaths(const QString &mountPoint, uid_t uid)
     return result;
 }
 
-std::optional<QDateTime> parseDeletionDate(const QByteArray &contents)
+namespace {
+
+// The value of `key` in the record's "[Trash Info]" group, absent when there is none.
+std::optional<QByteArray> infoValue(const QByteArray &contents, const QByteArray &key)
 {
     bool inInfoGroup = false;
     for (QByteArray line : contents.split('\n')) {
@@ -177,20 +187,56 @@ std::optional<QDateTime> parseDeletionDate(const QByteArray &contents)
             inInfoGroup = line == "[Trash Info]";
             continue;
         }
-        if (!inInfoGroup || !line.startsWith("DeletionDate="))
-            continue;
-        const QString text = QString::fromUtf8(line.mid(13)).trimmed();
-        QDateTime date = QDateTime::fromString(text, Qt::ISODate);
-        if (!date.isValid())
-            return std::nullopt;
-        return date;
+        if (inInfoGroup && line.startsWith(key) && line.size() > key.size() && line.at(key.size()) == '=')
+            return line.mid(key.size() + 1).trimmed();
     }
     return std::nullopt;
 }
 
+} // namespace
+
+std::optional<QDateTime> parseDeletionDate(const QByteArray &contents)
+{
+    const std::optional<QByteArray> value = infoValue(contents, "DeletionDate");
+    if (!value)
+        return std::nullopt;
+    QDateTime date = QDateTime::fromString(QString::fromUtf8(*value), Qt::ISODate);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+std::optional<QString> parseOriginalPath(const QByteArray &contents, const QString &topFolder)
+{
+    const std::optional<QByteArray> value = infoValue(contents, "Path");
+    if (!value || value->isEmpty())
+        return std::nullopt;
+    const QString path = FileNames::decode(QByteArray::fromPercentEncoding(*value));
+    if (path.startsWith(u'/'))
+        return path;
+    return (topFolder == QLatin1String("/") ? QString() : Paths::withoutTrailingSlashes(topFolder)) + u'/' + path;
+}
+
+QString topFolderOf(const QString &trashPath)
+{
+    const QString trash = Paths::withoutTrailingSlashes(trashPath);
+    if (trash == Paths::withoutTrailingSlashes(homeTrashPath()))
+        return {};
+    const QString uid = QString::number(::getuid());
+    const QString name = Paths::lastComponent(trash).toString();
+    QString parent = trash.left(trash.size() - name.size() - 1);
+    if (name == QStringLiteral(".Trash-") + uid)
+        return parent.isEmpty() ? QStringLiteral("/") : parent;
+    if (name == uid && Paths::lastComponent(parent) == QLatin1String(".Trash")) {
+        parent.chop(7);
+        return parent.isEmpty() ? QStringLiteral("/") : parent;
+    }
+    return {};
+}
+
 std::optional<QDateTime> deletionDate(const QString &trashPath, const QString &name)
 {
-    const QByteArray encoded = QFile::encodeName(infoFile(trashPath, name));
+    const QByteArray encoded = FileNames::encode(infoFile(trashPath, name));
     const int fd = ::open(encoded.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
@@ -216,7 +262,7 @@ std::optional<QDateTime> deletionDate(const QString &trashPath, const QString &n
 
 bool removeInfo(const QString &trashPath, const QString &name)
 {
-    const QByteArray encoded = QFile::encodeName(infoFile(trashPath, name));
+    const QByteArray encoded = FileNames::encode(infoFile(trashPath, name));
     return ::unlink(encoded.constData()) == 0 || errno == ENOENT;
 }
 
@@ -252,18 +298,26 @@ bool moveItemToTrash(const QString &path, QString *error, QString *pathInTrash)
         return fail(QStringLiteral("Cannot create the Trash folder ") + trash);
 
     const QString name = QFileInfo(absolute).fileName();
-    const QByteArray info = "[Trash Info]\nPath=" + QUrl::toPercentEncoding(absolute, "/") + "\nDeletionDate="
+    // In a volume's own Trash the record names the item relative to the volume's top folder, so
+    // that the disk restores to wherever it is mounted next time.
+    const QString top = topFolderOf(trash);
+    QString recorded = absolute;
+    if (top == QLatin1String("/"))
+        recorded = absolute.mid(1);
+    else if (!top.isEmpty() && absolute.startsWith(top + u'/'))
+        recorded = absolute.mid(top.size() + 1);
+    const QByteArray info = "[Trash Info]\nPath=" + FileNames::encode(recorded).toPercentEncoding("/") + "\nDeletionDate="
                             + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")).toUtf8()
                             + "\n";
     for (int attempt = 0; attempt < 10000; ++attempt) {
         const QString candidate = attempt == 0 ? name : QStringLiteral("%1 (%2)").arg(name).arg(attempt);
-        const QByteArray infoPath = QFile::encodeName(infoFile(trash, candidate));
+        const QByteArray infoPath = FileNames::encode(infoFile(trash, candidate));
         // The info file is claimed first so that two movers never pick the same name.
         const int fd = ::open(infoPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
-            return fail(QFile::decodeName(infoPath) + QStringLiteral(": ") + errnoText(errno));
+            return fail(FileNames::decode(infoPath) + QStringLiteral(": ") + errnoText(errno));
         }
         const bool written = ::write(fd, info.constData(), size_t(info.size())) == ssize_t(info.size());
         ::close(fd);

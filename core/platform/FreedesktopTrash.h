@@ -47,6 +47,14 @@ std::optional<QDateTime> deletionDate(const QString &trashPath, const QString &n
 // Parses the text of a .trashinfo file.
 std::optional<QDateTime> parseDeletionDate(const QByteArray &contents);
 
+// The item's original location from the text of a .trashinfo file: its "Path=" is absolute, or
+// (in a volume's own Trash folder) relative to the volume's top folder `topFolder`.
+std::optional<QString> parseOriginalPath(const QByteArray &contents, const QString &topFolder);
+
+// The top folder of the volume a per-user volume Trash folder belongs to (the folder holding
+// ".Trash-<uid>", or the one holding ".Trash/<uid>"); empty for the home Trash and anything else.
+QString topFolderOf(const QString &trashPath);
+
 // Removes the entry's .trashinfo; true when it is gone afterwards.
 bool removeInfo(const QString &trashPath, const QString &name);
 

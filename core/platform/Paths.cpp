@@ -1,4 +1,5 @@
 #include "core/platform/Paths.h"
+#include "core/platform/FileNames.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -40,7 +41,7 @@ const char *literalName(StandardFolder folder)
 bool exists(const QString &path)
 {
     struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    return ::lstat(FileNames::encode(path).constData(), &st) == 0;
 }
 
 } // namespace
@@ -99,7 +100,7 @@ QString standardizedPath(const QString &input)
 
 QString standardizedPath(const QUrl &url)
 {
-    return standardizedPath(url.adjusted(QUrl::NormalizePathSegments).toLocalFile());
+    return standardizedPath(FileNames::fromUrl(url.adjusted(QUrl::NormalizePathSegments)));
 }
 
 QString withoutTrailingSlashes(QString path)

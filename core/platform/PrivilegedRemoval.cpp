@@ -1,4 +1,5 @@
 #include "core/platform/PrivilegedRemoval.h"
+#include "core/platform/FileNames.h"
 
 #include <QFile>
 
@@ -46,7 +47,7 @@ std::optional<QString> run(const QString &path, const ProcessRunner &runner, con
     }
     // rm reports success only when the path is gone; make sure before telling the caller so.
     struct stat st;
-    if (::lstat(QFile::encodeName(path).constData(), &st) == 0)
+    if (::lstat(FileNames::encode(path).constData(), &st) == 0)
         return genericFailure();
     return std::nullopt;
 }

@@ -1,5 +1,7 @@
 #include "core/platform/Process.h"
 
+#include "core/platform/FileNames.h"
+
 #include <QFileInfo>
 #include <QProcess>
 
@@ -19,6 +21,16 @@ ProcessResult runWithChannels(const QString &program, const QStringList &argumen
     if (!info.exists() || !info.isExecutable()) {
         result.errorString = QStringLiteral("Program not found: ") + program;
         return result;
+    }
+    // QProcess hands arguments over as UTF-8, which has no form for a name's bytes that are not
+    // UTF-8: the program would receive a different name, maybe another file's. Such a run is
+    // refused.
+    for (const QString &argument : arguments) {
+        if (FileNames::hasRawBytes(argument)) {
+            result.errorString = QStringLiteral("Cannot pass a name that is not UTF-8 to a program: ")
+                                 + FileNames::displayName(argument);
+            return result;
+        }
     }
 
     QProcess process;

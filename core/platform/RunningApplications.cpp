@@ -1,4 +1,5 @@
 #include "core/platform/RunningApplications.h"
+#include "core/platform/FileNames.h"
 
 #include "core/platform/Flatpak.h"
 #include "core/platform/Paths.h"
@@ -34,12 +35,12 @@ QString procPath(pid_t pid, const char *leaf, const QString &procRoot = systemPr
 QString executableOf(pid_t pid, const QString &procRoot = systemProcRoot())
 {
     QByteArray target(4096, '\0');
-    const QByteArray link = QFile::encodeName(procPath(pid, "exe", procRoot));
+    const QByteArray link = FileNames::encode(procPath(pid, "exe", procRoot));
     const ssize_t length = ::readlink(link.constData(), target.data(), static_cast<size_t>(target.size()));
     if (length <= 0 || length >= target.size())
         return {};
     target.truncate(length);
-    QString path = QFile::decodeName(target);
+    QString path = FileNames::decode(target);
     if (path.endsWith(QLatin1String(" (deleted)")))
         path.chop(10);
     return path;
@@ -69,7 +70,7 @@ QList<RunningApplication> userProcesses(Keep keep, const QString &procRoot = sys
 {
     QList<RunningApplication> result;
     const uid_t user = ::getuid();
-    const QByteArray root = QFile::encodeName(procRoot);
+    const QByteArray root = FileNames::encode(procRoot);
     DIR *proc = ::opendir(root.constData());
     if (!proc)
         return result;

@@ -1,4 +1,5 @@
 #include "core/platform/Volumes.h"
+#include "core/platform/FileNames.h"
 
 #include "core/platform/Paths.h"
 
@@ -179,7 +180,7 @@ CapacityReading readCapacity(const QString &path)
 {
     CapacityReading reading;
     struct statvfs probe {};
-    if (::statvfs(QFile::encodeName(path).constData(), &probe) != 0) {
+    if (::statvfs(FileNames::encode(path).constData(), &probe) != 0) {
         reading.error = QString::fromLocal8Bit(std::strerror(errno));
         return reading;
     }

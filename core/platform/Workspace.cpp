@@ -1,5 +1,7 @@
 #include "core/platform/Workspace.h"
 
+#include "core/platform/FileNames.h"
+
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
@@ -23,7 +25,7 @@ public:
             return false;
         // Without a session bus the portable answer is the containing folder.
         const QFileInfo info(path);
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absolutePath()));
+        return QDesktopServices::openUrl(FileNames::toUrl(info.absolutePath()));
     }
 
     bool openSystemSettings(const QString &page) override

@@ -1,4 +1,5 @@
 #include "core/services/FileHashing.h"
+#include "core/platform/FileNames.h"
 
 #include <QFile>
 
@@ -99,7 +100,7 @@ public:
 
 [[noreturn]] void throwErrno(const QString &path)
 {
-    throw std::system_error(errno, std::generic_category(), QFile::encodeName(path).toStdString());
+    throw std::system_error(errno, std::generic_category(), FileNames::encode(path).toStdString());
 }
 
 } // namespace
@@ -116,7 +117,7 @@ QString hexString(const std::uint8_t *digest, std::size_t length)
     return text;
 }
 
-int openForHashing(const QString &path, struct stat *st) { return openForHashing(QFile::encodeName(path).constData(), st); }
+int openForHashing(const QString &path, struct stat *st) { return openForHashing(FileNames::encode(path).constData(), st); }
 
 int openForHashing(const char *path, struct stat *st) { return openForHashingAt(AT_FDCWD, path, st); }
 

@@ -1,4 +1,5 @@
 #include "core/services/FileMeasurement.h"
+#include "core/platform/FileNames.h"
 
 #include "core/platform/FileInfo.h"
 
@@ -56,7 +57,7 @@ qint64 sumBelow(int fd, const WalkRules &rules, const std::stop_token &stop)
             }
         }
         // A package is one item: its own entry (a folder, so no size) is all it adds.
-        if (rules.skipPackageContents && FileInfo::hasPackageExtension(QFile::decodeName(name)))
+        if (rules.skipPackageContents && FileInfo::hasPackageExtension(FileNames::decode(name)))
             continue;
         const int childFd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (childFd >= 0)
@@ -76,7 +77,7 @@ qint64 sumBelowPath(const QByteArray &encoded, const WalkRules &rules, const std
 
 qint64 sizeOfItem(const QString &path, std::stop_token stop)
 {
-    const QByteArray encoded = QFile::encodeName(path);
+    const QByteArray encoded = FileNames::encode(path);
     struct stat st;
     if (encoded.isEmpty() || ::lstat(encoded.constData(), &st) != 0)
         return 0;
@@ -87,7 +88,7 @@ qint64 sizeOfItem(const QString &path, std::stop_token stop)
 
 qint64 allocatedSizeOfTree(const QString &folder, std::stop_token stop)
 {
-    const QByteArray encoded = QFile::encodeName(folder);
+    const QByteArray encoded = FileNames::encode(folder);
     if (encoded.isEmpty())
         return 0;
     return sumBelowPath(encoded, WalkRules{.skipHidden = false, .skipPackageContents = false}, stop);
@@ -113,7 +114,7 @@ QThreadPool *measurementPool()
 
 std::optional<QList<DirectoryEntry>> directoryEntries(const QString &folder, bool followLink)
 {
-    const QByteArray encoded = QFile::encodeName(folder);
+    const QByteArray encoded = FileNames::encode(folder);
     if (encoded.isEmpty())
         return std::nullopt;
     const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
@@ -136,7 +137,7 @@ std::optional<QList<DirectoryEntry>> directoryEntries(const QString &folder, boo
             struct stat st;
             isDirectory = ::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
         }
-        entries.append(DirectoryEntry{QFile::decodeName(name), isDirectory});
+        entries.append(DirectoryEntry{FileNames::decode(name), isDirectory});
     }
     ::closedir(dir);
     return entries;

@@ -1,4 +1,5 @@
 #include "core/services/FileRemover.h"
+#include "core/platform/FileNames.h"
 
 #include "core/platform/FileLocks.h"
 #include "core/platform/FileOps.h"
@@ -76,7 +77,7 @@ enum class Presence { missing, present };
 Presence presence(const QString &path)
 {
     struct stat st;
-    if (::lstat(QFile::encodeName(path).constData(), &st) == 0)
+    if (::lstat(FileNames::encode(path).constData(), &st) == 0)
         return Presence::present;
     return (errno == ENOENT || errno == ENOTDIR) ? Presence::missing : Presence::present;
 }
@@ -221,7 +222,7 @@ QSet<QString> protectedHomeFolders()
 
 std::optional<FileRemoverError> validateDeletionTarget(const QUrl &url)
 {
-    return validateGiven(url.toLocalFile(), Paths::standardizedPath(url));
+    return validateGiven(FileNames::fromUrl(url), Paths::standardizedPath(url));
 }
 
 std::optional<FileRemoverError> validateDeletionTarget(const QString &path)
@@ -231,7 +232,7 @@ std::optional<FileRemoverError> validateDeletionTarget(const QString &path)
 
 std::optional<RemovalError> removeItem(const QUrl &url, std::optional<bool> moveToTrash, const Backend &backend)
 {
-    return remove(Paths::standardizedPath(url), url.toLocalFile(), moveToTrash, backend);
+    return remove(Paths::standardizedPath(url), FileNames::fromUrl(url), moveToTrash, backend);
 }
 
 std::optional<RemovalError> removeItem(const QString &path, std::optional<bool> moveToTrash, const Backend &backend)

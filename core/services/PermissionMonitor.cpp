@@ -1,4 +1,5 @@
 #include "core/services/PermissionMonitor.h"
+#include "core/platform/FileNames.h"
 
 #include "core/platform/Paths.h"
 #include "core/platform/Workspace.h"
@@ -14,7 +15,7 @@ namespace {
 
 bool openReadOnly(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(FileNames::encode(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
     ::close(fd);

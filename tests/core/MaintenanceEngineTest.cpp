@@ -1,5 +1,6 @@
 #include "core/engines/MaintenanceEngine.h"
 #include "core/models/MaintenanceTaskItem.h"
+#include "core/platform/FileNames.h"
 #include "core/platform/FileOps.h"
 #include "core/platform/Paths.h"
 #include "core/services/ByteFormatter.h"
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -835,6 +837,36 @@ TEST_F(MaintenanceEngineTest, DiagnosticsOfEmptyFilesCountFilesButNoBytes)
     EXPECT_EQ(result.deltaMetric, QStringLiteral("3 files cleared"));
     EXPECT_EQ(result.summary, QStringLiteral("Removed 3 obsolete crash reports (0 bytes reclaimed)."));
     EXPECT_FALSE(result.bytesReclaimed.has_value());
+}
+
+TEST_F(MaintenanceEngineTest, DiagnosticsRemoveReportsByTheirExactNamesAndNameThemReadably)
+{
+    // Names written in Latin-1: not UTF-8.
+    const QByteArray reports = FileNames::encode(home.makeDir(QStringLiteral("Library/Logs/DiagnosticReports"))) + '/';
+    const QByteArray gone = reports + "caf\xE9.crash";
+    const QByteArray stuck = reports + "stuck\xE9.ips";
+    for (const QByteArray &path : {gone, stuck}) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "report", 6), 6);
+        ::close(fd);
+    }
+    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath, system);
+    engine.setRemover([&](const QString &path, QString *error) {
+        if (FileNames::encode(path) == stuck) {
+            *error = QStringLiteral("Operation not permitted");
+            return false;
+        }
+        return FileOps::removeRecursively(path, error);
+    });
+    const MaintenanceEngine::TaskResult result = run(engine, QStringLiteral("clean_diagnostics"));
+    EXPECT_FALSE(FileOps::exists(FileNames::decode(gone)));
+    EXPECT_TRUE(FileOps::exists(FileNames::decode(stuck)));
+    EXPECT_TRUE(result.detailedLogs.contains(QStringLiteral("  \u26A0 Could not remove stuck\\xE9.ips: Operation not permitted")))
+        << result.detailedLogs.join(u'\n').toStdString();
+    EXPECT_EQ(result.bytesReclaimed, 6);
+    EXPECT_TRUE(result.summary.endsWith(QStringLiteral("Could not remove 1 crash report: stuck\\xE9.ips.")))
+        << result.summary.toStdString();
 }
 
 struct StuckReportsCase {

@@ -1,3 +1,4 @@
+#include "core/platform/FileNames.h"
 #include "core/services/FutureResult.h"
 #include "core/state/ReclaimRecorder.h"
 #include "viewmodels/caches/CachesViewModel.h"
@@ -342,6 +343,12 @@ TEST(CleanupReport, ShowsEachItemLeftAndWhatWasFreed)
     report.report(RemovalResult{1024, {{"/h/a", "Permission denied"}, {"/h/b", "Read-only file system"}}});
     EXPECT_EQ(report.title(), "2 Items Could Not Be Moved to the Trash");
     EXPECT_EQ(report.message(), "1.00 KB was moved to the Trash. They are still on disk.");
+    // A name that is not UTF-8 is shown with its byte written out.
+    const QString latin1 = FileNames::decode("/h/c/caf\xE9");
+    report.report(RemovalResult{0, {{latin1, latin1 + QStringLiteral(": Permission denied")}}});
+    const QVariantMap shown = report.failureValues().value(0).toMap();
+    EXPECT_EQ(shown.value("path").toString(), "/h/c/caf\\xE9");
+    EXPECT_EQ(shown.value("message").toString(), "/h/c/caf\\xE9: Permission denied");
 }
 
 // ---- Recording what clean-ups free

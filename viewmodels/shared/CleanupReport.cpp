@@ -1,5 +1,6 @@
 #include "viewmodels/shared/CleanupReport.h"
 
+#include "core/platform/FileNames.h"
 #include "core/services/ByteFormatter.h"
 
 #include <QVariantMap>
@@ -52,7 +53,9 @@ QString CleanupReport::message() const
 QVariantList CleanupReport::failureValues() const
 {
     QVariantList values;
+    // Shown as text: a name's bytes that are not UTF-8 are written out (FileNames::displayName).
     for (const RemovalFailure &failure : m_result.failures)
-        values.append(QVariantMap{{QStringLiteral("path"), failure.path}, {QStringLiteral("message"), failure.message}});
+        values.append(QVariantMap{{QStringLiteral("path"), FileNames::displayName(failure.path)},
+                                  {QStringLiteral("message"), FileNames::displayName(failure.message)}});
     return values;
 }

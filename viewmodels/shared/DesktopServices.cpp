@@ -1,5 +1,6 @@
 #include "viewmodels/shared/DesktopServices.h"
 
+#include "core/platform/FileNames.h"
 #include "core/platform/Workspace.h"
 
 #include <QClipboard>
@@ -14,14 +15,17 @@ DesktopServices::DesktopServices(QObject *parent)
 bool DesktopServices::reveal(const QString &path)
 {
     const bool shown = Workspace::shared().revealInFileBrowser(path);
-    setNotice(shown ? QString() : QStringLiteral("Could not show \u201c%1\u201d in a folder. No file manager opened it.").arg(path));
+    setNotice(shown ? QString()
+                    : QStringLiteral("Could not show \u201c%1\u201d in a folder. No file manager opened it.")
+                          .arg(FileNames::displayName(path)));
     return shown;
 }
 
 bool DesktopServices::open(const QString &path)
 {
-    const bool opened = Workspace::shared().openUrl(QUrl::fromLocalFile(path));
-    setNotice(opened ? QString() : QStringLiteral("Could not open \u201c%1\u201d. No application opened it.").arg(path));
+    const bool opened = Workspace::shared().openUrl(FileNames::toUrl(path));
+    setNotice(opened ? QString()
+                     : QStringLiteral("Could not open \u201c%1\u201d. No application opened it.").arg(FileNames::displayName(path)));
     return opened;
 }
 

@@ -1,5 +1,6 @@
 #include "viewmodels/shell/SettingsViewModel.h"
 
+#include "core/platform/FileNames.h"
 #include "core/platform/Paths.h"
 #include "core/services/ExclusionManager.h"
 #include "core/services/Preferences.h"
@@ -187,7 +188,7 @@ bool SettingsViewModel::addExclusionUrl(const QUrl &url)
 {
     if (!url.isLocalFile())
         return false;
-    return addExclusion(url.toLocalFile());
+    return addExclusion(FileNames::fromUrl(url));
 }
 
 void SettingsViewModel::removeExclusion(const QString &path)
