@@ -118,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 class FileRemoverTest : public TempHomeTest {};
 
-// A backend that fails the test if anything reaches the disk through it.
-FileRemover::Backend backendThatMustNotRun()
+// A backend whose every operation fails the test: for refusals, which must touch nothing.
+FileRemover::Backend untouchable()
 {
     FileRemover::Backend backend;
     backend.moveToTrash = [](const QString &path, QString *) {
@@ -145,7 +145,7 @@ TEST_F(FileRemoverTest, EveryCriticalLocationIsRefusedBeforeAnythingIsTouched)
                                      "/var",       "/private", "/private/var", "/Volumes", "/Users", "/Applications",
                                      "/home",      "/root",   "/boot",    "/opt",   "/lib",  "/lib64", "/media",
                                      "/mnt",       "/run",    "/proc",    "/sys",   "/dev",  "/srv"};
-    const FileRemover::Backend backend = backendThatMustNotRun();
+    const FileRemover::Backend backend = untouchable();
     for (const char *location : locations) {
         const QString path = QString::fromLatin1(location);
         for (const QString &given : {path, path + u'/'}) {
@@ -203,25 +203,6 @@ TEST_F(FileRemoverTest, AnEmptyPathOrANonFileUrlIsRefused)
     const auto removal = FileRemover::removeItem(QUrl(), true);
     ASSERT_TRUE(removal.has_value());
     EXPECT_EQ(removal->description(), message);
-}
-
-// A backend whose every operation fails the test: for refusals, which must touch nothing.
-FileRemover::Backend untouchable()
-{
-    FileRemover::Backend backend;
-    backend.moveToTrash = [](const QString &path, QString *) {
-        ADD_FAILURE() << "moved to the Trash: " << path.toStdString();
-        return false;
-    };
-    backend.removePermanently = [](const QString &path, QString *) {
-        ADD_FAILURE() << "deleted: " << path.toStdString();
-        return false;
-    };
-    backend.runner = [](const QString &program, const QStringList &, int) {
-        ADD_FAILURE() << "ran " << program.toStdString();
-        return ProcessResult{};
-    };
-    return backend;
 }
 
 // Sets the working folder for the life of the object.

@@ -3,6 +3,7 @@
 #include "core/services/ExclusionManager.h"
 #include "core/services/Preferences.h"
 #include "tests/core/QtPrinters.h"
+#include "tests/support/Exclusions.h"
 #include "tests/support/TempHome.h"
 
 #include <QSignalSpy>
@@ -164,7 +165,7 @@ TEST_F(SettingsViewModelTest, AnUnreadableListIsKeptBeforeTheFirstWrite)
     }
 
     Preferences::shared().remove(SettingsViewModel::exclusionsBackupKey());
-    Preferences::shared().setValue(ExclusionManager::preferenceKey(), QString(R"(["/x"])"));
+    setExclusions({QStringLiteral("/x")});
     SettingsViewModel settings;
     settings.loadExclusions();
     EXPECT_FALSE(settings.storedExclusionsUnreadable());
