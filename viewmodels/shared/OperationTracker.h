@@ -74,10 +74,14 @@ public:
     {
         CleanupHold hold = holdCleanup();
         watch(future, [hold = std::move(hold), done = std::move(done)](std::optional<T> result) mutable {
-            if constexpr (std::is_invocable_v<Done &, std::optional<T>, CleanupHold>)
+            if constexpr (std::is_invocable_v<Done &, std::optional<T>, CleanupHold>) {
                 done(std::move(result), std::move(hold));
-            else
+            } else {
                 done(std::move(result));
+                // Released here, on the tracker's thread, rather than whenever (and wherever) the
+                // future lets go of this callback.
+                hold.reset();
+            }
         });
     }
 
