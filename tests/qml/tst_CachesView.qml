@@ -21,6 +21,10 @@ Item {
             CacheFixture {}
         }
         Component {
+            id: spyComponent
+            SignalSpy {}
+        }
+        Component {
             id: viewComponent
             CachesView {
                 width: root.width
@@ -72,12 +76,16 @@ Item {
             compare(view.viewModel.isCleaning, false)
             compare(ShortcutDispatcher.paused, false)
 
+            // Busy from the press until the rescan ends: a small clean-up may be over before the
+            // key press returns, so the spy, not a look right after it, shows that it was busy.
+            const cleaning = createTemporaryObject(spyComponent, testCase,
+                                                   { target: view.viewModel, signalName: "isCleaningChanged" })
             mouseClick(child(view, "selectionAction"))
             tryCompare(sheet, "opened", true)
             keyClick(Qt.Key_Return)
             compare(view.showCleanConfirm, false)
-            verify(view.viewModel.isCleaning)
             tryCompare(view.viewModel, "isCleaning", false, 10000)
+            compare(cleaning.count, 2)
             // The rescan finds only the cache that was not selected, and selects nothing.
             compare(view.viewModel.categoryCount, 1)
             compare(view.viewModel.selectedCount, 0)
