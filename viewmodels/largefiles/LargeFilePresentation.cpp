@@ -1,5 +1,6 @@
 #include "viewmodels/largefiles/LargeFilePresentation.h"
 
+#include "core/platform/FileNames.h"
 #include "core/services/ByteFormatter.h"
 
 #include <QFile>
@@ -28,7 +29,7 @@ QString kindSymbol(FileItem::Kind kind)
 QString folderPath(const FileItem &item)
 {
     const QByteArrayView folder = item.folderBytes();
-    return QFile::decodeName(QByteArray::fromRawData(folder.data(), folder.size()));
+    return FileNames::decode(folder);
 }
 
 QString dateText(const QDateTime &date)

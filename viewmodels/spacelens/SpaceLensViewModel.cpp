@@ -2,6 +2,7 @@
 
 #include "core/engines/SpaceLensEngine.h"
 #include "core/platform/Paths.h"
+#include "core/platform/FileNames.h"
 #include "core/services/ByteFormatter.h"
 
 #include <QThreadPool>
@@ -210,7 +211,7 @@ void SpaceLensViewModel::selectLocation(const QString &id)
 void SpaceLensViewModel::chooseCustomFolder(const QString &pathOrUrl)
 {
     const QUrl url(pathOrUrl);
-    const QString path = url.isLocalFile() ? url.toLocalFile() : pathOrUrl;
+    const QString path = url.isLocalFile() ? FileNames::fromUrl(url) : pathOrUrl;
     if (path.isEmpty())
         return;
     selectLocation(SpaceLensLocations::customFolder(path));
