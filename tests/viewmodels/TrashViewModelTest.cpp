@@ -5,7 +5,7 @@
 #include "core/platform/FreedesktopTrash.h"
 #include "core/services/ExclusionManager.h"
 #include "core/services/Preferences.h"
-#include "tests/core/LoopMountedBtrfs.h"
+#include "tests/support/LoopMount.h"
 #include "tests/core/QtPrinters.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitUntil.h"
@@ -685,10 +685,10 @@ TEST_F(TrashViewModelOnDiskTest, ADeletionOutlivesItsModel)
 TEST(TrashViewModelOnAMountedVolume, ItsEntriesGoByTheVolumesNameAndLeaveWithTheirRecords)
 {
     TempHome home;
-    LoopMountedBtrfs volume(home.filePath("Backup"));
+    LoopMount volume(LoopMount::Kind::ext4, home.filePath("Backup"));
     if (volume.skipReason())
         GTEST_SKIP() << volume.skipReason();
-    const QString mountPoint = QFileInfo(volume.path("x")).path();
+    const QString mountPoint = volume.mountPoint();
     const QString trash = mountPoint + QStringLiteral("/.Trash-%1").arg(::getuid());
     trashFile(trash, "clip.mov", QByteArray(30000, 'c'), QDateTime::currentDateTime().addDays(-8));
     trashFile(FreedesktopTrash::homeTrashPath(), "note.txt", "n", QDateTime::currentDateTime());
