@@ -51,6 +51,19 @@ double clampedFraction(double progress)
 
 } // namespace ProgressRing
 
+namespace Percent {
+
+int wholePercent(double fraction)
+{
+    if (!std::isfinite(fraction) || fraction <= 0)
+        return 0;
+    if (fraction >= 1)
+        return 100;
+    return static_cast<int>(fraction * 100);
+}
+
+} // namespace Percent
+
 namespace Burst {
 
 double systemUniform(double low, double high)

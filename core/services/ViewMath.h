@@ -39,6 +39,15 @@ double clampedFraction(double progress);
 
 } // namespace ProgressRing
 
+// A fraction shown as a whole percentage.
+namespace Percent {
+
+// Truncated toward zero (0.999 gives 99, only 1 gives 100); a fraction above 1 gives 100, and
+// one that is negative, infinite or not a number gives 0.
+int wholePercent(double fraction);
+
+} // namespace Percent
+
 // The celebration burst: 24 particles that fly out, sink and fade over 1.2 s.
 namespace Burst {
 

@@ -40,5 +40,6 @@ struct FullScanEngines {
     static FullScanEngines standard();
 };
 
-// Sum that stops at the 64-bit limit instead of wrapping.
+// Sum and difference that stop at the 64-bit limits instead of wrapping.
 qint64 saturatingAdd(qint64 a, qint64 b);
+qint64 saturatingSubtract(qint64 a, qint64 b);

@@ -11,6 +11,7 @@
 
 #include "tests/shots/fixtures/AppUninstallerFixture.h"
 #include "tests/shots/fixtures/CacheFixture.h"
+#include "tests/shots/fixtures/DashboardFixture.h"
 #include "tests/shots/fixtures/DeveloperFixture.h"
 #include "tests/shots/fixtures/LargeFilesFixture.h"
 #include "tests/shots/fixtures/DuplicateFixture.h"
@@ -39,6 +40,7 @@ public:
         qputenv("TALLOWBRACKEN_REDUCE_MOTION", "0");
         AppUninstallerFixture::registerType();
         CacheFixture::registerType();
+        DashboardFixture::registerType();
         DeveloperFixture::registerType();
         LargeFilesFixture::registerType();
         DuplicateFixture::registerType();

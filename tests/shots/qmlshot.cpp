@@ -33,6 +33,7 @@
 
 #include "tests/shots/fixtures/AppUninstallerFixture.h"
 #include "tests/shots/fixtures/CacheFixture.h"
+#include "tests/shots/fixtures/DashboardFixture.h"
 #include "tests/shots/fixtures/DeveloperFixture.h"
 #include "tests/shots/fixtures/LargeFilesFixture.h"
 #include "tests/shots/fixtures/DuplicateFixture.h"
@@ -296,6 +297,7 @@ int main(int argc, char *argv[])
 
     AppUninstallerFixture::registerType();
     CacheFixture::registerType();
+    DashboardFixture::registerType();
     DeveloperFixture::registerType();
     LargeFilesFixture::registerType();
     DuplicateFixture::registerType();

@@ -41,6 +41,11 @@ Item {
                     Layout.fillHeight: true
                     readonly property url screen: ShellInfo.screenUrl(content.category)
                     sourceComponent: screen.toString() === "" ? notBuilt : Qt.createComponent(screen)
+                    // A screen that reads the application state reads this window's.
+                    onLoaded: {
+                        if (item.appState !== undefined)
+                            item.appState = Qt.binding(() => content.appState)
+                    }
                 }
             }
         }

@@ -1,6 +1,7 @@
 #include "viewmodels/shell/SidebarRules.h"
 
 #include "core/services/ByteFormatter.h"
+#include "core/services/ViewMath.h"
 
 namespace {
 
@@ -45,8 +46,7 @@ QString SidebarRules::progressText(AppState *state) const
 {
     if (!state)
         return QStringLiteral("0%");
-    // Truncated toward zero: 99.9% shows 99%.
-    return QString::number(static_cast<int>(state->scanStats().progress * 100)) + u'%';
+    return QString::number(Percent::wholePercent(state->scanStats().progress)) + u'%';
 }
 
 QString SidebarRules::byteBadgeText(AppState *state, int category) const
@@ -94,6 +94,12 @@ QString SidebarRules::symbol(int category) const
 {
     const auto c = categoryAt(category);
     return c ? CleanCategories::systemImage(*c) : QString();
+}
+
+QString SidebarRules::subtitle(int category) const
+{
+    const auto c = categoryAt(category);
+    return c ? CleanCategories::subtitle(*c) : QString();
 }
 
 QStringList SidebarRules::sectionTitles() const

@@ -32,6 +32,7 @@ public:
 
     Q_INVOKABLE QString title(int category) const;
     Q_INVOKABLE QString symbol(int category) const;
+    Q_INVOKABLE QString subtitle(int category) const;
     Q_INVOKABLE QStringList sectionTitles() const;
     Q_INVOKABLE QList<int> sectionCategories(int section) const;
 };

@@ -1,0 +1,247 @@
+import QtQuick
+import QtTest
+import Tallowbracken
+import Tallowbracken.ViewModels
+import Tallowbracken.Fixtures
+
+// The dashboard on a scripted application state: the heroes before, during and after a scan,
+// the scanning state stage by stage, each card's figures and where it leads, and the storage
+// card on the home folder's volume and on another volume.
+Item {
+    id: root
+    width: 1000
+    height: 1400
+
+    readonly property double gb: 1073741824
+
+    TestCase {
+        id: testCase
+        name: "DashboardView"
+        when: windowShown
+
+        Component {
+            id: fixtureComponent
+            DashboardFixture {
+                stageBytes: [2 * root.gb, 3 * root.gb, 0, root.gb]
+                stageItems: [12, 4, 0, 30]
+                volumes: [{ mountPoint: "/", name: "", total: 100 * root.gb, available: 40 * root.gb, important: 42 * root.gb },
+                          { mountPoint: "/media/backup", name: "Backup", total: 50 * root.gb, available: 45 * root.gb, internal: false }]
+            }
+        }
+        Component {
+            id: viewComponent
+            DashboardView {
+                width: root.width
+                height: root.height
+            }
+        }
+
+        function open(access) {
+            const fixture = createTemporaryObject(fixtureComponent, testCase, { accessGranted: access })
+            fixture.setLifetimeBytes(0)
+            const view = createTemporaryObject(viewComponent, root, { appState: fixture.state })
+            verify(view)
+            return { fixture: fixture, view: view, state: fixture.state }
+        }
+
+        function child(parent, name) {
+            const found = findChild(parent, name)
+            verify(found, name)
+            return found
+        }
+
+        function finishScan(d) {
+            d.fixture.scan(0)
+            tryCompare(d.state, "isScanning", false, 5000)
+            verify(d.state.hasCompletedInitialScan)
+        }
+
+        function segmentIds(view) {
+            return view.presenter.segments.map(s => s.id)
+        }
+
+        function test_before_the_first_scan() {
+            const d = open(false)
+            verify(child(d.view, "readyHero").visible)
+            verify(child(d.view, "noScanResultsCard").visible)
+            verify(!child(d.view, "resultSections").visible)
+            verify(!child(d.view, "scanningSection").visible)
+            verify(child(d.view, "toolsSection").visible)
+            compare(child(d.view, "toolbarScanButton").text, "Scan Now")
+            compare(child(d.view, "healthText").text, "Healthy \u2022 40% Free")
+            compare(segmentIds(d.view), ["used_system", "purgeable", "free"])
+            // Return presses "Scan Now".
+            d.view.forceActiveFocus()
+            keyClick(Qt.Key_Return)
+            verify(d.state.isScanning || d.state.hasCompletedInitialScan)
+        }
+
+        function test_scanning_state_follows_each_stage() {
+            const d = open(true)
+            d.fixture.scan(1)
+            verify(d.state.isScanning)
+            const hero = child(d.view, "scanningHero")
+            compare(child(d.view, "toolbarScanButton").text, "Cancel")
+            verify(child(d.view, "scanningSection").visible)
+            verify(!child(d.view, "resultSections").visible && !child(d.view, "noScanResultsCard").visible)
+            compare(child(hero, "scanPercent").text, "5%")
+            compare(child(hero, "stageLine").text, "Stage 1 of 4 \u2022 Application Caches")
+            compare(child(hero, "pathText").text, "~/Library/Caches")
+            compare(d.view.presenter.scanSymbol, "trash")
+            compare(child(child(d.view, "scanningCard_Caches & Junk"), "badgeText").text, "Analyzing")
+            compare(child(child(d.view, "scanningCard_Developer"), "cardStatus").text, "Queued\u2026")
+            compare(child(child(d.view, "scanningCard_Developer"), "badgeText").text, "Waiting")
+
+            // The caches stage ends; the developer stage is held.
+            d.fixture.holdAtStage = 2
+            d.fixture.releaseHeld()
+            tryCompare(child(hero, "stageLine"), "text", "Stage 2 of 4 \u2022 Developer Tools & DerivedData")
+            compare(child(hero, "scanPercent").text, "25%")
+            compare(d.view.presenter.scanSymbol, "hammer")
+            const caches = child(d.view, "scanningCard_Caches & Junk")
+            compare(child(caches, "cardStatus").text, "2.00 GB recoverable")
+            compare(child(caches, "badgeText").text, "2.00 GB")
+            compare(child(child(d.view, "scanningCard_Developer"), "badgeText").text, "Analyzing")
+            compare(child(child(hero, "itemsFigure"), "figureValue").text, "12")
+            compare(child(child(hero, "foundFigure"), "figureValue").text, "2.00 GB")
+
+            // The Trash stage finds nothing: its card says so.
+            d.fixture.holdAtStage = 4
+            d.fixture.releaseHeld()
+            tryCompare(child(hero, "stageLine"), "text", "Stage 4 of 4 \u2022 Installed Apps & Leftovers")
+            compare(child(hero, "scanPercent").text, "65%")
+            const trash = child(d.view, "scanningCard_Trash")
+            compare(child(trash, "cardStatus").text, "No clutter found")
+            compare(child(trash, "badgeText").text, "Clean")
+
+            d.fixture.releaseHeld()
+            tryCompare(d.state, "isScanning", false)
+            verify(child(d.view, "resultsHero").visible)
+            verify(child(d.view, "resultSections").visible)
+        }
+
+        function test_cancel_goes_back_to_what_the_flags_say() {
+            const d = open(true)
+            d.fixture.scan(2)
+            mouseClick(child(d.view, "heroCancel"))
+            verify(!d.state.isScanning)
+            verify(child(d.view, "readyHero").visible)
+            verify(child(d.view, "noScanResultsCard").visible)
+        }
+
+        function test_results_cards_show_their_figures_and_lead_to_their_screens() {
+            const d = open(false)
+            d.fixture.setLifetimeBytes(5 * root.gb)
+            finishScan(d)
+            const hero = child(d.view, "resultsHero")
+            verify(child(hero, "lifetimeBadge").visible)
+            compare(child(hero, "lifetimeText").text, "5.00 GB Saved")
+            compare(child(child(d.view, "actionSection"), "sectionCount").text, "(3)")
+            // The Trash found nothing without file access: it asks for access instead of counting as clean.
+            compare(child(child(d.view, "permissionSection"), "sectionCount").text, "(1)")
+            verify(!child(d.view, "cleanSection").visible)
+
+            const developer = child(d.view, "categoryCard_Developer")
+            compare(child(developer, "cardTitle").text, "Developer")
+            tryCompare(child(developer, "cardBytes"), "text", "3.00 GB")
+            // 3 of the 6 GB total fill half the bar.
+            const bar = child(developer, "shareBar")
+            fuzzyCompare(child(developer, "shareFill").width, bar.width / 2, 0.5)
+
+            const targets = [["categoryCard_Caches & Junk", Destination.Caches],
+                             ["categoryCard_Developer", Destination.Developer],
+                             ["categoryCard_App Uninstaller", Destination.AppUninstaller],
+                             ["toolCard_Disk Explorer", Destination.SpaceLens],
+                             ["toolCard_Duplicates", Destination.Duplicates],
+                             ["toolCard_Large & Old Files", Destination.LargeFiles],
+                             ["toolCard_Maintenance", Destination.Maintenance]]
+            for (const [name, destination] of targets) {
+                d.state.selectedCategory = Destination.Dashboard
+                mouseClick(child(d.view, name))
+                compare(d.state.selectedCategory, destination, name)
+            }
+        }
+
+        function test_results_hero_return_opens_smart_clean() {
+            const d = open(true)
+            finishScan(d)
+            verify(child(d.view, "resultsHero").visible)
+            verify(!child(d.view, "lifetimeBadge").visible)
+            d.view.forceActiveFocus()
+            keyClick(Qt.Key_Return)
+            compare(d.state.selectedCategory, Destination.SmartClean)
+            verify(!d.state.isScanning, "Return does not rescan")
+        }
+
+        function test_nothing_found_heroes_follow_file_access() {
+            const d = open(false)
+            d.fixture.stageBytes = [0, 0, 0, 0]
+            finishScan(d)
+            verify(child(d.view, "scannedAreasCleanHero").visible)
+            compare(child(child(d.view, "permissionSection"), "sectionCount").text, "(1)")
+            compare(child(child(d.view, "cleanSection"), "sectionCount").text, "(3)")
+            verify(!child(d.view, "actionSection").visible)
+            // The access card raises the prompt and changes nothing else.
+            mouseClick(child(d.view, "accessCard_Trash"))
+            verify(d.state.permissions.showFDAPrompt)
+            compare(d.state.selectedCategory, Destination.Dashboard)
+            d.state.permissions.showFDAPrompt = false
+
+            // Access granted while the hero is up: the Trash counts as clean at once.
+            d.fixture.accessGranted = true
+            const clean = child(d.view, "completelyCleanHero")
+            verify(clean.visible)
+            compare(child(clean, "heroSentence").text, "All cleanable storage categories are running in optimal condition.")
+            verify(d.view.allCleanAppeared)
+            verify(!child(d.view, "permissionSection").visible)
+            compare(child(child(d.view, "cleanSection"), "sectionCount").text, "(4)")
+            const trashCard = child(d.view, "cleanCard_Trash")
+            tryVerify(() => trashCard.y > 0, 2000, "the new card has its place in the grid")
+            mouseClick(trashCard)
+            compare(d.state.selectedCategory, Destination.Trash)
+        }
+
+        function test_storage_card_splits_only_the_home_volume() {
+            const d = open(true)
+            finishScan(d)
+            compare(segmentIds(d.view), ["developer", "caches", "leftovers", "purgeable", "system_other", "free"])
+            verify(child(d.view, "reclaimable").visible)
+            compare(child(d.view, "reclaimableText").text, "6.00 GB")
+
+            // A click on a segment opens its screen; one that stands for no screen does nothing.
+            mouseClick(child(d.view, "segment_purgeable"))
+            compare(d.state.selectedCategory, Destination.Maintenance)
+            d.state.selectedCategory = Destination.Dashboard
+            mouseClick(child(d.view, "segment_system_other"))
+            compare(d.state.selectedCategory, Destination.Dashboard)
+            mouseClick(child(d.view, "legend_caches"))
+            compare(d.state.selectedCategory, Destination.Caches)
+            d.state.selectedCategory = Destination.Dashboard
+
+            // The external disk from the volume menu: its own used and free space only.
+            verify(child(d.view, "volumeMenuButton").visible)
+            d.view.presenter.selectVolume("/media/backup")
+            compare(child(d.view, "volumeName").text, "Backup")
+            compare(segmentIds(d.view), ["used_system", "free"])
+            compare(child(d.view, "capacitySubtitle").text, "APFS Volume \u2022 50.0 GB Total")
+            compare(child(d.view, "healthText").text, "Healthy \u2022 90% Free")
+            const disks = d.view.presenter.disks
+            compare(disks.map(disk => disk.isCurrent), [false, true])
+        }
+
+        function test_hovered_segment_reads_out_its_share() {
+            const d = open(true)
+            const segment = child(d.view, "segment_free")
+            const bar = child(d.view, "storageBar")
+            // The segments have grown to their widths.
+            tryVerify(() => Math.abs(segment.width - d.view.presenter.segmentWidth(40 * root.gb, bar.shareWidth)) < 0.01)
+            mouseMove(segment, segment.width / 2, segment.height / 2)
+            tryCompare(child(d.view, "readoutTitle"), "text", "Available Free")
+            compare(child(d.view, "readoutShare").text, "(40.0% of disk)")
+            verify(!child(d.view, "readoutOpens").visible)
+            mouseMove(child(d.view, "segment_purgeable"), 1, 1)
+            tryCompare(child(d.view, "readoutTitle"), "text", "Purgeable")
+            verify(child(d.view, "readoutOpens").visible)
+        }
+    }
+}
