@@ -107,30 +107,34 @@ RowLayout {
                 Behavior on width { SettleAnimation {} }
             }
         }
+        // The pill takes the column's width and draws only as wide as its content.
         Item {
+            id: pill
             objectName: "pathPill"
             visible: scanning.presenter.currentPath !== ""
-            Layout.maximumWidth: parent.width
-            implicitWidth: pathRow.implicitWidth + 16
-            implicitHeight: pathRow.implicitHeight + 6
+            Layout.fillWidth: true
+            implicitHeight: pathText.implicitHeight + 6
             LiquidGlassModifier {
-                anchors.fill: parent
+                width: Math.min(pill.width, folderSymbol.width + 4 + pathText.implicitWidth + 16)
+                height: pill.height
                 cornerRadius: 999
             }
-            RowLayout {
-                id: pathRow
-                anchors.fill: parent
-                anchors.leftMargin: 8
-                anchors.rightMargin: 8
+            Row {
+                x: 8
+                anchors.verticalCenter: parent.verticalCenter
                 spacing: 4
                 SymbolImage {
+                    id: folderSymbol
+                    anchors.verticalCenter: parent.verticalCenter
                     name: "folder"
                     size: Typography.caption2
                     color: Theme.secondary
                 }
                 DesignText {
+                    id: pathText
                     objectName: "pathText"
-                    Layout.fillWidth: true
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.max(0, Math.min(implicitWidth, pill.width - 16 - 4 - folderSymbol.width))
                     text: scanning.presenter.currentPath
                     font.pixelSize: Typography.caption2
                     color: Theme.secondary
