@@ -56,6 +56,16 @@ Item {
             verify(d.state.hasCompletedInitialScan)
         }
 
+        // Waits until every segment of the storage bar has grown to its width.
+        function settleBar(view) {
+            const bar = child(view, "storageBar")
+            for (const segment of view.presenter.segments) {
+                const item = child(view, "segment_" + segment.id)
+                tryVerify(() => Math.abs(item.width - view.presenter.segmentWidth(segment.bytes, bar.shareWidth)) < 0.01,
+                          5000, segment.id)
+            }
+        }
+
         function segmentIds(view) {
             return view.presenter.segments.map(s => s.id)
         }
@@ -209,6 +219,7 @@ Item {
             compare(child(d.view, "reclaimableText").text, "6.00 GB")
 
             // A click on a segment opens its screen; one that stands for no screen does nothing.
+            settleBar(d.view)
             mouseClick(child(d.view, "segment_purgeable"))
             compare(d.state.selectedCategory, Destination.Maintenance)
             d.state.selectedCategory = Destination.Dashboard
@@ -231,10 +242,8 @@ Item {
 
         function test_hovered_segment_reads_out_its_share() {
             const d = open(true)
+            settleBar(d.view)
             const segment = child(d.view, "segment_free")
-            const bar = child(d.view, "storageBar")
-            // The segments have grown to their widths.
-            tryVerify(() => Math.abs(segment.width - d.view.presenter.segmentWidth(40 * root.gb, bar.shareWidth)) < 0.01)
             mouseMove(segment, segment.width / 2, segment.height / 2)
             tryCompare(child(d.view, "readoutTitle"), "text", "Available Free")
             compare(child(d.view, "readoutShare").text, "(40.0% of disk)")
