@@ -174,6 +174,34 @@ TEST(OperationTracker, CleaningLastsUntilEveryCleanUpAndEveryPassedOnHoldHasEnde
     EXPECT_EQ(cleaning.count(), 2);
 }
 
+TEST(OperationTracker, ARescanKeepsItsCleanUpCountedUntilItEndsAlsoWhenANewerScanSupersedesIt)
+{
+    OperationTracker tracker;
+    Held<int> cleanup;
+    Held<int> rescan;
+    Held<int> newer;
+    QList<int> applied;
+    QList<bool> cleaningAtEnd;
+    tracker.clean(cleanup.future(), [&](std::optional<int>, OperationTracker::CleanupHold hold) {
+        tracker.rescan(std::move(hold), rescan.future(), [&](std::optional<int> r) { applied.append(r.value_or(-1)); },
+                       [&] { cleaningAtEnd.append(tracker.isCleaning()); });
+    });
+    cleanup.finish(1);
+    ASSERT_TRUE(waitUntil([&] { return tracker.isScanning(); }));
+    EXPECT_TRUE(tracker.isCleaning()) << "the clean-up ended before its rescan";
+
+    tracker.scan(newer.future(), [&](std::optional<int> r) { applied.append(r.value_or(-1)); });
+    rescan.finish(2); // ignores its cancellation
+    ASSERT_TRUE(waitUntil([&] { return cleaningAtEnd.size() == 1; }));
+    EXPECT_FALSE(tracker.isCleaning()) << "a superseded rescan kept its clean-up running";
+    EXPECT_EQ(cleaningAtEnd, QList<bool>{false}) << "the end was told while the clean-up still counted";
+    EXPECT_TRUE(applied.isEmpty());
+    EXPECT_TRUE(tracker.isScanning());
+    newer.finish(3);
+    ASSERT_TRUE(waitUntil([&] { return !tracker.isScanning(); }));
+    EXPECT_EQ(applied, QList<int>{3});
+}
+
 TEST(OperationTracker, AHoldMayOutliveItsTracker)
 {
     OperationTracker::CleanupHold hold;

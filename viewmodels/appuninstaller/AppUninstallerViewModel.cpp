@@ -659,12 +659,10 @@ void AppUninstallerViewModel::runRemoval(QList<Step> steps, AlertStyle style)
     QList<QFuture<AppRemovalResult>> futures;
     for (const Step &step : std::as_const(steps))
         futures.append(operations().uninstall(step.app, step.includeBundle));
-    QFuture<Results> all = collect(std::move(futures));
-    if (m_recorder)
-        m_recorder->track(CleanCategory::appUninstaller, all.then([](const Results &results) { return removalOf(results); }));
-    m_tracker->clean(all, [this, steps, style](std::optional<Results> results, OperationTracker::CleanupHold hold) {
-        finishRemoval(results.value_or(Results(steps.size())), steps, style, std::move(hold));
-    });
+    m_tracker->cleanRecorded(m_recorder, CleanCategory::appUninstaller, collect(std::move(futures)), removalOf,
+                             [this, steps, style](std::optional<Results> results, OperationTracker::CleanupHold hold) {
+                                 finishRemoval(results.value_or(Results(steps.size())), steps, style, std::move(hold));
+                             });
 }
 
 void AppUninstallerViewModel::runPathRemoval(const InstalledApp &app, const QList<InstalledApp::AssociatedPath> &paths)
@@ -675,15 +673,14 @@ void AppUninstallerViewModel::runPathRemoval(const InstalledApp &app, const QLis
     QFuture<Results> all = operations().removeLeftovers(paths).then([](QFuture<AppRemovalResult> done) {
         return Results{FutureResult::take(done)};
     });
-    if (m_recorder)
-        m_recorder->track(CleanCategory::appUninstaller, all.then([](const Results &results) { return removalOf(results); }));
     const QUuid appID = app.id;
-    m_tracker->clean(all, [this, app, appID](std::optional<Results> results, OperationTracker::CleanupHold hold) {
-        // The list starts again from its default choice, whatever happened.
-        if (m_choices.remove(appID))
-            m_rows->setChoices(m_choices);
-        finishRemoval(results.value_or(Results(1)), {{app, false}}, AlertStyle::paths, std::move(hold));
-    });
+    m_tracker->cleanRecorded(m_recorder, CleanCategory::appUninstaller, all, removalOf,
+                             [this, app, appID](std::optional<Results> results, OperationTracker::CleanupHold hold) {
+                                 // The list starts again from its default choice, whatever happened.
+                                 if (m_choices.remove(appID))
+                                     m_rows->setChoices(m_choices);
+                                 finishRemoval(results.value_or(Results(1)), {{app, false}}, AlertStyle::paths, std::move(hold));
+                             });
 }
 
 void AppUninstallerViewModel::finishRemoval(const Results &results, const QList<Step> &steps, AlertStyle style,
@@ -737,9 +734,7 @@ void AppUninstallerViewModel::finishRemoval(const Results &results, const QList<
 void AppUninstallerViewModel::rescanHolding(OperationTracker::CleanupHold hold, qint64 bytes)
 {
     // The removal counts until its rescan has ended.
-    m_tracker->scan(operations().scan(), [this](std::optional<QList<InstalledApp>> found) { applyScan(std::move(found)); },
-                    [this, hold, bytes]() mutable {
-                        hold.reset();
-                        emit removalEnded(bytes);
-                    });
+    m_tracker->rescan(std::move(hold), operations().scan(),
+                      [this](std::optional<QList<InstalledApp>> found) { applyScan(std::move(found)); },
+                      [this, bytes] { emit removalEnded(bytes); });
 }

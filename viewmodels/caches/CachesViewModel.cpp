@@ -497,14 +497,6 @@ void CachesViewModel::applyScan(std::optional<QList<CacheCategory>> found)
         emit this->selectionChanged();
 }
 
-QFuture<RemovalResult> CachesViewModel::startClean(const QList<CacheCategory> &categories)
-{
-    QFuture<RemovalResult> future = operations().clean(categories);
-    if (m_recorder)
-        m_recorder->track(CleanCategory::caches, future);
-    return future;
-}
-
 void CachesViewModel::setLastCleanedBytes(qint64 bytes)
 {
     if (bytes == m_lastCleanedBytes)
@@ -520,21 +512,25 @@ void CachesViewModel::cleanSelected()
         if (m_selection.contains(category.id))
             chosen.append(category);
     }
-    m_tracker->clean(startClean(chosen), [this](std::optional<RemovalResult> result, OperationTracker::CleanupHold hold) {
-        if (!result) {
-            emit cleanupFailed();
-            return;
-        }
-        setLastCleanedBytes(result->bytesFreed);
-        m_report->report(*result);
-        // The clean-up counts until its rescan has ended.
-        const qint64 bytes = result->bytesFreed;
-        m_tracker->scan(operations().scan(), [this](std::optional<QList<CacheCategory>> found) { applyScan(std::move(found)); },
-                        [this, bytes, hold = std::move(hold)]() mutable {
-                            hold.reset();
-                            emit selectedCleaned(bytes);
-                        });
-    });
+    m_tracker->cleanRecorded(m_recorder, CleanCategory::caches, operations().clean(chosen),
+                             [this](std::optional<RemovalResult> result, OperationTracker::CleanupHold hold) {
+                                 finishCleanSelected(result, std::move(hold));
+                             });
+}
+
+void CachesViewModel::finishCleanSelected(const std::optional<RemovalResult> &result, OperationTracker::CleanupHold hold)
+{
+    if (!result) {
+        emit cleanupFailed();
+        return;
+    }
+    setLastCleanedBytes(result->bytesFreed);
+    m_report->report(*result);
+    // The clean-up counts until its rescan has ended.
+    const qint64 bytes = result->bytesFreed;
+    m_tracker->rescan(std::move(hold), operations().scan(),
+                      [this](std::optional<QList<CacheCategory>> found) { applyScan(std::move(found)); },
+                      [this, bytes] { emit selectedCleaned(bytes); });
 }
 
 void CachesViewModel::cleanCache(const QString &id)
@@ -542,25 +538,29 @@ void CachesViewModel::cleanCache(const QString &id)
     const std::optional<CacheCategory> target = categoryByID(QUuid::fromString(id));
     if (!target)
         return;
-    m_tracker->clean(startClean({*target}), [this, target = *target](std::optional<RemovalResult> result) {
-        if (!result) {
-            emit cleanupFailed();
-            return;
+    m_tracker->cleanRecorded(m_recorder, CleanCategory::caches, operations().clean({*target}),
+                             [this, target = *target](std::optional<RemovalResult> result) { finishCleanCache(target, result); });
+}
+
+void CachesViewModel::finishCleanCache(const CacheCategory &target, const std::optional<RemovalResult> &result)
+{
+    if (!result) {
+        emit cleanupFailed();
+        return;
+    }
+    m_report->report(*result);
+    if (result->removedAll()) {
+        // The folder is empty now: its row goes, and so does any row of a folder inside it
+        // (the crash reports inside the logs), also in a list from a scan that ran before.
+        // A folder with items left keeps its row.
+        QList<CacheCategory> kept;
+        for (const CacheCategory &category : m_categories) {
+            if (!Paths::isSameOrInside(category.path, target.path))
+                kept.append(category);
         }
-        m_report->report(*result);
-        if (result->removedAll()) {
-            // The folder is empty now: its row goes, and so does any row of a folder inside it
-            // (the crash reports inside the logs), also in a list from a scan that ran before.
-            // A folder with items left keeps its row.
-            QList<CacheCategory> kept;
-            for (const CacheCategory &category : m_categories) {
-                if (!Paths::isSameOrInside(category.path, target.path))
-                    kept.append(category);
-            }
-            if (kept.size() != m_categories.size())
-                setCategories(std::move(kept));
-            selectionUpdated(m_selection.keepListed(m_categories, idOf));
-        }
-        emit categoryCleaned(result->bytesFreed);
-    });
+        if (kept.size() != m_categories.size())
+            setCategories(std::move(kept));
+        selectionUpdated(m_selection.keepListed(m_categories, idOf));
+    }
+    emit categoryCleaned(result->bytesFreed);
 }

@@ -224,8 +224,9 @@ signals:
 
 private:
     Operations &operations();
-    QFuture<RemovalResult> startClean(const QList<CacheCategory> &categories);
     void applyScan(std::optional<QList<CacheCategory>> found);
+    void finishCleanSelected(const std::optional<RemovalResult> &result, OperationTracker::CleanupHold hold);
+    void finishCleanCache(const CacheCategory &target, const std::optional<RemovalResult> &result);
     void setLastCleanedBytes(qint64 bytes);
     void setCategories(QList<CacheCategory> categories);
     void selectionUpdated(bool changed);

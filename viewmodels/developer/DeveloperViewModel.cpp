@@ -432,11 +432,11 @@ void DeveloperViewModel::quitXcode()
 
 void DeveloperViewModel::scanTargets() { startScan(); }
 
-void DeveloperViewModel::startScan(std::function<void()> ended)
+void DeveloperViewModel::startScan(OperationTracker::CleanupHold hold, std::function<void()> ended)
 {
     recheckBuildTools();
-    m_tracker->scan(operations().scan(), [this](std::optional<QList<DeveloperTarget>> found) { applyScan(std::move(found)); },
-                    std::move(ended));
+    m_tracker->rescan(std::move(hold), operations().scan(),
+                      [this](std::optional<QList<DeveloperTarget>> found) { applyScan(std::move(found)); }, std::move(ended));
 }
 
 void DeveloperViewModel::applyScan(std::optional<QList<DeveloperTarget>> found)
@@ -448,14 +448,6 @@ void DeveloperViewModel::applyScan(std::optional<QList<DeveloperTarget>> found)
     // old one, so nothing selected before can stay selected without a row.
     setTargets(std::move(*found));
     autoSelectTargets();
-}
-
-QFuture<RemovalResult> DeveloperViewModel::startClean(const QList<DeveloperTarget> &targets)
-{
-    QFuture<RemovalResult> future = operations().clean(targets);
-    if (m_recorder)
-        m_recorder->track(CleanCategory::developer, future);
-    return future;
 }
 
 void DeveloperViewModel::setLastCleanedBytes(qint64 bytes)
@@ -473,20 +465,23 @@ void DeveloperViewModel::cleanSelected()
         if (m_selection.contains(target.id))
             chosen.append(target);
     }
-    m_tracker->clean(startClean(chosen), [this](std::optional<RemovalResult> result, OperationTracker::CleanupHold hold) {
-        if (!result) {
-            emit cleanupFailed();
-            return;
-        }
-        setLastCleanedBytes(result->bytesFreed);
-        m_report->report(*result);
-        // The clean-up counts until its rescan has ended.
-        const qint64 bytes = result->bytesFreed;
-        startScan([this, bytes, hold = std::move(hold)]() mutable {
-            hold.reset();
-            emit selectedCleaned(bytes);
-        });
-    });
+    m_tracker->cleanRecorded(m_recorder, CleanCategory::developer, operations().clean(chosen),
+                             [this](std::optional<RemovalResult> result, OperationTracker::CleanupHold hold) {
+                                 finishCleanSelected(result, std::move(hold));
+                             });
+}
+
+void DeveloperViewModel::finishCleanSelected(const std::optional<RemovalResult> &result, OperationTracker::CleanupHold hold)
+{
+    if (!result) {
+        emit cleanupFailed();
+        return;
+    }
+    setLastCleanedBytes(result->bytesFreed);
+    m_report->report(*result);
+    // The clean-up counts until its rescan has ended.
+    const qint64 bytes = result->bytesFreed;
+    startScan(std::move(hold), [this, bytes] { emit selectedCleaned(bytes); });
 }
 
 void DeveloperViewModel::cleanTarget(const QString &id)
@@ -494,24 +489,28 @@ void DeveloperViewModel::cleanTarget(const QString &id)
     const std::optional<DeveloperTarget> target = targetByID(QUuid::fromString(id));
     if (!target)
         return;
-    m_tracker->clean(startClean({*target}), [this, target = *target](std::optional<RemovalResult> result) {
-        if (!result) {
-            emit cleanupFailed();
-            return;
-        }
-        setLastCleanedBytes(result->bytesFreed);
-        m_report->report(*result);
-        // The row goes only when the target is really gone: the engine freed its bytes without
-        // a failure, or nothing is left at its path. A target that was skipped (excluded) or
-        // could not be removed stays listed.
-        const bool cleared = result->bytesFreed > 0 && !result->failedAt(target.path);
-        if (cleared || !FileOps::exists(target.path)) {
-            QList<DeveloperTarget> kept = m_targets;
-            kept.removeIf([&](const DeveloperTarget &t) { return t.id == target.id; });
-            if (kept.size() != m_targets.size())
-                setTargets(std::move(kept));
-            selectionUpdated(m_selection.keepListed(m_targets, idOf));
-        }
-        emit targetCleaned(result->bytesFreed);
-    });
+    m_tracker->cleanRecorded(m_recorder, CleanCategory::developer, operations().clean({*target}),
+                             [this, target = *target](std::optional<RemovalResult> result) { finishCleanTarget(target, result); });
+}
+
+void DeveloperViewModel::finishCleanTarget(const DeveloperTarget &target, const std::optional<RemovalResult> &result)
+{
+    if (!result) {
+        emit cleanupFailed();
+        return;
+    }
+    setLastCleanedBytes(result->bytesFreed);
+    m_report->report(*result);
+    // The row goes only when the target is really gone: the engine freed its bytes without
+    // a failure, or nothing is left at its path. A target that was skipped (excluded) or
+    // could not be removed stays listed.
+    const bool cleared = result->bytesFreed > 0 && !result->failedAt(target.path);
+    if (cleared || !FileOps::exists(target.path)) {
+        QList<DeveloperTarget> kept = m_targets;
+        kept.removeIf([&](const DeveloperTarget &t) { return t.id == target.id; });
+        if (kept.size() != m_targets.size())
+            setTargets(std::move(kept));
+        selectionUpdated(m_selection.keepListed(m_targets, idOf));
+    }
+    emit targetCleaned(result->bytesFreed);
 }

@@ -240,8 +240,10 @@ signals:
 
 private:
     Operations &operations();
-    void startScan(std::function<void()> ended = {});
-    QFuture<RemovalResult> startClean(const QList<DeveloperTarget> &targets);
+    // A scan; after a clean-up it takes over the clean-up's hold.
+    void startScan(OperationTracker::CleanupHold hold = {}, std::function<void()> ended = {});
+    void finishCleanSelected(const std::optional<RemovalResult> &result, OperationTracker::CleanupHold hold);
+    void finishCleanTarget(const DeveloperTarget &target, const std::optional<RemovalResult> &result);
     void applyScan(std::optional<QList<DeveloperTarget>> found);
     void setActiveBuildTools(const QStringList &tools);
     void setLastCleanedBytes(qint64 bytes);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/models/CleanCategory.h"
 #include "core/services/FutureResult.h"
+#include "core/services/RemovalResult.h"
+#include "core/state/ReclaimRecorder.h"
 
 #include <QFuture>
 #include <QObject>
@@ -14,6 +17,7 @@
 //   only the latest started applies its result, and the model is scanning until it ends.
 // - Clean-ups are counted: the model is cleaning while any runs. A clean-up may hand its hold
 //   on to follow-up work (a rescan), and counts until that work lets go of it.
+// - What a clean-up frees goes to the reclaim recorder, where the screen has one.
 // Results come back on the main thread, through FutureResult: absent for a cancelled or failed
 // future. Nothing comes back once the tracker is destroyed; the work itself runs on.
 // Main thread only.
@@ -85,8 +89,39 @@ public:
         });
     }
 
+    // As clean(), and first hands the bytes the clean-up frees to `recorder` (none records
+    // nothing) under `category`: recorded when it finishes, also once this tracker is gone.
+    template <typename Done>
+    void cleanRecorded(ReclaimRecorder *recorder, CleanCategory category, const QFuture<RemovalResult> &future, Done done)
+    {
+        if (recorder)
+            recorder->track(category, future);
+        clean(future, std::move(done));
+    }
+
+    // The same for a clean-up of other results: `freed(const T &)` gives what it freed.
+    template <typename T, typename Freed, typename Done>
+    void cleanRecorded(ReclaimRecorder *recorder, CleanCategory category, const QFuture<T> &future, Freed freed, Done done)
+    {
+        if (recorder)
+            recorder->track(category, QFuture<T>(future).then(std::move(freed)));
+        clean(future, std::move(done));
+    }
+
     // Counts a clean-up from now until the last copy of the returned hold goes.
     CleanupHold holdCleanup();
+
+    // Starts a scan as scan() does that takes over a clean-up's `hold` (an empty one: none): the
+    // clean-up counts until the scan has ended. `ended()` runs once the hold has gone.
+    template <typename T, typename Apply>
+    void rescan(CleanupHold hold, const QFuture<T> &future, Apply apply, std::function<void()> ended = {})
+    {
+        scan(future, std::move(apply), [hold = std::move(hold), ended = std::move(ended)]() mutable {
+            hold.reset();
+            if (ended)
+                ended();
+        });
+    }
 
 signals:
     void isScanningChanged();

@@ -346,18 +346,16 @@ void TrashViewModel::deleteItem(const QString &id)
 
 void TrashViewModel::startDeletion(const QList<FileItem> &items, Deletion deletion)
 {
-    QFuture<RemovalResult> future = operations().remove(items);
-    if (m_recorder)
-        m_recorder->track(CleanCategory::trash, future);
     // The deletion stops counting as soon as its result is stored, before anyone hears of its end.
-    m_tracker->clean(future, [this, items, deletion](std::optional<RemovalResult> result, OperationTracker::CleanupHold hold) {
-        if (!result) {
-            hold.reset();
-            emit cleanupFailed();
-            return;
-        }
-        finishDeletion(items, deletion, *result, std::move(hold));
-    });
+    m_tracker->cleanRecorded(m_recorder, CleanCategory::trash, operations().remove(items),
+                             [this, items, deletion](std::optional<RemovalResult> result, OperationTracker::CleanupHold hold) {
+                                 if (!result) {
+                                     hold.reset();
+                                     emit cleanupFailed();
+                                     return;
+                                 }
+                                 finishDeletion(items, deletion, *result, std::move(hold));
+                             });
 }
 
 void TrashViewModel::finishDeletion(const QList<FileItem> &items, Deletion deletion, const RemovalResult &result,
