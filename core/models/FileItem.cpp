@@ -15,18 +15,19 @@ struct KindRow {
     FileItem::Kind kind;
     const char *title;
     const char *color;
+    const char *symbol;
 };
 
 constexpr KindRow kKinds[] = {
-    {FileItem::Kind::diskImage, "Disk Images", "orange"},
-    {FileItem::Kind::archive, "Archives", "red"},
-    {FileItem::Kind::video, "Videos", "blue"},
-    {FileItem::Kind::audio, "Audio", "pink"},
-    {FileItem::Kind::document, "Documents", "teal"},
-    {FileItem::Kind::image, "Images", "purple"},
-    {FileItem::Kind::application, "Applications", "indigo"},
-    {FileItem::Kind::folder, "Folders", "cyan"},
-    {FileItem::Kind::other, "Other", "secondary"},
+    {FileItem::Kind::diskImage, "Disk Images", "orange", "opticaldiscdrive"},
+    {FileItem::Kind::archive, "Archives", "red", "doc.zipper"},
+    {FileItem::Kind::video, "Videos", "blue", "film"},
+    {FileItem::Kind::audio, "Audio", "pink", "music.note"},
+    {FileItem::Kind::document, "Documents", "teal", "doc.text"},
+    {FileItem::Kind::image, "Images", "purple", "photo"},
+    {FileItem::Kind::application, "Applications", "indigo", "app"},
+    {FileItem::Kind::folder, "Folders", "cyan", "folder.fill"},
+    {FileItem::Kind::other, "Other", "secondary", "doc"},
 };
 
 const QHash<QString, FileItem::Kind> &extensionTable()
@@ -311,6 +312,8 @@ std::optional<FileItem::Kind> fromRawValue(const QString &raw)
 }
 
 QString colorName(FileItem::Kind kind) { return QString::fromUtf8(kKinds[static_cast<int>(kind)].color); }
+
+QString symbol(FileItem::Kind kind) { return QString::fromUtf8(kKinds[static_cast<int>(kind)].symbol); }
 
 } // namespace FileKinds
 

@@ -119,6 +119,8 @@ inline QString title(FileItem::Kind kind) { return rawValue(kind); }
 std::optional<FileItem::Kind> fromRawValue(const QString &raw);
 // The named system colour of the kind in every kind chart ("secondary" is the muted foreground).
 QString colorName(FileItem::Kind kind);
+// The symbol that stands for the kind in file lists.
+QString symbol(FileItem::Kind kind);
 } // namespace FileKinds
 
 size_t qHash(FileItem::Kind kind, size_t seed = 0) noexcept;

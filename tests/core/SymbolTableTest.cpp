@@ -1,5 +1,6 @@
 #include "core/models/CleanCategory.h"
 #include "core/engines/DeveloperCleanEngine.h"
+#include "core/models/FileItem.h"
 #include "core/models/MaintenanceTaskItem.h"
 #include "core/services/SymbolTable.h"
 
@@ -70,6 +71,8 @@ TEST(SymbolTable, EveryDestinationSymbolIsInTheBundledTable)
     for (CleanCategory category : CleanCategories::allCases())
         EXPECT_TRUE(table.contains(CleanCategories::systemImage(category)))
             << CleanCategories::systemImage(category).toStdString();
+    for (FileItem::Kind kind : FileKinds::allCases())
+        EXPECT_TRUE(table.contains(FileKinds::symbol(kind))) << FileKinds::symbol(kind).toStdString();
     // The shared components' own symbols.
     for (const char *name : {"arrow.up.arrow.down", "magnifyingglass", "xmark.circle.fill", "waveform",
                              "checkmark.circle.fill", "arrow.clockwise", "arrow.counterclockwise", "lock.open.fill",

@@ -44,7 +44,7 @@ QVariant DuplicateGroupListModel::data(const QModelIndex &index, int role) const
     case GroupIdRole: return group.id.toString(QUuid::WithoutBraces);
     case Qt::DisplayRole:
     case NameRole: return DuplicatePresentation::groupName(group);
-    case KindSymbolRole: return DuplicatePresentation::kindSymbol(DuplicatePresentation::groupKind(group));
+    case KindSymbolRole: return FileKinds::symbol(DuplicatePresentation::groupKind(group));
     case KindColorRole: return FileKinds::colorName(DuplicatePresentation::groupKind(group));
     case CopiesTextRole: return QLocale(QLocale::English).toString(group.files.size()) + QStringLiteral(" identical copies");
     case WastedTextRole: return QStringLiteral("Wasted: ") + formatBytes(DuplicatePresentation::wastedBytes(group));

@@ -52,7 +52,6 @@ QList<DuplicateGroup> filteredGroups(const QList<DuplicateGroup> &groups, const 
 QString groupName(const DuplicateGroup &group);
 // The kind a group counts under: its first file's, other without files.
 FileItem::Kind groupKind(const DuplicateGroup &group);
-QString kindSymbol(FileItem::Kind kind);
 
 // One segment of the wasted-space bar.
 struct KindSlice {

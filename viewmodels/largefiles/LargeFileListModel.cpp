@@ -26,7 +26,7 @@ QVariant LargeFileListModel::data(const QModelIndex &index, int role) const
     case DateTextRole: return LargeFilePresentation::dateText(row.item.dateModified);
     case KindRole: return QVariant::fromValue(LargeFiles::kindFilterFor(row.kind));
     case KindTitleRole: return FileKinds::title(row.kind);
-    case KindSymbolRole: return LargeFilePresentation::kindSymbol(row.kind);
+    case KindSymbolRole: return FileKinds::symbol(row.kind);
     case KindColorRole: return FileKinds::colorName(row.kind);
     case IsSelectedRole: return m_selected.contains(row.item.id);
     }

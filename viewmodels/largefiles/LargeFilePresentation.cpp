@@ -10,22 +10,6 @@
 
 namespace LargeFilePresentation {
 
-QString kindSymbol(FileItem::Kind kind)
-{
-    switch (kind) {
-    case FileItem::Kind::diskImage: return QStringLiteral("opticaldiscdrive");
-    case FileItem::Kind::archive: return QStringLiteral("doc.zipper");
-    case FileItem::Kind::video: return QStringLiteral("film");
-    case FileItem::Kind::audio: return QStringLiteral("music.note");
-    case FileItem::Kind::document: return QStringLiteral("doc.text");
-    case FileItem::Kind::image: return QStringLiteral("photo");
-    case FileItem::Kind::application: return QStringLiteral("app");
-    case FileItem::Kind::folder: return QStringLiteral("folder.fill");
-    case FileItem::Kind::other: return QStringLiteral("doc");
-    }
-    return QStringLiteral("doc");
-}
-
 QString folderPath(const FileItem &item)
 {
     const QByteArrayView folder = item.folderBytes();

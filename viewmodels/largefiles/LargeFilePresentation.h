@@ -11,8 +11,6 @@
 // design layer's system colour names (Theme.named in QML).
 namespace LargeFilePresentation {
 
-QString kindSymbol(FileItem::Kind kind);
-
 // The folder that holds a file, as a plain path (not percent-encoded).
 QString folderPath(const FileItem &item);
 // The year, the abbreviated month name and the day in the current locale ("Mar 4, 2025").
