@@ -70,7 +70,35 @@ Item {
             compare(view.viewModel.selectedCount, 2)
             mouseClick(child(rowItem(view, 2), "rowName"), 5, 5, Qt.LeftButton, Qt.ShiftModifier)
             compare(view.viewModel.selectedCount, 3, "Shift extends from the last row clicked")
-            compare(child(view, "selectionCount").text, "Selected: 3 item(s)")
+            const summary = child(view, "selectionCount")
+            compare(summary.text, view.viewModel.selectionSummary)
+            verify(summary.text.startsWith("Selected: 3 item(s) ("), "the count and the size on one line")
+            verify(!child(view, "selectionBytes").visible)
+        }
+
+        function test_arrow_keys_and_select_all_reach_the_row_selection() {
+            const view = openScreen()
+            const list = child(view, "largeFilesRows")
+            mouseClick(child(rowItem(view, 0), "rowName"))
+            verify(list.activeFocus, "a click gives the table the keyboard")
+            verify(child(rowItem(view, 0), "rowCurrentOutline").visible)
+            keyClick(Qt.Key_Down)
+            compare(view.viewModel.currentRow, 1)
+            verify(rowItem(view, 1).isSelected && !rowItem(view, 0).isSelected, "Down moves the row alone")
+            verify(child(rowItem(view, 1), "rowCurrentOutline").visible)
+            keyClick(Qt.Key_Up, Qt.ShiftModifier)
+            compare(view.viewModel.selectedCount, 2, "Shift+Up extends from the anchor")
+            mouseClick(child(rowItem(view, 1), "rowCheckbox"))
+            compare(view.viewModel.selectedCount, 1, "the checkbox unticks the highlighted row")
+            verify(!rowItem(view, 1).isSelected)
+
+            keyClick(Qt.Key_A, Qt.ControlModifier)
+            compare(view.viewModel.selectedCount, 3, "Ctrl+A selects every row")
+            view.viewModel.deselectAll()
+            const search = child(view, "largeFilesSearch")
+            mouseClick(search)
+            keyClick(Qt.Key_A, Qt.ControlModifier)
+            compare(view.viewModel.selectedCount, 0, "Ctrl+A in the search field is the field's")
         }
 
         function test_move_to_trash_asks_first_and_removes_the_rows() {

@@ -385,14 +385,24 @@ TEST_F(LargeFilesViewModelTest, SelectionByCheckboxesRowsAndButtonsCountsHiddenF
     vm.toggleSelection(c);
     vm.toggleSelection(c);
     EXPECT_EQ(vm.selectedCount(), 3);
-    vm.setSearchText(QString());
 
-    vm.selectRow(b, false, false, {});
-    EXPECT_EQ(vm.selectedIDs(), QSet<QUuid>{QUuid::fromString(b)}) << "a click selects the row alone";
-    vm.selectRow(a, true, false, {});
-    EXPECT_EQ(vm.selectedCount(), 2) << "Ctrl adds the row";
-    vm.selectRow(idOf("d.zip").toString(), false, true, b);
-    EXPECT_EQ(vm.selectedIDs(), (QSet<QUuid>{idOf("b.iso"), idOf("c.zip"), idOf("d.zip")})) << "Shift takes the range";
+    // The table's row selection writes the whole set, also over the files the filters hide.
+    QSignalSpy currentMoved(&vm, &LargeFilesViewModel::currentRowChanged);
+    vm.selectRow(idOf("d.zip").toString());
+    EXPECT_EQ(vm.selectedIDs(), QSet<QUuid>{idOf("d.zip")}) << "a click selects the row alone";
+    EXPECT_EQ(vm.currentRow(), 1);
+    vm.setSearchText(QString());
+    EXPECT_EQ(vm.currentRow(), 3) << "the current row follows its file";
+    EXPECT_GE(currentMoved.size(), 2);
+    vm.moveCurrentRow(-1, true);
+    vm.moveCurrentRow(-1, true);
+    EXPECT_EQ(vm.selectedIDs(), (QSet<QUuid>{idOf("b.iso"), idOf("c.zip"), idOf("d.zip")})) << "Shift+Up takes the range";
+    vm.selectRow(a, true, false);
+    EXPECT_EQ(vm.selectedCount(), 4) << "Ctrl adds the row";
+    vm.selectRow(b, false, true);
+    EXPECT_EQ(vm.selectedIDs(), (QSet<QUuid>{idOf("a.iso"), idOf("b.iso")})) << "Shift takes the range from the last Ctrl+click";
+    vm.toggleSelection(b);
+    EXPECT_EQ(vm.selectedIDs(), QSet<QUuid>{idOf("a.iso")}) << "the checkbox acts on the same set";
     vm.deselectAll();
     EXPECT_EQ(vm.selectedCount(), 0);
 }

@@ -5,6 +5,7 @@
 #include "viewmodels/shared/CleanupReport.h"
 #include "viewmodels/shared/OperationTracker.h"
 #include "viewmodels/shared/RowListModel.h"
+#include "viewmodels/shared/RowSelection.h"
 #include "viewmodels/shared/SelectionSet.h"
 #include "tests/core/QtPrinters.h"
 #include "tests/support/TempHome.h"
@@ -250,6 +251,107 @@ TEST(SelectionSet, KeepsOnlyListedIdsAfterARescan)
     EXPECT_EQ(selection.ids(), (QSet<QString>{"c"}));
     EXPECT_TRUE(selection.removeAll(rows, idOf));
     EXPECT_TRUE(selection.isEmpty());
+}
+
+// ---- A table's row selection
+
+namespace {
+
+// One pointer or key gesture on a table: a click on a row (with Ctrl and Shift as held) or an
+// arrow key (step -1 for Up, +1 for Down, with Shift as held).
+struct Gesture {
+    QString row;
+    int step = 0;
+    bool ctrl = false;
+    bool shift = false;
+};
+Gesture click(const char *row) { return {QString::fromLatin1(row)}; }
+Gesture ctrlClick(const char *row) { return {QString::fromLatin1(row), 0, true}; }
+Gesture shiftClick(const char *row) { return {QString::fromLatin1(row), 0, false, true}; }
+Gesture ctrlShiftClick(const char *row) { return {QString::fromLatin1(row), 0, true, true}; }
+Gesture down(bool shift = false) { return {{}, 1, false, shift}; }
+Gesture up(bool shift = false) { return {{}, -1, false, shift}; }
+
+// Plays the gestures over `rows`; every gesture must say whether it changed the selection.
+void play(RowSelection<QString> &table, SelectionSet<QString> &selection, const QStringList &rows,
+          const QList<Gesture> &gestures)
+{
+    const auto idOf = [](const QString &id) { return id; };
+    for (const Gesture &g : gestures) {
+        const QSet<QString> before = selection.ids();
+        const bool changed = g.step != 0 ? table.move(selection, rows, idOf, g.step, g.shift)
+                                         : table.click(selection, rows, idOf, g.row, g.ctrl, g.shift);
+        EXPECT_EQ(changed, selection.ids() != before);
+    }
+}
+
+} // namespace
+
+TEST(RowSelection, ClicksAndArrowKeysWorkLikeADesktopTable)
+{
+    const QStringList rows{"a", "b", "c", "d", "e"};
+    const struct {
+        const char *what;
+        QSet<QString> ticked; // ticked by checkboxes before the gestures
+        QList<Gesture> gestures;
+        QSet<QString> selected;
+        int current;
+    } cases[] = {
+        {"a click selects the row alone", {"a", "e"}, {click("c")}, {"c"}, 2},
+        {"Ctrl+click adds a row", {}, {click("b"), ctrlClick("d")}, {"b", "d"}, 3},
+        {"Ctrl+click keeps ticked rows", {"a"}, {ctrlClick("c")}, {"a", "c"}, 2},
+        {"Ctrl+click takes a selected row out", {}, {click("b"), ctrlClick("b")}, {}, 1},
+        {"Shift+click takes the range down", {}, {click("b"), shiftClick("d")}, {"b", "c", "d"}, 3},
+        {"Shift+click takes the range up", {}, {click("d"), shiftClick("b")}, {"b", "c", "d"}, 1},
+        {"the anchor stays through Shift+clicks", {}, {click("b"), shiftClick("d"), shiftClick("a")}, {"a", "b"}, 0},
+        {"Ctrl+click moves the anchor", {}, {click("a"), ctrlClick("d"), shiftClick("e")}, {"d", "e"}, 4},
+        {"Ctrl+Shift+click adds the range", {"a"}, {ctrlClick("c"), ctrlShiftClick("e")}, {"a", "c", "d", "e"}, 4},
+        {"Shift+click without an anchor is a click", {"a"}, {shiftClick("c"), shiftClick("e")}, {"c", "d", "e"}, 4},
+        {"a click on a row not listed changes nothing", {"a"}, {click("zz")}, {"a"}, -1},
+        {"Down from no current row takes the first", {"c"}, {down()}, {"a"}, 0},
+        {"Up from no current row takes the last", {}, {up()}, {"e"}, 4},
+        {"Down moves the row alone", {}, {click("b"), down(), down()}, {"d"}, 3},
+        {"Down stops at the last row", {}, {click("e"), down()}, {"e"}, 4},
+        {"Up stops at the first row", {}, {click("a"), up()}, {"a"}, 0},
+        {"Shift+Down extends from the anchor", {}, {click("b"), down(true), down(true)}, {"b", "c", "d"}, 3},
+        {"Shift+Up shrinks back toward the anchor", {}, {click("b"), down(true), down(true), up(true)}, {"b", "c"}, 2},
+        {"Shift+Up crosses the anchor", {}, {click("c"), down(true), up(true), up(true)}, {"b", "c"}, 1},
+        {"a plain arrow after Shift collapses", {}, {click("c"), up(true), down()}, {"c"}, 2},
+        {"Shift+arrow after a click range", {}, {click("a"), shiftClick("c"), down(true)}, {"a", "b", "c", "d"}, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        RowSelection<QString> table;
+        SelectionSet<QString> selection;
+        selection.replace(c.ticked);
+        play(table, selection, rows, c.gestures);
+        EXPECT_EQ(selection.ids(), c.selected);
+        EXPECT_EQ(table.currentIndex(rows, [](const QString &id) { return id; }), c.current);
+    }
+}
+
+TEST(RowSelection, TheAnchorAndTheCurrentRowFollowTheirRowsThroughSortsAndFilters)
+{
+    const auto idOf = [](const QString &id) { return id; };
+    RowSelection<QString> table;
+    SelectionSet<QString> selection;
+    play(table, selection, {"a", "b", "c", "d", "e"}, {click("b")});
+
+    const QStringList resorted{"e", "d", "c", "b", "a"};
+    EXPECT_EQ(table.currentIndex(resorted, idOf), 3);
+    play(table, selection, resorted, {shiftClick("d")});
+    EXPECT_EQ(selection.ids(), (QSet<QString>{"b", "c", "d"})) << "the range runs in the rows' new order";
+
+    // The filters hide the anchor: Shift+click is a plain click; they hide the current row:
+    // the arrow keys start again from the first or the last row.
+    const QStringList filtered{"a", "c", "e"};
+    play(table, selection, filtered, {shiftClick("c")});
+    EXPECT_EQ(selection.ids(), QSet<QString>{"c"});
+    EXPECT_EQ(table.anchorIndex(filtered, idOf), 1);
+    play(table, selection, {"a", "e"}, {down()});
+    EXPECT_EQ(selection.ids(), QSet<QString>{"a"});
+    play(table, selection, {}, {down(), up(true)});
+    EXPECT_EQ(selection.ids(), QSet<QString>{"a"}) << "an empty table changes nothing";
 }
 
 // ---- Row list base

@@ -22,6 +22,7 @@ Item {
     property string busyText
     property string summary
     property string summarySymbol
+    property color summaryColor: Theme.primary
     property bool actionEnabled: selectedCount > 0 && !busy
     property alias leadingActions: leadingRow.data
     property alias trailingActions: trailingRow.data
@@ -57,6 +58,7 @@ Item {
                 text: bar.summary !== "" ? bar.summary : "Selected: " + bar.selectedCount + " " + bar.countNoun
                 font.pixelSize: Typography.callout
                 font.weight: Font.Medium
+                color: bar.summary !== "" ? bar.summaryColor : Theme.primary
             }
             DesignText {
                 objectName: "selectionBytes"

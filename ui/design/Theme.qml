@@ -29,6 +29,9 @@ QtObject {
     readonly property color modalDim: dark ? Qt.rgba(0, 0, 0, 0.45) : Qt.rgba(0.05, 0.06, 0.1, 0.22)
     readonly property color hoverFill: alpha(ink, dark ? 0.07 : 0.05)
     readonly property color pressedFill: alpha(ink, dark ? 0.12 : 0.09)
+    // A table's selected rows, and the outline of its current row while it has the keyboard.
+    readonly property color selectedRowFill: alpha(accent, dark ? 0.28 : 0.16)
+    readonly property color currentRowOutline: alpha(accent, 0.6)
 
     // The system colours.
     readonly property color blue: dark ? "#0a84ff" : "#007aff"

@@ -174,6 +174,7 @@ void LargeFilesViewModel::applyFilters()
 {
     m_rows->setRows(LargeFiles::filtered(m_allFiles, m_criteria, now()));
     emit filteredChanged();
+    emit currentRowChanged();
     updateContentState();
 }
 
@@ -273,36 +274,19 @@ void LargeFilesViewModel::toggleSelection(const QUuid &id)
     selectionUpdated(m_selection.toggle(id));
 }
 
-void LargeFilesViewModel::selectRow(const QString &id, bool toggle, bool extend, const QString &anchorId)
+void LargeFilesViewModel::selectRow(const QString &id, bool toggle, bool extend)
 {
-    const QUuid rowId = QUuid::fromString(id);
-    if (rowId.isNull())
-        return;
-    if (toggle) {
-        toggleSelection(rowId);
-        return;
-    }
-    const QList<LargeFile> &rows = m_rows->rows();
-    const auto indexOf = [&](const QUuid &wanted) {
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            if (rows.at(i).item.id == wanted)
-                return i;
-        }
-        return qsizetype(-1);
-    };
-    const qsizetype to = indexOf(rowId);
-    const qsizetype from = extend ? indexOf(QUuid::fromString(anchorId)) : -1;
-    if (to < 0)
-        return;
-    QSet<QUuid> chosen;
-    if (from < 0) {
-        chosen.insert(rowId);
-    } else {
-        for (qsizetype i = std::min(from, to); i <= std::max(from, to); ++i)
-            chosen.insert(rows.at(i).item.id);
-    }
-    selectionUpdated(m_selection.replace(std::move(chosen)));
+    selectionUpdated(m_rowSelection.click(m_selection, m_rows->rows(), idOf, QUuid::fromString(id), toggle, extend));
+    emit currentRowChanged();
 }
+
+void LargeFilesViewModel::moveCurrentRow(int step, bool extend)
+{
+    selectionUpdated(m_rowSelection.move(m_selection, m_rows->rows(), idOf, step, extend));
+    emit currentRowChanged();
+}
+
+int LargeFilesViewModel::currentRow() const { return int(m_rowSelection.currentIndex(m_rows->rows(), idOf)); }
 
 QString LargeFilesViewModel::rowId(int row) const
 {

@@ -6,6 +6,7 @@
 #include "viewmodels/largefiles/LargeFileListModel.h"
 #include "viewmodels/shared/CleanupReport.h"
 #include "viewmodels/shared/OperationTracker.h"
+#include "viewmodels/shared/RowSelection.h"
 #include "viewmodels/shared/ScreenContent.h"
 #include "viewmodels/shared/SelectionSet.h"
 
@@ -67,6 +68,8 @@ class LargeFilesViewModel : public QObject
     Q_PROPERTY(qint64 selectedSize READ selectedSize NOTIFY selectionChanged)
     Q_PROPERTY(QString selectionSummary READ selectionSummary NOTIFY selectionChanged)
     Q_PROPERTY(QString trashSheetTitle READ trashSheetTitle NOTIFY selectionChanged)
+    // The table's current row, the one the arrow keys move from (-1: none, or hidden).
+    Q_PROPERTY(int currentRow READ currentRow NOTIFY currentRowChanged)
     Q_PROPERTY(ScreenContent::State contentState READ contentState NOTIFY contentStateChanged)
     Q_PROPERTY(QString filteredEmptyDescription READ filteredEmptyDescription NOTIFY searchTextChanged)
 
@@ -146,9 +149,12 @@ public:
 
     Q_INVOKABLE void toggleSelection(const QString &id);
     void toggleSelection(const QUuid &id);
-    // The table's own row selection: a plain click selects the row alone, with Ctrl it toggles
-    // the row, with Shift it selects the rows from `anchorId` (a row of the table) to it.
-    Q_INVOKABLE void selectRow(const QString &id, bool toggle, bool extend, const QString &anchorId);
+    // The table's own row selection (see RowSelection): a click on the row `id`, with Ctrl
+    // (`toggle`) and Shift (`extend`) as held.
+    Q_INVOKABLE void selectRow(const QString &id, bool toggle = false, bool extend = false);
+    // Up (-1) or Down (+1) from the current row, with Shift (`extend`) as held.
+    Q_INVOKABLE void moveCurrentRow(int step, bool extend = false);
+    int currentRow() const;
     Q_INVOKABLE void selectAllFiltered();
     // The id of the file in row `row` of the table ("" past its end).
     Q_INVOKABLE QString rowId(int row) const;
@@ -180,6 +186,7 @@ signals:
     void filteredChanged();
     void selectionChanged();
     void contentStateChanged();
+    void currentRowChanged();
     // A move to the Trash ended with the bytes of the files that went.
     void trashFinished(qint64 bytes);
     // A move whose worker gave no result; nothing changed.
@@ -202,6 +209,7 @@ private:
 
     QList<LargeFile> m_allFiles;
     SelectionSet<QUuid> m_selection;
+    RowSelection<QUuid> m_rowSelection;
     LargeFiles::Criteria m_criteria;
     ScreenContent::State m_contentState = ScreenContent::State::Empty;
     LargeFileListModel *m_rows = nullptr;

@@ -20,8 +20,8 @@ Item {
                     return
                 view.done = true
                 fixture.failMoves(view.viewModel, "Permission denied")
-                view.viewModel.selectRow(view.viewModel.rowId(0), false, false, "")
-                view.viewModel.selectRow(view.viewModel.rowId(1), true, false, "")
+                view.viewModel.selectRow(view.viewModel.rowId(0), false, false)
+                view.viewModel.selectRow(view.viewModel.rowId(1), true, false)
                 view.viewModel.trashSelectedFiles()
             }
         }

@@ -19,7 +19,7 @@ Item {
                 if (view.viewModel.isScanning || view.done)
                     return
                 view.done = true
-                view.viewModel.selectRow(view.viewModel.rowId(0), false, false, "")
+                view.viewModel.selectRow(view.viewModel.rowId(0), false, false)
                 fixture.holdScans(view.viewModel)
                 view.viewModel.scanLargeFiles()
             }

@@ -18,8 +18,8 @@ Item {
             function onIsScanningChanged() {
                 if (view.viewModel.isScanning)
                     return
-                view.viewModel.selectRow(view.viewModel.rowId(1), false, false, "")
-                view.viewModel.selectRow(view.viewModel.rowId(3), true, false, "")
+                view.viewModel.selectRow(view.viewModel.rowId(1), false, false)
+                view.viewModel.selectRow(view.viewModel.rowId(3), true, false)
             }
         }
     }

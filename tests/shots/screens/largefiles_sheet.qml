@@ -19,9 +19,9 @@ Item {
                 if (view.viewModel.isScanning || view.done)
                     return
                 view.done = true
-                view.viewModel.selectRow(view.viewModel.rowId(0), false, false, "")
-                view.viewModel.selectRow(view.viewModel.rowId(2), true, false, "")
-                view.viewModel.selectRow(view.viewModel.rowId(5), true, false, "")
+                view.viewModel.selectRow(view.viewModel.rowId(0), false, false)
+                view.viewModel.selectRow(view.viewModel.rowId(2), true, false)
+                view.viewModel.selectRow(view.viewModel.rowId(5), true, false)
                 view.viewModel.searchText = "backup"
                 view.showTrashConfirm = true
             }

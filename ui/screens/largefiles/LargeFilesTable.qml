@@ -5,14 +5,13 @@ import Tallowbracken.ViewModels
 
 // The file table: a header of column titles and one row per searched, filtered and sorted file,
 // in the view model's order (the headers sort nothing; the Sort menu does). Only the rows in
-// view are built. Checkboxes and the row selection (click, Ctrl+click, Shift+click) both act on
-// the view model's one selection.
+// view are built. Checkboxes and the row selection (click, Ctrl+click, Shift+click, Up and Down
+// with or without Shift, Ctrl+A) both act on the view model's one selection; the view model
+// keeps the anchor and the current row.
 Item {
     id: fileTable
 
     required property LargeFilesViewModel viewModel
-    // The row a Shift+click extends from: the last row clicked without Shift.
-    property string anchorId: ""
 
     // Column widths: the name takes what the others leave.
     readonly property real selectionWidth: 26
@@ -53,17 +52,40 @@ Item {
             reuseItems: true
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            // The view model moves the current row; the list only keeps it in view.
+            keyNavigationEnabled: false
+            activeFocusOnTab: true
+
+            Keys.onPressed: (event) => {
+                const extend = (event.modifiers & Qt.ShiftModifier) !== 0
+                if (event.key === Qt.Key_Up || event.key === Qt.Key_Down) {
+                    fileTable.viewModel.moveCurrentRow(event.key === Qt.Key_Up ? -1 : 1, extend)
+                    event.accepted = true
+                } else if (event.matches(StandardKey.SelectAll)) {
+                    fileTable.viewModel.selectAllFiltered()
+                    event.accepted = true
+                }
+            }
+
+            Connections {
+                target: fileTable.viewModel
+                function onCurrentRowChanged() {
+                    if (fileTable.viewModel.currentRow >= 0)
+                        list.positionViewAtIndex(fileTable.viewModel.currentRow, ListView.Contain)
+                }
+            }
 
             delegate: LargeFilesTableRow {
                 id: row
                 width: list.width
                 table: fileTable
+                isCurrent: row.index === fileTable.viewModel.currentRow
+                showsCurrent: list.activeFocus
                 onToggleRequested: fileTable.viewModel.toggleSelection(row.fileId)
                 onRowClicked: (modifiers) => {
-                    const extend = (modifiers & Qt.ShiftModifier) && fileTable.anchorId !== ""
-                    fileTable.viewModel.selectRow(row.fileId, (modifiers & Qt.ControlModifier) !== 0, extend, fileTable.anchorId)
-                    if (!extend)
-                        fileTable.anchorId = row.fileId
+                    list.forceActiveFocus(Qt.MouseFocusReason)
+                    fileTable.viewModel.selectRow(row.fileId, (modifiers & Qt.ControlModifier) !== 0,
+                                                  (modifiers & Qt.ShiftModifier) !== 0)
                 }
                 onPreviewRequested: Desktop.open(row.path)
                 onRevealRequested: Desktop.reveal(row.path)

@@ -6,7 +6,7 @@ import Tallowbracken.ViewModels
 
 // One file of the table: checkbox, kind symbol with the name and its folder, kind badge, date,
 // size, and the preview and show-in-folder buttons (always shown). Rows alternate their
-// background; a selected row is highlighted.
+// background; a selected row is highlighted and the current row outlined.
 Rectangle {
     id: row
 
@@ -22,6 +22,9 @@ Rectangle {
     required property string kindSymbol
     required property string kindColor
     required property bool isSelected
+    // The row the arrow keys move from, outlined while the table has the keyboard.
+    property bool isCurrent: false
+    property bool showsCurrent: false
 
     signal toggleRequested()
     signal rowClicked(int modifiers)
@@ -31,8 +34,17 @@ Rectangle {
     readonly property color tint: Theme.named(kindColor)
 
     implicitHeight: 40
-    color: isSelected ? Theme.alpha(Theme.accent, Theme.dark ? 0.28 : 0.16)
+    color: isSelected ? Theme.selectedRowFill
                       : (index % 2 === 1 ? Theme.alpha(Theme.ink, Theme.dark ? 0.035 : 0.025) : "transparent")
+
+    Rectangle {
+        objectName: "rowCurrentOutline"
+        anchors.fill: parent
+        visible: row.isCurrent && row.showsCurrent
+        color: "transparent"
+        border.width: 1
+        border.color: Theme.currentRowOutline
+    }
 
     // Under the row's controls, which take their own clicks.
     MouseArea {

@@ -97,6 +97,9 @@ ScreenFrame {
     bottomBar.objectName: "largeFilesBottomBar"
     bottomBar.selectedCount: viewModel.selectedCount
     bottomBar.selectedBytes: viewModel.selectedSize
+    // One line: "Selected: 2 item(s) (1.2 GB)".
+    bottomBar.summary: viewModel.selectionSummary
+    bottomBar.summaryColor: Theme.secondary
     bottomBar.actionTitle: "Move to Trash"
     bottomBar.actionSymbol: "trash"
     bottomBar.busy: viewModel.isCleaning
