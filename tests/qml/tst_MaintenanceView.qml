@@ -65,8 +65,9 @@ Item {
             verify(!child(row, "runButton").enabled)
             verify(!child(row, "taskCheckbox").enabled)
             mouseClick(child(view, "selectAll"))
-            compare(child(view, "selectionCount").text, "8 Tasks Selected")
+            compare(child(view, "selectionCount").text, "7 Tasks Selected", "the count and the run agree")
             compare(child(view, "runPipeline").text, "Run 7 Maintenance Tasks")
+            verify(!child(row, "taskCheckbox").isOn, "a task that cannot run is never ticked")
         }
 
         function test_chips_filter_the_rows_and_keep_their_counts() {

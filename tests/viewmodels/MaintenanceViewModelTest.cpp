@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QTimeZone>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -129,6 +130,43 @@ TEST_F(MaintenanceViewModelTest, SelectionPresetsAndCountedTexts)
     EXPECT_EQ(model.selectedTaskIds().size(), 5);
     model.toggleSelection(QStringLiteral("no_such_task"));
     EXPECT_EQ(model.selectedTaskIds().size(), 5);
+}
+
+TEST_F(MaintenanceViewModelTest, ATaskThatCannotRunHereIsNeverSelectedSoBothCountsAgree)
+{
+    engine.unavailable = {QStringLiteral("thin_snapshots"), QStringLiteral("rebuild_quicklook"),
+                          QStringLiteral("verify_disk_integrity")};
+    const struct {
+        const char *what;
+        std::function<void()> act;
+        QStringList selected;
+    } cases[] = {
+        {"the one-click tasks of a new screen", [] {}, {"free_ram", "flush_dns", "clean_diagnostics"}},
+        {"Select All", [this] { model.selectAll(); },
+         {"free_ram", "flush_dns", "clean_diagnostics", "rebuild_launch_services", "reindex_spotlight"}},
+        {"Select Recommended", [this] { model.selectRecommended(); }, {"free_ram", "flush_dns", "clean_diagnostics"}},
+        {"a checkbox of a task that cannot run", [this] {
+             model.deselectAll();
+             model.toggleSelection(QStringLiteral("thin_snapshots"));
+         }, {}},
+        {"a checkbox after a preset named the task", [this] {
+             model.selectAll();
+             model.toggleSelection(QStringLiteral("rebuild_quicklook"));
+             model.toggleSelection(QStringLiteral("reindex_spotlight"));
+         }, {"free_ram", "flush_dns", "clean_diagnostics", "rebuild_launch_services"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        model.selectRecommended();
+        c.act();
+        EXPECT_EQ(model.selectedTaskIds(), c.selected);
+        const QString n = QString::number(c.selected.size());
+        const QString s = c.selected.size() == 1 ? QString() : QStringLiteral("s");
+        EXPECT_EQ(model.selectionCountText(), n + " Task" + s + " Selected");
+        EXPECT_EQ(model.pipelineButtonText(), "Run " + n + " Maintenance Task" + s);
+        for (const QString &id : engine.unavailable)
+            EXPECT_FALSE(model.task(id).value("isSelected").toBool()) << id.toStdString();
+    }
 }
 
 TEST_F(MaintenanceViewModelTest, PipelineRunsInOrderSkipsUnavailableTasksAndKeepsGoingAfterAFailure)

@@ -211,7 +211,10 @@ QVariantList MaintenanceViewModel::filters() const
 
 QStringList MaintenanceViewModel::selectedTaskIds() const
 {
-    return sortedByCatalogue(m_selected);
+    QStringList ids;
+    for (const MaintenanceTaskItem &item : selectedTasks())
+        ids << item.id;
+    return ids;
 }
 
 QStringList MaintenanceViewModel::runningTaskIds() const
@@ -239,14 +242,14 @@ QList<MaintenanceTaskItem> MaintenanceViewModel::selectedTasks() const
 {
     QList<MaintenanceTaskItem> out;
     for (const MaintenanceTaskItem &item : MaintenanceTaskItem::catalogue())
-        if (m_selected.contains(item.id) && isAvailable(item.id))
+        if (isSelected(item.id))
             out << item;
     return out;
 }
 
 QString MaintenanceViewModel::selectionCountText() const
 {
-    return MaintenancePresentation::counted(m_selected.size(), QStringLiteral("Task")) + QStringLiteral(" Selected");
+    return MaintenancePresentation::counted(selectedTasks().size(), QStringLiteral("Task")) + QStringLiteral(" Selected");
 }
 
 QString MaintenanceViewModel::pipelineButtonText() const
@@ -275,7 +278,7 @@ QVariantMap MaintenanceViewModel::task(const QString &id) const
                     {QStringLiteral("estimatedDuration"), item->estimatedDuration},
                     {QStringLiteral("isAvailable"), isAvailable(id)},
                     {QStringLiteral("isRunning"), m_running.contains(id)},
-                    {QStringLiteral("isSelected"), m_selected.contains(id)},
+                    {QStringLiteral("isSelected"), isSelected(id)},
                     {QStringLiteral("lastRunText"), MaintenancePresentation::lastRunText(MaintenanceLastRun::lastRunDate(id), now())}};
     const std::optional<TaskResult> last = result(id);
     row.insert(QStringLiteral("hasResult"), last.has_value());
@@ -289,7 +292,7 @@ QVariantMap MaintenanceViewModel::task(const QString &id) const
 
 void MaintenanceViewModel::toggleSelection(const QString &id)
 {
-    if (!MaintenanceTaskItem::find(id))
+    if (!isAvailable(id))
         return;
     if (!m_selected.remove(id))
         m_selected.insert(id);

@@ -101,7 +101,9 @@ public:
 
     QStringList selectedTaskIds() const;
     QStringList runningTaskIds() const;
-    bool isSelected(const QString &id) const { return m_selected.contains(id); }
+    // Whether the task is selected: a task that cannot run here never is, whatever preset
+    // named it, so the selection count and the run button count the same tasks.
+    bool isSelected(const QString &id) const { return m_selected.contains(id) && isAvailable(id); }
     bool isRunning(const QString &id) const { return m_running.contains(id); }
     bool isBatchRunning() const { return m_batchRunning; }
     QString currentBatchTaskTitle() const { return m_currentBatchTaskTitle; }
