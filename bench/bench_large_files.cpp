@@ -210,6 +210,11 @@ int main(int argc, char **argv)
         {"age over a year", [&] { model.setAgeFilter(AgeFilter::OverOneYear); }, [&] { model.setAgeFilter(AgeFilter::AllAges); }},
         {"select all", [&] { model.selectAllFiltered(); }, [&] { model.deselectAll(); }},
         {"deselect all", [&] { model.deselectAll(); }, [&] { model.selectAllFiltered(); }},
+        // The table's row selection: a Shift+click from the first row to the last, and a Down
+        // key from the first row.
+        {"shift-click all rows", [&] { model.selectRow(model.rowId(model.filteredCount() - 1), false, true); },
+         [&] { model.selectRow(model.rowId(0)); }},
+        {"down key", [&] { model.moveCurrentRow(1); }, [&] { model.selectRow(model.rowId(0)); }},
     };
     double worst = 0;
     for (const Change &change : changes) {
