@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QMetaType>
 #include <QObject>
+#include <QString>
 
 // The capacity of one volume as read at one moment.
 struct VolumeCapacity {
@@ -12,6 +13,7 @@ struct VolumeCapacity {
     Q_PROPERTY(qint64 availableForImportant MEMBER availableForImportant CONSTANT)
     Q_PROPERTY(qint64 availableForOpportunistic MEMBER availableForOpportunistic CONSTANT)
     Q_PROPERTY(QDateTime timestamp MEMBER timestamp CONSTANT)
+    Q_PROPERTY(QString fileSystemType MEMBER fileSystemType CONSTANT)
 
 public:
     qint64 totalCapacity = 0;
@@ -19,6 +21,7 @@ public:
     qint64 availableForImportant = 0;     // no purgeable space here: the available bytes
     qint64 availableForOpportunistic = 0; // likewise
     QDateTime timestamp;
+    QString fileSystemType; // "ext4", "btrfs"…; empty when unknown
 
     friend bool operator==(const VolumeCapacity &, const VolumeCapacity &) = default;
 };

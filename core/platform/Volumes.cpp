@@ -195,6 +195,7 @@ CapacityReading readCapacity(const QString &path)
     capacity.availableForImportant = capacity.availableCapacity;
     capacity.availableForOpportunistic = capacity.availableCapacity;
     capacity.timestamp = QDateTime::currentDateTime();
+    capacity.fileSystemType = QString::fromLatin1(storage.fileSystemType());
     reading.capacity = capacity;
     return reading;
 }

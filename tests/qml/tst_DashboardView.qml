@@ -234,7 +234,7 @@ Item {
             d.view.presenter.selectVolume("/media/backup")
             compare(child(d.view, "volumeName").text, "Backup")
             compare(segmentIds(d.view), ["used_system", "free"])
-            compare(child(d.view, "capacitySubtitle").text, "APFS Volume \u2022 50.0 GB Total")
+            compare(child(d.view, "capacitySubtitle").text, "ext4 Volume \u2022 50.0 GB Total")
             compare(child(d.view, "healthText").text, "Healthy \u2022 90% Free")
             const disks = d.view.presenter.disks
             compare(disks.map(disk => disk.isCurrent), [false, true])

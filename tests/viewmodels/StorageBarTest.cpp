@@ -177,8 +177,12 @@ TEST(StorageCardFigures, SharesAreOfTheTotalOrOfOne)
     EXPECT_EQ(StorageBar::segmentHelpText(caches, 100.0 * GB), QStringLiteral("Caches: 3.00 GB (3.0%) \u2022 Click to open"));
     EXPECT_EQ(StorageBar::segmentHelpText(free, 100.0 * GB), QStringLiteral("Available Free: 25.0 GB (25.0%)"));
     EXPECT_EQ(StorageBar::shareOfDiskText(free, 1), QStringLiteral("(2684354560000.0% of disk)"));
-    EXPECT_EQ(StorageBar::capacitySubtitle(std::nullopt), QStringLiteral("APFS Volume"));
-    EXPECT_EQ(StorageBar::capacitySubtitle(capacity(500 * GB, 0)), QStringLiteral("APFS Volume \u2022 500 GB Total"));
+    // The volume's own file system names it; without one it is just a volume.
+    EXPECT_EQ(StorageBar::capacitySubtitle(std::nullopt), QStringLiteral("Volume"));
+    EXPECT_EQ(StorageBar::capacitySubtitle(capacity(500 * GB, 0)), QStringLiteral("Volume \u2022 500 GB Total"));
+    VolumeCapacity btrfs = capacity(500 * GB, 0);
+    btrfs.fileSystemType = QStringLiteral("btrfs");
+    EXPECT_EQ(StorageBar::capacitySubtitle(btrfs), QStringLiteral("btrfs Volume \u2022 500 GB Total"));
 }
 
 TEST(StorageCardFigures, SegmentsAreTheirShareOfTheBarButAtLeastFourWide)

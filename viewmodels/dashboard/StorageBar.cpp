@@ -110,8 +110,10 @@ bool isLowStorage(double share) { return share < 0.15; }
 QString capacitySubtitle(const std::optional<VolumeCapacity> &capacity)
 {
     if (!capacity)
-        return QStringLiteral("APFS Volume");
-    return QStringLiteral("APFS Volume \u2022 ") + formatBytes(capacity->totalCapacity) + QStringLiteral(" Total");
+        return QStringLiteral("Volume");
+    const QString kind = capacity->fileSystemType.isEmpty() ? QStringLiteral("Volume")
+                                                            : capacity->fileSystemType + QStringLiteral(" Volume");
+    return kind + QStringLiteral(" \u2022 ") + formatBytes(capacity->totalCapacity) + QStringLiteral(" Total");
 }
 
 namespace {

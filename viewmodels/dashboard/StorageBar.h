@@ -47,7 +47,8 @@ double freeShare(const std::optional<VolumeCapacity> &capacity);
 // Low below 0.15 (exactly 0.15 is healthy).
 bool isLowStorage(double share);
 
-// "APFS Volume" without a reading, else "APFS Volume • <total> Total".
+// "Volume" without a reading, else "<file system> Volume • <total> Total" ("ext4 Volume • 500 GB
+// Total"; plain "Volume" when the file system is not known).
 QString capacitySubtitle(const std::optional<VolumeCapacity> &capacity);
 // "Caches: 1.50 GB (3.0%)", with " • Click to open" for a segment that opens a screen.
 QString segmentHelpText(const StorageBarSegment &segment, double divisor);
