@@ -25,21 +25,21 @@ QList<MaintenanceTaskItem> buildCatalogue()
              "Thins hidden local APFS Time Machine snapshots that lock up gigabytes of purgeable disk space.",
              "clock.arrow.circlepath", "blue", Category::storage, true, "Fast (~4s)", true),
         item("flush_dns", "Flush DNS Cache",
-             "Clears DirectoryServices resolver cache and signals mDNSResponder to resolve domain lookup issues.",
+             "Clears the DNS resolver's cache and signals the resolver to resolve domain lookup issues.",
              "network", "teal", Category::network, true, "Instant (<1s)", true),
-        item("rebuild_quicklook", "Rebuild QuickLook Cache",
-             "Resets QuickLook and thumbnail generator daemons, resolving stuck previews and thumbnail "
+        item("rebuild_quicklook", "Rebuild Thumbnail Cache",
+             "Resets the thumbnail cache and its generators, resolving stuck previews and thumbnail "
              "glitches in the file manager.",
              "eye.fill", "cyan", Category::system, true, "Fast (~2s)", true),
         item("clean_diagnostics", "Purge Diagnostic Reports",
              "Removes accumulated obsolete app crash dumps (.ips/.crash) and diagnostic logs from "
              "~/Library/Logs/DiagnosticReports.",
              "doc.badge.gearshape.fill", "orange", Category::storage, true, "Fast (~2s)", true),
-        item("rebuild_launch_services", "Rebuild LaunchServices",
+        item("rebuild_launch_services", "Rebuild Application Database",
              "Fixes duplicated or incorrect apps appearing in the file manager's 'Open With' contextual menu.",
              "arrow.triangle.2.circlepath", "orange", Category::system, false, "Moderate (~15s)", false),
-        item("reindex_spotlight", "Reindex Spotlight Search",
-             "Forces Spotlight to re-index internal drive contents, fixing missing search results.",
+        item("reindex_spotlight", "Reindex Desktop Search",
+             "Forces the desktop search to re-index internal drive contents, fixing missing search results.",
              "magnifyingglass", "indigo", Category::system, false, "Slow (~2m)", false),
         item("verify_disk_integrity", "Verify Startup Disk Integrity",
              "Performs a safe, non-destructive check of the APFS container and volume structures to ensure "
