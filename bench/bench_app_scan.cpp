@@ -1,6 +1,7 @@
 // Measures the application scan over a synthetic applications folder and home: many bundles of
 // many small files with their icons, their Library leftovers, launch agents, group containers
 // and orphan folders. Compares the parallel scan with loading the same bundles one by one.
+#include "bench/BenchSupport.h"
 #include "core/engines/AppUninstaller.h"
 #include "core/services/AppIconLoader.h"
 
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <cstdio>
@@ -39,12 +39,10 @@ void writeText(const QString &path, const QByteArray &text)
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
+    const Bench::TempHome home;
     if (!home.isValid())
         return 2;
     // Nothing of the real user's is read: preferences, exclusions and icons follow this home.
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 

@@ -1,5 +1,6 @@
 // Measures the cache and developer scans over a synthetic home folder: many cache folders of
 // many small files, the shape that dominates real Library/Caches trees.
+#include "bench/BenchSupport.h"
 #include "core/engines/CacheEngine.h"
 #include "core/engines/DeveloperCleanEngine.h"
 #include "core/services/FileMeasurement.h"
@@ -9,7 +10,6 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <cstdio>
@@ -47,12 +47,10 @@ qint64 qtWalk(const QString &root)
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
+    const Bench::TempHome home;
     if (!home.isValid())
         return 2;
     // Nothing of the real user's is read: preferences and exclusions follow this home.
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
     QCoreApplication app(argc, argv);
 
     const int folders = 48;

@@ -11,6 +11,7 @@
 // Environment: TALLOWBRACKEN_BENCH_FILES (files in the home; default 200000),
 // TALLOWBRACKEN_BENCH_RUNS (timed scans; default 5), TALLOWBRACKEN_BENCH_DIR (where the home is
 // made; default $TMPDIR or /tmp).
+#include "bench/BenchSupport.h"
 #include "core/services/FutureResult.h"
 #include "viewmodels/duplicates/DuplicatesViewModel.h"
 
@@ -116,19 +117,10 @@ double timeScan(DuplicatesViewModel &model, int *stageUpdates)
     return ms;
 }
 
-template <typename Fn>
-double timeMs(Fn fn)
+void report(const char *what, const std::vector<double> &runs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    fn();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-void report(const char *what, std::vector<double> runs)
-{
-    std::sort(runs.begin(), runs.end());
-    std::printf("  %-48s best %9.2f ms   median %9.2f ms\n", what, runs.front(), runs[runs.size() / 2]);
+    std::printf("  %-48s best %9.2f ms   median %9.2f ms\n", what, *std::min_element(runs.begin(), runs.end()),
+                Bench::median(runs));
 }
 
 // 10,000 groups of 2 to 4 copies, in memory.
@@ -207,17 +199,17 @@ int main(int argc, char **argv)
         std::vector<double> taking, searching, sorting, cards, derived;
         for (int r = 0; r < std::max(1, runs); ++r) {
             taking.push_back(timeScan(model, nullptr));
-            searching.push_back(timeMs([&] { model.setSearchText(QStringLiteral("file12")); }));
-            searching.push_back(timeMs([&] { model.setSearchText(QString()); }));
-            sorting.push_back(timeMs([&] { model.setSortOrder(DuplicatesViewModel::SortOrder::NameAZ); }));
-            sorting.push_back(timeMs([&] { model.setSortOrder(DuplicatesViewModel::SortOrder::WastedSpaceDesc); }));
-            derived.push_back(timeMs([&] {
+            searching.push_back(Bench::timeMs([&] { model.setSearchText(QStringLiteral("file12")); }));
+            searching.push_back(Bench::timeMs([&] { model.setSearchText(QString()); }));
+            sorting.push_back(Bench::timeMs([&] { model.setSortOrder(DuplicatesViewModel::SortOrder::NameAZ); }));
+            sorting.push_back(Bench::timeMs([&] { model.setSortOrder(DuplicatesViewModel::SortOrder::WastedSpaceDesc); }));
+            derived.push_back(Bench::timeMs([&] {
                 (void)model.kindSliceValues();
                 (void)model.selectedSize();
                 (void)model.selectionSummary();
             }));
             DuplicateGroupListModel *rows = model.groups();
-            const double all = timeMs([&] {
+            const double all = Bench::timeMs([&] {
                 for (int i = 0; i < rows->rowCount(); ++i) {
                     for (const int role : rows->roleNames().keys())
                         (void)rows->data(rows->index(i), role);
@@ -230,8 +222,8 @@ int main(int argc, char **argv)
         report("search keystroke (filter and list)", searching);
         report("new sort order", sorting);
         report("waste slices and selection totals", derived);
-        std::sort(cards.begin(), cards.end());
-        std::printf("  %-48s best %9.1f us   median %9.1f us\n", "one card's roles, files included", cards.front(), cards[cards.size() / 2]);
+        std::printf("  %-48s best %9.1f us   median %9.1f us\n", "one card's roles, files included",
+                    *std::min_element(cards.begin(), cards.end()), Bench::median(cards));
     }
     return 0;
 }

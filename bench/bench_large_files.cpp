@@ -5,6 +5,7 @@
 // search, the filters and the sort order over those 50,000 rows, as the main thread does it
 // (goal: under 50 ms each), and the table itself: only the rows in view are built, and a
 // scroll step through it costs what one frame may.
+#include "bench/BenchSupport.h"
 #include "viewmodels/largefiles/LargeFilesViewModel.h"
 
 #include <QCoreApplication>
@@ -17,7 +18,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -35,20 +35,6 @@ Q_IMPORT_QML_PLUGIN(Tallowbracken_ViewModelsPlugin)
 namespace {
 
 constexpr int kLargeFiles = 50000;
-
-// The median of `runs` timings of `work`, in milliseconds.
-double medianMs(int runs, const std::function<void()> &work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
-}
 
 bool makeSparseFile(const QByteArray &path, qint64 size, qint64 ageSeconds)
 {
@@ -144,7 +130,7 @@ void benchTable(LargeFilesViewModel &model)
     // One step of a fast scroll: a third of a page, then the frame drawn.
     const double step = viewHeight / 3;
     double position = 0;
-    const double ms = medianMs(300, [&] {
+    const double ms = Bench::medianMs(300, [&] {
         position = position + step > contentHeight - viewHeight ? 0 : position + step;
         list->setProperty("contentY", position);
         window.grabWindow();
@@ -160,12 +146,9 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
+    const Bench::TempHome home;
     if (!home.isValid())
         return 1;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/.local/share")));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
     QGuiApplication app(argc, argv);
 
     QElapsedTimer timer;
@@ -221,13 +204,9 @@ int main(int argc, char **argv)
         std::vector<double> times;
         for (int run = 0; run < 9; ++run) {
             change.undo();
-            QElapsedTimer once;
-            once.start();
-            change.apply();
-            times.push_back(double(once.nsecsElapsed()) / 1e6);
+            times.push_back(Bench::timeMs(change.apply));
         }
-        std::sort(times.begin(), times.end());
-        const double ms = times.at(times.size() / 2);
+        const double ms = Bench::median(std::move(times));
         worst = std::max(worst, ms);
         std::printf("  %-22s %6.1f ms (median of 9; %d rows shown)\n", change.what, ms, model.filteredCount());
     }

@@ -1,35 +1,20 @@
 // The Smart Clean review of a Trash of 50,000 items (every one of them listed): the analysis up
 // to the review (rows built, every item preselected), then the selection's round trips that the
 // review's buttons and checkboxes make, each followed by the section figures a redraw reads.
+#include "bench/BenchSupport.h"
+#include "core/services/FutureResult.h"
 #include "viewmodels/smartclean/SmartCleanViewModel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPromise>
-#include <QTemporaryDir>
 #include <cstdio>
-
-namespace {
-
-template <typename T>
-QFuture<T> ready(const T &value)
-{
-    QPromise<T> promise;
-    promise.start();
-    promise.addResult(value);
-    promise.finish();
-    return promise.future();
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
+    const Bench::TempHome home;
     if (!home.isValid())
         return 1;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
     QCoreApplication app(argc, argv);
 
     constexpr int itemCount = 50000;
@@ -42,13 +27,13 @@ int main(int argc, char **argv)
     SmartCleanViewModel model;
     model.setHomePath(home.path());
     model.setOperations({
-        [] { return ready(QList<CacheCategory>{}); },
-        [] { return ready(QList<DeveloperTarget>{}); },
-        [items] { return ready(items); },
-        [](const QList<CacheCategory> &) { return ready(RemovalResult{}); },
-        [](const QList<DeveloperTarget> &) { return ready(RemovalResult{}); },
-        [](const QList<FileItem> &) { return ready(RemovalResult{}); },
-        [] { return ready(true); },
+        [] { return FutureResult::ready(QList<CacheCategory>{}); },
+        [] { return FutureResult::ready(QList<DeveloperTarget>{}); },
+        [items] { return FutureResult::ready(items); },
+        [](const QList<CacheCategory> &) { return FutureResult::ready(RemovalResult{}); },
+        [](const QList<DeveloperTarget> &) { return FutureResult::ready(RemovalResult{}); },
+        [](const QList<FileItem> &) { return FutureResult::ready(RemovalResult{}); },
+        [] { return FutureResult::ready(true); },
     });
 
     QElapsedTimer timer;

@@ -6,6 +6,7 @@
 //   - the ranked list of a folder with 10,000 children: building its rows, a filter, and the
 //     reads of one screenful of rows (goal: each under a frame).
 // Environment: TALLOWBRACKEN_BENCH_RUNS (default 5), TALLOWBRACKEN_BENCH_DIR (default $TMPDIR).
+#include "bench/BenchSupport.h"
 #include "core/engines/SpaceLensEngine.h"
 #include "tests/support/SpaceLensTrees.h"
 #include "viewmodels/spacelens/SpaceLensChildListModel.h"
@@ -22,12 +23,6 @@
 #include <vector>
 
 namespace {
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
 
 bool makeTree(const QString &root, int folders, int filesEach)
 {
@@ -87,8 +82,8 @@ int main(int argc, char **argv)
         loop.exec();
         screenMs.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    const double engineMedian = median(engineMs);
-    const double screenMedian = median(screenMs);
+    const double engineMedian = Bench::median(engineMs);
+    const double screenMedian = Bench::median(screenMs);
     std::printf("  choose the folder, first two levels shown: %.1f ms (engine alone %.1f ms, view model adds %.1f ms)\n",
                 screenMedian, engineMedian, screenMedian - engineMedian);
 
@@ -113,8 +108,8 @@ int main(int argc, char **argv)
         viewModel.navigateUp();
         drillUs.push_back(double(timer.nsecsElapsed()) / 1e3);
     }
-    std::printf("  drill into a loaded folder and back: %.1f µs (goal under 16 ms: %s)\n", median(drillUs),
-                median(drillUs) < 16000 ? "met" : "NOT met");
+    std::printf("  drill into a loaded folder and back: %.1f µs (goal under 16 ms: %s)\n", Bench::median(drillUs),
+                Bench::median(drillUs) < 16000 ? "met" : "NOT met");
 
     SpaceLensChildListModel rows;
     std::vector<double> buildMs;
@@ -139,9 +134,11 @@ int main(int argc, char **argv)
         if (sink == 0)
             std::printf("no rows read\n");
     }
+    const double build = Bench::median(buildMs);
+    const double filter = Bench::median(filterMs);
+    const double screenful = Bench::median(screenfulUs);
     std::printf("  ranked list of 10,000 children: rows built %.2f ms, a filter %.2f ms, a screenful of 40 rows read %.1f µs "
                 "(goal under 16 ms each: %s)\n",
-                median(buildMs), median(filterMs), median(screenfulUs),
-                median(buildMs) < 16 && median(filterMs) < 16 && median(screenfulUs) < 16000 ? "met" : "NOT met");
+                build, filter, screenful, build < 16 && filter < 16 && screenful < 16000 ? "met" : "NOT met");
     return 0;
 }

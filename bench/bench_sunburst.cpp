@@ -2,6 +2,7 @@
 // building the rings' geometry (goal: under 5 ms), the two layers painted once per folder, the
 // redraw after a hover change (the overlay of the focused slice and its parent), and hit tests per point, also with
 // a hundred times as many slices to show that they grow with the logarithm of a ring's slices.
+#include "bench/BenchSupport.h"
 #include "viewmodels/spacelens/SunburstGeometry.h"
 #include "viewmodels/spacelens/SunburstPainter.h"
 #include "tests/support/SpaceLensTrees.h"
@@ -15,21 +16,6 @@
 #include <vector>
 
 namespace {
-
-// The median of `runs` timings of `work`, in milliseconds.
-template <typename Work>
-double medianMs(int runs, Work work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
-}
 
 double hitTestNs(const Sunburst::Layout &layout, const Sunburst::Radii &radii)
 {
@@ -65,18 +51,18 @@ int main(int argc, char **argv)
     const qsizetype slices = folder.children.size() * 50;
 
     double covered = 0;
-    const double buildMs = medianMs(51, [&] { covered += Sunburst::Layout(folder).coveredSweep(); });
+    const double buildMs = Bench::medianMs(51, [&] { covered += Sunburst::Layout(folder).coveredSweep(); });
     std::printf("sunburst geometry: %lld slices built in %.3f ms (goal: under 5 ms)\n", static_cast<long long>(slices),
                 buildMs);
 
     SunburstPainter painter;
     painter.setLayout(Sunburst::Layout(folder));
     painter.setSize(size);
-    const double restingMs = medianMs(1, [&] { painter.renderLayer(SunburstPainter::Layer::Resting, 2.0); });
-    const double dimmedMs = medianMs(1, [&] { painter.renderLayer(SunburstPainter::Layer::Dimmed, 2.0); });
+    const double restingMs = Bench::medianMs(1, [&] { painter.renderLayer(SunburstPainter::Layer::Resting, 2.0); });
+    const double dimmedMs = Bench::medianMs(1, [&] { painter.renderLayer(SunburstPainter::Layer::Dimmed, 2.0); });
     const int resting = painter.outlinesBuilt();
     int flip = 0;
-    const double hoverMs = medianMs(51, [&] {
+    const double hoverMs = Bench::medianMs(51, [&] {
         const SpaceLensNode &child = folder.children.at(flip++ % 10);
         painter.renderOverlay(flip % 2 ? child.id : child.children.at(0).id, 2.0);
     });

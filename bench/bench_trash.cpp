@@ -1,6 +1,7 @@
 // Lists and empties a Trash of 100,000 small files in 50 folders inside a temporary home:
 // the size walk of the listing, then permanent deletion through the safety layer (which
 // clears locks before it deletes).
+#include "bench/BenchSupport.h"
 #include "core/engines/TrashManager.h"
 #include "core/platform/FreedesktopTrash.h"
 
@@ -8,17 +9,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <cstdio>
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
+    const Bench::TempHome home;
     if (!home.isValid())
         return 1;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/.local/share")));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
     QCoreApplication app(argc, argv);
 
     constexpr int folders = 50;

@@ -68,6 +68,18 @@ void forEachResult(QObject *context, const QFuture<T> &future, Each each, Done d
     watcher->setFuture(future);
 }
 
+// A finished future of the one result `value` (QtFuture::makeReadyFuture would make a list into
+// as many results).
+template <typename T>
+QFuture<T> ready(const T &value)
+{
+    QPromise<T> promise;
+    promise.start();
+    promise.addResult(value);
+    promise.finish();
+    return promise.future();
+}
+
 // A finished future whose results are `values`, in order (a stream that has ended).
 template <typename T>
 QFuture<T> readyStream(const QList<T> &values)
