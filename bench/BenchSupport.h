@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QByteArray>
+#include "tests/support/HomeEnvironment.h"
+
 #include <QElapsedTimer>
-#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -19,17 +19,8 @@ class TempHome
 public:
     TempHome()
     {
-        if (!m_dir.isValid())
-            return;
-        const QString home = m_dir.path();
-        qputenv("HOME", QFile::encodeName(home));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
-        qputenv("XDG_CACHE_HOME", QFile::encodeName(home + QStringLiteral("/.cache")));
-        qputenv("XDG_STATE_HOME", QFile::encodeName(home + QStringLiteral("/.local/state")));
-        for (const char *name : {"XDG_DESKTOP_DIR", "XDG_DOCUMENTS_DIR", "XDG_DOWNLOAD_DIR", "XDG_PICTURES_DIR",
-                                 "XDG_VIDEOS_DIR", "XDG_MUSIC_DIR"})
-            qunsetenv(name);
+        if (m_dir.isValid())
+            pointHomeEnvironmentAt(m_dir.path());
     }
 
     // False when the folder could not be made (and nothing was pointed anywhere).

@@ -1,6 +1,7 @@
 #include "tests/support/TempHome.h"
 
 #include "core/services/Preferences.h"
+#include "tests/support/HomeEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,14 +11,7 @@ namespace {
 
 void pointEnvironmentAt(const QString &home)
 {
-    qputenv("HOME", QFile::encodeName(home));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(home + QStringLiteral("/.cache")));
-    qputenv("XDG_STATE_HOME", QFile::encodeName(home + QStringLiteral("/.local/state")));
-    for (const char *name : {"XDG_DESKTOP_DIR", "XDG_DOCUMENTS_DIR", "XDG_DOWNLOAD_DIR", "XDG_PICTURES_DIR",
-                             "XDG_VIDEOS_DIR", "XDG_MUSIC_DIR"})
-        qunsetenv(name);
+    pointHomeEnvironmentAt(home);
     QDir().mkpath(home + QStringLiteral("/.config"));
     QDir().mkpath(home + QStringLiteral("/.local/share"));
     Preferences::shared().reload();
