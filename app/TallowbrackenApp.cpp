@@ -1,11 +1,12 @@
 #include "app/TallowbrackenApp.h"
 
+#include "core/services/ApplicationIdentity.h"
 #include "core/services/Preferences.h"
 #include "core/state/AppState.h"
 #include "viewmodels/shared/IconImageProvider.h"
 #include "viewmodels/shell/AppStateAccess.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 
 TallowbrackenApp::TallowbrackenApp()
@@ -28,6 +29,12 @@ void TallowbrackenApp::setApplicationNames()
     QCoreApplication::setOrganizationName(Preferences::organizationName());
     QCoreApplication::setApplicationName(Preferences::applicationName());
     QCoreApplication::setApplicationVersion(QStringLiteral(TALLOWBRACKEN_VERSION));
+    QGuiApplication::setDesktopFileName(ApplicationIdentity::desktopId());
+}
+
+void TallowbrackenApp::setApplicationIcon()
+{
+    QGuiApplication::setWindowIcon(ApplicationIdentity::icon());
 }
 
 void TallowbrackenApp::configureEngine(QQmlApplicationEngine &engine)

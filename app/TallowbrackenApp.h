@@ -20,7 +20,10 @@ public:
     bool start();
     QQmlApplicationEngine &engine() { return *m_engine; }
 
+    // Before the application object: names, version and the desktop entry's id.
     static void setApplicationNames();
+    // Once the application object exists: the icon of every window.
+    static void setApplicationIcon();
     // Adds the import path of the compiled-in QML modules to an engine.
     static void configureEngine(QQmlApplicationEngine &engine);
 

@@ -1,6 +1,7 @@
 #include "viewmodels/shared/IconImageProvider.h"
 
 #include "core/services/AppIconLoader.h"
+#include "core/services/ApplicationIdentity.h"
 
 #include <QHash>
 #include <QMutex>
@@ -56,6 +57,8 @@ QImage IconImageProvider::requestImage(const QString &id, QSize *size, const QSi
                 image = AppIconLoader::iconForBundleID(key, pointSize);
             else if (kind == QLatin1String("path"))
                 image = AppIconLoader::iconForPath(key, pointSize);
+            else if (kind == QLatin1String("application"))
+                image = ApplicationIdentity::iconImage(pointSize * 2);
             else if (kind == QLatin1String("held")) {
                 HeldIcons &held = heldIcons();
                 QMutexLocker lock(&held.mutex);
@@ -79,6 +82,11 @@ void IconImageProvider::install(QQmlEngine *engine)
 QUrl IconImageProvider::bundleIconUrl(const QString &bundleID, int pointSize)
 {
     return iconUrl(QStringLiteral("bundle"), bundleID, pointSize);
+}
+
+QUrl IconImageProvider::applicationIconUrl(int pointSize)
+{
+    return iconUrl(QStringLiteral("application"), ApplicationIdentity::desktopId(), pointSize);
 }
 
 QUrl IconImageProvider::pathIconUrl(const QString &path, int pointSize)
@@ -120,3 +128,5 @@ QUrl IconSources::bundle(const QString &bundleID, int pointSize) const
 }
 
 QUrl IconSources::path(const QString &path, int pointSize) const { return IconImageProvider::pathIconUrl(path, pointSize); }
+
+QUrl IconSources::application(int pointSize) const { return IconImageProvider::applicationIconUrl(pointSize); }

@@ -11,6 +11,7 @@ class QQmlEngine;
 //   image://icon/bundle/<percent-encoded bundle identifier>/<point size>
 //   image://icon/path/<percent-encoded absolute path>/<point size>
 //   image://icon/held/<percent-encoded key>/<point size>
+//   image://icon/application/<desktop id>/<point size> (this program's own icon)
 // The bitmap has twice the point size in pixels. Whoever creates a QML engine installs the
 // provider once (install); the loader is thread-safe, so images may load asynchronously.
 class IconImageProvider : public QQuickImageProvider
@@ -26,6 +27,7 @@ public:
 
     static QUrl bundleIconUrl(const QString &bundleID, int pointSize);
     static QUrl pathIconUrl(const QString &path, int pointSize);
+    static QUrl applicationIconUrl(int pointSize);
 
     // Images a view model already has (an application's icon read by its scan), served under a
     // key of its own until it lets go of them. Thread-safe.
@@ -35,7 +37,8 @@ public:
     static QUrl heldIconUrl(const QString &key, int pointSize);
 };
 
-// The icon addresses for QML: Icons.bundle("com.example.App", 64), Icons.path(path, 32).
+// The icon addresses for QML: Icons.bundle("com.example.App", 64), Icons.path(path, 32),
+// Icons.application(64) for this program's own icon.
 class IconSources : public QObject
 {
     Q_OBJECT
@@ -47,4 +50,5 @@ public:
 
     Q_INVOKABLE QUrl bundle(const QString &bundleID, int pointSize) const;
     Q_INVOKABLE QUrl path(const QString &path, int pointSize) const;
+    Q_INVOKABLE QUrl application(int pointSize) const;
 };

@@ -1,8 +1,9 @@
 import QtQuick
 import Tallowbracken
+import Tallowbracken.ViewModels
 
-// The application's own icon with a soft shadow: sparkles on a blue-to-purple tile. (The desktop
-// has no icon of its own for the program's file, so the application draws its mark itself.)
+// The application's own icon (the desktop entry's: sparkles on a blue-to-purple tile) with a soft
+// shadow under its tile.
 Item {
     id: icon
 
@@ -15,38 +16,21 @@ Item {
     implicitWidth: size
     implicitHeight: size
 
+    // The drawing's tile fills the middle 224 of its 256 units, with 52-unit corners.
     SoftShadow {
-        anchors.fill: tile
-        cornerRadius: tile.radius
+        anchors.fill: parent
+        anchors.margins: icon.size * 16 / 256
+        cornerRadius: icon.size * 52 / 256
         blur: icon.shadowRadius
         offsetY: icon.shadowOffsetY
         color: icon.shadowColor
         strength: icon.shadowStrength
     }
-    Rectangle {
-        id: tile
+    Image {
         anchors.fill: parent
-        anchors.margins: icon.size * 0.06
-        radius: width * 0.23
-        gradient: Gradient {
-            GradientStop { position: 0.0; color: "#3d8bff" }
-            GradientStop { position: 1.0; color: "#8e4de6" }
-        }
-        Rectangle {
-            anchors.fill: parent
-            radius: parent.radius
-            gradient: Gradient {
-                GradientStop { position: 0.0; color: Qt.rgba(1, 1, 1, 0.28) }
-                GradientStop { position: 0.5; color: Qt.rgba(1, 1, 1, 0) }
-            }
-            border.width: Math.max(0.5, icon.size / 128)
-            border.color: Qt.rgba(1, 1, 1, 0.25)
-        }
-        SymbolImage {
-            anchors.centerIn: parent
-            name: "sparkles"
-            size: icon.size * 0.4
-            color: "white"
-        }
+        source: Icons.application(Math.max(16, Math.ceil(icon.size)))
+        sourceSize: Qt.size(Math.ceil(icon.size) * 2, Math.ceil(icon.size) * 2)
+        smooth: true
+        mipmap: true
     }
 }
