@@ -601,18 +601,38 @@ MaintenanceEngine::TaskResult MaintenanceEngine::runRebuildLaunchServices() cons
 
     QStringList log;
     log << QStringLiteral("Running update-desktop-database and update-mime-database to re-scan applications...");
-    const ToolOutput desktop = runProcess(kUpdateDesktopDatabase, {applications});
-    logByLine(log, desktop.output);
-    log << QStringLiteral("Desktop entry database rebuilt (exit code ") + status(desktop.status) + QStringLiteral(").");
-    const ToolOutput types = runProcess(kUpdateMimeDatabase, {mime});
-    logByLine(log, types.output);
-    log << QStringLiteral("Shared MIME database rebuilt (exit code ") + status(types.status) + QStringLiteral(").");
+    // A database the user has no files for (a new home has neither folder) has nothing to rebuild:
+    // it is skipped, not failed. The first tool that fails decides the reported code.
+    int failedStatus = 0;
+    QStringList rebuilt;
+    const auto rebuild = [&](const QString &tool, const QString &folder, const QString &needed, const QString &what) {
+        if (!QFileInfo(needed).isDir()) {
+            log << what + QStringLiteral(" skipped: ") + needed + QStringLiteral(" does not exist, so there is nothing to rebuild.");
+            return;
+        }
+        const ToolOutput run = runProcess(tool, {folder});
+        logByLine(log, run.output);
+        if (run.status == 0) {
+            rebuilt << what;
+            log << what + QStringLiteral(" rebuilt (exit code 0).");
+            return;
+        }
+        log << what + QStringLiteral(" rebuild failed (exit code ") + status(run.status) + QStringLiteral(").");
+        if (failedStatus == 0)
+            failedStatus = run.status;
+    };
+    rebuild(kUpdateDesktopDatabase, applications, applications, QStringLiteral("Desktop entry database"));
+    rebuild(kUpdateMimeDatabase, mime, QDir(mime).filePath(QStringLiteral("packages")), QStringLiteral("Shared MIME database"));
 
-    if (desktop.status != 0 || types.status != 0)
-        return failedResult(taskID, log, desktop.status != 0 ? desktop.status : types.status);
-    return makeResult(taskID,
-                      QStringLiteral("Desktop entry and MIME databases rebuilt. Duplicates in 'Open With' menus resolved."),
-                      log, std::nullopt, QStringLiteral("Database rebuilt"), true);
+    if (failedStatus != 0)
+        return failedResult(taskID, log, failedStatus);
+    if (rebuilt.isEmpty())
+        return makeResult(taskID, QStringLiteral("Nothing to rebuild: there are no desktop entries or file types of your own."),
+                          log, std::nullopt, QStringLiteral("Nothing to rebuild"), true);
+    const QString summary = rebuilt.size() == 2 ? QStringLiteral("Desktop entry and MIME databases rebuilt.")
+                                                : rebuilt.constFirst() + QStringLiteral(" rebuilt.");
+    return makeResult(taskID, summary + QStringLiteral(" Duplicates in 'Open With' menus resolved."), log, std::nullopt,
+                      QStringLiteral("Database rebuilt"), true);
 }
 
 MaintenanceEngine::TaskResult MaintenanceEngine::runReindexSpotlight() const

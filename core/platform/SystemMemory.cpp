@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QHash>
 #include <QList>
+#include <algorithm>
 #include <limits>
 #include <unistd.h>
 
@@ -53,6 +54,8 @@ std::optional<VmStatistics> parseMeminfo(QByteArrayView text)
     for (const char *key : {"Unevictable", "SUnreclaim", "KernelStack", "PageTables"})
         stats.wiredBytes = saturatingAdd(stats.wiredBytes, sizes.value(key));
     stats.compressedBytes = sizes.value("Zswap");
+    if (sizes.contains("MemTotal") && sizes.contains("MemAvailable"))
+        stats.inUseBytes = std::max<qint64>(0, sizes.value("MemTotal") - sizes.value("MemAvailable"));
     return stats;
 }
 

@@ -14,6 +14,8 @@
 //   wired      <- Unevictable + SUnreclaim + KernelStack + PageTables (memory that cannot be
 //                 paged out or reclaimed: locked pages and the kernel's own)
 //   compressed <- Zswap       (the compressed swap cache's pool; 0 without zswap)
+//   in use     <- MemTotal - MemAvailable (what the kernel cannot hand out without swapping;
+//                 the page cache it can drop does not count), when the kernel reports both
 // Thread-safe.
 struct VmStatistics {
     qint64 freeBytes = 0;
@@ -21,6 +23,7 @@ struct VmStatistics {
     qint64 inactiveBytes = 0;
     qint64 wiredBytes = 0;
     qint64 compressedBytes = 0;
+    std::optional<qint64> inUseBytes;
 };
 
 namespace SystemMemory {

@@ -17,6 +17,9 @@ MemoryMonitor::MemoryMonitor(const QString &meminfoPath, QObject *parent)
 
 qint64 MemoryMonitor::usedBytes() const
 {
+    // The kernel's own figure where it gives one: the active lists hold page cache it can drop.
+    if (m_inUseBytes)
+        return *m_inUseBytes;
     // Figures parsed from a damaged file may be huge: saturate rather than overflow.
     qint64 sum = 0;
     for (const qint64 part : {m_activeBytes, m_wiredBytes, m_compressedBytes})
@@ -47,6 +50,7 @@ void MemoryMonitor::refresh()
     assign(m_inactiveBytes, stats->inactiveBytes, &MemoryMonitor::inactiveBytesChanged);
     assign(m_wiredBytes, stats->wiredBytes, &MemoryMonitor::wiredBytesChanged);
     assign(m_compressedBytes, stats->compressedBytes, &MemoryMonitor::compressedBytesChanged);
+    m_inUseBytes = stats->inUseBytes;
     if (usedBytes() != usedBefore)
         emit usedBytesChanged();
 }

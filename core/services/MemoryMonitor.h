@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <optional>
 #include <QString>
 
 // The machine's memory figures in bytes, read only when asked (refresh), never polled.
@@ -27,7 +28,8 @@ public:
     qint64 inactiveBytes() const { return m_inactiveBytes; }
     qint64 wiredBytes() const { return m_wiredBytes; }
     qint64 compressedBytes() const { return m_compressedBytes; }
-    // Active, wired and compressed memory; inactive and free memory are available to use.
+    // Memory in use: MemTotal - MemAvailable where the kernel reports it (the page cache it can
+    // drop is not in use); otherwise active, wired and compressed memory.
     qint64 usedBytes() const;
 
     // Total from the machine; the other five keep their values when the statistics cannot be read.
@@ -52,4 +54,5 @@ private:
     qint64 m_inactiveBytes = 0;
     qint64 m_wiredBytes = 0;
     qint64 m_compressedBytes = 0;
+    std::optional<qint64> m_inUseBytes; // MemTotal - MemAvailable, when the kernel reports it
 };

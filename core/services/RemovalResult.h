@@ -4,10 +4,12 @@
 #include <QMetaType>
 #include <QString>
 
-// One item a clean-up could not remove, and why.
+// One item a clean-up could not remove, and why. `gone`: it was no longer there (another program
+// removed or moved it), so nothing of it is left on disk either.
 struct RemovalFailure {
     QString path;
     QString message;
+    bool gone = false;
 
     friend bool operator==(const RemovalFailure &, const RemovalFailure &) = default;
 };
@@ -20,6 +22,7 @@ struct RemovalResult {
 
     bool removedAll() const { return failures.isEmpty(); }
     void addFailure(const QString &path, const QString &message) { failures.append({path, message}); }
+    void addGone(const QString &path, const QString &message) { failures.append({path, message, true}); }
     // Whether `path` (as given to the clean-up) is among the failures.
     bool failedAt(const QString &path) const;
 

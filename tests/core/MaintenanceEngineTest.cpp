@@ -139,6 +139,9 @@ TEST_F(MaintenanceEngineTest, AnIdOutsideTheCatalogueFailsBeforeAnythingRuns)
 TEST_F(MaintenanceEngineTest, EveryCatalogueIdRunsItsToolsWithTheFixedArguments)
 {
     const QString data = Paths::xdgBaseFolder(Paths::XdgBase::data, home.path());
+    // The application database has something to rebuild only where the user has such files.
+    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/applications")));
+    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/mime/packages")));
     const QList<std::pair<QString, QList<Call>>> expected = {
         {QStringLiteral("free_ram"),
          {{QStringLiteral("/usr/bin/sync"), {}},
@@ -351,11 +354,13 @@ INSTANTIATE_TEST_SUITE_P(
                        "Disk verification finished with exit code %1.", "Volume healthy", "Check logs", true}),
     [](const ::testing::TestParamInfo<SingleToolCase> &info) { return std::string(info.param.name); });
 
-// --- rebuild_launch_services: both databases must rebuild -------------------------------------
+// --- rebuild_launch_services: each database that has files rebuilds -------------------------
 
 TEST_F(MaintenanceEngineTest, LaunchServicesRebuildsBothDatabasesAndFailsWhenEitherFails)
 {
     const QString data = Paths::xdgBaseFolder(Paths::XdgBase::data, home.path());
+    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/applications")));
+    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/mime/packages")));
     MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath, system);
     tools.script(QStringLiteral("/usr/bin/update-desktop-database"), "printf 'scanned\\n\\nwritten\\n'");
     tools.script(QStringLiteral("/usr/bin/update-mime-database"), "exit 0");
@@ -372,11 +377,11 @@ TEST_F(MaintenanceEngineTest, LaunchServicesRebuildsBothDatabasesAndFailsWhenEit
     EXPECT_EQ(result.deltaMetric, QStringLiteral("Database rebuilt"));
     EXPECT_EQ(tools.calls().constLast(), (Call{QStringLiteral("/usr/bin/update-mime-database"), {data + QStringLiteral("/mime")}}));
 
-    // The second tool failing fails the task, and the summary never claims the rebuild.
+    // The second tool failing fails the task; its log line and the summary say it failed.
     tools.script(QStringLiteral("/usr/bin/update-mime-database"), "echo 'no packages folder' >&2\nexit 2");
     result = run(engine, QStringLiteral("rebuild_launch_services"));
     EXPECT_FALSE(result.isSuccess);
-    EXPECT_EQ(result.detailedLogs.constLast(), QStringLiteral("Shared MIME database rebuilt (exit code 2)."));
+    EXPECT_EQ(result.detailedLogs.constLast(), QStringLiteral("Shared MIME database rebuild failed (exit code 2)."));
     EXPECT_EQ(result.detailedLogs.at(result.detailedLogs.size() - 2), QStringLiteral("  > no packages folder"));
     EXPECT_EQ(result.summary, title("rebuild_launch_services") + QStringLiteral(" failed (exit code 2)."));
     EXPECT_EQ(result.deltaMetric, QStringLiteral("Failed"));
@@ -387,6 +392,59 @@ TEST_F(MaintenanceEngineTest, LaunchServicesRebuildsBothDatabasesAndFailsWhenEit
     result = run(engine, QStringLiteral("rebuild_launch_services"));
     EXPECT_FALSE(result.isSuccess);
     EXPECT_EQ(result.summary, title("rebuild_launch_services") + QStringLiteral(" failed (exit code 5)."));
+}
+
+TEST_F(MaintenanceEngineTest, LaunchServicesSkipsADatabaseWhoseFolderDoesNotExist)
+{
+    const QString data = Paths::xdgBaseFolder(Paths::XdgBase::data, home.path());
+    tools.script(QStringLiteral("/usr/bin/update-desktop-database"), "exit 1");
+    tools.script(QStringLiteral("/usr/bin/update-mime-database"), "exit 1");
+    const QString skippedApplications = QStringLiteral("Desktop entry database skipped: ") + data
+                                        + QStringLiteral("/applications does not exist, so there is nothing to rebuild.");
+    const QString skippedTypes = QStringLiteral("Shared MIME database skipped: ") + data
+                                 + QStringLiteral("/mime/packages does not exist, so there is nothing to rebuild.");
+    struct Case {
+        const char *name;
+        bool applications;
+        bool mimePackages;
+        QString lastLog;
+        QString summary;
+        QString metric;
+        qsizetype calls;
+    };
+    const QList<Case> cases = {
+        {"a new home: neither folder", false, false, skippedTypes,
+         QStringLiteral("Nothing to rebuild: there are no desktop entries or file types of your own."),
+         QStringLiteral("Nothing to rebuild"), 0},
+        {"desktop entries only", true, false, skippedTypes,
+         QStringLiteral("Desktop entry database rebuilt. Duplicates in 'Open With' menus resolved."),
+         QStringLiteral("Database rebuilt"), 1},
+        {"file types only", false, true, QStringLiteral("Shared MIME database rebuilt (exit code 0)."),
+         QStringLiteral("Shared MIME database rebuilt. Duplicates in 'Open With' menus resolved."),
+         QStringLiteral("Database rebuilt"), 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(data).removeRecursively();
+        if (c.applications) {
+            ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/applications")));
+        }
+        if (c.mimePackages) {
+            ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/mime/packages")));
+        }
+        // Only a tool that runs may succeed: one run on a missing folder would fail the task.
+        tools.script(QStringLiteral("/usr/bin/update-desktop-database"), c.applications ? "exit 0" : "exit 1");
+        tools.script(QStringLiteral("/usr/bin/update-mime-database"), c.mimePackages ? "exit 0" : "exit 1");
+        MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath, system);
+        const qsizetype before = tools.calls().size();
+        const MaintenanceEngine::TaskResult result = run(engine, QStringLiteral("rebuild_launch_services"));
+        EXPECT_TRUE(result.isSuccess);
+        EXPECT_EQ(result.summary, c.summary);
+        EXPECT_EQ(result.deltaMetric, c.metric);
+        EXPECT_EQ(result.detailedLogs.constLast(), c.lastLog);
+        EXPECT_EQ(result.detailedLogs.contains(skippedApplications), !c.applications);
+        EXPECT_EQ(tools.calls().size() - before, c.calls);
+    }
 }
 
 // --- rebuild_quicklook: the thumbnail cache --------------------------------------------------
@@ -965,6 +1023,9 @@ TEST_F(MaintenanceEngineTest, TasksAndListingsNeverOverlap)
     std::atomic<int> running{0};
     std::atomic<int> mostAtOnce{0};
     std::atomic<int> calls{0};
+    const QString data = Paths::xdgBaseFolder(Paths::XdgBase::data, home.path());
+    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/applications")));
+    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/mime/packages")));
     MaintenanceEngine engine(home.path(), [&](const QString &, const QStringList &, int) {
         const int now = ++running;
         int seen = mostAtOnce.load();

@@ -37,6 +37,8 @@ TEST(SystemMemoryTest, MapsTheKernelFiguresToTheShownRoles)
     EXPECT_EQ(stats->inactiveBytes, 211812 * KiB);
     EXPECT_EQ(stats->wiredBytes, (20344 + 33092 + 2964 + 2016) * KiB);
     EXPECT_EQ(stats->compressedBytes, 1024 * KiB);
+    // In use is what the kernel cannot hand out: most of "Active" here is page cache.
+    EXPECT_EQ(stats->inUseBytes, (24682164 - 24287820) * KiB);
 }
 
 TEST(SystemMemoryTest, OptionalFiguresCountZeroAndTheCoreOnesAreRequired)
@@ -45,6 +47,7 @@ TEST(SystemMemoryTest, OptionalFiguresCountZeroAndTheCoreOnesAreRequired)
     ASSERT_TRUE(bare);
     EXPECT_EQ(bare->wiredBytes, 0);
     EXPECT_EQ(bare->compressedBytes, 0);
+    EXPECT_FALSE(bare->inUseBytes); // an old kernel without MemAvailable
 
     EXPECT_FALSE(SystemMemory::parseMeminfo("MemFree: 10 kB\nActive: 20 kB\n"));
     EXPECT_FALSE(SystemMemory::parseMeminfo(""));
@@ -105,7 +108,7 @@ TEST_F(MemoryMonitorTest, ReadsTheFiguresOnlyWhenAskedAndNotifiesOnlyOfChanges)
     EXPECT_EQ(monitor.inactiveBytes(), 211812 * KiB);
     EXPECT_EQ(monitor.wiredBytes(), 58416 * KiB);
     EXPECT_EQ(monitor.compressedBytes(), 1024 * KiB);
-    EXPECT_EQ(monitor.usedBytes(), (267588 + 58416 + 1024) * KiB);
+    EXPECT_EQ(monitor.usedBytes(), (24682164 - 24287820) * KiB);
     EXPECT_EQ(spies.counts(), QList<qsizetype>({1, 1, 1, 1, 1, 1, 1}));
 
     // Nothing moved: nobody hears of it.
@@ -119,6 +122,18 @@ TEST_F(MemoryMonitorTest, ReadsTheFiguresOnlyWhenAskedAndNotifiesOnlyOfChanges)
     EXPECT_EQ(monitor.inactiveBytes(), 1 * KiB);
     EXPECT_EQ(monitor.freeBytes(), 2 * KiB);
     EXPECT_EQ(spies.counts(), QList<qsizetype>({1, 2, 1, 2, 1, 1, 1}));
+
+    // The page cache grows and shrinks without changing what is in use; less available memory does.
+    home.writeFile(QStringLiteral("meminfo"), QByteArray(kMeminfo).replace("MemAvailable:   24287820", "MemAvailable: 24282164"));
+    monitor.refresh();
+    EXPECT_EQ(monitor.usedBytes(), 400000 * KiB);
+    EXPECT_EQ(spies.used.count(), 2);
+
+    // Without MemAvailable, in use is active, wired and compressed memory.
+    home.writeFile(QStringLiteral("meminfo"), QByteArray(kMeminfo).replace("MemAvailable:   24287820 kB\n", ""));
+    monitor.refresh();
+    EXPECT_EQ(monitor.usedBytes(), (267588 + 58416 + 1024) * KiB);
+    EXPECT_EQ(spies.used.count(), 3);
 }
 
 TEST_F(MemoryMonitorTest, UnreadableStatisticsKeepThePageFiguresButStillSetTheTotal)

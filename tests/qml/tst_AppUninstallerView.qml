@@ -124,9 +124,14 @@ Item {
             const notice = child(screen, "uninstallationNotice")
             tryCompare(notice, "opened", true, 20000)
             verify(screen.viewModel.alertMessage.startsWith("Failed to uninstall "))
+            // The one alert also says what became of the rest.
+            compare(child(notice.contentItem, "noticeOutcome").text, screen.viewModel.alertOutcome)
+            verify(screen.viewModel.alertOutcome !== "")
             mouseClick(child(notice.contentItem, "noticeOK"))
             compare(screen.viewModel.showErrorAlert, false)
-            tryCompare(child(screen, "cleanupFailureSheet"), "opened", true)
+            // No second alert follows the first.
+            verify(!child(screen, "cleanupFailureSheet").visible)
+            verify(!screen.viewModel.cleanupReport.hasFailures)
         }
     }
 }

@@ -181,7 +181,7 @@ Item {
             const sheet = child(view, "cleanupFailureSheet")
             tryCompare(sheet, "opened", true)
             compare(child(sheet.contentItem, "failureTitle").text, "2 Items Could Not Be Removed")
-            compare(child(sheet.contentItem, "failureMessage").text, "Nothing was freed. They are still on disk.")
+            compare(child(sheet.contentItem, "failureMessage").text, "Nothing was freed. 2 items could not be removed and are still on disk.")
             compare(child(sheet.contentItem, "failureList").count, 2)
             compare(view.viewModel.categoryCount, 2)
             compare(App.state.lifetimeBytesReclaimed, before)

@@ -58,6 +58,21 @@ Item {
             verify(!view.viewModel.hasInspectedResult)
         }
 
+        function test_a_refused_result_is_never_shown_in_the_success_colour() {
+            const view = openScreen({ refused: ["free_ram"], snapshots: [] })
+            view.viewModel.runSingleTask("free_ram")
+            tryVerify(() => view.viewModel.task("free_ram").hasResult)
+            view.viewModel.inspectResult("free_ram")
+            const sheet = child(view, "logSheet")
+            tryCompare(sheet, "opened", true)
+            const metric = child(sheet.contentItem, "logMetricText")
+            compare(metric.text, "Permission refused")
+            verify(Qt.colorEqual(metric.color, Theme.orange), "a refusal shows the failure colour, not " + metric.color)
+            verify(!Qt.colorEqual(metric.color, Theme.green))
+            mouseClick(child(sheet.contentItem, "logDone"))
+            tryCompare(sheet, "visible", false)
+        }
+
         function test_unavailable_tasks_cannot_run_or_join_a_pipeline() {
             const view = openScreen({ unavailable: ["verify_disk_integrity"], snapshots: [] })
             const row = child(view, "task_verify_disk_integrity")

@@ -1,3 +1,4 @@
+#include "core/services/ByteFormatter.h"
 #include "viewmodels/appuninstaller/AppUninstallerListModel.h"
 #include "viewmodels/appuninstaller/AppUninstallerRules.h"
 #include "viewmodels/appuninstaller/AppUninstallerViewModel.h"
@@ -432,13 +433,41 @@ TEST_F(HeldViewModelTest, ASingleUninstallRecordsOnlyWhatTheEngineFreed)
         EXPECT_EQ(vm.showErrorAlert(), c.alert);
         if (c.alert) {
             EXPECT_EQ(vm.errorMessage(), QStringLiteral("Failed to uninstall Alpha: Permission denied"));
-            EXPECT_FALSE(vm.cleanupReport()->hasFailures()) << "the alert comes first";
+            // One alert names what failed and what became of the rest; no failure sheet follows.
+            EXPECT_EQ(vm.alertOutcome(), QStringLiteral("The rest (%1) was moved to the Trash.").arg(formatBytes(310)));
             vm.setShowErrorAlert(false);
-            ASSERT_TRUE(vm.cleanupReport()->hasFailures());
-            EXPECT_EQ(vm.cleanupReport()->bytesFreed(), 310);
-            EXPECT_EQ(vm.cleanupReport()->result().failures.first().path, home.filePath("Applications/Alpha.app"));
+            EXPECT_FALSE(vm.cleanupReport()->hasFailures()) << "a second alert after the first";
         }
     }
+}
+
+TEST_F(HeldViewModelTest, AFailedUninstallShowsOneAlertWithWhatBecameOfTheLeftovers)
+{
+    // Flatpak refused to uninstall; the leftovers went, but for one location.
+    Preferences::shared().setValue(QStringLiteral("moveToTrash"), false);
+    load(sample());
+    const InstalledApp alpha = vm.apps().at(0);
+    const QString stuck = home.filePath("Library/Application Support/Alpha");
+    AppRemovalResult result = freed(500);
+    result.error = RemovalError::packageManager(QStringLiteral("flatpak uninstall org.example.Alpha failed (exit code 1)"));
+    result.failures.append({pathOf(Kind::appBundle, 5000, home.filePath("Applications/Alpha.app")), *result.error});
+    result.failures.append({pathOf(Kind::applicationSupport, 300, stuck), RemovalError::fileSystem(QStringLiteral("Permission denied"))});
+    vm.uninstallApp(alpha.id);
+    held.finishRemoval(0, result);
+    endRescan(sample());
+
+    EXPECT_TRUE(vm.showErrorAlert());
+    EXPECT_EQ(vm.errorMessage(), QStringLiteral("Failed to uninstall Alpha: ") + result.error->description());
+    EXPECT_EQ(vm.alertOutcome(), QStringLiteral("The rest (%1) was permanently deleted.\n"
+                                                "1 item could not be removed and is still on disk.\n%2: %3")
+                                     .arg(formatBytes(500), stuck, RemovalError::fileSystem(QStringLiteral("Permission denied")).description()));
+    vm.setShowErrorAlert(false);
+    EXPECT_FALSE(vm.cleanupReport()->hasFailures()) << "no second alert";
+
+    // The batch sheet says what the chosen mode does.
+    EXPECT_TRUE(vm.batchUninstallSubtitle().endsWith("will be permanently deleted."));
+    Preferences::shared().setValue(QStringLiteral("moveToTrash"), true);
+    EXPECT_TRUE(vm.batchUninstallSubtitle().endsWith("will be moved to the Trash."));
 }
 
 TEST_F(HeldViewModelTest, ARemovalRunsAloneUntilItsRescanEnds)
@@ -751,7 +780,7 @@ TEST_F(HeldViewModelTest, ARemovalThatEndsWithoutAResultIsReportedAndRecordsNoth
     endRescan(sample());
     EXPECT_EQ(vm.errorMessage(), QStringLiteral("Failed to uninstall Alpha: The removal ended without a result."));
     EXPECT_TRUE(recorded.isEmpty());
+    EXPECT_EQ(vm.alertOutcome(), QStringLiteral("Nothing else was removed."));
     vm.setShowErrorAlert(false);
-    ASSERT_TRUE(vm.cleanupReport()->hasFailures());
-    EXPECT_EQ(vm.cleanupReport()->result().failures.first().path, vm.apps().at(0).bundlePath());
+    EXPECT_FALSE(vm.cleanupReport()->hasFailures()) << "the alert said it all";
 }

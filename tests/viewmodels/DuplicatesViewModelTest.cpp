@@ -1,3 +1,4 @@
+#include "viewmodels/shared/CleanupReport.h"
 #include "core/platform/FileInfo.h"
 #include "core/platform/FileOps.h"
 #include "viewmodels/duplicates/DuplicateGroupListModel.h"
@@ -283,6 +284,28 @@ TEST_F(DuplicateMovesTest, OnlyUnchangedCopiesMoveAndOnlyWhileTheirGroupKeepsAnU
     EXPECT_TRUE(outcome.removal.failedAt(changedA.path()));
     EXPECT_TRUE(outcome.removal.failedAt(goesB.path()));
     EXPECT_TRUE(QFileInfo::exists(goesB.path()));
+    EXPECT_FALSE(outcome.removal.failures[1].gone) << "a changed copy is still on disk";
+}
+
+TEST_F(DuplicateMovesTest, ACopyRemovedByAnotherProgramIsReportedGoneNotChanged)
+{
+    const FileItem kept = listed("Documents/a", 5000);
+    const FileItem vanished = listed("Downloads/a", 5000);
+    ASSERT_TRUE(QFile::remove(vanished.path()));
+
+    const auto outcome = DuplicateMoves::moveToTrash({{{kept}, {vanished}}}, [](const QString &, QString *) {
+        ADD_FAILURE() << "nothing is left to move";
+        return false;
+    });
+    EXPECT_EQ(outcome.removal.bytesFreed, 0);
+    EXPECT_TRUE(outcome.changed.contains(vanished.id)) << "it leaves its group";
+    ASSERT_EQ(outcome.removal.failures.size(), 1);
+    EXPECT_TRUE(outcome.removal.failures[0].gone);
+    EXPECT_FALSE(outcome.removal.failures[0].message.contains("changed"));
+    CleanupReport report;
+    report.setMovesToTrash(true);
+    report.report(outcome.removal);
+    EXPECT_EQ(report.message(), "Nothing was moved to the Trash. 1 item was already gone.");
 }
 
 TEST_F(DuplicateMovesTest, TheRealMoverPutsTheCopyInTheHomeTrash)

@@ -1,3 +1,4 @@
+#include "core/services/ByteFormatter.h"
 #include "viewmodels/largefiles/LargeFileFilters.h"
 #include "viewmodels/largefiles/LargeFileListModel.h"
 #include "viewmodels/largefiles/LargeFilePresentation.h"
@@ -431,6 +432,10 @@ TEST_F(LargeFilesViewModelTest, AFailedMoveKeepsItsRowAndSaysSoWhileTheOthersGo)
     EXPECT_EQ(vm.fileCount(), 2);
     EXPECT_TRUE(vm.cleanupReport()->hasFailures());
     EXPECT_EQ(vm.cleanupReport()->failureValues().value(0).toMap().value("path"), QStringLiteral("/d/b.iso"));
+    // A move to the Trash says so: nothing was freed yet.
+    EXPECT_EQ(vm.cleanupReport()->message(), QStringLiteral("%1 was moved to the Trash. 1 item could not be moved to the "
+                                                            "Trash and is still where it was.").arg(formatBytes(180'000'000)));
+    EXPECT_EQ(vm.cleanupReport()->title(), QStringLiteral("1 Item Could Not Be Moved to the Trash"));
 }
 
 TEST_F(LargeFilesViewModelTest, AMoveWithoutAResultChangesNothingButSaysSo)

@@ -453,7 +453,7 @@ TEST(CleanupReport, ShowsEachItemLeftAndWhatWasFreed)
     report.report(RemovalResult{2048 * 1024, {{"/h/c/one", "Permission denied"}, {"/h/c/two", "Device or resource busy"}}});
     EXPECT_TRUE(report.hasFailures());
     EXPECT_EQ(report.title(), "2 Items Could Not Be Removed");
-    EXPECT_EQ(report.message(), "2.00 MB was freed. They are still on disk.");
+    EXPECT_EQ(report.message(), "2.00 MB was freed. 2 items could not be removed and are still on disk.");
     const QVariantList failures = report.failureValues();
     ASSERT_EQ(failures.size(), 2);
     EXPECT_EQ(failures[1].toMap().value("path").toString(), "/h/c/two");
@@ -461,7 +461,7 @@ TEST(CleanupReport, ShowsEachItemLeftAndWhatWasFreed)
 
     report.report(RemovalResult{0, {{"/h/c/one", "Permission denied"}}});
     EXPECT_EQ(report.title(), "1 Item Could Not Be Removed");
-    EXPECT_EQ(report.message(), "Nothing was freed. It is still on disk.");
+    EXPECT_EQ(report.message(), "Nothing was freed. 1 item could not be removed and is still on disk.");
 
     report.dismiss();
     EXPECT_FALSE(report.hasFailures());
@@ -472,13 +472,45 @@ TEST(CleanupReport, ShowsEachItemLeftAndWhatWasFreed)
     report.setMovesToTrash(true);
     report.report(RemovalResult{1024, {{"/h/a", "Permission denied"}, {"/h/b", "Read-only file system"}}});
     EXPECT_EQ(report.title(), "2 Items Could Not Be Moved to the Trash");
-    EXPECT_EQ(report.message(), "1.00 KB was moved to the Trash. They are still on disk.");
+    EXPECT_EQ(report.message(), "1.00 KB was moved to the Trash. 2 items could not be moved to the Trash and are still where they were.");
     // A name that is not UTF-8 is shown with its byte written out.
     const QString latin1 = FileNames::decode("/h/c/caf\xE9");
     report.report(RemovalResult{0, {{latin1, latin1 + QStringLiteral(": Permission denied")}}});
     const QVariantMap shown = report.failureValues().value(0).toMap();
     EXPECT_EQ(shown.value("path").toString(), "/h/c/caf\\xE9");
     EXPECT_EQ(shown.value("message").toString(), "/h/c/caf\\xE9: Permission denied");
+}
+
+TEST(CleanupReport, SaysWhatWasDoneAndWhichItemsAreStillOnDiskOrAlreadyGone)
+{
+    const RemovalFailure stuck{"/h/a", "Permission denied"};
+    const RemovalFailure busy{"/h/b", "Device or resource busy"};
+    const RemovalFailure gone{"/h/c", "It is no longer there.", true};
+    struct Case {
+        const char *what;
+        bool movesToTrash;
+        RemovalResult result;
+        const char *message;
+    };
+    const QList<Case> cases{
+        {"one item left, some freed", false, {557056, {stuck}}, "544 KB was freed. 1 item could not be removed and is still on disk."},
+        {"several left, nothing freed", false, {0, {stuck, busy}},
+         "Nothing was freed. 2 items could not be removed and are still on disk."},
+        {"one left, moved", true, {1024, {stuck}},
+         "1.00 KB was moved to the Trash. 1 item could not be moved to the Trash and is still where it was."},
+        {"several left, nothing moved", true, {0, {stuck, busy}},
+         "Nothing was moved to the Trash. 2 items could not be moved to the Trash and are still where they were."},
+        {"gone, not on disk", true, {2048, {gone}}, "2.00 KB was moved to the Trash. 1 item was already gone."},
+        {"gone and left", false, {0, {stuck, gone, gone}},
+         "Nothing was freed. 1 item could not be removed and is still on disk. 2 items were already gone."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CleanupReport report;
+        report.setMovesToTrash(c.movesToTrash);
+        report.report(c.result);
+        EXPECT_EQ(report.message(), QString::fromUtf8(c.message));
+    }
 }
 
 // ---- Recording what clean-ups free

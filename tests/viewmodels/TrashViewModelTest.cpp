@@ -482,7 +482,7 @@ TEST_F(TrashViewModelTest, ASingleDeletionReportsTheManagersBytesNotTheListedSiz
     EXPECT_EQ(deleted.at(1).at(0).toLongLong(), 0);
     EXPECT_EQ(rowNames(), (QStringList{"b"})); // still on disk
     EXPECT_TRUE(vm.selectedIDs().isEmpty());
-    EXPECT_EQ(vm.cleanupReport()->message(), "Nothing was freed. It is still on disk.");
+    EXPECT_EQ(vm.cleanupReport()->message(), "Nothing was freed. 1 item could not be removed and is still on disk.");
     EXPECT_EQ(lastFreed.count(), 0);
     EXPECT_EQ(vm.item(b.id.toString()).value("title").toString(), "Permanently Delete “b”?");
 }

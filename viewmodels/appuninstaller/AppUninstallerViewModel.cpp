@@ -1,5 +1,6 @@
 #include "viewmodels/appuninstaller/AppUninstallerViewModel.h"
 
+#include "core/platform/FileNames.h"
 #include "core/services/ByteFormatter.h"
 #include "core/services/FileRemover.h"
 #include "core/services/FutureResult.h"
@@ -149,10 +150,6 @@ void AppUninstallerViewModel::setShowErrorAlert(bool show)
         return;
     m_showErrorAlert = show;
     emit showErrorAlertChanged();
-    if (!show && m_pendingReport) {
-        const RemovalResult left = *std::exchange(m_pendingReport, std::nullopt);
-        m_report->report(left);
-    }
 }
 
 QString AppUninstallerViewModel::alertMessage() const
@@ -160,8 +157,35 @@ QString AppUninstallerViewModel::alertMessage() const
     return m_errorMessage.isEmpty() ? QStringLiteral("An unexpected error occurred.") : m_errorMessage;
 }
 
-void AppUninstallerViewModel::raiseAlert(const QString &message)
+QString AppUninstallerViewModel::alertOutcomeOf(const RemovalResult &left, const QStringList &named) const
 {
+    const bool permanent = removalIsPermanent();
+    QStringList outcome;
+    if (left.bytesFreed > 0)
+        outcome << (permanent ? QStringLiteral("The rest (%1) was permanently deleted.")
+                              : QStringLiteral("The rest (%1) was moved to the Trash."))
+                       .arg(formatBytes(left.bytesFreed));
+    else
+        outcome << QStringLiteral("Nothing else was removed.");
+    // Locations left behind whose reason the alert's lines do not already give.
+    QStringList unnamed;
+    for (const RemovalFailure &failure : left.failures) {
+        const bool isNamed = std::any_of(named.cbegin(), named.cend(),
+                                         [&](const QString &line) { return line.endsWith(failure.message); });
+        if (!isNamed)
+            unnamed << FileNames::displayName(failure.path) + QStringLiteral(": ") + FileNames::displayName(failure.message);
+    }
+    if (!unnamed.isEmpty())
+        outcome << CleanupReport::stillOnDisk(int(unnamed.size()), !permanent) + u'\n' + unnamed.join(u'\n');
+    return outcome.join(u'\n');
+}
+
+void AppUninstallerViewModel::raiseAlert(const QString &message, const QString &outcome)
+{
+    if (outcome != m_alertOutcome) {
+        m_alertOutcome = outcome;
+        emit errorMessageChanged();
+    }
     setErrorMessage(message);
     if (!m_showErrorAlert) {
         m_showErrorAlert = true;
@@ -455,6 +479,19 @@ bool AppUninstallerViewModel::removalIsPermanent() const
     return !Preferences::shared().boolValue(FileRemover::moveToTrashPreferenceKey(), true);
 }
 
+QString AppUninstallerViewModel::removalFate() const
+{
+    return removalIsPermanent() ? QStringLiteral("permanently deleted. This cannot be undone.")
+                                : QStringLiteral("moved to the Trash.");
+}
+
+QString AppUninstallerViewModel::batchUninstallSubtitle() const
+{
+    return QStringLiteral("All core application binaries and associated data folders (Application Support, sandboxed "
+                          "containers, caches, and preferences) will be ")
+           + (removalIsPermanent() ? QStringLiteral("permanently deleted.") : QStringLiteral("moved to the Trash."));
+}
+
 QVariantMap AppUninstallerViewModel::uninstallSheet(const QString &id) const
 {
     const std::optional<InstalledApp> app = listedApp(id);
@@ -496,8 +533,7 @@ QVariantMap AppUninstallerViewModel::leftoversSheet() const
 {
     if (m_orphans.isEmpty())
         return {};
-    const QString fate = removalIsPermanent() ? QStringLiteral("permanently deleted. This cannot be undone.")
-                                              : QStringLiteral("moved to the Trash.");
+    const QString fate = removalFate();
     return {
         {QStringLiteral("title"), QStringLiteral("Clean All Leftovers?")},
         {QStringLiteral("subtitle"),
@@ -521,8 +557,7 @@ QVariantMap AppUninstallerViewModel::selectedPathsSheet(const QString &appID) co
     const QList<InstalledApp::AssociatedPath> paths = chosenPaths(*app, choice);
     if (paths.isEmpty())
         return {};
-    const QString fate = removalIsPermanent() ? QStringLiteral("permanently deleted. This cannot be undone.")
-                                              : QStringLiteral("moved to the Trash.");
+    const QString fate = removalFate();
     return {
         {QStringLiteral("id"), appID},
         {QStringLiteral("title"), QStringLiteral("Delete Selected Data of %1?").arg(app->name)},
@@ -722,9 +757,7 @@ void AppUninstallerViewModel::finishRemoval(const Results &results, const QList<
         }
     }
     if (!alert.isEmpty()) {
-        // The locations left behind are listed once the alert has been read.
-        m_pendingReport = left.removedAll() ? std::nullopt : std::optional<RemovalResult>(left);
-        raiseAlert(alert);
+        raiseAlert(alert, alertOutcomeOf(left, lines));
     } else {
         m_report->report(left);
     }

@@ -69,6 +69,10 @@ class AppUninstallerViewModel : public QObject
     Q_PROPERTY(bool showErrorAlert READ showErrorAlert WRITE setShowErrorAlert NOTIFY showErrorAlertChanged)
     // The alert's text: the message, or a general one when there is none.
     Q_PROPERTY(QString alertMessage READ alertMessage NOTIFY errorMessageChanged)
+    // Under the alert's text: what became of the rest of the removal (what was moved to the Trash
+    // or deleted, and every location still on disk that the text does not name). One alert says it
+    // all; no failure sheet follows it.
+    Q_PROPERTY(QString alertOutcome READ alertOutcome NOTIFY errorMessageChanged)
 
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     Q_PROPERTY(AppTab selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged)
@@ -142,9 +146,9 @@ public:
     QString errorMessage() const { return m_errorMessage; }
     void setErrorMessage(const QString &message);
     bool showErrorAlert() const { return m_showErrorAlert; }
-    // Lowering the flag (the alert was dismissed) shows what the removal left behind, if anything.
     void setShowErrorAlert(bool show);
     QString alertMessage() const;
+    QString alertOutcome() const { return m_alertOutcome; }
 
     QString searchText() const { return m_searchText; }
     void setSearchText(const QString &text);
@@ -217,6 +221,8 @@ public:
 
     // Whether removals are permanent now ("moveToTrash" off), for the sheets' wording.
     Q_INVOKABLE bool removalIsPermanent() const;
+    // The batch confirmation's subtitle, in the words of the chosen mode (the Trash or for good).
+    Q_INVOKABLE QString batchUninstallSubtitle() const;
     // What the confirmation sheets show, taken when they open so that a rescan cannot change
     // them: {title, subtitle, fileCount, totalSize, confirmTitle, symbol, colorName}, or an
     // empty map when the id names no listed application (or there is nothing to remove).
@@ -243,6 +249,10 @@ signals:
     void removalEnded(qint64 bytesFreed);
 
 private:
+    // "moved to the Trash." or "permanently deleted. This cannot be undone.", as the sheets say it.
+    QString removalFate() const;
+    // The alert's second part for a removal that left `left` behind; `named` are its lines.
+    QString alertOutcomeOf(const RemovalResult &left, const QStringList &named) const;
     struct Step {
         InstalledApp app;
         bool includeBundle = true;
@@ -256,7 +266,7 @@ private:
     void finishRemoval(const QList<std::optional<AppRemovalResult>> &results, const QList<Step> &steps, AlertStyle style,
                        OperationTracker::CleanupHold hold);
     void rescanHolding(OperationTracker::CleanupHold hold, qint64 bytes);
-    void raiseAlert(const QString &message);
+    void raiseAlert(const QString &message, const QString &outcome = {});
     void applyScan(std::optional<QList<InstalledApp>> found);
     void updateRunning();
     void selectionUpdated(bool changed);
@@ -287,7 +297,7 @@ private:
     QString m_errorMessage;
     bool m_showErrorAlert = false;
     // What the last removal left behind, shown once its alert is dismissed.
-    std::optional<RemovalResult> m_pendingReport;
+    QString m_alertOutcome;
 
     ContentState m_contentState = ContentState::Empty;
     AppUninstallerListModel *m_rows = nullptr;

@@ -23,6 +23,7 @@ LargeFilesViewModel::LargeFilesViewModel(QObject *parent)
     , m_report(new CleanupReport(this))
     , m_rows(new LargeFileListModel(this))
 {
+    m_report->setMovesToTrash(true);
     connect(m_tracker, &OperationTracker::isScanningChanged, this, [this] {
         emit isScanningChanged();
         updateContentState();

@@ -5,6 +5,8 @@
 
 #include <QVariantMap>
 
+#include <algorithm>
+
 CleanupReport::CleanupReport(QObject *parent)
     : QObject(parent)
 {
@@ -41,13 +43,32 @@ QString CleanupReport::titleFor(int failureCount, bool movesToTrash)
 
 QString CleanupReport::message() const
 {
-    if (!hasFailures())
-        return {};
-    const QString stays = failureCount() == 1 ? QStringLiteral("It is still on disk.") : QStringLiteral("They are still on disk.");
-    const QString done = m_movesToTrash ? QStringLiteral("moved to the Trash") : QStringLiteral("freed");
-    if (m_result.bytesFreed <= 0)
-        return QStringLiteral("Nothing was %1. ").arg(done) + stays;
-    return QStringLiteral("%1 was %2. ").arg(formatBytes(m_result.bytesFreed), done) + stays;
+    return hasFailures() ? summaryOf(m_result, m_movesToTrash) : QString();
+}
+
+QString CleanupReport::stillOnDisk(int count, bool movesToTrash)
+{
+    if (movesToTrash)
+        return count == 1 ? QStringLiteral("1 item could not be moved to the Trash and is still where it was.")
+                          : QStringLiteral("%1 items could not be moved to the Trash and are still where they were.").arg(count);
+    return count == 1 ? QStringLiteral("1 item could not be removed and is still on disk.")
+                      : QStringLiteral("%1 items could not be removed and are still on disk.").arg(count);
+}
+
+QString CleanupReport::summaryOf(const RemovalResult &result, bool movesToTrash)
+{
+    const QString done = movesToTrash ? QStringLiteral("moved to the Trash") : QStringLiteral("freed");
+    QStringList sentences{result.bytesFreed > 0 ? QStringLiteral("%1 was %2.").arg(formatBytes(result.bytesFreed), done)
+                                                : QStringLiteral("Nothing was %1.").arg(done)};
+    const int gone = int(std::count_if(result.failures.cbegin(), result.failures.cend(),
+                                       [](const RemovalFailure &failure) { return failure.gone; }));
+    const int stays = int(result.failures.size()) - gone;
+    if (stays > 0)
+        sentences << stillOnDisk(stays, movesToTrash);
+    if (gone > 0)
+        sentences << (gone == 1 ? QStringLiteral("1 item was already gone.")
+                                : QStringLiteral("%1 items were already gone.").arg(gone));
+    return sentences.join(u' ');
 }
 
 QVariantList CleanupReport::failureValues() const

@@ -42,7 +42,12 @@ public:
     QString title() const;
     // "1 Item Could Not Be Removed", "3 Items Could Not Be Moved to the Trash".
     static QString titleFor(int failureCount, bool movesToTrash = false);
+    // What was freed or moved, how many items are still on disk and how many were already gone:
+    // "544 KB was freed. 1 item could not be removed and is still on disk."
     QString message() const;
+    static QString summaryOf(const RemovalResult &result, bool movesToTrash = false);
+    // "1 item could not be removed and is still on disk." (moved to the Trash: "…still where it was.")
+    static QString stillOnDisk(int count, bool movesToTrash = false);
     QVariantList failureValues() const;
 
 signals:

@@ -635,10 +635,7 @@ QString SmartCleanViewModel::failureTitle() const
 
 QString SmartCleanViewModel::failureText() const
 {
-    if (m_failureCount == 0)
-        return {};
-    return m_failureCount == 1 ? QStringLiteral("1 item could not be removed and is still on disk.")
-                               : QStringLiteral("%1 items could not be removed and are still on disk.").arg(m_failureCount);
+    return m_failureCount == 0 ? QString() : CleanupReport::stillOnDisk(m_failureCount);
 }
 
 void SmartCleanViewModel::backToDashboard()

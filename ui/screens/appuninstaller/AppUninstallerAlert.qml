@@ -3,8 +3,8 @@ import QtQuick.Layouts
 import Tallowbracken
 import Tallowbracken.ViewModels
 
-// "Uninstallation Notice": what a removal could not do, shown while the view model raises its
-// alert; "OK" (or Escape, or Return) lowers it.
+// "Uninstallation Notice": what a removal could not do and what became of the rest, shown while
+// the view model raises its alert; "OK" (or Escape, or Return) lowers it.
 ShellSheet {
     id: alert
 
@@ -20,6 +20,16 @@ ShellSheet {
         tint: Theme.orange
         title: "Uninstallation Notice"
         message: alert.viewModel ? alert.viewModel.alertMessage : ""
+    }
+    DesignText {
+        objectName: "noticeOutcome"
+        Layout.fillWidth: true
+        visible: text !== ""
+        horizontalAlignment: Text.AlignHCenter
+        text: alert.viewModel ? alert.viewModel.alertOutcome : ""
+        color: Theme.secondary
+        font.pixelSize: Typography.callout
+        wrapMode: Text.Wrap
     }
     ThemedButton {
         objectName: "noticeOK"

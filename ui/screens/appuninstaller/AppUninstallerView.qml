@@ -155,7 +155,8 @@ ScreenFrame {
         objectName: "batchUninstallSheet"
         visible: root.showBatchConfirm
         title: viewModel.batchUninstallTitle
-        subtitle: "All core application binaries and associated data folders (Application Support, sandboxed containers, caches, and preferences) will be permanently deleted."
+        // Read as the sheet opens: the removal mode may have changed in Settings meanwhile.
+        subtitle: root.showBatchConfirm ? viewModel.batchUninstallSubtitle() : ""
         fileCount: viewModel.selectedCount
         totalSize: viewModel.selectedSize
         confirmButtonTitle: "Uninstall Applications"

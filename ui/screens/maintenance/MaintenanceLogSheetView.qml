@@ -100,11 +100,13 @@ Popup {
                 LiquidGlassCapsuleModifier { anchors.fill: parent }
                 DesignText {
                     id: metricText
+                    objectName: "logMetricText"
                     anchors.centerIn: parent
                     text: sheet.result.deltaMetric || ""
                     font.pixelSize: Typography.caption
                     font.weight: Font.Bold
-                    color: Theme.green
+                    // A failure ("Failed", "Permission refused") never wears the success colour.
+                    color: sheet.statusColor
                 }
             }
         }

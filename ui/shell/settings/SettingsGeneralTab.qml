@@ -38,7 +38,7 @@ ColumnLayout {
             DesignText {
                 id: note
                 Layout.fillWidth: true
-                text: "Recommended by Apple HIG. Deleted files can still be recovered until you empty the Trash."
+                text: "Deleted files can still be recovered until you empty the Trash."
                 font.pixelSize: Typography.caption
                 color: Theme.secondary
                 wrapMode: Text.Wrap
