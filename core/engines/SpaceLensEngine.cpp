@@ -31,6 +31,13 @@ QString parentOf(const QString &path)
     return slash == 0 ? QStringLiteral("/") : view.left(slash).toString();
 }
 
+QString withoutTrailingSlash(QString path)
+{
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    return path;
+}
+
 QString childPath(const QString &folder, const std::string &name)
 {
     const QString decoded = FileNames::decode(QByteArray(name.data(), qsizetype(name.size())));
@@ -59,42 +66,33 @@ bool SpaceLensEngine::LinkSet::firstSighting(dev_t device, ino_t inode)
     return m_seen.emplace(device, inode).second;
 }
 
-SpaceLensEngine::SpaceLensEngine()
+SpaceLensEngine::SpaceLensEngine(QString systemRoot)
     : m_hues{QStringLiteral("blue"),  QStringLiteral("purple"), QStringLiteral("pink"), QStringLiteral("red"),
              QStringLiteral("orange"), QStringLiteral("yellow"), QStringLiteral("green"), QStringLiteral("mint"),
              QStringLiteral("teal"),  QStringLiteral("cyan"),   QStringLiteral("indigo")}
+    , m_systemRoot(withoutTrailingSlash(systemRoot))
 {
     m_pool.setMaxThreadCount(2);
 }
 
 SpaceLensEngine::~SpaceLensEngine() { m_pool.waitForDone(); }
 
-const QSet<QString> &SpaceLensEngine::excludedRootPaths()
-{
-    static const QSet<QString> paths{
-        QStringLiteral("/proc"),  QStringLiteral("/sys"),   QStringLiteral("/dev"),
-        QStringLiteral("/run"),   QStringLiteral("/media"), QStringLiteral("/mnt"),
-        QStringLiteral("/net"),   QStringLiteral("/lost+found"), QStringLiteral("/snap"),
-    };
-    return paths;
-}
-
 const QSet<QString> &SpaceLensEngine::skippedRootNames()
 {
     static const QSet<QString> names{
-        QStringLiteral("tmp"),   QStringLiteral("bin"),   QStringLiteral("sbin"), QStringLiteral("lib"),
-        QStringLiteral("lib32"), QStringLiteral("lib64"), QStringLiteral("libx32"),
+        QStringLiteral("proc"),  QStringLiteral("sys"),        QStringLiteral("dev"),  QStringLiteral("run"),
+        QStringLiteral("media"), QStringLiteral("mnt"),        QStringLiteral("net"),  QStringLiteral("lost+found"),
+        QStringLiteral("snap"),  QStringLiteral("bin"),        QStringLiteral("sbin"), QStringLiteral("lib"),
+        QStringLiteral("lib32"), QStringLiteral("lib64"),      QStringLiteral("libx32"),
     };
     return names;
 }
 
-bool SpaceLensEngine::isSkipped(const QString &path)
+bool SpaceLensEngine::isSkipped(const QString &path) const
 {
-    if (ExclusionManager::shared().isExcluded(path))
+    if (ExclusionManager::shared().isUserExcluded(path))
         return true;
-    if (excludedRootPaths().contains(path))
-        return true;
-    return parentOf(path) == QLatin1String("/") && skippedRootNames().contains(lastComponent(path));
+    return parentOf(path) == m_systemRoot && skippedRootNames().contains(lastComponent(path));
 }
 
 qint64 SpaceLensEngine::allocatedSizeOfFile(const QString &path, LinkSet *links)
@@ -208,6 +206,7 @@ std::optional<SpaceLensEngine::Measured> SpaceLensEngine::buildNode(const QStrin
         if (!entries) {
             contents = walked();
         } else {
+            node.childrenLoaded = true;
             for (const auto &entry : *entries) {
                 const QString child = childPath(path, entry.name);
                 if (isSkipped(child))
@@ -227,10 +226,11 @@ SpaceLensNode SpaceLensEngine::scanNow(const QString &root, int maxDepth) const 
 std::optional<SpaceLensNode> SpaceLensEngine::scanUntil(const QString &root, int maxDepth,
                                                         const std::function<bool()> &shouldStop) const
 {
+    const bool wholeDrive = root.isEmpty() || withoutTrailingSlash(root) == m_systemRoot;
     SpaceLensNode node;
     node.id = QUuid::createUuid();
     node.path = root;
-    node.name = (root.isEmpty() || root == QLatin1String("/")) ? QStringLiteral("Entire Drive (/)") : displayName(root);
+    node.name = wholeDrive ? QStringLiteral("Entire Drive (/)") : displayName(root);
     node.isDirectory = true;
     node.color = m_hues.first();
 
@@ -241,11 +241,20 @@ std::optional<SpaceLensNode> SpaceLensEngine::scanUntil(const QString &root, int
         node.size = allocatedSizeOfFile(root, &scan.links);
         return node;
     }
+    node.childrenLoaded = true;
+    struct stat rootStat;
+    const bool rootRead = ::stat(FileNames::encode(root).constData(), &rootStat) == 0;
     QStringList kept;
     for (const auto &entry : *entries) {
         const QString child = childPath(root, entry.name);
-        if (!isSkipped(child))
-            kept.append(child);
+        if (isSkipped(child))
+            continue;
+        // The whole drive is this device: other volumes mounted on it (a separate /home or
+        // /boot, a tmpfs /tmp) are disks of their own.
+        struct stat own;
+        if (wholeDrive && rootRead && ::lstat(FileNames::encode(child).constData(), &own) == 0 && own.st_dev != rootStat.st_dev)
+            continue;
+        kept.append(child);
     }
     std::vector<std::optional<Measured>> built(std::size_t(kept.size()));
     WorkerPool::parallelFor(built.size(), [&](std::size_t i, int) {
@@ -253,8 +262,7 @@ std::optional<SpaceLensNode> SpaceLensEngine::scanUntil(const QString &root, int
     });
     if (scan.stop())
         return std::nullopt;
-    struct stat rootStat;
-    qint64 total = ::stat(FileNames::encode(root).constData(), &rootStat) == 0 ? qint64(rootStat.st_blocks) * 512 : 0;
+    qint64 total = rootRead ? qint64(rootStat.st_blocks) * 512 : 0;
     for (auto &child : built)
         total += adopt(std::move(child), node.children);
     sortAndColour(node.children);

@@ -24,7 +24,14 @@
 // that of everything inside it, so a scan's total is what `du` reports for the same tree with
 // hidden entries left out; a folder whose contents measure nothing is not shown but its own
 // size still counts in its parent's. A file with several hard links counts once per scan, and
-// the measuring walks stay on the device they start on.
+// the measuring walks stay on the device they start on. A folder that was listed says so
+// (`childrenLoaded`); one at the depth limit is measured but not listed, and a scan of it alone
+// lists it.
+// Only the folders the user excluded are left out: the exclusion list's protected system
+// folders are kept from removal, not from measuring. Directly under the system root ("/"
+// unless given) the kernel and device file systems, other volumes' mount points and the links
+// into /usr are left out, and a scan of the whole drive stays on the root's device as
+// `du -x` does, so its total is `du -sxB1 /` over the same entries.
 //
 // Threading: scan() returns a future; scans run on the engine's own threads (two scans may
 // overlap) and measure the root's entries in parallel on the shared worker pool. Cancelling the
@@ -49,7 +56,8 @@ public:
         std::set<std::pair<dev_t, ino_t>> m_seen;
     };
 
-    SpaceLensEngine();
+    // `systemRoot` stands for "/" (tests give a folder of their own).
+    explicit SpaceLensEngine(QString systemRoot = QStringLiteral("/"));
     ~SpaceLensEngine(); // waits for running scans
 
     SpaceLensEngine(const SpaceLensEngine &) = delete;
@@ -61,16 +69,14 @@ public:
     // The same, polling shouldStop before every entry; absent once it answered true.
     std::optional<SpaceLensNode> scanUntil(const QString &root, int maxDepth, const std::function<bool()> &shouldStop) const;
 
-    static bool isSkipped(const QString &path);
+    bool isSkipped(const QString &path) const;
     static qint64 allocatedSizeOfFile(const QString &path, LinkSet *links = nullptr);
     // Everything below the folder (not the folder itself), packages entered; hidden entries and
     // other devices left out. shouldStop is polled before every entry.
     static qint64 directorySize(const QString &path, LinkSet *links = nullptr, const std::function<bool()> &shouldStop = {});
 
-    // Paths that never become nodes: other volumes' mount points, kernel and device file
-    // systems, file-system bookkeeping.
-    static const QSet<QString> &excludedRootPaths();
-    // Names skipped directly under "/": links into /usr and the temporary folder.
+    // Names that never become nodes directly under the system root: kernel and device file
+    // systems, other volumes' mount points, file-system bookkeeping, the links into /usr.
     static const QSet<QString> &skippedRootNames();
 
     const QStringList &hues() const { return m_hues; }
@@ -86,5 +92,6 @@ private:
     static qint64 adopt(std::optional<Measured> &&built, QList<SpaceLensNode> &children);
 
     const QStringList m_hues;
+    const QString m_systemRoot;
     mutable QThreadPool m_pool;
 };

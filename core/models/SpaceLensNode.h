@@ -31,6 +31,11 @@ public:
     QList<SpaceLensNode> children; // largest first; empty for leaves
     QString color;                 // named chart colour (blue, purple, …)
     std::optional<QString> parentPath; // the folder it was found in; absent for a scan's root
+    bool childrenLoaded = false;       // the folder was listed: `children` is all it shows
+
+    // A folder whose children were never listed (it lay at a scan's depth limit): opening it
+    // measures it first.
+    bool needsLoading() const { return isDirectory && children.isEmpty() && !childrenLoaded; }
 
     QUrl url() const { return FileNames::toUrl(path); }
     QString idText() const { return id.toString(QUuid::WithoutBraces); }

@@ -75,9 +75,11 @@ void ExclusionManager::buildFromTextLocked(const QString &text)
     QStringList standardized;
     for (const QString &path : protectedPaths())
         standardized.append(Paths::standardizedPath(path));
+    QStringList user;
     for (const QString &path : decodeEntries(text))
-        standardized.append(Paths::standardizedPath(path));
-    cachedStandardizedPaths = standardized;
+        user.append(Paths::standardizedPath(path));
+    cachedUserPaths = user;
+    cachedStandardizedPaths = standardized + user;
 }
 
 void ExclusionManager::rebuild()
@@ -101,16 +103,15 @@ void ExclusionManager::reloadIfNeeded()
     buildFromTextLocked(text);
 }
 
-QStringList ExclusionManager::snapshot()
+QStringList ExclusionManager::snapshot(bool userOnly)
 {
     QMutexLocker locker(&lock);
     reloadIfNeeded();
-    return cachedStandardizedPaths;
+    return userOnly ? cachedUserPaths : cachedStandardizedPaths;
 }
 
-bool ExclusionManager::isExcludedStandardized(const QString &path)
+bool ExclusionManager::matches(const QStringList &entries, const QString &path)
 {
-    const QStringList entries = snapshot();
     for (const QString &entry : entries) {
         if (path.size() < entry.size())
             continue;
@@ -123,6 +124,10 @@ bool ExclusionManager::isExcludedStandardized(const QString &path)
     }
     return false;
 }
+
+bool ExclusionManager::isExcludedStandardized(const QString &path) { return matches(snapshot(), path); }
+
+bool ExclusionManager::isUserExcluded(const QString &path) { return matches(snapshot(true), Paths::standardizedPath(path)); }
 
 bool ExclusionManager::isExcluded(const QString &path) { return isExcludedStandardized(Paths::standardizedPath(path)); }
 

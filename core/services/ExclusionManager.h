@@ -22,6 +22,9 @@ public:
     bool isExcluded(const QString &path);
     // For callers that already hold a standardised path.
     bool isExcludedStandardized(const QString &standardizedPath);
+    // Only the user's folders: the protected locations guard removals, and measuring walks
+    // still count them.
+    bool isUserExcluded(const QString &path);
 
     QStringList userExclusions();
     QStringList allExclusions();
@@ -38,10 +41,13 @@ private:
     void rebuild();
     void reloadIfNeeded(); // the lock is held by the caller
     void buildFromTextLocked(const QString &text);
-    QStringList snapshot();
+    // The standardised entries; with `userOnly`, the user's folders alone.
+    QStringList snapshot(bool userOnly = false);
+    static bool matches(const QStringList &entries, const QString &standardizedPath);
 
     QMutex lock;
     QString cachedCustomExclusionsJSON;
     QStringList cachedStandardizedPaths;
+    QStringList cachedUserPaths; // the standardised user paths alone
     quint64 seenPreferenceRevision = 0;
 };

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -40,6 +42,24 @@ qint64 diskUsage(const QString &path)
 {
     std::set<std::pair<dev_t, ino_t>> seen;
     return diskUsage(path, seen);
+}
+
+// What `du -sxB1` reports for `path` with `excluded` left out (each an exact path), as du
+// itself measures it; -1 when du cannot be run.
+qint64 duTotal(const QString &path, const QStringList &excluded)
+{
+    const QString du = QStandardPaths::findExecutable(QStringLiteral("du"));
+    if (du.isEmpty())
+        return -1;
+    QStringList arguments{QStringLiteral("-sxB1")};
+    for (const QString &entry : excluded)
+        arguments.append(QStringLiteral("--exclude=") + entry);
+    arguments.append(path);
+    QProcess process;
+    process.start(du, arguments);
+    if (!process.waitForFinished(-1) || process.exitCode() != 0)
+        return -1;
+    return process.readAllStandardOutput().split('\t').value(0).toLongLong();
 }
 
 const SpaceLensNode *child(const SpaceLensNode &node, const QString &name)
@@ -136,6 +156,60 @@ TEST_F(SpaceLensEngineTest, BuildsTwoSizedSortedLevelsAndLeavesOutWhatIsEmptyHid
     ASSERT_TRUE(link);
     EXPECT_TRUE(link->isDirectory);
     EXPECT_EQ(link->size, folder->size);
+}
+
+// A whole drive, with a folder standing in for "/": the system folders that the exclusion list
+// protects from removal are measured like any other, and the total is du's over the same skips
+// (kernel and device file systems, the links into /usr, the folder the user excluded).
+TEST_F(SpaceLensEngineTest, TheWholeDriveMeasuresProtectedSystemFoldersAndTotalsWhatDuCounts)
+{
+    home.writeSizedFile(QStringLiteral("disk/usr/lib/libbig.so"), 400000);
+    home.writeSizedFile(QStringLiteral("disk/usr/share/doc/readme"), 30000);
+    home.writeSizedFile(QStringLiteral("disk/usr/bin/tool"), 20000);
+    home.writeSizedFile(QStringLiteral("disk/boot/vmlinuz"), 300000);
+    home.writeSizedFile(QStringLiteral("disk/home/u/Projects/a/b/c/deep.bin"), 120000);
+    const QString first = home.writeSizedFile(QStringLiteral("disk/home/u/original.bin"), 60000);
+    ASSERT_EQ(::link(QFile::encodeName(first).constData(), QFile::encodeName(root() + QStringLiteral("/home/u/second.bin")).constData()), 0);
+    home.writeSizedFile(QStringLiteral("disk/tmp/scratch.bin"), 50000);
+    home.writeSizedFile(QStringLiteral("disk/var/log/syslog"), 70000);
+    home.writeSizedFile(QStringLiteral("disk/proc/kcore"), 90000);
+    home.writeSizedFile(QStringLiteral("disk/dev/sda"), 10000);
+    home.writeSizedFile(QStringLiteral("disk/run/lock/x"), 5000);
+    home.writeSizedFile(QStringLiteral("disk/srv/excluded/big"), 500000);
+    home.writeSizedFile(QStringLiteral("disk/srv/www/index.html"), 8000);
+    ASSERT_TRUE(QFile::link(QStringLiteral("usr/bin"), root() + QStringLiteral("/bin")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("usr/lib"), root() + QStringLiteral("/lib")));
+    setExclusions({root() + QStringLiteral("/srv/excluded")});
+
+    const SpaceLensEngine drive(root());
+    const SpaceLensNode top = drive.scanNow(root(), 2);
+    EXPECT_EQ(top.name, QStringLiteral("Entire Drive (/)"));
+    const QStringList topNames = names(top);
+    EXPECT_EQ(QSet<QString>(topNames.begin(), topNames.end()),
+              (QSet<QString>{QStringLiteral("usr"), QStringLiteral("boot"), QStringLiteral("home"), QStringLiteral("tmp"),
+                             QStringLiteral("var"), QStringLiteral("srv")}));
+
+    QStringList skipped;
+    for (const char *name : {"proc", "dev", "run", "bin", "lib", "srv/excluded"})
+        skipped.append(root() + u'/' + QString::fromUtf8(name));
+    const qint64 du = duTotal(root(), skipped);
+    ASSERT_GT(du, 0) << "du could not be run";
+    EXPECT_EQ(top.size, du);
+    for (const char *name : {"usr", "boot"}) {
+        const SpaceLensNode *system = child(top, QString::fromUtf8(name));
+        ASSERT_TRUE(system) << name;
+        EXPECT_EQ(system->size, duTotal(system->path, {})) << name;
+    }
+    const SpaceLensNode *usr = child(top, QStringLiteral("usr"));
+    ASSERT_TRUE(usr);
+    EXPECT_EQ(names(*usr), (QStringList{QStringLiteral("lib"), QStringLiteral("share"), QStringLiteral("bin")}));
+
+    // Below the root the same names are ordinary folders, and a folder is no drive.
+    const SpaceLensNode projects = drive.scanNow(root() + QStringLiteral("/home/u"), 2);
+    EXPECT_EQ(projects.name, QStringLiteral("u"));
+    EXPECT_FALSE(drive.isSkipped(root() + QStringLiteral("/home/u/bin")));
+    EXPECT_TRUE(drive.isSkipped(root() + QStringLiteral("/proc")));
+    EXPECT_FALSE(drive.isSkipped(QStringLiteral("/proc"))); // the real one is another engine's
 }
 
 TEST_F(SpaceLensEngineTest, ChildrenAreColouredByPositionFromElevenHues)
@@ -275,6 +349,10 @@ TEST_F(SpaceLensEngineTest, MeasuringWalksStayOnTheirDevice)
     const SpaceLensNode *mounted = child(top, QStringLiteral("mounted"));
     ASSERT_TRUE(mounted);
     EXPECT_GE(mounted->size, 4 * 1024 * 1024);
+    // The whole drive is one device, as `du -x` counts it: a volume mounted on it is a disk of its own.
+    const SpaceLensNode drive = SpaceLensEngine(root()).scanNow(root(), 1);
+    EXPECT_FALSE(child(drive, QStringLiteral("mounted")));
+    EXPECT_EQ(drive.size, allocatedSize(root()) + allocatedSize(root() + QStringLiteral("/own.bin")));
 }
 
 TEST_F(SpaceLensEngineTest, DepthLimitOfOneMakesTheRootsEntriesLeaves)
@@ -296,19 +374,25 @@ void PrintTo(const SkipCase &c, std::ostream *os) { *os << c.path; }
 
 class SpaceLensSkipTest : public TempHomeTest, public ::testing::WithParamInterface<SkipCase> {};
 
-TEST_P(SpaceLensSkipTest, SkipsPseudoFileSystemsOtherVolumesAndRootLinksButKeepsHomes)
+// The exclusion list's protected system folders are kept from removal, not from measuring: only
+// the folders the user excluded are left out of the tree.
+TEST_P(SpaceLensSkipTest, SkipsPseudoFileSystemsOtherVolumesRootLinksAndUserExclusionsOnly)
 {
-    EXPECT_EQ(SpaceLensEngine::isSkipped(QString::fromUtf8(GetParam().path)), GetParam().skipped);
+    setExclusions({QStringLiteral("/srv/excluded")});
+    EXPECT_EQ(SpaceLensEngine().isSkipped(QString::fromUtf8(GetParam().path)), GetParam().skipped);
+    setExclusions({});
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, SpaceLensSkipTest,
                          ::testing::Values(SkipCase{"/proc", true}, SkipCase{"/sys", true}, SkipCase{"/dev", true},
                                            SkipCase{"/run", true}, SkipCase{"/media", true}, SkipCase{"/mnt", true},
-                                           SkipCase{"/tmp", true}, SkipCase{"/bin", true}, SkipCase{"/lib64", true},
-                                           SkipCase{"/usr", true}, // protected by the exclusion list
+                                           SkipCase{"/bin", true}, SkipCase{"/lib64", true},
+                                           SkipCase{"/srv/excluded", true}, SkipCase{"/srv/excluded/deeper", true},
+                                           SkipCase{"/usr", false}, SkipCase{"/usr/lib", false}, SkipCase{"/boot", false},
+                                           SkipCase{"/sbin/tool", false}, // only the root's links are left out
                                            SkipCase{"/home", false}, SkipCase{"/root", false}, SkipCase{"/var", false},
                                            SkipCase{"/srv/tmp", false}, SkipCase{"/home/user/bin", false},
-                                           SkipCase{"/proc-like", false}),
+                                           SkipCase{"/proc-like", false}, SkipCase{"/srv/excluded-not", false}),
                          [](const auto &info) {
                              std::string name = info.param.path;
                              for (char &c : name) {
