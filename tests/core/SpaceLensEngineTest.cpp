@@ -2,6 +2,7 @@
 #include "core/services/ExclusionManager.h"
 #include "core/services/Preferences.h"
 #include "tests/support/AllocatedSize.h"
+#include "tests/support/DuTotal.h"
 #include "tests/support/Exclusions.h"
 #include "tests/support/LoopMount.h"
 #include "tests/support/TempHome.h"
@@ -10,8 +11,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
-#include <QStandardPaths>
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -42,24 +41,6 @@ qint64 diskUsage(const QString &path)
 {
     std::set<std::pair<dev_t, ino_t>> seen;
     return diskUsage(path, seen);
-}
-
-// What `du -sxB1` reports for `path` with `excluded` left out (each an exact path), as du
-// itself measures it; -1 when du cannot be run.
-qint64 duTotal(const QString &path, const QStringList &excluded)
-{
-    const QString du = QStandardPaths::findExecutable(QStringLiteral("du"));
-    if (du.isEmpty())
-        return -1;
-    QStringList arguments{QStringLiteral("-sxB1")};
-    for (const QString &entry : excluded)
-        arguments.append(QStringLiteral("--exclude=") + entry);
-    arguments.append(path);
-    QProcess process;
-    process.start(du, arguments);
-    if (!process.waitForFinished(-1) || process.exitCode() != 0)
-        return -1;
-    return process.readAllStandardOutput().split('\t').value(0).toLongLong();
 }
 
 const SpaceLensNode *child(const SpaceLensNode &node, const QString &name)
@@ -189,16 +170,16 @@ TEST_F(SpaceLensEngineTest, TheWholeDriveMeasuresProtectedSystemFoldersAndTotals
               (QSet<QString>{QStringLiteral("usr"), QStringLiteral("boot"), QStringLiteral("home"), QStringLiteral("tmp"),
                              QStringLiteral("var"), QStringLiteral("srv")}));
 
-    QStringList skipped;
+    QStringList sameSkips{QStringLiteral("-sxB1")};
     for (const char *name : {"proc", "dev", "run", "bin", "lib", "srv/excluded"})
-        skipped.append(root() + u'/' + QString::fromUtf8(name));
-    const qint64 du = duTotal(root(), skipped);
+        sameSkips.append(QStringLiteral("--exclude=") + root() + u'/' + QString::fromUtf8(name));
+    const qint64 du = duTotal(root(), sameSkips);
     ASSERT_GT(du, 0) << "du could not be run";
     EXPECT_EQ(top.size, du);
     for (const char *name : {"usr", "boot"}) {
         const SpaceLensNode *system = child(top, QString::fromUtf8(name));
         ASSERT_TRUE(system) << name;
-        EXPECT_EQ(system->size, duTotal(system->path, {})) << name;
+        EXPECT_EQ(system->size, duTotal(system->path, {QStringLiteral("-sxB1")})) << name;
     }
     const SpaceLensNode *usr = child(top, QStringLiteral("usr"));
     ASSERT_TRUE(usr);

@@ -3,6 +3,7 @@
 #include "viewmodels/spacelens/SpaceLensSkeletonRings.h"
 #include "viewmodels/spacelens/SpaceLensViewModel.h"
 #include "tests/core/QtPrinters.h"
+#include "tests/support/DuTotal.h"
 #include "tests/support/SpaceLensTrees.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitUntil.h"
@@ -324,18 +325,35 @@ TEST_F(SpaceLensViewModelTest, OnlyTheLatestScanOrLoadInstallsItsTreeAndEndsTheB
     ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
     EXPECT_EQ(vm.rootNode()->name, QStringLiteral("home"));
 
-    // A folder load is a walk of the same kind: a rescan supersedes it.
+    // A folder load is a walk of the same kind. Another folder opened meanwhile wins, and the
+    // first load, cancelled, leaves its folder unlisted.
     vm.drillDown(child(*vm.currentNode(), QStringLiteral("Videos")));
-    vm.scanLocation();
+    vm.navigateUp();
+    vm.drillDown(child(*vm.currentNode(), QStringLiteral("Photos")));
+    vm.drillDown(child(*vm.currentNode(), QStringLiteral("2023")));
     EXPECT_TRUE(fs.wasCancelled(4));
-    fs.finishScan(5, sampleTree(QStringLiteral("rescanned")));
+    fs.finishScan(4, folder(QStringLiteral("late"), 1, {file(QStringLiteral("stale"), 1)}));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(vm.isLoadingFolder());
+    EXPECT_TRUE(child(*vm.rootNode(), QStringLiteral("Videos")).needsLoading());
+    fs.finishScan(5, folder(QStringLiteral("walked"), 3, {file(QStringLiteral("x"), 3)}));
+    ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
+    EXPECT_EQ(namesOf(vm.currentNode()->children), QStringList{"x"});
+
+    // A rescan supersedes a load.
+    vm.navigateUp();
+    vm.drillDown(child(*vm.currentNode(), QStringLiteral("2024")));
+    vm.scanLocation();
+    EXPECT_TRUE(fs.wasCancelled(6));
+    fs.finishScan(7, sampleTree(QStringLiteral("rescanned")));
     ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
     EXPECT_EQ(namesOf(vm.navigationPath()), QStringList{"rescanned"});
+    EXPECT_FALSE(vm.isLoadingFolder());
 }
 
 // ---- Drill-down and navigation
 
-TEST_F(SpaceLensViewModelTest, DrillDownEntersLoadedFoldersAtOnceAndLoadsChildlessOnesIntoACopy)
+TEST_F(SpaceLensViewModelTest, DrillDownEntersFoldersAtOnceAndLoadsUnlistedOnesIntoTheTree)
 {
     load();
     const SpaceLensNode root = *vm.rootNode();
@@ -346,50 +364,133 @@ TEST_F(SpaceLensViewModelTest, DrillDownEntersLoadedFoldersAtOnceAndLoadsChildle
     vm.drillDown(child(root, QStringLiteral("Photos")));
     EXPECT_EQ(namesOf(vm.navigationPath()), (QStringList{"u", "Photos"}));
     EXPECT_FALSE(vm.isScanning());
+    EXPECT_FALSE(vm.isLoadingFolder());
     EXPECT_EQ(fs.scans.size(), 1);
 
-    // The album has no loaded children: it is walked two levels deep and entered as a copy.
+    // The album was never listed: it is entered at once and walked two levels deep.
     const SpaceLensNode album = child(child(root, QStringLiteral("Photos")), QStringLiteral("2024"));
     vm.drillDown(album);
+    EXPECT_EQ(namesOf(vm.navigationPath()), (QStringList{"u", "Photos", "2024"}));
+    EXPECT_TRUE(vm.isLoadingFolder());
     EXPECT_TRUE(vm.isScanning());
     ASSERT_EQ(fs.scans.size(), 2);
     EXPECT_EQ(fs.scans.at(1).root, album.path);
     EXPECT_EQ(fs.scans.at(1).depth, 2);
+    // Back up and in again while it loads: the same walk goes on.
+    vm.navigateUp();
+    EXPECT_FALSE(vm.isLoadingFolder());
+    vm.drillDown(album);
+    EXPECT_TRUE(vm.isLoadingFolder());
+    EXPECT_EQ(fs.scans.size(), 2);
+
     fs.finishScan(1, folder(QStringLiteral("walked"), 7, {file(QStringLiteral("a.jpg"), 4), file(QStringLiteral("b.jpg"), 3)}));
     ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
+    EXPECT_FALSE(vm.isLoadingFolder());
     EXPECT_EQ(namesOf(vm.navigationPath()), (QStringList{"u", "Photos", "2024"}));
     EXPECT_EQ(vm.currentNode()->id, album.id);
-    EXPECT_EQ(vm.currentNode()->size, 40 * GB); // its own size stays
+    EXPECT_EQ(vm.currentNode()->size, 40 * GB); // the size it was listed with stays
     EXPECT_EQ(namesOf(vm.currentNode()->children), (QStringList{"a.jpg", "b.jpg"}));
-    // The tree itself is unchanged.
-    EXPECT_TRUE(child(child(*vm.rootNode(), QStringLiteral("Photos")), QStringLiteral("2024")).children.isEmpty());
 
-    // A folder listed with 0 bytes takes the walk's size; an empty one is entered empty.
-    vm.navigateToPathIndex(0);
-    SpaceLensNode zero = child(*vm.rootNode(), QStringLiteral("Videos"));
-    zero.size = 0;
-    vm.drillDown(zero);
-    fs.finishScan(2, folder(QStringLiteral("walked"), 0));
-    ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
-    EXPECT_EQ(currentName(), QStringLiteral("Videos"));
-    EXPECT_EQ(vm.currentNode()->size, 0);
-    EXPECT_TRUE(vm.currentNode()->children.isEmpty());
+    // The children joined the tree: the folders above show them, and opening the album again
+    // (with a copy from before the load) walks nothing.
+    EXPECT_EQ(namesOf(child(child(*vm.rootNode(), QStringLiteral("Photos")), QStringLiteral("2024")).children),
+              (QStringList{"a.jpg", "b.jpg"}));
     vm.navigateUp();
-    vm.drillDown(zero);
+    EXPECT_EQ(namesOf(child(*vm.currentNode(), QStringLiteral("2024")).children), (QStringList{"a.jpg", "b.jpg"}));
+    vm.drillDown(album);
+    EXPECT_FALSE(vm.isScanning());
+    EXPECT_EQ(fs.scans.size(), 2);
+    EXPECT_EQ(namesOf(vm.currentNode()->children), (QStringList{"a.jpg", "b.jpg"}));
+
+    // A folder listed without a size takes the walk's; one that holds nothing is entered empty
+    // and counts as listed from then on.
+    SpaceLensNode tree = sampleTree();
+    for (SpaceLensNode &c : tree.children) {
+        if (c.name == QLatin1String("Videos"))
+            c.size = 0;
+    }
+    load(tree);
+    vm.drillDown(child(*vm.rootNode(), QStringLiteral("Videos")));
     fs.finishScan(3, folder(QStringLiteral("walked"), 123, {file(QStringLiteral("x"), 123)}));
     ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
     EXPECT_EQ(vm.currentNode()->size, 123);
+    vm.navigateUp();
+    vm.drillDown(child(*vm.currentNode(), QStringLiteral("Photos")));
+    vm.drillDown(child(*vm.currentNode(), QStringLiteral("2023")));
+    fs.finishScan(4, folder(QStringLiteral("walked"), 0));
+    ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
+    EXPECT_EQ(currentName(), QStringLiteral("2023"));
+    EXPECT_TRUE(vm.currentNode()->children.isEmpty());
+    EXPECT_EQ(vm.currentNode()->size, 20 * GB);
+    vm.navigateUp();
+    vm.drillDown(child(*vm.currentNode(), QStringLiteral("2023")));
+    EXPECT_EQ(fs.scans.size(), 5);
+    EXPECT_FALSE(vm.isLoadingFolder());
 }
 
-TEST_F(SpaceLensViewModelTest, ALoadEndingAfterTheUserLeftItsFolderIsDropped)
+TEST_F(SpaceLensViewModelTest, ALoadEndingAfterTheUserLeftItsFolderJoinsTheTreeAndMovesNobody)
 {
     load();
     vm.drillDown(child(*vm.rootNode(), QStringLiteral("Photos")));
     vm.drillDown(child(*vm.currentNode(), QStringLiteral("2023")));
-    vm.navigateUp();
+    vm.navigateToPathIndex(0);
+    EXPECT_FALSE(vm.isLoadingFolder());
+    EXPECT_TRUE(vm.isScanning());
+    QSignalSpy current(&vm, &SpaceLensViewModel::currentNodeChanged);
     fs.finishScan(1, folder(QStringLiteral("walked"), 5, {file(QStringLiteral("a"), 5)}));
     ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
     EXPECT_EQ(namesOf(vm.navigationPath()), QStringList{"u"});
+    // The root on show holds the album, whose children the chart's outer ring now has.
+    EXPECT_EQ(current.count(), 1);
+    EXPECT_EQ(namesOf(child(child(*vm.currentNode(), QStringLiteral("Photos")), QStringLiteral("2023")).children),
+              QStringList{"a"});
+}
+
+// The model's own walker on a tree on disk, from a folder chosen with the folder chooser: every
+// level opens, each folder and its children measured as du counts them, and what was loaded
+// stays when the user goes back up.
+TEST(SpaceLensViewModelOnDisk, AChosenFolderOpensFourLevelsDownEachSizedAsDuCountsIt)
+{
+    TempHome home;
+    const QString top = home.makeDir(QStringLiteral("drive"));
+    QString level = QStringLiteral("drive");
+    for (int depth = 1; depth <= 5; ++depth) {
+        level += QStringLiteral("/level%1").arg(depth);
+        home.writeSizedFile(level + QStringLiteral("/file.bin"), 20000 * depth);
+        home.writeSizedFile(level + QStringLiteral("/side/s.bin"), 7000 * depth);
+    }
+    SpaceLensViewModel vm;
+    vm.chooseCustomFolder(QUrl::fromLocalFile(top).toString());
+    ASSERT_TRUE(waitUntil([&] { return vm.hasTree() && !vm.isScanning(); }));
+    EXPECT_EQ(vm.currentNode()->path, top); // at its own root
+    const auto expectSizedAsDu = [](const SpaceLensNode &node) {
+        EXPECT_EQ(node.size, duTotal(node.path, {QStringLiteral("-sB1")})) << node.path.toStdString();
+        EXPECT_FALSE(node.children.isEmpty()) << node.path.toStdString();
+        for (const SpaceLensNode &c : node.children)
+            EXPECT_EQ(c.size, duTotal(c.path, {QStringLiteral("-sB1")})) << c.path.toStdString();
+    };
+    expectSizedAsDu(*vm.currentNode());
+
+    // The scan listed two levels: the second and the fourth are measured when opened.
+    for (int depth = 1; depth <= 4; ++depth) {
+        const QString name = QStringLiteral("level%1").arg(depth);
+        const SpaceLensNode next = child(*vm.currentNode(), name);
+        EXPECT_EQ(next.needsLoading(), depth % 2 == 0) << depth;
+        vm.drillDown(next);
+        ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
+        ASSERT_EQ(vm.currentNode()->name, name);
+        EXPECT_EQ(vm.currentNode()->size, next.size);
+        EXPECT_EQ(namesOf(vm.currentNode()->children).size(), 3); // the next level, the file, the side folder
+        expectSizedAsDu(*vm.currentNode());
+    }
+    EXPECT_EQ(vm.navigationPath().size(), 5);
+
+    vm.navigateToPathIndex(1);
+    for (int depth = 2; depth <= 4; ++depth) {
+        vm.drillDown(child(*vm.currentNode(), QStringLiteral("level%1").arg(depth)));
+        EXPECT_FALSE(vm.isScanning()) << depth; // no walk: the tree kept them
+        EXPECT_EQ(vm.currentNode()->children.size(), 3) << depth;
+    }
 }
 
 TEST_F(SpaceLensViewModelTest, NavigationByPathIndexCutsThePathAndAlwaysClearsSelectionAndHover)
@@ -564,6 +665,10 @@ TEST_F(SpaceLensViewModelTest, MovingNodesAsksTheDeletionLayerFirstAndCountsOnly
         node(QStringLiteral("/"), 1000, true),
         node(home.path(), 1000, true),
         node(home.makeDir(QStringLiteral("Documents")), 1000, true),
+        // The explorer measures the protected system folders; they are still never moved.
+        node(QStringLiteral("/usr"), 1000, true),
+        node(QStringLiteral("/usr/lib"), 1000, true),
+        node(QStringLiteral("/boot"), 1000, true),
         node(kept, 4096),
         node(stuck, 100),
     };
@@ -581,10 +686,10 @@ TEST_F(SpaceLensViewModelTest, MovingNodesAsksTheDeletionLayerFirstAndCountsOnly
     EXPECT_EQ(moved, QStringList{kept});
     EXPECT_EQ(result.bytesMoved, 4096);
     EXPECT_EQ(result.movedCount, 1);
-    ASSERT_EQ(result.failedCount(), 4);
-    for (int i = 0; i < 3; ++i)
+    ASSERT_EQ(result.failedCount(), 7);
+    for (int i = 0; i < 6; ++i)
         EXPECT_TRUE(result.failures.at(i).message.startsWith(QStringLiteral("Operation blocked: "))) << i;
-    EXPECT_EQ(result.failures.at(3), (RemovalFailure{stuck, QStringLiteral("Device busy")}));
+    EXPECT_EQ(result.failures.at(6), (RemovalFailure{stuck, QStringLiteral("Device busy")}));
 
     // The real mover puts the file in the home folder's Trash.
     const CollectorTrashResult real = SpaceLensTrash::moveNodes({node(kept, 4096)});

@@ -138,6 +138,14 @@ TEST(SunburstChart, ADoubleClickOpensTheFocusedFolderAndRunsAlone)
     chart.doubleClick(QPointF(200, 200));
     ASSERT_EQ(drills.size(), 2);
     EXPECT_EQ(lastName(drills), QStringLiteral("Apps"));
+
+    // A folder whose children were never listed opens too: the host measures it.
+    chart.setNode(folder(QStringLiteral("Home"), 1000, {folder(QStringLiteral("Projects"), 600), file(QStringLiteral("Notes"), 400)}));
+    chart.setSelectedNode(QVariant::fromValue(nullptr));
+    chart.hover(PointedChart::at(45, 100));
+    chart.doubleClick(PointedChart::at(45, 100));
+    ASSERT_EQ(drills.size(), 3);
+    EXPECT_EQ(lastName(drills), QStringLiteral("Projects"));
 }
 
 TEST(SunburstChart, HoverRequestsOnlyChanges)
@@ -213,7 +221,7 @@ TEST(SpaceLensChildListModel, ListsChildrenInStoredOrderUnderTheFilter)
     // A folder of 0 bytes gives every child a share of 0.
     EXPECT_EQ(role(0, SpaceLensChildListModel::ShareTextRole).toString(), QStringLiteral("0.0%"));
     EXPECT_TRUE(role(0, SpaceLensChildListModel::IsOpenableRole).toBool());
-    EXPECT_FALSE(role(1, SpaceLensChildListModel::IsOpenableRole).toBool()); // children not loaded
+    EXPECT_TRUE(role(1, SpaceLensChildListModel::IsOpenableRole).toBool()); // children not loaded yet
     EXPECT_FALSE(role(2, SpaceLensChildListModel::IsOpenableRole).toBool()); // a file
     EXPECT_EQ(role(2, SpaceLensChildListModel::SizeTextRole).toString(), QStringLiteral("100 bytes"));
     // The ranked list's subtitles: a folder counts what it holds (no singular), a file says so.

@@ -39,7 +39,7 @@ QVariant SpaceLensChildListModel::data(const QModelIndex &index, int role) const
     case IsDirectoryRole:
         return child.isDirectory;
     case IsOpenableRole:
-        return child.isDirectory && !child.children.isEmpty();
+        return child.isDirectory; // opening a folder whose children were never listed loads them
     case SubtitleRole:
         return child.isDirectory ? SpaceLensPresentation::itemCountText(child.children.size()) : QStringLiteral("File");
     }

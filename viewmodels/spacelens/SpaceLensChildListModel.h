@@ -33,7 +33,7 @@ public:
         ShareTextRole,
         ColorNameRole,
         IsDirectoryRole,
-        IsOpenableRole, // a folder whose children are loaded
+        IsOpenableRole, // a folder, its children loaded or not
         SubtitleRole,   // "<n> items" of a folder, "File" otherwise
     };
     Q_ENUM(Role)

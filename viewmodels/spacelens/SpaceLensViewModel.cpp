@@ -23,6 +23,21 @@ QVariant nodeValue(const std::optional<SpaceLensNode> &node)
     return node ? QVariant::fromValue(*node) : QVariant::fromValue(nullptr);
 }
 
+// The node with this id at or below `node`, found along the folders that hold `path`.
+template <typename Node>
+Node *findNode(Node &node, const QUuid &id, const QString &path)
+{
+    if (node.id == id)
+        return &node;
+    for (Node &child : node.children) {
+        if (Paths::isSameOrInside(path, child.path)) {
+            if (Node *found = findNode(child, id, path))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
 // Optional nodes differ when one is absent and the other not, or in id or location.
 bool sameNode(const std::optional<SpaceLensNode> &a, const std::optional<SpaceLensNode> &b)
 {
@@ -254,6 +269,7 @@ void SpaceLensViewModel::navigate(QList<SpaceLensNode> path)
     if (currentChanged)
         emit currentNodeChanged();
     updateQueuedIds();
+    updateLoadingFolder();
 }
 
 void SpaceLensViewModel::clearFocus()
@@ -272,25 +288,71 @@ void SpaceLensViewModel::drillDown(const SpaceLensNode &node)
 {
     if (!node.isDirectory)
         return;
-    if (!node.children.isEmpty()) {
-        navigateTo(node);
+    // The tree's own copy: the caller's may date from before a load reached it.
+    const SpaceLensNode *held = m_current ? findNode(std::as_const(*m_current), node.id, node.path) : nullptr;
+    if (!held && m_root)
+        held = findNode(std::as_const(*m_root), node.id, node.path);
+    const SpaceLensNode target = held ? *held : node;
+    navigateTo(target);
+    // A folder already on its way is not walked twice.
+    if (target.needsLoading() && m_loadingId != target.id)
+        loadFolder(target);
+}
+
+void SpaceLensViewModel::loadFolder(const SpaceLensNode &node)
+{
+    m_loadingId = node.id;
+    updateLoadingFolder();
+    const QUuid id = node.id;
+    const QString path = node.path;
+    m_tracker->scan(
+        operations().scan(path, scanDepth),
+        [this, id, path](std::optional<SpaceLensNode> loaded) {
+            if (loaded)
+                attachLoaded(id, path, *loaded);
+        },
+        [this, id] {
+            if (m_loadingId == id) {
+                m_loadingId.reset();
+                updateLoadingFolder();
+            }
+        });
+}
+
+bool SpaceLensViewModel::attachLoaded(const QUuid &id, const QString &path, const SpaceLensNode &loaded)
+{
+    const auto attach = [&](SpaceLensNode &tree) {
+        SpaceLensNode *folder = findNode(tree, id, path);
+        if (!folder)
+            return false;
+        folder->children = loaded.children;
+        folder->childrenLoaded = true;
+        // The size it was listed with stays; a folder listed without one takes the walk's.
+        if (folder->size == 0)
+            folder->size = loaded.size;
+        return true;
+    };
+    bool found = m_root && attach(*m_root);
+    bool pathChanged = false;
+    for (SpaceLensNode &step : m_path)
+        pathChanged = attach(step) || pathChanged;
+    if (!pathChanged)
+        return found;
+    // The folder on show (or one shown inside it) now holds the children.
+    m_current = m_path.constLast();
+    emit navigationPathChanged();
+    emit currentNodeChanged();
+    updateQueuedIds();
+    return true;
+}
+
+void SpaceLensViewModel::updateLoadingFolder()
+{
+    const bool loading = m_loadingId && m_current && m_current->id == *m_loadingId;
+    if (loading == m_loadingFolder)
         return;
-    }
-    // A folder below the loaded depth (or an empty one) is measured now and entered as a copy
-    // holding its children, unless the user has left the folder it was opened from meanwhile.
-    const std::optional<QUuid> openedFrom = m_current ? std::optional<QUuid>(m_current->id) : std::nullopt;
-    m_tracker->scan(operations().scan(node.path, scanDepth), [this, node, openedFrom](std::optional<SpaceLensNode> loaded) {
-        if (!loaded)
-            return;
-        const std::optional<QUuid> here = m_current ? std::optional<QUuid>(m_current->id) : std::nullopt;
-        if (here != openedFrom)
-            return;
-        SpaceLensNode copy = node;
-        copy.children = loaded->children;
-        if (copy.size == 0)
-            copy.size = loaded->size;
-        navigateTo(copy);
-    });
+    m_loadingFolder = loading;
+    emit isLoadingFolderChanged();
 }
 
 void SpaceLensViewModel::navigateTo(const SpaceLensNode &node)

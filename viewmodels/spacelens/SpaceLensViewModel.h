@@ -22,14 +22,16 @@
 class SpaceLensEngine;
 
 // The state of the Disk Explorer screen: the places it can scan and the current one, the size
-// tree of that place two levels deep, the folder on show with the path that led there, the view
-// mode, the selected and hovered nodes, and the collector of nodes gathered for the Trash.
-// Folders below the loaded depth are measured when opened and entered as a copy that holds
-// their children; the tree itself is not changed.
+// tree of that place as far as it is loaded, the folder on show with the path that led there,
+// the view mode, the selected and hovered nodes, and the collector of nodes gathered for the
+// Trash. A scan loads two levels; a folder whose children were never listed is entered at once
+// and measured two levels deep by the same walker (`isLoadingFolder` while that runs). Its
+// children then join the tree, the size it was listed with staying, so that going back up and
+// opening it again shows them without a walk: the tree goes as deep as the user opens it.
 //
 // Main thread only. Scans and folder loads share one generation (OperationTracker): the latest
 // started installs its tree and ends the busy state, and a superseded walk is cancelled. A load
-// whose folder the user has left by the time it ends is dropped. The move to the Trash goes
+// whose folder the user has left by the time it ends still joins the tree. The move to the Trash goes
 // through the deletion layer's checks, runs off the main thread, empties the collector, rescans
 // the current place and then reports what moved and what stayed (`collectorTrashed`). Nothing
 // here records reclaimed bytes.
@@ -41,6 +43,8 @@ class SpaceLensViewModel : public QObject
     Q_PROPERTY(bool isScanning READ isScanning NOTIFY isScanningChanged)
     Q_PROPERTY(bool isTrashing READ isTrashing NOTIFY isTrashingChanged)
     Q_PROPERTY(bool hasTree READ hasTree NOTIFY treeChanged)
+    // The folder on show is being measured: its children are on their way.
+    Q_PROPERTY(bool isLoadingFolder READ isLoadingFolder NOTIFY isLoadingFolderChanged)
     // SpaceLensNode values, or null.
     Q_PROPERTY(QVariant currentNode READ currentNodeValue NOTIFY currentNodeChanged)
     Q_PROPERTY(QVariant selectedNode READ selectedNodeValue WRITE setSelectedNodeValue NOTIFY selectedNodeChanged)
@@ -100,6 +104,7 @@ public:
     bool isScanning() const { return m_tracker->isScanning(); }
     bool isTrashing() const { return m_tracker->isCleaning(); }
     bool hasTree() const { return m_root.has_value(); }
+    bool isLoadingFolder() const { return m_loadingFolder; }
     const std::optional<SpaceLensNode> &rootNode() const { return m_root; }
     const std::optional<SpaceLensNode> &currentNode() const { return m_current; }
     const QList<SpaceLensNode> &navigationPath() const { return m_path; }
@@ -167,6 +172,7 @@ signals:
     void isScanningChanged();
     void isTrashingChanged();
     void treeChanged();
+    void isLoadingFolderChanged();
     void currentNodeChanged();
     void selectedNodeChanged();
     void hoveredNodeChanged();
@@ -191,6 +197,11 @@ private:
     // Makes `path` the navigation path and its last node the folder on show.
     void navigate(QList<SpaceLensNode> path);
     void clearFocus();
+    // Measures a folder whose children were never listed; the folder is already on show.
+    void loadFolder(const SpaceLensNode &node);
+    // Puts a measured folder's children into the tree and the path; false when neither holds it.
+    bool attachLoaded(const QUuid &id, const QString &path, const SpaceLensNode &loaded);
+    void updateLoadingFolder();
     void collectorUpdated();
     void updateQueuedIds();
     void finishTrash(const CollectorTrashResult &result, OperationTracker::CleanupHold hold);
@@ -212,5 +223,7 @@ private:
     SpaceLensCollector m_collector;
     QStringList m_queuedIds;
     bool m_collectorOpen = false;
+    std::optional<QUuid> m_loadingId; // the folder whose load is the latest walk
+    bool m_loadingFolder = false;
     CollectorTrashResult m_lastTrash;
 };

@@ -276,7 +276,7 @@ void SunburstChart::mouseDoubleClickEvent(QMouseEvent *event)
     m_clickTimer.stop();
     m_swallowRelease = true;
     const auto target = nodeFrom(focusNode());
-    if (target && target->isDirectory && !target->children.isEmpty())
+    if (target && target->isDirectory)
         emit drillDownRequested(QVariant::fromValue(*target));
 }
 

@@ -22,7 +22,7 @@
 //   selectRequested(node or null) for a click, by the node under the press (null: clear the
 //     selection); it comes once the double-click interval has passed without a second click;
 //   drillDownRequested(node) for a double click while the focus (hovered, else selected) is a
-//     folder with children.
+//     folder, its children loaded or not (the host loads them).
 // `colorNames` lists the colour names the folder uses; the view answers with `colors`, the
 // same names resolved in the current appearance. Main thread.
 class SunburstChart : public QQuickItem
