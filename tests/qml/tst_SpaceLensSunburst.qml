@@ -162,10 +162,14 @@ Item {
             mouseMove(host, 5, 5)
             tryVerify(() => child(archive, "rowQueuedBadge").visible)
 
-            // A folder whose children are not loaded does not open; one that holds children does.
+            // A file does not open; a folder does, its children loaded or not (the screen loads them).
+            const notes = rowFor(host, "Notes.txt")
+            mouseDoubleClickSequence(notes, 40, notes.height / 2)
+            compare(host.node.name, "Projects")
             const documents = rowFor(host, "Documents")
             mouseDoubleClickSequence(documents, 40, documents.height / 2)
-            compare(host.node.name, "Projects")
+            compare(host.node.name, "Documents")
+            host.node = sample.tree
             const code = rowFor(host, "Code")
             mouseDoubleClickSequence(code, 40, code.height / 2)
             compare(host.node.name, "Code")

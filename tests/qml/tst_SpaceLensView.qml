@@ -92,6 +92,41 @@ Item {
             verify(!bar.visible)
         }
 
+        function rowNamed(list, name) {
+            for (let i = 0; i < list.count; ++i) {
+                const row = list.itemAtIndex(i)
+                if (row && row.name === name)
+                    return row
+            }
+            return null
+        }
+
+        function test_opening_an_unlisted_folder_shows_its_placeholder_until_its_children_come() {
+            const fixture = createTemporaryObject(fixtureComponent, testCase)
+            const view = openScreen(fixture, sampleTree(fixture))
+            view.viewModel.viewMode = SpaceLensViewModel.List
+            view.viewModel.drillDown(fixture.find(view.viewModel.currentNode, "Photos"))
+            fixture.holdScans(view.viewModel)
+            const rows = child(view, "rankedListRows")
+            tryVerify(() => rowNamed(rows, "2024") !== null)
+            const open = child(rowNamed(rows, "2024"), "listRowOpen")
+            verify(open.visible)
+            mouseClick(open)
+            compare(view.viewModel.pathLength, 3)
+            verify(view.viewModel.isLoadingFolder)
+            tryVerify(() => findChild(view, "spaceLensListSkeleton") !== null)
+            tryVerify(() => findChild(view, "spaceLensRankedList") === null)
+
+            view.viewModel.viewMode = SpaceLensViewModel.Sunburst
+            tryVerify(() => findChild(view, "spaceLensSunburstSkeleton") !== null)
+            compare(child(view, "skeletonStatus").text, "Scanning 2024…")
+
+            // Back up: the parent shows again while the walk goes on.
+            mouseClick(child(view, "spaceLensBack"))
+            verify(!view.viewModel.isLoadingFolder)
+            tryVerify(() => findChild(view, "spaceLensSunburst") !== null)
+        }
+
         function test_the_header_goes_back_and_along_the_crumbs() {
             const fixture = createTemporaryObject(fixtureComponent, testCase)
             const view = openScreen(fixture, sampleTree(fixture))

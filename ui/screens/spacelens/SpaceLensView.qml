@@ -25,6 +25,13 @@ Item {
 
     readonly property bool hasNode: viewModel.currentNode !== null
     readonly property bool sunburstMode: viewModel.viewMode === SpaceLensViewModel.Sunburst
+    // The folder on show is being measured: its placeholder stands in for the tree.
+    readonly property bool showsTree: hasNode && !viewModel.isLoadingFolder
+    readonly property bool showsSkeleton: viewModel.isLoadingFolder || (!hasNode && viewModel.isScanning)
+    // What the placeholder names: the folder being opened, else the place being scanned.
+    readonly property var skeletonPlace: viewModel.isLoadingFolder && hasNode
+                                         ? ({ icon: "folder.fill", name: viewModel.currentNode.name })
+                                         : viewModel.currentLocation
 
     function confirmTrash() {
         showCollectorConfirm = false
@@ -122,7 +129,7 @@ Item {
 
             Loader {
                 anchors.fill: parent
-                active: root.hasNode && root.sunburstMode
+                active: root.showsTree && root.sunburstMode
                 sourceComponent: SpaceLensSunburstLayout {
                     objectName: "spaceLensSunburst"
                     node: viewModel.currentNode
@@ -140,7 +147,7 @@ Item {
             }
             Loader {
                 anchors.fill: parent
-                active: root.hasNode && !root.sunburstMode
+                active: root.showsTree && !root.sunburstMode
                 sourceComponent: SpaceLensRankedList {
                     objectName: "spaceLensRankedList"
                     node: viewModel.currentNode
@@ -161,19 +168,19 @@ Item {
                 anchors.top: parent.top
                 anchors.left: parent.left
                 anchors.right: parent.right
-                running: root.hasNode && viewModel.isScanning
+                running: root.showsTree && viewModel.isScanning
             }
 
             Loader {
                 anchors.fill: parent
-                active: !root.hasNode && viewModel.isScanning
+                active: root.showsSkeleton
                 sourceComponent: root.sunburstMode ? sunburstSkeleton : listSkeleton
             }
             Component {
                 id: sunburstSkeleton
                 SpaceLensSunburstSkeleton {
                     objectName: "spaceLensSunburstSkeleton"
-                    location: viewModel.currentLocation
+                    location: root.skeletonPlace
                     pulse: root.skeletonPulse
                     Component.onCompleted: root.startSkeletonPulse()
                 }
