@@ -319,7 +319,7 @@ void SpaceLensViewModel::loadFolder(const SpaceLensNode &node)
         });
 }
 
-bool SpaceLensViewModel::attachLoaded(const QUuid &id, const QString &path, const SpaceLensNode &loaded)
+void SpaceLensViewModel::attachLoaded(const QUuid &id, const QString &path, const SpaceLensNode &loaded)
 {
     const auto attach = [&](SpaceLensNode &tree) {
         SpaceLensNode *folder = findNode(tree, id, path);
@@ -332,18 +332,18 @@ bool SpaceLensViewModel::attachLoaded(const QUuid &id, const QString &path, cons
             folder->size = loaded.size;
         return true;
     };
-    bool found = m_root && attach(*m_root);
+    if (m_root)
+        attach(*m_root);
     bool pathChanged = false;
     for (SpaceLensNode &step : m_path)
         pathChanged = attach(step) || pathChanged;
     if (!pathChanged)
-        return found;
+        return;
     // The folder on show (or one shown inside it) now holds the children.
     m_current = m_path.constLast();
     emit navigationPathChanged();
     emit currentNodeChanged();
     updateQueuedIds();
-    return true;
 }
 
 void SpaceLensViewModel::updateLoadingFolder()

@@ -199,8 +199,8 @@ private:
     void clearFocus();
     // Measures a folder whose children were never listed; the folder is already on show.
     void loadFolder(const SpaceLensNode &node);
-    // Puts a measured folder's children into the tree and the path; false when neither holds it.
-    bool attachLoaded(const QUuid &id, const QString &path, const SpaceLensNode &loaded);
+    // Puts a measured folder's children into the tree and into the folders on the path.
+    void attachLoaded(const QUuid &id, const QString &path, const SpaceLensNode &loaded);
     void updateLoadingFolder();
     void collectorUpdated();
     void updateQueuedIds();
