@@ -66,9 +66,14 @@ TEST_F(ExclusionManagerTest, UserEntriesFollowThePreferenceText)
     EXPECT_FALSE(excluded(projects + QStringLiteral("Old")));
     EXPECT_EQ(ExclusionManager::shared().userExclusions(), QStringList{QStringLiteral("~/Projects")});
     EXPECT_EQ(ExclusionManager::shared().allExclusions().last(), QStringLiteral("~/Projects"));
+    // The user's entries alone: the protected locations are not among them.
+    EXPECT_TRUE(ExclusionManager::shared().isUserExcluded(projects + QStringLiteral("/a")));
+    EXPECT_FALSE(ExclusionManager::shared().isUserExcluded(QStringLiteral("/usr/lib")));
+    EXPECT_TRUE(excluded(QStringLiteral("/usr/lib")));
 
     setExclusions(QStringLiteral("[]"));
     EXPECT_FALSE(excluded(projects + QStringLiteral("/a")));
+    EXPECT_FALSE(ExclusionManager::shared().isUserExcluded(projects + QStringLiteral("/a")));
 }
 
 TEST_F(ExclusionManagerTest, UnreadableTextMeansNoUserEntries)
