@@ -310,15 +310,14 @@ const QSet<QString> &AppUninstaller::sharedDesktopFolders()
     return names;
 }
 
-QList<Flatpak::Installation> AppUninstaller::flatpakInstallations() const
+Flatpak::InstallationRoots AppUninstaller::flatpakRoots() const
 {
-    QList<Flatpak::Installation> installations;
-    const QString user = m_options.flatpakUserInstallation.isEmpty() ? Flatpak::userInstallationPath(m_home)
-                                                                     : m_options.flatpakUserInstallation;
-    installations.append({user, true});
-    if (!m_options.flatpakSystemInstallation.isEmpty())
-        installations.append({m_options.flatpakSystemInstallation, false});
-    return installations;
+    return {m_options.flatpakUserInstallation, m_options.flatpakSystemInstallation, m_options.flatpakInstallationsConfig};
+}
+
+Flatpak::InstallationList AppUninstaller::flatpakInstallations() const
+{
+    return Flatpak::installations(m_home, flatpakRoots());
 }
 
 std::optional<AppUninstaller::FlatpakTarget> AppUninstaller::flatpakTargetAt(const QString &path) const
@@ -328,7 +327,7 @@ std::optional<AppUninstaller::FlatpakTarget> AppUninstaller::flatpakTargetAt(con
     if (slash < 0)
         return std::nullopt;
     const QString id = standardized.mid(slash + 1);
-    for (const Flatpak::Installation &installation : flatpakInstallations()) {
+    for (const Flatpak::Installation &installation : flatpakInstallations().installations) {
         if (standardized.left(slash) != Paths::standardizedPath(childPath(installation.path, QStringLiteral("app"))))
             continue;
         return FlatpakTarget{installation, id};
@@ -346,7 +345,7 @@ std::optional<RemovalError> AppUninstaller::uninstallFlatpak(const QString &path
     if (const std::optional<FileRemoverError> refusal = FileRemover::validateDeletionTarget(path))
         return RemovalError(*refusal);
     const QString program = m_options.flatpakProgram;
-    const QStringList arguments = Flatpak::uninstallArguments(target.id, target.installation.isUser);
+    const QStringList arguments = Flatpak::uninstallArguments(target.id, target.installation);
     constexpr int kUninstallTimeoutMs = 10 * 60 * 1000;
     const ProcessResult result = m_options.runner ? m_options.runner(program, arguments, kUninstallTimeoutMs)
                                                   : Process::run(program, arguments, kUninstallTimeoutMs);
@@ -397,7 +396,7 @@ QList<InstalledApp> AppUninstaller::scanApplicationsBlocking() const
             }
         }
     }
-    for (const Flatpak::Installation &installation : flatpakInstallations()) {
+    for (const Flatpak::Installation &installation : flatpakInstallations().installations) {
         for (const Flatpak::Application &application : Flatpak::installedApplications(installation).value_or(QList<Flatpak::Application>{}))
             sources.append({application.folder, false, application});
     }
@@ -707,15 +706,12 @@ QList<InstalledApp> AppUninstaller::findOrphanedLeftovers(const QSet<QString> &k
 QList<InstalledApp> AppUninstaller::findFlatpakOrphans(const QSet<QString> &knownBundleIDs, const QSet<QString> &knownNames) const
 {
     QList<InstalledApp> orphans;
-    // When an installation that is there cannot be listed, its applications are unknown and
-    // their data folders would look orphaned: none is offered then.
-    const QList<Flatpak::Installation> installations = flatpakInstallations();
-    const bool allListed = std::all_of(installations.cbegin(), installations.cend(), [](const Flatpak::Installation &i) {
-        return Flatpak::installedApplications(i).has_value();
-    });
-    if (!allListed)
+    // When an installation that is there cannot be listed, or the extra ones cannot be read,
+    // what is installed is unknown and data folders would look orphaned: none is offered then.
+    const Flatpak::InstallationList installations = flatpakInstallations();
+    if (!Flatpak::installedApplicationIds(installations))
         return orphans;
-    const QString userApps = childPath(installations.first().path, QStringLiteral("app"));
+    const QString userApps = childPath(installations.installations.first().path, QStringLiteral("app"));
     const QString root = Flatpak::dataRoot(m_home);
     const auto entries = FileMeasurement::directoryEntries(root);
     if (!entries)

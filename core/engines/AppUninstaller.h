@@ -81,10 +81,11 @@ struct AppUninstallerOptions {
     // Machine-wide launch agents, searched after the user's own.
     QString systemLaunchAgentsFolder = QStringLiteral("/Library/LaunchAgents");
     QString launchctlProgram = QStringLiteral("/bin/launchctl");
-    // Flatpak installations: the user's (empty: below the home folder's XDG data folder) and
-    // the machine's.
+    // Flatpak installations: the user's (empty: below the home folder's XDG data folder), the
+    // machine's, and the folder that configures the extra ones (empty: none).
     QString flatpakUserInstallation;
     QString flatpakSystemInstallation = Flatpak::defaultSystemInstallationPath();
+    QString flatpakInstallationsConfig = Flatpak::defaultInstallationsConfigFolder();
     QString flatpakProgram = Flatpak::programPath();
     ProcessRunner runner; // runs launchctl and flatpak; empty: Process::run
     // How removals act on the disk; its applications folder is set to the engine's first one.
@@ -187,8 +188,10 @@ public:
     // for an application's own whatever it is called.
     static const QSet<QString> &sharedDesktopFolders();
 
-    // The Flatpak installations this engine looks in, the user's first.
-    QList<Flatpak::Installation> flatpakInstallations() const;
+    // The Flatpak installations this engine looks in, the user's first; incomplete when the
+    // extra ones' configuration cannot be read.
+    Flatpak::InstallationList flatpakInstallations() const;
+    Flatpak::InstallationRoots flatpakRoots() const;
 
     QString homePath() const { return m_home; }
     QStringList applicationFolders() const { return m_applicationFolders; }

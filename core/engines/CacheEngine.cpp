@@ -1,14 +1,17 @@
 #include "core/platform/FileNames.h"
 #include "core/engines/CacheEngine.h"
 
+#include "core/engines/DeveloperCleanEngine.h"
 #include "core/platform/Console.h"
 #include "core/platform/FileOps.h"
 #include "core/platform/Flatpak.h"
 #include "core/platform/Paths.h"
+#include "core/platform/RunningApplications.h"
 #include "core/services/ExclusionManager.h"
 #include "core/services/FileMeasurement.h"
 
 #include <QPromise>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QUrl>
 #include <QtConcurrent>
@@ -46,12 +49,26 @@ QString capitalizedWords(const QString &text)
     return result;
 }
 
+bool startsWithLetter(const QString &piece) { return !piece.isEmpty() && piece.at(0).isLetter(); }
+
+// The top folder of `cacheFolder` that holds this program's own cache folder; empty when it
+// keeps none there.
+QString ownTopFolder(const QString &cacheFolder)
+{
+    const QString own = Paths::standardizedPath(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
+    const QString folder = Paths::standardizedPath(cacheFolder);
+    if (own.size() <= folder.size() + 1 || !Paths::isSameOrInside(own, folder))
+        return {};
+    return own.mid(folder.size() + 1).section(u'/', 0, 0);
+}
+
 } // namespace
 
-CacheEngine::CacheEngine(QString homePath, CleanRemoval::RemoveFunction remove, MeasureFunction measure)
+CacheEngine::CacheEngine(QString homePath, CleanRemoval::RemoveFunction remove, MeasureFunction measure, Options options)
     : m_home(Paths::withoutTrailingSlashes(std::move(homePath)))
     , m_remove(std::move(remove))
-    , m_measure(measure ? std::move(measure) : [](const QString &path, std::stop_token stop) { return sizeOfItem(path, stop); })
+    , m_measure(std::move(measure))
+    , m_options(std::move(options))
 {
 }
 
@@ -114,10 +131,13 @@ QList<CacheEngine::Candidate> CacheEngine::userCacheCandidates(const QString &fo
     const std::optional<QList<DirectoryEntry>> entries = directoryEntries(folder);
     if (!entries)
         return candidates;
+    const QSet<QString> others = otherRowFolders();
+    const QString own = ownTopFolder(folder);
     for (const DirectoryEntry &entry : *entries) {
         const QString path = childPath(folder, entry.name);
         // A link is judged by itself, so one that points at a folder is no cache folder.
-        if (!entry.isDirectory || isExcluded(path))
+        if (!entry.isDirectory || isExcluded(path) || isOwnCacheFolder(entry.name, own)
+            || others.contains(Paths::standardizedPath(path)))
             continue;
         Candidate candidate;
         candidate.bundleID = entry.name;
@@ -144,7 +164,16 @@ QList<CacheEngine::Candidate> CacheEngine::sandboxCandidates(const QString &fold
 QList<CacheEngine::Candidate> CacheEngine::flatpakCandidates(const QString &folder) const
 {
     // A Flatpak application's cache folder plays the part of a container's Data/Library/Caches.
-    return containedCacheCandidates(folder, QStringLiteral("cache"));
+    QList<Candidate> candidates = containedCacheCandidates(folder, QStringLiteral("cache"));
+    // The cache of an application installed nowhere is part of its leftovers, listed there. When
+    // what is installed cannot be read, no application counts as gone and every cache stays.
+    if (const std::optional<QSet<QString>> installed =
+            Flatpak::installedApplicationIds(Flatpak::installations(m_home, m_options.flatpak))) {
+        candidates.removeIf([&](const Candidate &c) {
+            return Flatpak::isValidApplicationId(c.bundleID) && !installed->contains(c.bundleID);
+        });
+    }
+    return candidates;
 }
 
 QList<CacheEngine::Candidate> CacheEngine::containedCacheCandidates(const QString &folder, const QString &relativeCaches) const
@@ -191,7 +220,7 @@ QList<CacheEngine::Candidate> CacheEngine::logCandidates(const QString &folder) 
         logs.group = CacheCategory::Group::logs;
         candidates.append(logs);
     }
-    // The logs record's walk also descends into the reports, so their bytes count in both.
+    // The reports have a row of their own: the logs record leaves them out (leftOutChildren).
     const QString reports = childPath(folder, QStringLiteral("DiagnosticReports"));
     if (!isExcluded(reports) && FileOps::exists(reports)) {
         Candidate crashes;
@@ -205,26 +234,72 @@ QList<CacheEngine::Candidate> CacheEngine::logCandidates(const QString &folder) 
     return candidates;
 }
 
+QSet<QString> CacheEngine::otherRowFolders() const
+{
+    QSet<QString> folders;
+    for (const DeveloperCleanEngine::CatalogEntry &row : DeveloperCleanEngine::targetCatalog()) {
+        for (const QString &location : DeveloperCleanEngine::catalogLocations(row, m_home))
+            folders.insert(Paths::standardizedPath(location));
+    }
+    folders.insert(Paths::standardizedPath(childPath(m_home, QStringLiteral("Library/Logs/DiagnosticReports"))));
+    return folders;
+}
+
+QSet<QString> CacheEngine::runningFlatpaks() const
+{
+    return m_options.runningFlatpakApplications ? m_options.runningFlatpakApplications()
+                                                : RunningApplications::flatpakApplications();
+}
+
+QStringList CacheEngine::leftOutChildren(const QString &folder, const QSet<QString> &runningFlatpaks) const
+{
+    QStringList names;
+    const QString standardized = Paths::standardizedPath(folder);
+    for (const QString &other : otherRowFolders()) {
+        const qsizetype slash = other.lastIndexOf(u'/');
+        if (slash > 0 && QStringView(other).left(slash) == standardized)
+            names.append(other.mid(slash + 1));
+    }
+    // A running Flatpak application's cache/tmp is its /tmp: files it has open, never junk.
+    const QString flatpakRoot = Paths::standardizedPath(Flatpak::dataRoot(m_home)) + u'/';
+    static const QString cacheTail = QStringLiteral("/cache");
+    if (standardized.startsWith(flatpakRoot) && standardized.endsWith(cacheTail)) {
+        const QString id = standardized.mid(flatpakRoot.size(), standardized.size() - flatpakRoot.size() - cacheTail.size());
+        if (Flatpak::isValidApplicationId(id) && runningFlatpaks.contains(id))
+            names.append(QStringLiteral("tmp"));
+    }
+    return names;
+}
+
 QList<CacheCategory> CacheEngine::measure(const QList<Candidate> &candidates, const std::function<bool()> &cancelled)
 {
-    return measureCandidates(candidates, m_measure, m_stop.get_token(), cancelled);
+    if (m_measure)
+        return measureCandidates(candidates, m_measure, m_stop.get_token(), cancelled);
+    const QSet<QString> running = runningFlatpaks();
+    const auto size = [this, &running](const QString &path, std::stop_token stop) {
+        return sizeOfItem(path, leftOutChildren(path, running), stop);
+    };
+    return measureCandidates(candidates, size, m_stop.get_token(), cancelled);
 }
 
 RemovalResult CacheEngine::cleanBlocking(const QList<CacheCategory> &categories)
 {
-    // Every item is reached from the home folder, or from the XDG cache folder wherever it is.
+    // Every item is reached from the home folder, or from a configured XDG cache folder elsewhere.
     const CleanRemoval::RemoveFunction remove =
-        m_remove ? m_remove : CleanRemoval::removerBeneath({m_home, Paths::xdgBaseFolder(Paths::XdgBase::cache, m_home)});
+        m_remove ? m_remove : CleanRemoval::removerBeneath(CleanRemoval::trustedFolders(m_home, {Paths::XdgBase::cache}));
+    // Asked now, not at the scan: an application started since then keeps its temporary files.
+    const QSet<QString> running = runningFlatpaks();
     RemovalResult result;
     for (const CacheCategory &category : categories) {
         if (isExcluded(category.path))
             continue;
+        const QStringList leftOut = leftOutChildren(category.path, running);
         // The category folder is listed without following a link put in its place: the clean
         // never reaches outside the folder that was scanned.
         const QList<DirectoryEntry> children = directoryEntries(category.path, /*followLink=*/false).value_or(QList<DirectoryEntry>{});
         for (const DirectoryEntry &child : children) {
             const QString path = childPath(category.path, child.name);
-            if (isExcluded(path))
+            if (isExcluded(path) || leftOut.contains(child.name))
                 continue;
             const qint64 measured = sizeOfItem(path);
             const RemovalOutcome outcome = removeKeepingExclusions(path, remove);
@@ -243,10 +318,17 @@ RemovalResult CacheEngine::cleanBlocking(const QList<CacheCategory> &categories)
 
 QString CacheEngine::displayNameFromBundleID(const QString &name)
 {
+    // "gstreamer-1.0" or "mesa_shader.cache" name a folder, not an application: only a
+    // reverse-DNS identifier gives way to its last component.
     const QStringList pieces = name.split(u'.', Qt::SkipEmptyParts);
-    if (pieces.isEmpty())
+    if (pieces.size() < 3 || !std::all_of(pieces.cbegin(), pieces.cend(), startsWithLetter))
         return name;
     return capitalizedWords(pieces.last());
+}
+
+bool CacheEngine::isOwnCacheFolder(const QString &name, const QString &ownTopFolder)
+{
+    return (!ownTopFolder.isEmpty() && name == ownTopFolder) || name.startsWith(QLatin1String("qtshadercache-"));
 }
 
 const QStringList &CacheEngine::linuxBrowserCacheFolders()

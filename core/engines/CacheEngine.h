@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/models/CacheCategory.h"
+#include "core/platform/Flatpak.h"
 #include "core/platform/Paths.h"
 #include "core/services/CleanRemoval.h"
 #include "core/services/RemovalResult.h"
 
 #include <QFuture>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include "core/platform/SerialQueue.h"
 #include <functional>
@@ -16,6 +18,11 @@
 // Library/Caches and of the XDG cache folder, the caches inside sandbox containers and inside
 // Flatpak applications' data folders, Library/Logs and its crash reports), measures and rates
 // each one, and empties chosen folders permanently.
+// Every byte belongs to one row of the application: a folder the developer clean-up lists is
+// left to it, the crash reports are measured and cleaned by their own row and not by the logs',
+// the cache of a Flatpak application installed nowhere belongs to its leftovers, and what this
+// program itself keeps writing (its own cache folder, Qt's shader cache) is never offered, nor
+// the temporary folder of a Flatpak application while it runs.
 // Threading: scan and clean run one at a time on the engine's own thread; a scan lists its
 // three roots there and measures every folder as a task of its own on the measurement pool,
 // all three parts at once. The destructor stops a running scan and waits for it.
@@ -24,13 +31,22 @@
 // "Failed to remove item:" line for each and reporting it in its result, and counts only the
 // bytes it actually removed.
 // Excluded folders are neither listed nor touched, also when they lie deep inside a cache.
-// A clean reaches every item from the home folder (the XDG cache folder for what lies there)
-// one folder at a time without following a link, so a folder swapped for a link after the scan
+// A clean reaches every item from the home folder (a configured XDG cache folder elsewhere for
+// what lies there) one folder at a time without following a link, so a folder swapped for a link after the scan
 // fails instead of leading elsewhere; it stays on the cache folder's file system. Containers that are links, or that hold a link on the
 // way to their caches, are not listed.
+struct CacheEngineOptions {
+    // Where Flatpak applications are installed; what is installed nowhere is an orphan's.
+    Flatpak::InstallationRoots flatpak;
+    // The Flatpak applications running now; empty: RunningApplications::flatpakApplications.
+    std::function<QSet<QString>()> runningFlatpakApplications;
+};
+
 class CacheEngine
 {
 public:
+    using Options = CacheEngineOptions;
+
     // Measures one listed folder; stops early once `stop` is requested.
     using MeasureFunction = std::function<qint64(const QString &path, std::stop_token stop)>;
 
@@ -38,7 +54,7 @@ public:
     // never through a link (CleanRemoval::removerBeneath). `measure` empty: the real measurement
     // (FileMeasurement::sizeOfItem).
     explicit CacheEngine(QString homePath = Paths::homePath(), CleanRemoval::RemoveFunction remove = {},
-                         MeasureFunction measure = {});
+                         MeasureFunction measure = {}, Options options = {});
     ~CacheEngine();
     CacheEngine(const CacheEngine &) = delete;
     CacheEngine &operator=(const CacheEngine &) = delete;
@@ -58,7 +74,12 @@ public:
     QList<CacheCategory> scanLogs(const QString &folder);
     RemovalResult cleanBlocking(const QList<CacheCategory> &categories);
 
+    // The last component of a reverse-DNS identifier (three or more components, each starting
+    // with a letter) with its words capitalised; any other name as it is.
     static QString displayNameFromBundleID(const QString &name);
+    // Whether a folder of the cache folder is one this program itself writes while it runs:
+    // its own cache folder's top folder (`ownTopFolder`) or Qt's shader cache.
+    static bool isOwnCacheFolder(const QString &name, const QString &ownTopFolder);
     static bool isBrowserCache(const QString &name, const QString &path);
     // Folders whose loss costs the user time to rebuild, rated "Review Recommended".
     static bool isReviewRecommended(const QString &name);
@@ -69,9 +90,17 @@ public:
 
     QString homePath() const { return m_home; }
 
+    // The direct children of a listed folder that belong to another row (or to a running
+    // application) and are neither measured nor cleaned with it.
+    QStringList leftOutChildren(const QString &folder, const QSet<QString> &runningFlatpaks) const;
+
 private:
     // A record with everything but its size, date and id, and the folder to measure.
     using Candidate = CacheCategory;
+
+    // The folders other rows list, standardised: the developer clean-up's and the crash reports.
+    QSet<QString> otherRowFolders() const;
+    QSet<QString> runningFlatpaks() const;
 
     QList<Candidate> userCacheCandidates(const QString &folder, CacheCategory::Group group) const;
     QList<Candidate> sandboxCandidates(const QString &folder) const;
@@ -84,7 +113,8 @@ private:
 
     const QString m_home;
     const CleanRemoval::RemoveFunction m_remove;
-    const MeasureFunction m_measure;
+    const MeasureFunction m_measure; // empty: the real measurement, leaving out other rows' folders
+    const Options m_options;
     std::stop_source m_stop;
     SerialQueue m_queue; // scans and cleans never overlap
 };

@@ -213,12 +213,10 @@ QList<DeveloperTarget> DeveloperCleanEngine::scanBlocking(const std::function<bo
 
 RemovalResult DeveloperCleanEngine::cleanBlocking(const QList<DeveloperTarget> &targets)
 {
-    // Every target is reached from the home folder, or from the XDG folder that holds it.
+    // Every target is reached from the home folder, or from the configured XDG folder that holds it.
     using X = Paths::XdgBase;
     const CleanRemoval::RemoveFunction remove =
-        m_remove ? m_remove
-                 : CleanRemoval::removerBeneath({m_home, Paths::xdgBaseFolder(X::cache, m_home),
-                                                 Paths::xdgBaseFolder(X::config, m_home), Paths::xdgBaseFolder(X::data, m_home)});
+        m_remove ? m_remove : CleanRemoval::removerBeneath(CleanRemoval::trustedFolders(m_home, {X::cache, X::config, X::data}));
     RemovalResult result;
     for (const DeveloperTarget &target : targets) {
         if (isExcluded(target.path))

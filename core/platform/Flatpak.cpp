@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace Flatpak {
@@ -88,7 +89,95 @@ QString userInstallationPath(const QString &homePath)
     return childPath(Paths::xdgBaseFolder(Paths::XdgBase::data, homePath), QStringLiteral("flatpak"));
 }
 
-QString defaultSystemInstallationPath() { return QStringLiteral("/var/lib/flatpak"); }
+namespace {
+
+// An absolute path from the environment, else the fallback.
+QString absolutePathFromEnvironment(const char *variable, const QString &fallback)
+{
+    const QString value = qEnvironmentVariable(variable);
+    return value.startsWith(u'/') ? Paths::withoutTrailingSlashes(value) : fallback;
+}
+
+} // namespace
+
+QString defaultSystemInstallationPath()
+{
+    return absolutePathFromEnvironment("FLATPAK_SYSTEM_DIR", QStringLiteral("/var/lib/flatpak"));
+}
+
+QString defaultInstallationsConfigFolder()
+{
+    return childPath(absolutePathFromEnvironment("FLATPAK_CONFIG_DIR", QStringLiteral("/etc/flatpak")),
+                     QStringLiteral("installations.d"));
+}
+
+std::optional<QList<Installation>> configuredInstallations(const QString &folder)
+{
+    const std::optional<QList<FileMeasurement::DirectoryEntry>> entries = FileMeasurement::directoryEntries(folder);
+    if (!entries) {
+        struct stat st;
+        if (::lstat(FileNames::encode(folder).constData(), &st) == 0)
+            return std::nullopt;
+        return QList<Installation>{};
+    }
+    QStringList files;
+    for (const FileMeasurement::DirectoryEntry &entry : *entries) {
+        if (entry.name.endsWith(QLatin1String(".conf")) && !entry.isDirectory)
+            files.append(entry.name);
+    }
+    files.sort();
+    static const QString prefix = QStringLiteral("Installation \"");
+    QList<Installation> found;
+    for (const QString &name : std::as_const(files)) {
+        const std::optional<KeyFile> file = KeyFile::readFile(childPath(folder, name), kMaxMetadataBytes);
+        if (!file)
+            return std::nullopt;
+        for (const QString &group : file->groups()) {
+            if (!group.startsWith(prefix) || !group.endsWith(u'"') || group.size() <= prefix.size() + 1)
+                continue;
+            const QString path = file->value(group, QStringLiteral("Path")).value_or(QString());
+            if (!path.startsWith(u'/'))
+                continue;
+            found.append({Paths::withoutTrailingSlashes(path), false, group.mid(prefix.size(), group.size() - prefix.size() - 1)});
+        }
+    }
+    return found;
+}
+
+InstallationList installations(const QString &homePath, const InstallationRoots &roots)
+{
+    InstallationList list;
+    list.installations.append({roots.user.isEmpty() ? userInstallationPath(homePath) : roots.user, true, {}});
+    if (!roots.system.isEmpty())
+        list.installations.append({roots.system, false, {}});
+    if (!roots.configFolder.isEmpty()) {
+        const std::optional<QList<Installation>> extra = configuredInstallations(roots.configFolder);
+        list.complete = extra.has_value();
+        for (const Installation &installation : extra.value_or(QList<Installation>{})) {
+            const bool known = std::any_of(list.installations.cbegin(), list.installations.cend(), [&](const Installation &i) {
+                return Paths::standardizedPath(i.path) == Paths::standardizedPath(installation.path);
+            });
+            if (!known)
+                list.installations.append(installation);
+        }
+    }
+    return list;
+}
+
+std::optional<QSet<QString>> installedApplicationIds(const InstallationList &list)
+{
+    if (!list.complete)
+        return std::nullopt;
+    QSet<QString> ids;
+    for (const Installation &installation : list.installations) {
+        const std::optional<QList<Application>> applications = installedApplications(installation);
+        if (!applications)
+            return std::nullopt;
+        for (const Application &application : *applications)
+            ids.insert(application.id);
+    }
+    return ids;
+}
 
 std::optional<QList<Application>> installedApplications(const Installation &installation)
 {
@@ -173,6 +262,14 @@ QStringList uninstallArguments(const QString &id, bool userInstallation)
 {
     return {QStringLiteral("uninstall"), QStringLiteral("--noninteractive"),
             userInstallation ? QStringLiteral("--user") : QStringLiteral("--system"), id};
+}
+
+QStringList uninstallArguments(const QString &id, const Installation &installation)
+{
+    if (installation.isUser || installation.name.isEmpty())
+        return uninstallArguments(id, installation.isUser);
+    return {QStringLiteral("uninstall"), QStringLiteral("--noninteractive"),
+            QStringLiteral("--installation=") + installation.name, id};
 }
 
 } // namespace Flatpak

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -8,7 +9,8 @@
 #include <sys/types.h>
 
 // Where Flatpak keeps applications and their data, read from the file system: installations
-// (the user's below $XDG_DATA_HOME/flatpak, the machine's at /var/lib/flatpak), each
+// (the user's below $XDG_DATA_HOME/flatpak, the machine's at /var/lib/flatpak or
+// $FLATPAK_SYSTEM_DIR, and the extra ones configured in /etc/flatpak/installations.d), each
 // application's deployed files, its exported desktop entry and icons, its per-user data folder
 // ~/.var/app/<id>, and which running process belongs to which application. Only reads; safe
 // from any thread. Removal goes through the flatpak program (see uninstallArguments).
@@ -21,13 +23,45 @@ namespace Flatpak {
 bool isValidApplicationId(QStringView id);
 
 struct Installation {
+    Installation() = default;
+    Installation(QString installationPath, bool user, QString configuredName = {})
+        : path(std::move(installationPath)), isUser(user), name(std::move(configuredName))
+    {
+    }
+
     QString path;     // holds "app/<id>" folders
     bool isUser = false;
+    // The name an extra installation is configured under; empty for the user's and the
+    // machine's default installation.
+    QString name;
 };
 
 // The user's installation for a home folder.
 QString userInstallationPath(const QString &homePath);
+// The machine's default installation: $FLATPAK_SYSTEM_DIR when it names an absolute path (as
+// Flatpak itself reads it), else /var/lib/flatpak.
 QString defaultSystemInstallationPath();
+// The folder of the extra installations' configuration files: $FLATPAK_CONFIG_DIR/installations.d
+// when the variable names an absolute path, else /etc/flatpak/installations.d.
+QString defaultInstallationsConfigFolder();
+
+// The extra installations configured in the "*.conf" files of `folder` (each group
+// [Installation "<name>"] with an absolute Path), in file-name order. A missing folder configures
+// none; absent when the folder or one of its files cannot be read.
+std::optional<QList<Installation>> configuredInstallations(const QString &folder);
+
+// Where an engine looks for installations; the defaults are the machine's own.
+struct InstallationRoots {
+    QString user;                                              // empty: below the home folder's XDG data folder
+    QString system = defaultSystemInstallationPath();          // empty: none
+    QString configFolder = defaultInstallationsConfigFolder(); // empty: no extra installations
+};
+
+struct InstallationList {
+    QList<Installation> installations; // the user's first, then the machine's, then the extra ones
+    bool complete = true;              // false when the extra installations could not be read
+};
+InstallationList installations(const QString &homePath, const InstallationRoots &roots);
 
 struct Application {
     QString id;
@@ -46,6 +80,10 @@ std::optional<QList<Application>> installedApplications(const Installation &inst
 // The application of that id in an installation, when its active deployment's metadata names
 // the id (an invalid id names none).
 std::optional<Application> installedApplication(const Installation &installation, const QString &id);
+
+// The ids installed in any installation; absent when one of them, or the configuration of
+// the extra ones, cannot be read (what is installed there is unknown).
+std::optional<QSet<QString>> installedApplicationIds(const InstallationList &list);
 
 // The exported desktop entry of an application: <deployment>/export/share/applications/<id>.desktop.
 QString desktopEntryPath(const Application &application);
@@ -67,6 +105,9 @@ QString applicationOfProcess(pid_t pid, const QString &procRoot = QStringLiteral
 
 // The fixed arguments that uninstall an application: "uninstall --noninteractive --user|--system <id>".
 QStringList uninstallArguments(const QString &id, bool userInstallation);
+// The same for the installation it is installed in: an extra installation is named by
+// "--installation=<name>".
+QStringList uninstallArguments(const QString &id, const Installation &installation);
 inline QString programPath() { return QStringLiteral("/usr/bin/flatpak"); }
 
 } // namespace Flatpak

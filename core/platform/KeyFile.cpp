@@ -45,6 +45,18 @@ bool KeyFile::hasGroup(const QString &group) const
     return g_key_file_has_group(m_file.get(), group.toUtf8().constData());
 }
 
+QStringList KeyFile::groups() const
+{
+    QStringList names;
+    gchar **groups = g_key_file_get_groups(m_file.get(), nullptr);
+    for (gchar **group = groups; group && *group; ++group) {
+        if (g_utf8_validate(*group, -1, nullptr))
+            names.append(QString::fromUtf8(*group));
+    }
+    g_strfreev(groups);
+    return names;
+}
+
 std::optional<QString> KeyFile::value(const QString &group, const QString &key) const
 {
     return takeString(g_key_file_get_string(m_file.get(), group.toUtf8().constData(), key.toUtf8().constData(), nullptr));

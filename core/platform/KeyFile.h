@@ -23,6 +23,8 @@ public:
     static std::optional<KeyFile> readFile(const QString &path, qint64 maxBytes = 1 << 20);
 
     bool hasGroup(const QString &group) const;
+    // The names of the file's groups in file order (those that are not UTF-8 left out).
+    QStringList groups() const;
     // The value of `key` in `group`; absent when either is missing.
     std::optional<QString> value(const QString &group, const QString &key) const;
     // The translation of `key` for the user's languages (LANGUAGE, LC_ALL, LC_MESSAGES, LANG:

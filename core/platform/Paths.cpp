@@ -110,22 +110,37 @@ QString withoutTrailingSlashes(QString path)
     return path;
 }
 
+namespace {
+
+const char *xdgVariable(XdgBase base)
+{
+    switch (base) {
+    case XdgBase::config: return "XDG_CONFIG_HOME";
+    case XdgBase::data: return "XDG_DATA_HOME";
+    case XdgBase::cache: break;
+    }
+    return "XDG_CACHE_HOME";
+}
+
+} // namespace
+
+QString defaultXdgBaseFolder(XdgBase base, const QString &home)
+{
+    QString fallback = QStringLiteral(".cache");
+    if (base == XdgBase::config)
+        fallback = QStringLiteral(".config");
+    else if (base == XdgBase::data)
+        fallback = QStringLiteral(".local/share");
+    return withoutTrailingSlashes(home) + u'/' + fallback;
+}
+
 QString xdgBaseFolder(XdgBase base, const QString &home)
 {
-    const char *variable = "XDG_CACHE_HOME";
-    QString fallback = QStringLiteral(".cache");
-    if (base == XdgBase::config) {
-        variable = "XDG_CONFIG_HOME";
-        fallback = QStringLiteral(".config");
-    } else if (base == XdgBase::data) {
-        variable = "XDG_DATA_HOME";
-        fallback = QStringLiteral(".local/share");
-    }
     const QString standardHome = standardizedPath(home);
-    const QString defaultFolder = withoutTrailingSlashes(home) + u'/' + fallback;
+    const QString defaultFolder = defaultXdgBaseFolder(base, home);
     if (standardHome != standardizedPath(homePath()))
         return defaultFolder;
-    const QString configured = qEnvironmentVariable(variable);
+    const QString configured = qEnvironmentVariable(xdgVariable(base));
     if (!configured.startsWith(u'/'))
         return defaultFolder;
     const QString folder = standardizedPath(configured);

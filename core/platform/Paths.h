@@ -41,6 +41,8 @@ enum class XdgBase { cache, config, data };
 // names the home folder itself or one of its parents counts as unset: a cache folder there
 // would make the whole home folder look like caches.
 QString xdgBaseFolder(XdgBase base, const QString &home = homePath());
+// The default folder below `home` (".cache", ".config", ".local/share"), whatever the variable says.
+QString defaultXdgBaseFolder(XdgBase base, const QString &home);
 
 // True when `path` is `folder` or lies inside it, compared as text component by component:
 // trailing slashes are ignored, "/a/bc" is not inside "/a/b", and everything absolute is inside "/".

@@ -142,6 +142,21 @@ QList<RunningApplication> withBundleIdentifier(const QString &bundleID, const QS
     }, procRoot);
 }
 
+QSet<QString> flatpakApplications(const QString &procRoot)
+{
+    QSet<QString> ids;
+    userProcesses([&](const QString &executable, pid_t pid) {
+        // Programs of the host, bundles among them, run outside any sandbox.
+        if (enclosingBundle(executable).isEmpty()) {
+            const QString id = Flatpak::applicationOfProcess(pid, procRoot);
+            if (!id.isEmpty())
+                ids.insert(id);
+        }
+        return false;
+    }, procRoot);
+    return ids;
+}
+
 bool isRunning(const RunningApplication &application)
 {
     if (application.pid <= 0 || isZombie(application.pid))

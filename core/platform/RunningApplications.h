@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <sys/types.h>
 
@@ -23,6 +24,9 @@ QList<RunningApplication> inBundle(const QString &bundlePath);
 // sandbox's /.flatpak-info, read through <procRoot>/<pid>/root, names it). An empty identifier
 // finds nothing.
 QList<RunningApplication> withBundleIdentifier(const QString &bundleID, const QString &procRoot = QStringLiteral("/proc"));
+
+// The ids of the Flatpak applications in whose sandbox one of the current user's processes runs.
+QSet<QString> flatpakApplications(const QString &procRoot = QStringLiteral("/proc"));
 
 // The innermost folder ending in ".app" that holds `executablePath`; empty when none does.
 QString enclosingBundle(const QString &executablePath);

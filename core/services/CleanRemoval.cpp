@@ -82,6 +82,17 @@ RemoveFunction removerBeneath(const QStringList &trustedFolders)
     };
 }
 
+QStringList trustedFolders(const QString &homePath, const QList<Paths::XdgBase> &bases)
+{
+    QStringList folders{homePath};
+    for (const Paths::XdgBase base : bases) {
+        const QString folder = Paths::xdgBaseFolder(base, homePath);
+        if (Paths::standardizedPath(folder) != Paths::standardizedPath(Paths::defaultXdgBaseFolder(base, homePath)))
+            folders.append(folder);
+    }
+    return folders;
+}
+
 RemovalOutcome removeKeepingExclusions(const QString &path, const RemoveFunction &remove)
 {
     const QString standardized = Paths::standardizedPath(path);

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/platform/Paths.h"
+
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace CleanRemoval {
@@ -16,6 +20,11 @@ RemoveFunction defaultRemoveFunction();
 // way swapped for a link after a scan leads nowhere. The trusted folders themselves are opened as
 // named (a configured XDG folder may be a link). Items outside every trusted folder are refused.
 RemoveFunction removerBeneath(const QStringList &trustedFolders);
+
+// The folders a clean-up below the home folder trusts: the home folder, and each of the given
+// XDG folders that is configured elsewhere than its default place. The default folders (such as
+// ~/.cache) are reached from the home folder like ~/Library, so one swapped for a link leads nowhere.
+QStringList trustedFolders(const QString &homePath, const QList<Paths::XdgBase> &bases);
 
 struct RemovalOutcome {
     bool failed = false;     // something that should have gone is left; `error` tells the first

@@ -20,6 +20,7 @@ namespace {
 struct WalkRules {
     bool skipHidden = false;
     bool skipPackageContents = false;
+    const QList<QByteArray> *skippedChildren = nullptr; // names left out at the top of the walk only
 };
 
 bool isDotOrDotDot(const char *name)
@@ -44,6 +45,8 @@ qint64 sumBelow(int fd, const WalkRules &rules, const std::stop_token &stop)
         const char *name = entry->d_name;
         if (isDotOrDotDot(name) || (rules.skipHidden && name[0] == '.'))
             continue;
+        if (rules.skippedChildren && rules.skippedChildren->contains(QByteArray(name)))
+            continue;
 
         bool isDirectory = entry->d_type == DT_DIR;
         if (!isDirectory) {
@@ -60,8 +63,11 @@ qint64 sumBelow(int fd, const WalkRules &rules, const std::stop_token &stop)
         if (rules.skipPackageContents && FileInfo::hasPackageExtension(FileNames::decode(name)))
             continue;
         const int childFd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (childFd >= 0)
-            total += sumBelow(childFd, rules, stop);
+        if (childFd >= 0) {
+            WalkRules inner = rules;
+            inner.skippedChildren = nullptr;
+            total += sumBelow(childFd, inner, stop);
+        }
     }
     ::closedir(dir);
     return total;
@@ -84,6 +90,22 @@ qint64 sizeOfItem(const QString &path, std::stop_token stop)
     if (S_ISDIR(st.st_mode))
         return sumBelowPath(encoded, WalkRules{.skipHidden = true, .skipPackageContents = true}, stop);
     return static_cast<qint64>(st.st_size);
+}
+
+qint64 sizeOfItem(const QString &path, const QStringList &leftOutChildren, std::stop_token stop)
+{
+    if (leftOutChildren.isEmpty())
+        return sizeOfItem(path, stop);
+    const QByteArray encoded = FileNames::encode(path);
+    struct stat st;
+    if (encoded.isEmpty() || ::lstat(encoded.constData(), &st) != 0)
+        return 0;
+    if (!S_ISDIR(st.st_mode))
+        return static_cast<qint64>(st.st_size);
+    QList<QByteArray> names;
+    for (const QString &name : leftOutChildren)
+        names.append(FileNames::encode(name));
+    return sumBelowPath(encoded, WalkRules{.skipHidden = true, .skipPackageContents = true, .skippedChildren = &names}, stop);
 }
 
 qint64 allocatedSizeOfTree(const QString &folder, std::stop_token stop)

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentMap>
 #include <functional>
@@ -23,6 +24,9 @@ namespace FileMeasurement {
 // and the contents of packages, each entry's allocated size; a single file (or link) counts
 // its logical size; a missing item counts 0.
 qint64 sizeOfItem(const QString &path, std::stop_token stop = {});
+// The same for a folder whose direct children of the given names are left out (they belong
+// to something else).
+qint64 sizeOfItem(const QString &path, const QStringList &leftOutChildren, std::stop_token stop = {});
 
 // The allocated bytes of everything below a folder, hidden entries and package contents
 // included. A link, a file or a missing path measures 0.

@@ -6,6 +6,7 @@
 #include "tests/support/ImmutableFlag.h"
 #include "tests/support/AllocatedSize.h"
 #include "tests/support/Exclusions.h"
+#include "tests/support/FlatpakFixture.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitUntil.h"
 
@@ -118,7 +119,7 @@ void PrintTo(const NameCase &c, std::ostream *os) { *os << '"' << c.name << '"';
 
 class DisplayNames : public ::testing::TestWithParam<NameCase> {};
 
-TEST_P(DisplayNames, LastDotPieceWithWordCapitalisation)
+TEST_P(DisplayNames, LastPieceOfAReverseDnsIdentifierElseTheFolderName)
 {
     EXPECT_EQ(CacheEngine::displayNameFromBundleID(QString::fromUtf8(GetParam().name)),
               QString::fromUtf8(GetParam().displayName));
@@ -128,8 +129,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DisplayNames,
     ::testing::Values(NameCase{"com.apple.Safari", "Safari"}, NameCase{"com.example.client", "Client"},
                       NameCase{"org.example.VLC", "Vlc"}, NameCase{"Homebrew", "Homebrew"}, NameCase{"...", "..."},
-                      NameCase{"", ""}, NameCase{"com..example.", "Example"}, NameCase{"com.example.my app", "My App"},
-                      NameCase{"com.example.ÉCLAIR", "Éclair"}, NameCase{"JetBrains", "Jetbrains"}));
+                      NameCase{"", ""}, NameCase{"com..example..app", "App"}, NameCase{"com.example.my app", "My App"},
+                      NameCase{"com.example.ÉCLAIR", "Éclair"},
+                      // Only reverse-DNS identifiers give way to their last component: any other
+                      // name, with a version or too few components, is the folder's own.
+                      NameCase{"JetBrains", "JetBrains"}, NameCase{"gstreamer-1.0", "gstreamer-1.0"},
+                      NameCase{"org.freedesktop.gstreamer-1.0", "org.freedesktop.gstreamer-1.0"},
+                      NameCase{"com..example.", "com..example."}, NameCase{"mesa_shader.cache", "mesa_shader.cache"},
+                      NameCase{"com.1password.app", "com.1password.app"}));
 
 struct RatingCase {
     const char *folder;
@@ -276,7 +283,7 @@ TEST_F(CacheEngineTest, ALinkedContainerOrALinkOnTheWayToItsCachesIsNoRecord)
     EXPECT_TRUE(QFile::exists(precious));
 }
 
-TEST_F(CacheEngineTest, LogRecordsCountTheReportsInBoth)
+TEST_F(CacheEngineTest, TheLogsRecordLeavesTheReportsToTheirOwnRecord)
 {
     const QString log = home.writeSizedFile(QStringLiteral("Library/Logs/app.log"), 3000);
     const QString report = home.writeSizedFile(QStringLiteral("Library/Logs/DiagnosticReports/crash.ips"), 5000);
@@ -286,7 +293,7 @@ TEST_F(CacheEngineTest, LogRecordsCountTheReportsInBoth)
     EXPECT_EQ(records[0].bundleID, QStringLiteral("com.apple.logs"));
     EXPECT_EQ(records[0].displayName, QStringLiteral("System & User Logs"));
     EXPECT_EQ(records[0].path, logs());
-    EXPECT_EQ(records[0].size, allocatedSize(log) + allocatedSize(report));
+    EXPECT_EQ(records[0].size, allocatedSize(log));
     EXPECT_EQ(records[1].bundleID, QStringLiteral("com.apple.diagnosticreports"));
     EXPECT_EQ(records[1].displayName, QStringLiteral("Crash & Diagnostic Reports"));
     EXPECT_EQ(records[1].path, logs() + QStringLiteral("/DiagnosticReports"));
@@ -304,6 +311,7 @@ TEST_F(CacheEngineTest, ScanPutsUserCachesFirstThenSandboxesThenLogs)
         home.writeSizedFile(QStringLiteral("Library/Caches/%1/f").arg(QLatin1String(name)), 4000);
     for (const char *name : {"com.s.one", "com.s.two"})
         home.writeSizedFile(QStringLiteral("Library/Containers/%1/Data/Library/Caches/f").arg(QLatin1String(name)), 4000);
+    home.writeSizedFile(QStringLiteral("Library/Logs/l"), 4000);
     home.writeSizedFile(QStringLiteral("Library/Logs/DiagnosticReports/r"), 4000);
 
     CacheEngine engine(home.path());
@@ -360,13 +368,16 @@ TEST_F(CacheEngineTest, CleanEmptiesFoldersAndCountsOnlyWhatItRemoved)
     const QList<CacheCategory> records = engine.scanLogs(logs());
     ASSERT_EQ(records.size(), 2);
 
-    // Each child counts as it measures on its own (a file by its logical size), and the first
-    // record's clean takes the reports with it: the second finds nothing and adds nothing.
-    const qint64 expected = sizeOfItem(logs() + QStringLiteral("/app.log")) + sizeOfItem(logs() + QStringLiteral("/DiagnosticReports"));
-    EXPECT_EQ(expected, 3000 + records[1].size);
-    EXPECT_EQ(cleanOf(engine, records), expected);
-    EXPECT_TRUE(QDir(logs()).exists());
-    EXPECT_TRUE(QDir(logs()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    // Each child counts as it measures on its own (a file by its logical size). The logs
+    // record's clean leaves the reports to theirs, which empties them.
+    const QString reports = logs() + QStringLiteral("/DiagnosticReports");
+    EXPECT_EQ(cleanOf(engine, {records[0]}), 3000);
+    EXPECT_EQ(QDir(logs()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{"DiagnosticReports"});
+    EXPECT_TRUE(QFile::exists(reports + QStringLiteral("/crash.ips")));
+    EXPECT_EQ(cleanOf(engine, {records[1]}), 5000);
+    EXPECT_TRUE(QDir(reports).exists());
+    EXPECT_TRUE(QDir(reports).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
 
     // A folder that vanished after the scan adds nothing; an empty list gives 0.
     EXPECT_EQ(cleanOf(engine, records), 0);
@@ -635,6 +646,13 @@ class CacheEngineLinuxTest : public CacheEngineTest
 protected:
     QString xdgCache() const { return home.filePath(QStringLiteral(".cache")); }
     QString flatpakData() const { return home.filePath(QStringLiteral(".var/app")); }
+    QString userFlatpak() const { return home.filePath(QStringLiteral(".local/share/flatpak")); }
+    // Installs Flatpak applications in the user's installation.
+    void installFlatpaks(const QStringList &ids) const
+    {
+        for (const QString &id : ids)
+            makeFlatpakApp(userFlatpak(), {id, {}, {}, {}});
+    }
 };
 
 class LinuxCacheRatings : public CacheEngineLinuxTest, public ::testing::WithParamInterface<RatingCase> {};
@@ -682,6 +700,7 @@ TEST_F(CacheEngineLinuxTest, ScanListsTheXdgCacheFolderAfterLibraryCachesAndFlat
     home.writeSizedFile(QStringLiteral("Library/Containers/com.s.one/Data/Library/Caches/f"), 4000);
     home.writeSizedFile(QStringLiteral(".var/app/org.gnome.Maps/cache/tiles/1"), 4000);
     home.writeSizedFile(QStringLiteral(".var/app/org.gnome.Maps/data/saved"), 90000);
+    installFlatpaks({QStringLiteral("org.gnome.Maps")});
     home.writeSizedFile(QStringLiteral("Library/Logs/a.log"), 4000);
 
     CacheEngine engine(home.path());
@@ -706,7 +725,7 @@ TEST_F(CacheEngineLinuxTest, ScanListsTheXdgCacheFolderAfterLibraryCachesAndFlat
     const CacheCategory *thumbnails = find(records, QStringLiteral("thumbnails"));
     ASSERT_NE(thumbnails, nullptr);
     EXPECT_EQ(thumbnails->path, xdgCache() + QStringLiteral("/thumbnails"));
-    EXPECT_EQ(thumbnails->displayName, QStringLiteral("Thumbnails"));
+    EXPECT_EQ(thumbnails->displayName, QStringLiteral("thumbnails"));
 }
 
 TEST_F(CacheEngineLinuxTest, TheXdgVariableMovesTheCacheFolderAndOneFolderIsNeverListedTwice)
@@ -777,6 +796,8 @@ TEST_F(CacheEngineLinuxTest, FlatpakCachesComeOnlyFromRealCacheFoldersOfRealData
                             flatpakData() + QStringLiteral("/org.example.LinkedCache/cache")));
     home.writeSizedFile(QStringLiteral(".var/app/org.example.Excluded/cache/f"), 4000);
     exclude({flatpakData() + QStringLiteral("/org.example.Excluded/cache")});
+    installFlatpaks({QStringLiteral("org.example.Kept"), QStringLiteral("org.example.NoCache"), QStringLiteral("org.example.EmptyCache"),
+                     QStringLiteral("org.example.Linked"), QStringLiteral("org.example.LinkedCache"), QStringLiteral("org.example.Excluded")});
 
     CacheEngine engine(home.path());
     const QList<CacheCategory> records = engine.scanFlatpakCaches(flatpakData());

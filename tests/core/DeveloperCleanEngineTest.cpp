@@ -389,7 +389,8 @@ TEST_F(DeveloperCleanEngineTest, AFolderOnTheWaySwappedForALinkAfterTheScanIsNev
 
 TEST_F(DeveloperCleanEngineTest, OverlappingCleanUpsTogetherCountNoMoreThanExisted)
 {
-    // Homebrew's cache is a developer target and a cache folder at once.
+    // Homebrew's cache lies in the cache folder but is a developer target: the cache scan leaves
+    // it out, and a cache row for it (from a list made before) still never counts it twice.
     home.writeSizedFile(QStringLiteral("Library/Caches/Homebrew/bottle.tar.gz"), 64 * 1024);
     home.writeSizedFile(QStringLiteral("Library/Caches/Homebrew/api/formula.json"), 32 * 1024);
     const QString homebrew = home.filePath(QStringLiteral("Library/Caches/Homebrew"));
@@ -400,9 +401,12 @@ TEST_F(DeveloperCleanEngineTest, OverlappingCleanUpsTogetherCountNoMoreThanExist
     const QList<DeveloperTarget> targets = scanOf(developer);
     ASSERT_EQ(targets.size(), 1);
     CacheEngine caches(home.path());
-    const QList<CacheCategory> categories = caches.scanUserCaches(home.filePath(QStringLiteral("Library/Caches")),
-                                                                  CacheCategory::Group::userCache);
-    ASSERT_EQ(categories.size(), 1);
+    EXPECT_TRUE(caches.scanUserCaches(home.filePath(QStringLiteral("Library/Caches")), CacheCategory::Group::userCache).isEmpty());
+    CacheCategory stale;
+    stale.bundleID = QStringLiteral("Homebrew");
+    stale.path = homebrew;
+    stale.size = targets[0].size;
+    const QList<CacheCategory> categories{stale};
 
     const qint64 byCaches = caches.clean(categories).result().bytesFreed;
     const qint64 byDeveloper = cleanOf(developer, targets);
