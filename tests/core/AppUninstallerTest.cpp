@@ -1007,6 +1007,43 @@ TEST_F(LinuxAppsTest, DataFoldersOfFlatpaksNoLongerInstalledAreOrphans)
     EXPECT_EQ(ids, QStringList{"org.example.Editor"});
 }
 
+TEST_F(LinuxAppsTest, ApplicationsOfExtraInstallationsAndOfTheMovedMachineInstallationAreNoOrphans)
+{
+    const QString extra = home.filePath(QStringLiteral("Media/flatpak"));
+    home.writeFile(QStringLiteral("Machine/flatpak-config/installations.d/media.conf"),
+                   QStringLiteral("[Installation \"media\"]\nPath=%1\nDisplayName=Media\n").arg(extra).toUtf8());
+    makeFlatpakApp(extra, {QStringLiteral("org.example.Extra"), QStringLiteral("Extra"), {}, {}});
+    const QString moved = home.filePath(QStringLiteral("Moved/flatpak"));
+    qputenv("FLATPAK_SYSTEM_DIR", QFile::encodeName(moved));
+    makeFlatpakApp(moved, {QStringLiteral("org.example.Moved"), QStringLiteral("Moved"), {}, {}});
+    for (const char *id : {"org.example.Extra", "org.example.Moved", "org.example.Gone"})
+        home.writeSizedFile(QStringLiteral(".var/app/%1/data/big").arg(QLatin1String(id)), 2'000'000);
+    const auto scanIDs = [this] {
+        AppUninstallerOptions o = fakeFlatpak(0);
+        o.flatpakSystemInstallation = Flatpak::defaultSystemInstallationPath();
+        QStringList ids;
+        for (const InstalledApp &app : engine(std::move(o))->scanApplications().result())
+            ids.append(app.bundleID + (app.version == QLatin1String("Container Leftover") ? QStringLiteral(" (leftover)") : QString()));
+        return ids;
+    };
+    EXPECT_EQ(scanIDs(), (QStringList{"org.example.Moved", "org.example.Extra", "org.example.Gone (leftover)"}));
+
+    // Flatpak removes an extra installation's application from that installation.
+    AppUninstallerOptions o = fakeFlatpak(0);
+    o.flatpakSystemInstallation = Flatpak::defaultSystemInstallationPath();
+    const std::unique_ptr<AppUninstaller> uninstaller = engine(std::move(o));
+    const QList<InstalledApp> apps = uninstaller->scanApplications().result();
+    const InstalledApp *extraApp = find(apps, QStringLiteral("org.example.Extra"));
+    ASSERT_NE(extraApp, nullptr);
+    uninstaller->uninstall(*extraApp, true).result();
+    ASSERT_FALSE(runs.isEmpty());
+    EXPECT_EQ(runs[0].arguments, (QStringList{"uninstall", "--noninteractive", "--installation=media", "org.example.Extra"}));
+
+    // A configuration that cannot be read leaves what is installed unknown: no Flatpak orphans.
+    home.writeFile(QStringLiteral("Machine/flatpak-config/installations.d/broken.conf"), "no key file here\n");
+    EXPECT_EQ(scanIDs(), (QStringList{"org.example.Moved"}));
+}
+
 TEST_F(LinuxAppsTest, AFlatpakIsUninstalledByFlatpakWithFixedArgumentsThenItsLeftoversGo)
 {
     Preferences::shared().setValue(QStringLiteral("moveToTrash"), false);

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtConcurrent>
 #include <QDeadlineTimer>
@@ -810,5 +811,123 @@ TEST_F(CacheEngineLinuxTest, FlatpakCachesComeOnlyFromRealCacheFoldersOfRealData
     EXPECT_TRUE(QDir(flatpakData() + QStringLiteral("/org.example.Kept/cache")).exists());
     EXPECT_TRUE(QFile::exists(precious));
 }
+
+} // namespace
+
+// --- rows that belong elsewhere ----------------------------------------------------------
+
+namespace {
+
+class CacheEngineOverlapTest : public CacheEngineLinuxTest
+{
+protected:
+    static QStringList bundleIDs(const QList<CacheCategory> &records)
+    {
+        QStringList ids;
+        for (const CacheCategory &r : records)
+            ids.append(r.bundleID);
+        ids.sort();
+        return ids;
+    }
+};
+
+TEST_F(CacheEngineOverlapTest, DeveloperFoldersAndWhatThisProgramWritesAreNoCacheRows)
+{
+    // Developer rows in both cache folders.
+    for (const char *folder : {".cache/pip/wheels/w", ".cache/yarn/v6/p", ".cache/JetBrains/idx", ".cache/Homebrew/b",
+                               "Library/Caches/Homebrew/b", "Library/Caches/com.apple.dt.Xcode/d",
+                               "Library/Caches/JetBrains/i", "Library/Caches/Yarn/y"})
+        home.writeSizedFile(QString::fromLatin1(folder), 4000);
+    // Qt's shader cache and this program's own cache folder, rewritten while it runs.
+    home.writeSizedFile(QStringLiteral(".cache/qtshadercache-x86_64-little_endian-lp64/a"), 4000);
+    const QString own = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    ASSERT_TRUE(own.startsWith(xdgCache() + u'/')) << own.toStdString();
+    QDir().mkpath(own);
+    home.writeSizedFile(own.mid(home.path().size() + 1) + QStringLiteral("/qmlcache/x"), 4000);
+    // Ordinary caches, one of them named with a version.
+    home.writeSizedFile(QStringLiteral(".cache/gstreamer-1.0/registry.x86_64.bin"), 4000);
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/f"), 4000);
+
+    CacheEngine engine(home.path());
+    const QList<CacheCategory> records = scanOf(engine);
+    EXPECT_EQ(bundleIDs(records), (QStringList{"com.example.app", "gstreamer-1.0"}));
+    const CacheCategory *gstreamer = find(records, QStringLiteral("gstreamer-1.0"));
+    ASSERT_NE(gstreamer, nullptr);
+    EXPECT_EQ(gstreamer->displayName, QStringLiteral("gstreamer-1.0"));
+}
+
+TEST_F(CacheEngineOverlapTest, TheCacheOfAFlatpakInstalledNowhereIsLeftToItsLeftovers)
+{
+    installFlatpaks({QStringLiteral("org.example.Kept")});
+    home.writeSizedFile(QStringLiteral(".var/app/org.example.Kept/cache/f"), 4000);
+    home.writeSizedFile(QStringLiteral(".var/app/org.example.Gone/cache/f"), 4000);
+    // A folder of the machine's installation counts as well as the user's.
+    makeFlatpakApp(home.filePath(QStringLiteral("Machine/flatpak")), {QStringLiteral("org.example.System"), {}, {}, {}});
+    home.writeSizedFile(QStringLiteral(".var/app/org.example.System/cache/f"), 4000);
+
+    CacheEngine engine(home.path());
+    EXPECT_EQ(bundleIDs(scanOf(engine)), (QStringList{"org.example.Kept", "org.example.System"}));
+
+    // When an extra installation's configuration cannot be read, nothing is known to be gone.
+    home.writeFile(QStringLiteral("Machine/flatpak-config/installations.d/extra.conf"), "this is no key file\n");
+    EXPECT_EQ(bundleIDs(scanOf(engine)), (QStringList{"org.example.Gone", "org.example.Kept", "org.example.System"}));
+}
+
+TEST_F(CacheEngineOverlapTest, ARunningFlatpaksTemporaryFolderIsLeftOutOfItsRowAndItsClean)
+{
+    installFlatpaks({QStringLiteral("org.example.Player")});
+    const QString fonts = home.writeSizedFile(QStringLiteral(".var/app/org.example.Player/cache/fontconfig/f"), 4000);
+    const QString socket = home.writeSizedFile(QStringLiteral(".var/app/org.example.Player/cache/tmp/pulse-socket"), 8000);
+    bool running = true;
+    CacheEngineOptions options;
+    options.runningFlatpakApplications = [&running] {
+        return running ? QSet<QString>{QStringLiteral("org.example.Player")} : QSet<QString>{};
+    };
+    CacheEngine engine(home.path(), {}, {}, options);
+
+    QList<CacheCategory> records = scanOf(engine);
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0].size, allocatedSize(fonts));
+    EXPECT_EQ(cleanOf(engine, records), allocatedSize(fonts));
+    EXPECT_FALSE(QFile::exists(fonts));
+    EXPECT_TRUE(QFile::exists(socket));
+
+    // Once the application has quit, its temporary files are junk like the rest.
+    running = false;
+    records = scanOf(engine);
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0].size, allocatedSize(socket));
+    EXPECT_EQ(cleanOf(engine, records), allocatedSize(socket));
+    EXPECT_FALSE(QFile::exists(socket));
+}
+
+// Whether the variable is unset or names the default folder, ~/.cache is the default one inside
+// the home folder and is reached from there.
+class DefaultCacheFolder : public CacheEngineOverlapTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DefaultCacheFolder, SwappedForALinkAfterTheScanItIsNeverFollowed)
+{
+    if (GetParam())
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(xdgCache()));
+    else
+        qunsetenv("XDG_CACHE_HOME");
+    home.writeSizedFile(QStringLiteral(".cache/thumbnails/large/a.png"), 4000);
+    CacheEngine engine(home.path());
+    const QList<CacheCategory> records = scanOf(engine);
+    ASSERT_EQ(bundleIDs(records), QStringList{"thumbnails"});
+
+    // After the scan ~/.cache becomes a link to a folder of the same shape.
+    const QString precious = home.writeSizedFile(QStringLiteral("Pictures/thumbnails/large/precious.png"), 4000);
+    ASSERT_TRUE(QDir(home.path()).rename(QStringLiteral(".cache"), QStringLiteral("old-cache")));
+    ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("Pictures")), xdgCache()));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(cleanOf(engine, records), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(QFile::exists(precious));
+    EXPECT_NE(out.find("Failed to remove item: "), std::string::npos) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Variable, DefaultCacheFolder, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "set" : "unset"; });
 
 } // namespace

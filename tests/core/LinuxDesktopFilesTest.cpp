@@ -222,6 +222,41 @@ TEST(FlatpakCommands, UninstallArgumentsAreFixed)
               (QStringList{"uninstall", "--noninteractive", "--user", "org.example.App"}));
     EXPECT_EQ(Flatpak::uninstallArguments(QStringLiteral("org.example.App"), false),
               (QStringList{"uninstall", "--noninteractive", "--system", "org.example.App"}));
+    // An extra installation is named; the default ones keep their switch.
+    EXPECT_EQ(Flatpak::uninstallArguments(QStringLiteral("org.example.App"), Flatpak::Installation(QStringLiteral("/media/f"), false, QStringLiteral("sd"))),
+              (QStringList{"uninstall", "--noninteractive", "--installation=sd", "org.example.App"}));
+    EXPECT_EQ(Flatpak::uninstallArguments(QStringLiteral("org.example.App"), Flatpak::Installation(QStringLiteral("/var/lib/flatpak"), false)),
+              (QStringList{"uninstall", "--noninteractive", "--system", "org.example.App"}));
+}
+
+TEST_F(TempHomeTest, ExtraInstallationsComeFromTheConfigurationFilesInNameOrder)
+{
+    const QString folder = home.filePath(QStringLiteral("installations.d"));
+    // Absent: none configured.
+    EXPECT_EQ(Flatpak::configuredInstallations(folder).value_or(QList<Flatpak::Installation>{{}}).size(), 0);
+
+    home.writeFile(QStringLiteral("installations.d/b.conf"),
+                   "[Installation \"sd\"]\nPath=/media/sd/flatpak/\nDisplayName=SD card\n"
+                   "[Installation \"relative\"]\nPath=flatpak\n[Remote \"x\"]\nPath=/nowhere\n");
+    home.writeFile(QStringLiteral("installations.d/a.conf"), "[Installation \"extra\"]\nPath=/opt/flatpak\n");
+    home.writeFile(QStringLiteral("installations.d/notes.txt"), "[Installation \"ignored\"]\nPath=/ignored\n");
+    const std::optional<QList<Flatpak::Installation>> found = Flatpak::configuredInstallations(folder);
+    ASSERT_TRUE(found.has_value());
+    QStringList described;
+    for (const Flatpak::Installation &installation : *found)
+        described.append(installation.name + u'=' + installation.path + (installation.isUser ? QStringLiteral(" user") : QString()));
+    EXPECT_EQ(described, (QStringList{"extra=/opt/flatpak", "sd=/media/sd/flatpak"}));
+
+    // One file that cannot be read makes the whole configuration unknown.
+    home.writeFile(QStringLiteral("installations.d/c.conf"), "no key file here\n");
+    EXPECT_FALSE(Flatpak::configuredInstallations(folder).has_value());
+    // The variables move the defaults, as they move Flatpak's own.
+    qputenv("FLATPAK_SYSTEM_DIR", "/srv/flatpak/");
+    qputenv("FLATPAK_CONFIG_DIR", "/srv/etc-flatpak");
+    EXPECT_EQ(Flatpak::defaultSystemInstallationPath(), QStringLiteral("/srv/flatpak"));
+    EXPECT_EQ(Flatpak::defaultInstallationsConfigFolder(), QStringLiteral("/srv/etc-flatpak/installations.d"));
+    qputenv("FLATPAK_SYSTEM_DIR", "relative");
+    EXPECT_EQ(Flatpak::defaultSystemInstallationPath(), QStringLiteral("/var/lib/flatpak"));
 }
 
 // A process table as /proc shows it: <pid>/exe, <pid>/stat and <pid>/root.
@@ -263,6 +298,10 @@ TEST_F(FlatpakProcesses, ASandboxIsKnownByTheIdItsFlatpakInfoNames)
     std::sort(pids.begin(), pids.end());
     EXPECT_EQ(pids, (QList<pid_t>{4101, 4102}));
     EXPECT_TRUE(RunningApplications::withBundleIdentifier(QStringLiteral("org.example"), proc()).isEmpty());
+
+    // All running sandboxes at once: each application once, never a zombie's or a runtime's.
+    EXPECT_EQ(RunningApplications::flatpakApplications(proc()),
+              (QSet<QString>{QStringLiteral("org.example.Editor"), QStringLiteral("org.example.EditorPlus")}));
 }
 
 } // namespace
