@@ -147,6 +147,7 @@ void AppState::startScan()
     emit scanStatsChanged();
 
     ++m_generation;
+    m_counted = {};
     m_cancelled = false;
     m_clock.start();
     stopTicker();
@@ -225,8 +226,14 @@ void AppState::runStage(quint64 generation, int index)
         whenFinished(apps, [record](QList<ApplicationFootprint> found) {
             ScanStageTotals totals;
             totals.itemCount = found.size();
-            for (const ApplicationFootprint &app : found)
+            totals.foldersMayOverlap = true;
+            for (const ApplicationFootprint &app : found) {
                 totals.bytes = saturatingAdd(totals.bytes, app.leftoverSize());
+                for (const ApplicationFootprint::Path &path : app.paths) {
+                    if (!path.isAppBundle)
+                        totals.folders.append({path.path, path.size});
+                }
+            }
             record(totals);
         });
         break;
@@ -241,6 +248,17 @@ void AppState::finishStage(quint64 generation, int index, ScanStageTotals totals
         return;
 
     const Stage &stage = stages().at(index);
+    // A folder listed by two rows (a developer cache inside the caches, an application's cache
+    // inside its data folder) counts once, under the stage that found it first.
+    if (!totals.folders.isEmpty()) {
+        if (totals.foldersMayOverlap) {
+            totals.bytes = 0;
+            for (const DistinctBytes::Folder &folder : std::as_const(totals.folders))
+                totals.bytes = saturatingAdd(totals.bytes, m_counted.addGroup({folder}));
+        } else {
+            totals.bytes = m_counted.addGroup(totals.folders);
+        }
+    }
     updateCategoryBytes(stage.category, totals.bytes);
 
     m_scanStats.filesScanned = saturatingAdd(m_scanStats.filesScanned, totals.itemCount);

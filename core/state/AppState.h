@@ -128,6 +128,7 @@ private:
     ScanStats m_scanStats;
 
     quint64 m_generation = 0;   // of the latest scan started
+    DistinctBytes m_counted;    // what the stages of the latest scan counted, so that no byte counts twice
     bool m_cancelled = false;   // the latest scan was cancelled
     QElapsedTimer m_clock;      // monotonic, from the latest scan's start
     QTimer *m_ticker = nullptr;

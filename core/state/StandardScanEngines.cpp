@@ -10,19 +10,28 @@
 // Where the full scan meets the product's engines. Each runner owns its engine instance for
 // the life of the application state, starts the engine's scan and reduces the records it
 // returns to the stage's figures:
-//   caches      CacheEngine::scan            -> sum of CacheCategory::size, record count
-//   developer   DeveloperCleanEngine::scan   -> sum of DeveloperTarget::size, record count
-//   trash       TrashManager::listTrashItems -> sum of FileItem::size, record count
+//   caches      CacheEngine::scan            -> sum of CacheCategory::size, record count, folders
+//   developer   DeveloperCleanEngine::scan   -> sum of DeveloperTarget::size, record count, folders
+//   trash       TrashManager::listTrashItems -> sum of FileItem::size, record count, items
 //   apps        AppUninstaller::scanApplications -> one ApplicationFootprint per InstalledApp
-//               (each AssociatedPath: kind == appBundle, size)
+//               (each AssociatedPath: kind == appBundle, size, path)
 namespace {
+
+QString pathOf(const FileItem &item) { return item.path(); }
+template <typename Record>
+QString pathOf(const Record &record)
+{
+    return record.path;
+}
 
 template <typename Record>
 ScanStageTotals totalsOf(const QList<Record> &records)
 {
     ScanStageTotals totals;
-    for (const Record &record : records)
+    for (const Record &record : records) {
         totals.bytes = saturatingAdd(totals.bytes, record.size);
+        totals.folders.append({pathOf(record), record.size});
+    }
     totals.itemCount = records.size();
     return totals;
 }
@@ -43,7 +52,7 @@ QList<ApplicationFootprint> footprintsOf(const QList<InstalledApp> &apps)
     for (const InstalledApp &app : apps) {
         ApplicationFootprint footprint;
         for (const InstalledApp::AssociatedPath &path : app.associatedPaths)
-            footprint.paths.append({path.kind == InstalledApp::AssociatedPath::Kind::appBundle, path.size});
+            footprint.paths.append({path.kind == InstalledApp::AssociatedPath::Kind::appBundle, path.size, path.path()});
         footprints.append(footprint);
     }
     return footprints;
@@ -53,11 +62,17 @@ QList<ApplicationFootprint> footprintsOf(const QList<InstalledApp> &apps)
 
 FullScanEngines FullScanEngines::standard()
 {
+    return over(std::make_shared<CacheEngine>(), std::make_shared<DeveloperCleanEngine>(), std::make_shared<TrashManager>(),
+                std::make_shared<AppUninstaller>());
+}
+
+FullScanEngines FullScanEngines::over(std::shared_ptr<CacheEngine> caches, std::shared_ptr<DeveloperCleanEngine> developer,
+                                      std::shared_ptr<TrashManager> trash, std::shared_ptr<AppUninstaller> uninstaller)
+{
     FullScanEngines engines;
-    engines.scanCaches = stageRunner(std::make_shared<CacheEngine>(), &CacheEngine::scan);
-    engines.scanDeveloperTargets = stageRunner(std::make_shared<DeveloperCleanEngine>(), &DeveloperCleanEngine::scan);
-    engines.listTrashItems = stageRunner(std::make_shared<TrashManager>(), &TrashManager::listTrashItems);
-    auto uninstaller = std::make_shared<AppUninstaller>();
+    engines.scanCaches = stageRunner(std::move(caches), &CacheEngine::scan);
+    engines.scanDeveloperTargets = stageRunner(std::move(developer), &DeveloperCleanEngine::scan);
+    engines.listTrashItems = stageRunner(std::move(trash), &TrashManager::listTrashItems);
     engines.scanApplications = [uninstaller] {
         return uninstaller->scanApplications().then([](const QList<InstalledApp> &apps) { return footprintsOf(apps); });
     };

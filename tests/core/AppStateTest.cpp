@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QPromise>
 #include <QSignalSpy>
+#include <numeric>
 #include <QTimer>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -536,6 +537,74 @@ TEST(ScanStatus, CompletedStatusesCompareTheirBytes)
     EXPECT_NE(CategoryScanStatus::completed(0), CategoryScanStatus::pending());
     EXPECT_EQ(CategoryScanStatus::pending(), CategoryScanStatus::pending());
     EXPECT_NE(CategoryScanStatus::scanning(), CategoryScanStatus::pending());
+}
+
+} // namespace
+
+namespace {
+
+// --- each byte once ------------------------------------------------------------------------
+
+struct DistinctCase {
+    const char *name;
+    QList<QList<DistinctBytes::Folder>> groups;
+    QList<qint64> added; // per group
+};
+void PrintTo(const DistinctCase &c, std::ostream *os) { *os << c.name; }
+
+class DistinctBytesCases : public ::testing::TestWithParam<DistinctCase> {};
+
+TEST_P(DistinctBytesCases, AFolderInsideOneCountedBeforeAddsNothingAndAnOuterOneOnlyWhatLiesOutside)
+{
+    DistinctBytes counted;
+    QList<qint64> added;
+    for (const QList<DistinctBytes::Folder> &group : GetParam().groups)
+        added.append(counted.addGroup(group));
+    EXPECT_EQ(added, GetParam().added);
+    EXPECT_EQ(counted.total(), std::accumulate(added.cbegin(), added.cend(), qint64(0)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DistinctBytesCases,
+    ::testing::Values(
+        DistinctCase{"disjoint", {{{"/h/.cache/a", 10}}, {{"/h/.npm", 20}}}, {10, 20}},
+        DistinctCase{"same folder in two groups", {{{"/h/.cache/pip", 10}}, {{"/h/.cache/pip/", 10}}}, {10, 0}},
+        DistinctCase{"inside an earlier folder", {{{"/h/.var/app/x", 100}}, {{"/h/.var/app/x/cache", 30}}}, {100, 0}},
+        DistinctCase{"holding an earlier folder", {{{"/h/.var/app/x/cache", 30}}, {{"/h/.var/app/x", 100}}}, {30, 70}},
+        // A group's own rows may nest when the outer one leaves the inner one out.
+        DistinctCase{"nested rows of one group", {{{"/h/Library/Logs", 3}, {"/h/Library/Logs/DiagnosticReports", 5}}}, {8}},
+        DistinctCase{"outer folder over a nested group",
+                     {{{"/h/Library/Logs", 3}, {"/h/Library/Logs/DiagnosticReports", 5}}, {{"/h/Library", 20}}}, {8, 12}},
+        DistinctCase{"an outer folder then one around it",
+                     {{{"/h/a/b", 5}}, {{"/h/a", 15}}, {{"/h", 40}}, {{"/h/a/b/c", 1}}}, {5, 10, 25, 0}},
+        DistinctCase{"a name that only starts alike", {{{"/h/a/b", 5}}, {{"/h/a/bc", 7}}}, {5, 7}},
+        DistinctCase{"no path is counted whole", {{{"", 5}}, {{"", 5}}}, {5, 5}},
+        DistinctCase{"an outer folder measured smaller adds nothing", {{{"/h/a/b", 50}}, {{"/h/a", 40}}}, {50, 0}}));
+
+TEST_F(AppStateTest, AFolderTwoStagesListCountsOnceInTheTotal)
+{
+    const QString h = home.path();
+    engines.immediate = true;
+    engines.caches.result = {400, 2, {{h + "/.cache/JetBrains", 300}, {h + "/.var/app/org.example.X/cache", 100}}};
+    engines.developer.result = {350, 2, {{h + "/.cache/JetBrains", 300}, {h + "/.npm", 50}}};
+    engines.trash.result = {0, 0};
+    // An application's data folder holds its cache; a second record of it adds nothing more.
+    ApplicationFootprint app;
+    app.paths = {{true, 5000, h + "/Applications/X.app"},
+                 {false, 1000, h + "/.var/app/org.example.X"},
+                 {false, 1000, h + "/.var/app/org.example.X"}};
+    engines.apps = {app};
+    state->startScan();
+    ASSERT_TRUE(waitUntil([&] { return !state->isScanning(); }));
+    EXPECT_EQ(state->categoryBytes().value(CleanCategory::caches), 400);
+    EXPECT_EQ(state->categoryBytes().value(CleanCategory::developer), 50);
+    EXPECT_EQ(state->categoryBytes().value(CleanCategory::appUninstaller), 900);
+    EXPECT_EQ(state->totalReclaimableBytes(), 1350);
+
+    // The next scan starts counting afresh.
+    state->startScan();
+    ASSERT_TRUE(waitUntil([&] { return !state->isScanning(); }));
+    EXPECT_EQ(state->totalReclaimableBytes(), 1350);
 }
 
 } // namespace
