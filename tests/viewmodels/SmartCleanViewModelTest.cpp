@@ -326,6 +326,49 @@ TEST_F(SmartCleanViewModelTest, SelectionCountsAndTotalsPerKindCoverEveryTrashIt
     EXPECT_EQ(vm->selectedTotal(), 4040);
 }
 
+TEST_F(SmartCleanViewModelTest, SelectAllSafeLeavesTheUsersOwnArchivesUnticked)
+{
+    const DeveloperTarget archives = target("Xcode Archives", archivesPath(), 500);
+    const DeveloperTarget npm = target("npm", home.path() + "/.npm", 20);
+    analyse({cache("a", 100)}, {archives, npm}, trashItems(1, 9));
+    vm->setItemSelected(Stage::Developer, npm.id.toString(), false);
+    vm->setItemSelected(Stage::Developer, archives.id.toString(), true);
+    ASSERT_EQ(vm->selectedIDs(Stage::Developer), QSet<QUuid>{archives.id});
+
+    vm->selectAllSafe();
+    EXPECT_EQ(vm->selectedIDs(Stage::Developer), QSet<QUuid>{npm.id});
+    EXPECT_EQ(vm->selectedTotal(), 100 + 20 + 9);
+    // Ticking them stays the user's own choice.
+    vm->setKindSelected(Stage::Developer, true);
+    EXPECT_EQ(vm->selectedTotal(), 100 + 520 + 9);
+}
+
+TEST_F(SmartCleanViewModelTest, ThePromiseCountsAFolderChosenInTwoKindsOnce)
+{
+    // A cache row and a developer row for one folder (a list from before the rows were kept
+    // apart), and a developer row inside a chosen cache folder.
+    CacheCategory pip = cache("pip", 700);
+    pip.path = home.path() + "/.cache/pip";
+    CacheCategory gradle = cache("gradle", 900);
+    gradle.path = home.path() + "/.gradle";
+    const DeveloperTarget pipTarget = target("pip", home.path() + "/.cache/pip/", 700);
+    const DeveloperTarget gradleCaches = target("Gradle", home.path() + "/.gradle/caches", 600);
+    const DeveloperTarget npm = target("npm", home.path() + "/.npm", 20);
+    analyse({pip, gradle}, {pipTarget, gradleCaches, npm}, trashItems(1, 9));
+
+    EXPECT_EQ(vm->selectedBytes(Stage::Caches), 1600);
+    EXPECT_EQ(vm->selectedBytes(Stage::Developer), 20);
+    EXPECT_EQ(vm->selectedTotal(), 1600 + 20 + 9);
+    const QVariantList bars = vm->breakdownValues();
+    EXPECT_EQ(bars.at(1).toMap().value("bytes").toLongLong(), 20);
+    EXPECT_EQ(vm->sectionValues().at(1).toMap().value("selectedBytes").toLongLong(), 20);
+
+    // Without the cache row, the developer rows count in full.
+    vm->setItemSelected(Stage::Caches, pip.id.toString(), false);
+    EXPECT_EQ(vm->selectedBytes(Stage::Developer), 720);
+    EXPECT_EQ(vm->selectedTotal(), 900 + 720 + 9);
+}
+
 TEST_F(SmartCleanViewModelTest, AnEmptyAnalysisIsAlreadyCleanWithEmptySections)
 {
     analyse({cache("risky", 50, Level::caution)}, {}, {});

@@ -4,6 +4,7 @@
 #include "core/engines/DeveloperCleanEngine.h"
 #include "core/engines/TrashManager.h"
 #include "core/platform/Paths.h"
+#include "core/state/DistinctBytes.h"
 #include "core/services/FutureResult.h"
 
 #include <QPromise>
@@ -292,15 +293,21 @@ void SmartCleanViewModel::setDevTargets(QList<DeveloperTarget> targets)
     m_devTargets = std::move(targets);
     QList<SmartCleanRowModel::Row> rows;
     rows.reserve(m_devTargets.size());
-    QSet<QUuid> preselected;
+    for (const DeveloperTarget &target : m_devTargets)
+        rows.append({target.id, target.name, target.description, target.size, {}, {}, target.systemImage});
+    showList(Stage::Developer, rows, safeDevTargetIDs());
+}
+
+QSet<QUuid> SmartCleanViewModel::safeDevTargetIDs() const
+{
+    // The user's own build archives are listed but never chosen for them.
+    QSet<QUuid> safe;
     const QString home = homePath();
     for (const DeveloperTarget &target : m_devTargets) {
-        rows.append({target.id, target.name, target.description, target.size, {}, {}, target.systemImage});
-        // The user's own build archives are listed but never removed by default.
         if (!DeveloperCleanEngine::isUserArchive(target, home))
-            preselected.insert(target.id);
+            safe.insert(target.id);
     }
-    showList(Stage::Developer, rows, std::move(preselected));
+    return safe;
 }
 
 void SmartCleanViewModel::setTrashItems(QList<FileItem> items)
@@ -338,16 +345,33 @@ void SmartCleanViewModel::selectionUpdated(Stage stage, bool changed)
 
 qint64 SmartCleanViewModel::selectedBytes(Stage stage) const
 {
-    const auto sizeOf = [](const SmartCleanRowModel::Row &row) { return row.size; };
-    const auto idOf = [](const SmartCleanRowModel::Row &row) { return row.id; };
-    return m_selection.at(index(stage)).sum(rows(stage)->rows(), idOf, sizeOf);
+    return selectedBytesByStage().at(index(stage));
+}
+
+std::array<qint64, 3> SmartCleanViewModel::selectedBytesByStage() const
+{
+    // The promise counts each byte once: a chosen folder that is, or lies inside, a folder chosen
+    // in an earlier kind adds nothing (its clean-up would find it gone).
+    DistinctBytes counted;
+    const auto chosenFolders = [this](const auto &records, Stage stage, const auto &pathOf) {
+        QList<DistinctBytes::Folder> folders;
+        for (const auto &record : records) {
+            if (m_selection.at(index(stage)).contains(record.id))
+                folders.append({pathOf(record), record.size});
+        }
+        return folders;
+    };
+    const auto fieldPath = [](const auto &record) { return record.path; };
+    return {counted.addGroup(chosenFolders(m_safeCaches, Stage::Caches, fieldPath)),
+            counted.addGroup(chosenFolders(m_devTargets, Stage::Developer, fieldPath)),
+            counted.addGroup(chosenFolders(m_trashItems, Stage::Trash, [](const FileItem &item) { return item.path(); }))};
 }
 
 qint64 SmartCleanViewModel::selectedTotal() const
 {
     qint64 total = 0;
-    for (const Stage stage : kStages)
-        total = saturatingAdd(total, selectedBytes(stage));
+    for (const qint64 bytes : selectedBytesByStage())
+        total = saturatingAdd(total, bytes);
     return total;
 }
 
@@ -388,12 +412,13 @@ QVariantList SmartCleanViewModel::sectionValues() const
 
 QVariantList SmartCleanViewModel::breakdownValues() const
 {
+    const std::array<qint64, 3> byStage = selectedBytesByStage();
     const qint64 total = selectedTotal();
     const double divisor = total >= 2 ? double(total) : 1.0;
     QVariantList values;
     for (const Stage stage : kStages) {
         const SectionText &text = kSections.at(index(stage));
-        const qint64 bytes = selectedBytes(stage);
+        const qint64 bytes = byStage.at(index(stage));
         values.append(QVariantMap{
             {QStringLiteral("stage"), QVariant::fromValue(stage)},
             {QStringLiteral("label"), QString::fromLatin1(text.legend)},
@@ -409,7 +434,7 @@ void SmartCleanViewModel::selectAllSafe()
 {
     bool changed = false;
     changed |= m_selection[0].replace(idsOf(m_safeCaches));
-    changed |= m_selection[1].replace(idsOf(m_devTargets));
+    changed |= m_selection[1].replace(safeDevTargetIDs());
     changed |= m_selection[2].replace(idsOf(m_trashItems));
     if (!changed)
         return;

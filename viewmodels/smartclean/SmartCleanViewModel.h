@@ -186,6 +186,10 @@ private:
     enum class Chain { Analysis, Cleaning };
 
     static int index(Stage stage) { return int(stage) - 1; }
+    // Every developer target but the user's own build archives.
+    QSet<QUuid> safeDevTargetIDs() const;
+    // The chosen bytes of each kind, a folder chosen twice counted under the first kind.
+    std::array<qint64, 3> selectedBytesByStage() const;
     Operations &operations();
     // Makes the chain's assignments of one of its four steps (1 to 4).
     void applyStep(Chain chain, int step);
