@@ -297,6 +297,7 @@ RemovalResult CacheEngine::cleanBlocking(const QList<CacheCategory> &categories)
         // The category folder is listed without following a link put in its place: the clean
         // never reaches outside the folder that was scanned.
         const QList<DirectoryEntry> children = directoryEntries(category.path, /*followLink=*/false).value_or(QList<DirectoryEntry>{});
+        const qsizetype failuresBefore = result.failures.size();
         for (const DirectoryEntry &child : children) {
             const QString path = childPath(category.path, child.name);
             if (isExcluded(path) || leftOut.contains(child.name))
@@ -312,6 +313,9 @@ RemovalResult CacheEngine::cleanBlocking(const QList<CacheCategory> &categories)
             // file measures by its length, which a sparse file never held on disk).
             result.bytesFreed += std::min(measured, outcome.bytesFreed);
         }
+        // A folder that keeps some of its items keeps its row: with what is left, not its old size.
+        if (result.failures.size() > failuresBefore)
+            result.remainingSizes.insert(category.path, sizeOfItem(category.path, leftOut));
     }
     return result;
 }

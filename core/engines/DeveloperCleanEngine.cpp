@@ -226,6 +226,7 @@ RemovalResult DeveloperCleanEngine::cleanBlocking(const QList<DeveloperTarget> &
             Console::printLine(QStringLiteral("Failed to remove developer target: ") + target.url().toString()
                                + QStringLiteral(": ") + outcome.error);
             result.addFailure(target.path, outcome.error);
+            result.remainingSizes.insert(target.path, directoryAllocatedSize(target.path));
         }
         // What this removal freed, on the scale of the listing: a target emptied meanwhile by
         // another clean-up, or held by hard links elsewhere, frees less than it measured.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -17,8 +18,14 @@ struct RemovalFailure {
 // What a clean-up did: the bytes it freed and every item it could not remove. Every clean path
 // a screen calls returns one, so a partial clean-up is never shown as a plain success.
 struct RemovalResult {
+    RemovalResult() = default;
+    RemovalResult(qint64 freed, QList<RemovalFailure> failed = {}) : bytesFreed(freed), failures(std::move(failed)) {}
+
     qint64 bytesFreed = 0;
     QList<RemovalFailure> failures; // in the order the clean-up met them
+    // What is left of each item given (by its path as given) that the clean-up could not remove
+    // in full, measured again afterwards; an item the engine did not measure is not here.
+    QHash<QString, qint64> remainingSizes;
 
     bool removedAll() const { return failures.isEmpty(); }
     void addFailure(const QString &path, const QString &message) { failures.append({path, message}); }
@@ -30,3 +37,19 @@ struct RemovalResult {
 };
 
 Q_DECLARE_METATYPE(RemovalResult)
+
+// Gives each record (with `path` and `size`) that the clean-up measured again its remaining
+// size; true when one changed.
+template <typename Record>
+bool applyRemainingSizes(QList<Record> &records, const RemovalResult &result)
+{
+    bool changed = false;
+    for (Record &record : records) {
+        const auto found = result.remainingSizes.constFind(record.path);
+        if (found != result.remainingSizes.cend() && *found != record.size) {
+            record.size = *found;
+            changed = true;
+        }
+    }
+    return changed;
+}

@@ -413,6 +413,8 @@ TEST_F(CacheEngineTest, AFailedRemovalPrintsALineAndIsNotCounted)
     EXPECT_TRUE(QFile::exists(b));
     EXPECT_FALSE(QFile::exists(a));
     EXPECT_FALSE(QFile::exists(c));
+    // The folder keeps its row, measured again: what is left, not what it listed.
+    EXPECT_EQ(result.remainingSizes, (QHash<QString, qint64>{{records[0].path, allocatedSize(b)}}));
 }
 
 TEST_F(CacheEngineTest, APartlyRemovedChildCountsNoMoreThanWasFreed)

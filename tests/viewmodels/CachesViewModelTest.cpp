@@ -540,14 +540,32 @@ TEST_F(CachesViewModelTest, SingleCleanDropsTheRowAndReportsTheEngineBytesNotThe
     EXPECT_EQ(vm.selectedIDs(), (QSet<QUuid>{logs.id, reports.id})); // unchanged
     EXPECT_EQ(engine.scans.size(), 1);                               // no rescan
 
-    // Emptying the logs also removes the reports folder inside them: its row goes too.
+    // Emptying the logs leaves the reports folder inside them to its own row, which stays.
     vm.cleanCache(logs.id.toString());
     engine.finishClean(1, 0);
     ASSERT_TRUE(waitUntil([&] { return cleaned.count() == 2; }));
     EXPECT_EQ(cleaned.at(1).at(0).toLongLong(), 0);
-    EXPECT_EQ(names(vm.categories()), (QStringList{"Kept"}));
-    EXPECT_TRUE(vm.selectedIDs().isEmpty());
+    EXPECT_EQ(names(vm.categories()), (QStringList{"Reports", "Kept"}));
+    EXPECT_EQ(vm.selectedIDs(), QSet<QUuid>{reports.id});
     EXPECT_EQ(vm.lastCleanedBytes(), 0);
+}
+
+TEST_F(CachesViewModelTest, ARowLeftAfterAPartialCleanShowsWhatIsLeft)
+{
+    const CacheCategory stuck = record("Stuck-app", 492'000, Group::userCache, Level::safe, "/h/.cache/Stuck-app");
+    const CacheCategory other = record("Other", 100);
+    load({stuck, other});
+    QSignalSpy cleaned(&vm, &CachesViewModel::categoryCleaned);
+    vm.cleanCache(stuck.id.toString());
+    RemovalResult partial{195'000, {{"/h/.cache/Stuck-app/locked", "Permission denied"}}};
+    partial.remainingSizes.insert(stuck.path, 297'000);
+    engine.cleans[0]->addResult(partial);
+    engine.cleans[0]->finish();
+    ASSERT_TRUE(waitUntil([&] { return cleaned.count() == 1; }));
+    ASSERT_EQ(names(vm.categories()), (QStringList{"Stuck-app", "Other"}));
+    EXPECT_EQ(vm.categories().at(0).size, 297'000);
+    EXPECT_EQ(vm.categories().at(1).size, 100);
+    EXPECT_EQ(vm.selectedIDs(), (QSet<QUuid>{stuck.id, other.id}));
 }
 
 TEST_F(CachesViewModelTest, CleaningLastsWhileAnyCleanUpRuns)

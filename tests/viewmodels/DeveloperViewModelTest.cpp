@@ -107,6 +107,7 @@ struct HeldEngine {
     {
         finish(cleans[index], RemovalResult{bytes, std::move(failures)});
     }
+    void finishClean(int index, RemovalResult result) { finish(cleans[index], std::move(result)); }
     void finishTools(int index, QStringList tools) { finish(toolChecks[index], std::move(tools)); }
 };
 
@@ -664,14 +665,20 @@ TEST_P(DeveloperSingleCleanTest, TheRowGoesOnlyWhenTheTargetIsGoneAndOnlyFreedBy
     EXPECT_TRUE(vm.isCleaning());
     ASSERT_EQ(engine.cleaned.size(), 1);
     EXPECT_EQ(names(engine.cleaned[0]), QStringList{"Homebrew"});
-    QList<RemovalFailure> failures;
-    if (c.fails)
-        failures.append({path, "Permission denied"});
-    engine.finishClean(0, c.freed, failures);
+    RemovalResult result{c.freed};
+    if (c.fails) {
+        result.addFailure(path, "Permission denied");
+        // The engine measured the target again after the failure.
+        result.remainingSizes.insert(path, brew.size - c.freed);
+    }
+    engine.finishClean(0, result);
     ASSERT_TRUE(settled());
     ASSERT_EQ(cleaned.count(), 1);
     EXPECT_EQ(cleaned.at(0).at(0).toLongLong(), c.freed);
     EXPECT_EQ(vm.targetByID(brew.id).has_value(), c.rowStays);
+    if (c.rowStays) {
+        EXPECT_EQ(vm.targetByID(brew.id)->size, c.fails ? brew.size - c.freed : brew.size) << "a row that stays shows what is left";
+    }
     EXPECT_EQ(vm.selectedIDs().contains(brew.id), c.rowStays);
     EXPECT_EQ(vm.selectedCount(), c.rowStays ? 2 : 1);
     EXPECT_EQ(vm.cleanupReport()->hasFailures(), c.fails);

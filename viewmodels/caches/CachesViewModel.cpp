@@ -550,17 +550,21 @@ void CachesViewModel::finishCleanCache(const CacheCategory &target, const std::o
     }
     m_report->report(*result);
     if (result->removedAll()) {
-        // The folder is empty now: its row goes, and so does any row of a folder inside it
-        // (the crash reports inside the logs), also in a list from a scan that ran before.
-        // A folder with items left keeps its row.
+        // The folder is empty now: its row goes. A folder inside it with a row of its own (the
+        // crash reports inside the logs) was left to that row and keeps it.
         QList<CacheCategory> kept;
         for (const CacheCategory &category : m_categories) {
-            if (!Paths::isSameOrInside(category.path, target.path))
+            if (Paths::standardizedPath(category.path) != Paths::standardizedPath(target.path))
                 kept.append(category);
         }
         if (kept.size() != m_categories.size())
             setCategories(std::move(kept));
         selectionUpdated(m_selection.keepListed(m_categories, idOf));
+    } else {
+        // A folder with items left keeps its row, with the size of what is left.
+        QList<CacheCategory> measured = m_categories;
+        if (applyRemainingSizes(measured, *result))
+            setCategories(std::move(measured));
     }
     emit categoryCleaned(result->bytesFreed);
 }

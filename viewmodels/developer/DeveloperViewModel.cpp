@@ -511,6 +511,11 @@ void DeveloperViewModel::finishCleanTarget(const DeveloperTarget &target, const 
         if (kept.size() != m_targets.size())
             setTargets(std::move(kept));
         selectionUpdated(m_selection.keepListed(m_targets, idOf));
+    } else {
+        // A target that stays shows what is left of it.
+        QList<DeveloperTarget> measured = m_targets;
+        if (applyRemainingSizes(measured, *result))
+            setTargets(std::move(measured));
     }
     emit targetCleaned(result->bytesFreed);
 }
