@@ -1,0 +1,160 @@
+#include "core/engines/AppUninstaller.h"
+#include "core/engines/CacheEngine.h"
+#include "core/engines/DeveloperCleanEngine.h"
+#include "core/engines/TrashManager.h"
+#include "core/state/AppState.h"
+#include "core/state/FullScanEngines.h"
+#include "viewmodels/smartclean/SmartCleanViewModel.h"
+#include "tests/core/QtPrinters.h"
+#include "tests/support/OverlapHome.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/WaitUntil.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// The engines of the Caches, Developer and App Uninstaller screens on a home where their
+// catalogues overlap: every byte is shown by one row, the dashboard adds up exactly those rows,
+// and Smart Clean frees what it promised.
+class HonestTotalsTest : public TempHomeTest
+{
+protected:
+    HonestTotalsTest()
+    {
+        OverlapHome::build(home.path());
+        CacheEngineOptions cacheOptions;
+        cacheOptions.runningFlatpakApplications = [] { return QSet<QString>{}; };
+        caches = std::make_shared<CacheEngine>(home.path(), CleanRemoval::RemoveFunction{}, CacheEngine::MeasureFunction{},
+                                               cacheOptions);
+        const ProcessRunner nothingRuns = [](const QString &, const QStringList &, int) {
+            ProcessResult result;
+            result.started = true;
+            result.exitCode = 1;
+            return result;
+        };
+        developer = std::make_shared<DeveloperCleanEngine>(home.path(), nothingRuns, CleanRemoval::RemoveFunction{},
+                                                           QStringList{home.filePath(QStringLiteral("Applications"))});
+        AppUninstallerOptions options;
+        options.systemLaunchAgentsFolder = home.filePath(QStringLiteral("Machine/LaunchAgents"));
+        options.runner = [](const QString &program, const QStringList &, int) {
+            ADD_FAILURE() << "nothing is run: " << program.toStdString();
+            return ProcessResult{};
+        };
+        options.running.find = [](const QString &) { return QList<RunningApplication>(); };
+        uninstaller = std::make_shared<AppUninstaller>(
+            home.path(), QStringList{home.filePath(QStringLiteral("Machine/Applications")), home.filePath(QStringLiteral("Applications"))},
+            options);
+    }
+
+    // The folders of every row of Caches, Developer and the App Uninstaller's leftovers (the
+    // orphans, whose applications are gone), with their sizes.
+    QList<DistinctBytes::Folder> rows()
+    {
+        QList<DistinctBytes::Folder> folders;
+        for (const CacheCategory &category : caches->scan().result())
+            folders.append({category.path, category.size});
+        for (const DeveloperTarget &target : developer->scan().result())
+            folders.append({target.path, target.size});
+        for (const InstalledApp &app : uninstaller->scanApplications().result()) {
+            if (app.bundleExists())
+                continue;
+            for (const InstalledApp::AssociatedPath &path : app.associatedPaths) {
+                if (path.kind != InstalledApp::AssociatedPath::Kind::appBundle)
+                    folders.append({path.path(), path.size});
+            }
+        }
+        return folders;
+    }
+
+    // What `du -sB1` counts for the union of the folders.
+    static qint64 diskUsageOfUnion(const QList<DistinctBytes::Folder> &folders)
+    {
+        QStringList outermost;
+        for (const DistinctBytes::Folder &folder : folders) {
+            const bool inside = std::any_of(folders.cbegin(), folders.cend(), [&](const DistinctBytes::Folder &other) {
+                return other.path != folder.path && Paths::isSameOrInside(folder.path, other.path);
+            });
+            if (!inside && !outermost.contains(folder.path))
+                outermost.append(folder.path);
+        }
+        QProcess du;
+        du.start(QStringLiteral("/usr/bin/du"), QStringList{"-sB1", "-c", "--"} + outermost);
+        if (!du.waitForFinished(-1) || du.exitCode() != 0)
+            return -1;
+        const QList<QByteArray> lines = du.readAllStandardOutput().trimmed().split('\n');
+        return lines.last().split('\t').first().toLongLong();
+    }
+
+    std::shared_ptr<CacheEngine> caches;
+    std::shared_ptr<DeveloperCleanEngine> developer;
+    std::shared_ptr<AppUninstaller> uninstaller;
+};
+
+TEST_F(HonestTotalsTest, RowsDashboardAndSmartCleanCountEveryByteOnce)
+{
+    // Each folder shows under one screen only.
+    QStringList cacheRows;
+    for (const CacheCategory &category : caches->scan().result())
+        cacheRows.append(category.displayName);
+    cacheRows.sort();
+    EXPECT_EQ(cacheRows, (QStringList{"Client", "Crash & Diagnostic Reports", "Maps", "System & User Logs", "fontconfig",
+                                      "gstreamer-1.0"}));
+
+    const QList<DistinctBytes::Folder> folders = rows();
+    qint64 sum = 0;
+    for (const DistinctBytes::Folder &folder : folders)
+        sum += folder.size;
+    const qint64 du = diskUsageOfUnion(folders);
+    ASSERT_GT(du, 0);
+    EXPECT_LE(sum, du);
+    // Nothing listed was left out of the rows either: only the folders' own entries differ.
+    EXPECT_GT(sum, du * 9 / 10);
+
+    // The dashboard's total is that sum (the installed application's data folder holds nothing
+    // but its cache, which the Caches row counts).
+    FullScanEngines engines = FullScanEngines::over(caches, developer, std::make_shared<TrashManager>(), uninstaller);
+    engines.listTrashItems = [] { return QtFuture::makeReadyFuture(ScanStageTotals{}); };
+    Volumes::Source volumes{[] { return std::optional<QList<Volumes::MountedVolume>>(QList<Volumes::MountedVolume>{}); },
+                            [](const QString &) { return Volumes::CapacityReading{std::nullopt, QStringLiteral("none")}; }};
+    PermissionMonitor::Probe probe{[](const QString &) { return true; }, [](const QString &) {}, [] { return QStringList{}; },
+                                   [] { return QStringList{}; }};
+    AppState state(engines, volumes, probe);
+    state.startScan();
+    ASSERT_TRUE(waitUntil([&] { return !state.isScanning(); }));
+    EXPECT_EQ(state.totalReclaimableBytes(), sum);
+
+    // Smart Clean frees what it promises.
+    SmartCleanViewModel smartClean;
+    smartClean.setHomePath(home.path());
+    smartClean.setOperations({
+        [this] { return caches->scan(); },
+        [this] { return developer->scan(); },
+        [] { return QtFuture::makeReadyFuture(QList<FileItem>{}); },
+        [this](const QList<CacheCategory> &chosen) { return caches->clean(chosen); },
+        [this](const QList<DeveloperTarget> &chosen) { return developer->clean(chosen); },
+        [](const QList<FileItem> &) {
+            ADD_FAILURE() << "the Trash is empty";
+            return QtFuture::makeReadyFuture(RemovalResult{});
+        },
+        [] { return QtFuture::makeReadyFuture(true); },
+    });
+    smartClean.startAnalysis();
+    ASSERT_TRUE(waitUntil([&] { return smartClean.flowState() == SmartCleanViewModel::FlowState::Review; }));
+    smartClean.selectAllSafe();
+    const qint64 promised = smartClean.selectedTotal();
+    EXPECT_GT(promised, 0);
+    QSignalSpy finished(&smartClean, &SmartCleanViewModel::cleanupFinished);
+    smartClean.confirmClean();
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+    EXPECT_EQ(finished.at(0).at(0).toLongLong(), promised);
+    EXPECT_EQ(smartClean.failureCount(), 0);
+    // The user's build archives were not chosen, and are still there.
+    EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("Library/Developer/Xcode/Archives/2026-12-01/Editor.xcarchive/Products/app"))));
+}
+
+} // namespace
