@@ -9,6 +9,7 @@
 // A render fails (exit 1, no picture) on any warning (a QML or JavaScript error included), on a
 // scene that does not settle, and on a blank picture: a broken screen never passes as drawn.
 #include "core/services/Preferences.h"
+#include "tests/support/HomeEnvironment.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -231,10 +232,7 @@ int main(int argc, char *argv[])
     // Screens rendered for a look never read the real user's folders.
     QTemporaryDir home;
     if (qEnvironmentVariableIsEmpty("TALLOWBRACKEN_SHOT_KEEP_HOME")) {
-        qputenv("HOME", QFile::encodeName(home.path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/.local/share")));
-        qputenv("XDG_CACHE_HOME", QFile::encodeName(home.path() + QStringLiteral("/.cache")));
+        pointHomeEnvironmentAt(home.path());
     }
     // Nor do they open anything on the desktop.
     FakeWorkspace workspace;
