@@ -80,7 +80,8 @@ Item {
             verify(view.showConfirmSheet)
             const sheet = child(view, "smartCleanConfirmSheet")
             tryCompare(sheet, "opened", true)
-            compare(child(sheet.contentItem, "confirmationCount").text, "48")
+            // Everything but the user's build archives, which stay unticked.
+            compare(child(sheet.contentItem, "confirmationCount").text, "47")
             keyClick(Qt.Key_Escape)
             verify(!view.showConfirmSheet)
             compare(view.viewModel.flowState, SmartCleanViewModel.Review)
