@@ -369,6 +369,33 @@ TEST_F(DeveloperCleanEngineTest, ALinkedLocationIsNeitherMeasuredNorFollowed)
     EXPECT_TRUE(QFile::exists(precious));
 }
 
+TEST_F(DeveloperCleanEngineTest, TheDefaultCacheFolderSwappedForALinkAfterTheScanIsNeverFollowed)
+{
+    // ~/.cache is the default folder inside the home folder (the variable names it or is unset):
+    // it is reached from the home folder like Library.
+    for (const bool variableSet : {false, true}) {
+        SCOPED_TRACE(variableSet ? "set" : "unset");
+        if (variableSet)
+            qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral(".cache"))));
+        else
+            qunsetenv("XDG_CACHE_HOME");
+        home.writeSizedFile(QStringLiteral(".cache/pip/wheels/w"), 4096);
+        DeveloperCleanEngine engine(home.path(), nothingRuns());
+        const QList<DeveloperTarget> targets = scanOf(engine);
+        ASSERT_EQ(targets.size(), 1);
+
+        const QString elsewhere = home.filePath(variableSet ? QStringLiteral("Second") : QStringLiteral("First"));
+        const QString precious = home.writeSizedFile(elsewhere.mid(home.path().size() + 1) + QStringLiteral("/pip/precious"), 4096);
+        ASSERT_TRUE(QDir(home.path()).rename(QStringLiteral(".cache"), elsewhere.mid(home.path().size() + 1) + QStringLiteral("-old")));
+        ASSERT_TRUE(QFile::link(elsewhere, home.filePath(QStringLiteral(".cache"))));
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(cleanOf(engine, targets), 0);
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(QFile::exists(precious));
+        ASSERT_TRUE(QFile::remove(home.filePath(QStringLiteral(".cache"))));
+    }
+}
+
 TEST_F(DeveloperCleanEngineTest, AFolderOnTheWaySwappedForALinkAfterTheScanIsNeverFollowed)
 {
     home.writeSizedFile(QStringLiteral("Library/Developer/Xcode/DerivedData/App-abc/Build/f"), 4096);
