@@ -15,6 +15,7 @@
 
 #include <cstring>
 #include <dirent.h>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,7 +24,7 @@ namespace {
 
 bool isDotOrDotDot(const char *name) { return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0; }
 
-QString trashFolderOf(const QString &filesFolder) { return QFileInfo(filesFolder).path(); }
+QString changedText() { return QStringLiteral("changed since it was listed"); }
 
 // The listed "files" folder that holds `path` as one of its own entries, or an empty text. Only
 // such entries are deleted: the path is taken exactly as the listing wrote it, so nothing
@@ -64,44 +65,55 @@ QFuture<RemovalResult> TrashManager::deleteItems(const QList<FileItem> &items)
     return m_pool.submit([this, items] { return deleteNow(items); });
 }
 
-QStringList TrashManager::trashFolders() const
+std::vector<FreedesktopTrash::OpenTrash> TrashManager::openTrashes() const
 {
-    QStringList candidates{FreedesktopTrash::homeTrashPath()};
+    std::vector<FreedesktopTrash::OpenTrash> candidates;
+    if (std::optional<FreedesktopTrash::OpenTrash> home = FreedesktopTrash::openHomeTrash(false))
+        candidates.push_back(std::move(*home));
     const QStringList mountPoints = m_volumes ? m_volumes() : QStringList();
-    for (const QString &mountPoint : mountPoints)
-        candidates += FreedesktopTrash::volumeTrashPaths(mountPoint, m_userId);
+    for (const QString &mountPoint : mountPoints) {
+        for (FreedesktopTrash::OpenTrash &trash : FreedesktopTrash::openVolumeTrashes(mountPoint, m_userId, false))
+            candidates.push_back(std::move(trash));
+    }
 
-    QStringList folders;
+    std::vector<FreedesktopTrash::OpenTrash> trashes;
     QSet<QPair<dev_t, ino_t>> seen;
-    for (const QString &trash : candidates) {
-        if (!FreedesktopTrash::hasFilesFolder(trash))
-            continue;
-        const QString files = QDir::cleanPath(FreedesktopTrash::filesFolder(trash));
+    for (FreedesktopTrash::OpenTrash &trash : candidates) {
         struct stat st;
-        if (::lstat(FileNames::encode(files).constData(), &st) != 0)
+        if (::fstat(trash.filesFd(), &st) != 0)
             continue;
         // Bind mounts show one folder under several mount points; list (and count) it once.
         if (seen.contains({st.st_dev, st.st_ino}))
             continue;
         seen.insert({st.st_dev, st.st_ino});
-        folders.append(files);
+        trashes.push_back(std::move(trash));
     }
+    return trashes;
+}
+
+QStringList TrashManager::trashFolders() const
+{
+    QStringList folders;
+    for (const FreedesktopTrash::OpenTrash &trash : openTrashes())
+        folders.append(QDir::cleanPath(FreedesktopTrash::filesFolder(trash.path())));
     return folders;
 }
 
-QList<FileItem> TrashManager::listNow() const
+QList<FileItem> TrashManager::listNow()
 {
     QList<FileItem> items;
-    for (const QString &files : trashFolders())
-        items += scanTrashFolder(files);
+    Listing listing;
+    for (const FreedesktopTrash::OpenTrash &trash : openTrashes())
+        items += scanTrashFolder(trash, &listing);
+    m_listedBefore = std::exchange(m_listed, std::move(listing));
     return items;
 }
 
-QList<FileItem> TrashManager::scanTrashFolder(const QString &filesFolder)
+QList<FileItem> TrashManager::scanTrashFolder(const FreedesktopTrash::OpenTrash &trash, Listing *listing)
 {
     QList<FileItem> items;
-    const QByteArray encodedFolder = FileNames::encode(filesFolder);
-    const int fd = ::open(encodedFolder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A descriptor of its own, so that reading the folder moves no other one's position.
+    const int fd = ::openat(trash.filesFd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return items;
     DIR *dir = ::fdopendir(fd);
@@ -109,7 +121,7 @@ QList<FileItem> TrashManager::scanTrashFolder(const QString &filesFolder)
         ::close(fd);
         return items;
     }
-    const QString trash = trashFolderOf(filesFolder);
+    const QString filesFolder = QDir::cleanPath(FreedesktopTrash::filesFolder(trash.path()));
     const int dirFd = ::dirfd(dir);
     const QDateTime now = QDateTime::currentDateTime();
     while (struct dirent *entry = ::readdir(dir)) {
@@ -118,8 +130,7 @@ QList<FileItem> TrashManager::scanTrashFolder(const QString &filesFolder)
         const std::optional<FileStat> st = FileInfo::statAt(dirFd, entry->d_name);
         if (!st)
             continue;
-        const QString name = FileNames::decode(entry->d_name);
-        const QString path = filesFolder + u'/' + name;
+        const QString path = filesFolder + u'/' + FileNames::decode(entry->d_name);
 
         qint64 size = 0;
         qint64 allocated = 0;
@@ -129,11 +140,13 @@ QList<FileItem> TrashManager::scanTrashFolder(const QString &filesFolder)
             allocated = st->allocatedSize;
             size = std::max(st->logicalSize, allocated);
         }
-        const QDateTime modified = FreedesktopTrash::deletionDate(trash, name)
-                                       .value_or(st->modified.isValid() ? st->modified : now);
+        const std::optional<QDateTime> deleted = trash.deletionDate(entry->d_name);
+        const QDateTime modified = deleted.value_or(st->modified.isValid() ? st->modified : now);
         const QDateTime accessed = st->accessed.isValid() ? st->accessed : now;
         items.append(FileItem::make(path, size, allocated, modified, accessed, st->isDirectory, st->isPackage,
                                     FileInfo::contentType(path, st->isDirectory)));
+        if (listing)
+            listing->insert(items.last().id, {st->device, st->inode, deleted});
     }
     ::closedir(dir);
     return items;
@@ -147,29 +160,60 @@ qint64 TrashManager::itemSize(const QString &path)
     return FileMeasurement::sizeOfItem(path);
 }
 
+std::optional<TrashManager::ListedEntry> TrashManager::listedEntry(const QUuid &id) const
+{
+    for (const Listing *listing : {&m_listed, &m_listedBefore}) {
+        const auto found = listing->constFind(id);
+        if (found != listing->constEnd())
+            return *found;
+    }
+    return std::nullopt;
+}
+
 RemovalResult TrashManager::deleteNow(const QList<FileItem> &items) const
 {
-    const QStringList folders = trashFolders();
+    const std::vector<FreedesktopTrash::OpenTrash> trashes = openTrashes();
+    QStringList folders;
+    for (const FreedesktopTrash::OpenTrash &trash : trashes)
+        folders.append(QDir::cleanPath(FreedesktopTrash::filesFolder(trash.path())));
+
     RemovalResult result;
+    auto fail = [&result](const QString &path, const QString &message) {
+        Console::printLine(QStringLiteral("Failed to remove trash item: ") + path + QStringLiteral(", error: ") + message);
+        result.addFailure(path, message);
+    };
     for (const FileItem &item : items) {
         const QString path = item.path();
         const QString folder = holdingTrashFolder(folders, path);
         if (folder.isEmpty()) {
-            Console::printLine(QStringLiteral("Failed to remove trash item: ") + path
-                               + QStringLiteral(", error: Operation blocked: '") + path
-                               + QStringLiteral("' is not an item in the Trash."));
-            result.addFailure(path, QStringLiteral("Operation blocked: '") + path + QStringLiteral("' is not an item in the Trash."));
+            fail(path, QStringLiteral("Operation blocked: '") + path + QStringLiteral("' is not an item in the Trash."));
             continue;
         }
-        if (const std::optional<RemovalError> error = FileRemover::removeItem(path, false, m_backend)) {
-            Console::printLine(QStringLiteral("Failed to remove trash item: ") + path + QStringLiteral(", error: ")
-                               + error->description());
-            result.addFailure(path, error->description());
+        const FreedesktopTrash::OpenTrash &trash = trashes[size_t(folders.indexOf(folder))];
+        const QByteArray name = FileNames::encode(Paths::lastComponent(Paths::withoutTrailingSlashes(path)).toString());
+
+        // Only the entry that was listed goes: another program may have restored or deleted it
+        // since, and put a different item under its name.
+        const std::optional<ListedEntry> listed = listedEntry(item.id);
+        if (!listed) {
+            fail(path, changedText());
+            continue;
+        }
+        struct stat st;
+        if (::fstatat(trash.filesFd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+            && (st.st_dev != listed->device || st.st_ino != listed->inode
+                || trash.deletionDate(name) != listed->deletionDate)) {
+            fail(path, changedText());
+            continue;
+        }
+        if (const std::optional<RemovalError> error = FileRemover::removeEntryAt(trash.filesFd(), name, path, m_backend)) {
+            fail(path, error->description());
             continue;
         }
         result.bytesFreed += item.size;
-        // An entry gone for good takes its record with it.
-        FreedesktopTrash::removeInfo(trashFolderOf(folder), Paths::lastComponent(path).toString());
+        // An entry gone for good takes its record with it, unless the record is another item's.
+        if (trash.deletionDate(name) == listed->deletionDate)
+            trash.removeInfo(name);
     }
     return result;
 }

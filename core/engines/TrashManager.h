@@ -1,23 +1,34 @@
 #pragma once
 
 #include "core/models/FileItem.h"
+#include "core/platform/FreedesktopTrash.h"
 #include "core/services/FileRemover.h"
 #include "core/services/RemovalResult.h"
 
+#include <QDateTime>
 #include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 #include "core/platform/SerialQueue.h"
 #include <functional>
+#include <optional>
+#include <vector>
 #include <sys/types.h>
 #include <unistd.h>
 
 // Lists the top-level entries of the user's Trash folders (the home Trash first, then the
-// per-user Trash folder of every mounted volume) and deletes chosen entries for good through
-// FileRemover, never a whole Trash folder and nothing that is not a top-level entry of one of
-// the Trash folders it lists. Entry sizes count allocated space and never follow
-// a link; the date an entry was trashed comes from its .trashinfo.
+// per-user Trash folder of every mounted volume that is the user's own: see
+// FreedesktopTrash::openVolumeTrashes) and deletes chosen entries for good through FileRemover,
+// never a whole Trash folder and nothing that is not a top-level entry of one of the Trash folders
+// it lists. Each Trash folder is checked and opened once per operation, and its entries are read
+// and deleted through that folder's descriptor, never by path. An entry is deleted only while it
+// is the one that was listed (the same device and inode, the same DeletionDate in its record);
+// one that changed since is kept and reported as "changed since it was listed". Entry sizes
+// count allocated space and never follow a link; the date an entry was trashed comes from its
+// .trashinfo.
 // Threading: the operations run one at a time on the manager's own worker thread and hand back
 // futures; the destructor waits for the running one. An unreadable folder or entry is left
 // out; each failed deletion prints one line, is reported in the result and costs only its own
@@ -39,25 +50,42 @@ public:
     QFuture<QList<FileItem>> listTrashItems();
     // The bytes freed (the listed size of every entry that is gone afterwards, also one that
     // had vanished before) and each entry that could not be deleted. A path that is not an entry
-    // of a listed Trash folder's "files" is refused with one printed line and reported.
+    // of a listed Trash folder's "files" is refused with one printed line and reported, and so is
+    // an entry that is not the one this manager listed under the item's id.
     QFuture<RemovalResult> deleteItems(const QList<FileItem> &items);
 
     // The folders whose entries are listed, in listing order (the home Trash first): the
     // "files" folder of each Trash folder, each once even when two mount points show it.
     QStringList trashFolders() const;
 
-    // The top-level entries of one "files" folder, dated from the "info" folder beside it.
-    static QList<FileItem> scanTrashFolder(const QString &filesFolder);
+    // What a listed entry was when it was listed.
+    struct ListedEntry {
+        dev_t device = 0;
+        ino_t inode = 0;
+        std::optional<QDateTime> deletionDate;
+    };
+    using Listing = QHash<QUuid, ListedEntry>;
+
+    // The top-level entries of one opened Trash folder, dated from its records; each one's
+    // identity goes to `listing` under the item's id.
+    static QList<FileItem> scanTrashFolder(const FreedesktopTrash::OpenTrash &trash, Listing *listing = nullptr);
     // A folder's size: the allocated size of everything inside it, without hidden entries and
     // without the contents of packages inside it; a file's logical size; 0 when missing.
     static qint64 itemSize(const QString &path);
 
 private:
-    QList<FileItem> listNow() const;
+    // The Trash folders in listing order, each checked and opened, each once.
+    std::vector<FreedesktopTrash::OpenTrash> openTrashes() const;
+    QList<FileItem> listNow();
     RemovalResult deleteNow(const QList<FileItem> &items) const;
+    std::optional<ListedEntry> listedEntry(const QUuid &id) const;
 
     VolumeLister m_volumes;
     FileRemover::Backend m_backend;
     uid_t m_userId;
+    // The entries of the latest listing and of the one before, used on the worker thread only: a
+    // deletion queued before a newer listing ended still carries the older listing's entries.
+    Listing m_listed;
+    Listing m_listedBefore;
     SerialQueue m_pool; // listings and deletions never overlap
 };

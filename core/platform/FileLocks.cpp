@@ -112,19 +112,20 @@ void clearContents(int fd)
 
 } // namespace
 
-void clear(const QString &path)
+void clear(const QString &path) { clearAt(AT_FDCWD, FileNames::encode(path)); }
+
+void clearAt(int folderFd, const QByteArray &name)
 {
-    const QByteArray encoded = FileNames::encode(path);
-    if (encoded.isEmpty())
+    if (name.isEmpty())
         return;
     Entry entry;
-    if (!entryAt(AT_FDCWD, encoded.constData(), entry) || S_ISLNK(entry.mode))
+    if (!entryAt(folderFd, name.constData(), entry) || S_ISLNK(entry.mode))
         return;
-    clearImmutableAt(AT_FDCWD, encoded.constData(), entry);
+    clearImmutableAt(folderFd, name.constData(), entry);
     if (!S_ISDIR(entry.mode))
         return;
-    grantOwnerAccessAt(AT_FDCWD, encoded.constData(), entry);
-    const int fd = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    grantOwnerAccessAt(folderFd, name.constData(), entry);
+    const int fd = ::openat(folderFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd >= 0)
         clearContents(fd);
 }

@@ -11,6 +11,9 @@ namespace FileLocks {
 // The item itself and, for a folder, everything beneath it. Every failure is ignored.
 void clear(const QString &path);
 
+// The same for the entry `name` of the folder open at `folderFd`.
+void clearAt(int folderFd, const QByteArray &name);
+
 // True when the item (never a link's target) carries the immutable attribute.
 bool isImmutable(const QString &path);
 // Sets or clears the immutable attribute of a file or folder; false when not permitted or

@@ -251,6 +251,13 @@ bool removeBeneath(const QString &trustedFolder, const QString &path, QString *e
     return removed;
 }
 
+bool removeEntryAt(int folderFd, const QByteArray &name, const QString &shownPath, QString *error, qint64 *bytesRemoved)
+{
+    if (name.isEmpty() || name == "." || name == ".." || name.contains('/'))
+        return failWith(shownPath, EINVAL, error);
+    return removeFromFolder(folderFd, name, FileNames::encode(shownPath), error, bytesRemoved);
+}
+
 bool moveToTrash(const QString &givenPath, QString *error, QString *pathInTrash)
 {
     const QString path = entryPath(givenPath);

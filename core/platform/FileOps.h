@@ -27,14 +27,21 @@ bool removeRecursively(const QString &path, QString *error = nullptr, qint64 *by
 bool removeBeneath(const QString &trustedFolder, const QString &path, QString *error = nullptr,
                    qint64 *bytesRemoved = nullptr);
 
+// The same for the entry `name` of a folder the caller opened and checked itself (`folderFd`):
+// nothing is reached by path. Refuses a name that is empty, ".", ".." or holds a "/". `shownPath`
+// names the entry in the error.
+bool removeEntryAt(int folderFd, const QByteArray &name, const QString &shownPath, QString *error = nullptr,
+                   qint64 *bytesRemoved = nullptr);
+
 // Opens `folder`, strictly inside `trustedFolder`, the same way: a descriptor the caller closes,
 // or -1 (errno set) when a level is missing, is no folder or is a link.
 int openFolderBeneath(const QString &trustedFolder, const QString &folder);
 
-// Moves the item to the freedesktop Trash (the home Trash, or the volume's Trash folder) with
-// its .trashinfo, creating the home Trash where missing. A symbolic link (also a dangling one)
-// moves itself; its target is never touched. Fails, leaving the item in place, when no record
-// can be written for it.
+// Moves the item to the freedesktop Trash (the home Trash, or the volume's own per-user Trash
+// folder) with its .trashinfo, creating the Trash folder where missing. A symbolic link (also a
+// dangling one) moves itself; its target is never touched. Fails, leaving the item in place,
+// when no record can be written for it or the volume has no Trash folder the user can trust
+// (see FreedesktopTrash::openVolumeTrashes).
 bool moveToTrash(const QString &path, QString *error = nullptr, QString *pathInTrash = nullptr);
 
 } // namespace FileOps

@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace FreedesktopTrash {
 namespace {
@@ -23,12 +24,6 @@ namespace {
 QString errnoText(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
 
 bool lstatPath(const QString &path, struct stat &st) { return ::lstat(FileNames::encode(path).constData(), &st) == 0; }
-
-bool isRealFolder(const QString &path)
-{
-    struct stat st;
-    return lstatPath(path, st) && S_ISDIR(st.st_mode);
-}
 
 bool isPseudoFileSystem(const QStorageInfo &volume)
 {
@@ -48,27 +43,64 @@ bool isPseudoFileSystem(const QStorageInfo &volume)
     return false;
 }
 
-// Creates a folder for the owner alone, or accepts an existing real folder.
-bool ensurePrivateFolder(const QString &path)
+// A per-user Trash folder level that no one else may have made or may change.
+bool isPrivateFolder(const struct stat &st, uid_t uid)
 {
-    if (::mkdir(FileNames::encode(path).constData(), 0700) == 0)
-        return true;
-    return errno == EEXIST && isRealFolder(path);
+    return S_ISDIR(st.st_mode) && st.st_uid == uid && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-// The Trash folder that a link at `path` (on device `device`) goes to, created as needed.
-QString trashFolderFor(const QString &path, dev_t device, QString *error)
+// Opens the folder `name` inside the folder open at `parentFd`, never through a link, made first
+// (mode 0700) when `create`. With `owner`, it must be a private folder of that user. -1 (errno
+// set) when it cannot be opened so.
+int openLevel(int parentFd, const char *name, bool create, std::optional<uid_t> owner)
+{
+    if (create && ::mkdirat(parentFd, name, 0700) != 0 && errno != EEXIST)
+        return -1;
+    const int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || (owner && !isPrivateFolder(st, *owner))) {
+        ::close(fd);
+        errno = EACCES;
+        return -1;
+    }
+    return fd;
+}
+
+// Opens the Trash folder `name` inside the folder open at `parentFd` with its "files" and "info"
+// (see openLevel). Without `create` a missing "info" is allowed.
+std::optional<OpenTrash> openTrashAt(int parentFd, const QByteArray &name, const QString &path, bool create,
+                                     std::optional<uid_t> owner)
+{
+    const int trashFd = openLevel(parentFd, name.constData(), create, owner);
+    if (trashFd < 0)
+        return std::nullopt;
+    const int files = openLevel(trashFd, "files", create, owner);
+    const int info = openLevel(trashFd, "info", create, owner);
+    const bool infoMissing = info < 0 && errno == ENOENT;
+    ::close(trashFd);
+    if (files >= 0 && (info >= 0 || (infoMissing && !create)))
+        return OpenTrash(path, files, info);
+    if (files >= 0)
+        ::close(files);
+    if (info >= 0)
+        ::close(info);
+    return std::nullopt;
+}
+
+// The Trash folder that an item on device `device` goes to, opened (and made as needed).
+std::optional<OpenTrash> trashFolderFor(const QString &path, dev_t device, QString *error)
 {
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     QDir().mkpath(dataHome);
     struct stat st;
     if (lstatPath(dataHome, st) && st.st_dev == device) {
-        const QString home = homeTrashPath();
-        if (ensurePrivateFolder(home))
+        if (std::optional<OpenTrash> home = openHomeTrash(true))
             return home;
         if (error)
-            *error = QStringLiteral("Cannot create the Trash folder ") + home;
-        return {};
+            *error = QStringLiteral("Cannot create the Trash folder ") + homeTrashPath();
+        return std::nullopt;
     }
 
     // QStorageInfo converts names lossily: ask about the nearest folder whose name it keeps (the
@@ -77,35 +109,60 @@ QString trashFolderFor(const QString &path, dev_t device, QString *error)
     while (FileNames::hasRawBytes(folder) && folder.size() > 1)
         folder = QFileInfo(folder).path();
     const QString root = QStorageInfo(folder).rootPath();
-    const QStringList existing = volumeTrashPaths(root, ::getuid());
-    if (!existing.isEmpty())
-        return existing.first();
-    const QString userTrash = (root == QLatin1String("/") ? QString() : root) + QStringLiteral("/.Trash-")
-                              + QString::number(::getuid());
-    if (ensurePrivateFolder(userTrash))
-        return userTrash;
+    std::vector<OpenTrash> usable = openVolumeTrashes(root, ::getuid(), true);
+    if (!usable.empty())
+        return std::move(usable.front());
     if (error)
-        *error = QStringLiteral("Cannot create the Trash folder ") + userTrash;
-    return {};
+        *error = root + QStringLiteral(": the volume has no usable Trash folder");
+    return std::nullopt;
 }
 
-// rename that never replaces an entry already in the Trash. File systems without the kernel's
-// no-replace flag (NFS, some FUSE ones) get a check before a plain rename instead.
-bool renameWithoutReplacing(const QString &from, const QString &to)
+// rename into the folder open at `folderFd` that never replaces an entry already in the Trash.
+// File systems without the kernel's no-replace flag (NFS, some FUSE ones) get a check before a
+// plain rename instead.
+bool renameWithoutReplacing(const QString &from, int folderFd, const QByteArray &name)
 {
     const QByteArray source = FileNames::encode(from);
-    const QByteArray target = FileNames::encode(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+    if (::renameat2(AT_FDCWD, source.constData(), folderFd, name.constData(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
         return false;
     struct stat st;
-    if (::lstat(target.constData(), &st) == 0) {
+    if (::fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         errno = EEXIST;
         return false;
     }
-    return ::rename(source.constData(), target.constData()) == 0;
+    return ::renameat(AT_FDCWD, source.constData(), folderFd, name.constData()) == 0;
 }
+
+// The DeletionDate of the record `file`, relative to the folder open at `folderFd`; the record
+// itself is never reached through a link.
+std::optional<QDateTime> readDeletionDate(int folderFd, const QByteArray &file)
+{
+    const int fd = ::openat(folderFd, file.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st;
+    QByteArray contents;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        // An info file is a few lines; a bigger one is not ours to read in full.
+        contents.resize(16 * 1024);
+        qsizetype filled = 0;
+        while (filled < contents.size()) {
+            const ssize_t n = ::read(fd, contents.data() + filled, size_t(contents.size() - filled));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            filled += n;
+        }
+        contents.truncate(filled);
+    }
+    ::close(fd);
+    return parseDeletionDate(contents);
+}
+
+QByteArray recordName(const QByteArray &entryName) { return entryName + ".trashinfo"; }
 
 } // namespace
 
@@ -114,13 +171,7 @@ QString homeTrashPath()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
 }
 
-bool ensureHomeTrash()
-{
-    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-    const QString trash = homeTrashPath();
-    return ensurePrivateFolder(trash) && ensurePrivateFolder(filesFolder(trash))
-           && ensurePrivateFolder(trash + QStringLiteral("/info"));
-}
+bool ensureHomeTrash() { return openHomeTrash(true).has_value(); }
 
 bool isTrashEntryPath(const QString &path)
 {
@@ -151,27 +202,99 @@ QStringList mountedVolumes()
     return result;
 }
 
-bool hasFilesFolder(const QString &trashPath) { return isRealFolder(filesFolder(trashPath)); }
-
-QStringList volumeTrashPaths(const QString &mountPoint, uid_t uid)
+OpenTrash::OpenTrash(QString path, int filesFd, int infoFd)
+    : m_path(std::move(path))
+    , m_files(filesFd)
+    , m_info(infoFd)
 {
-    QString root = mountPoint;
+}
+
+OpenTrash::OpenTrash(OpenTrash &&other) noexcept
+    : m_path(std::move(other.m_path))
+    , m_files(std::exchange(other.m_files, -1))
+    , m_info(std::exchange(other.m_info, -1))
+{
+}
+
+OpenTrash &OpenTrash::operator=(OpenTrash &&other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_path = std::move(other.m_path);
+        m_files = std::exchange(other.m_files, -1);
+        m_info = std::exchange(other.m_info, -1);
+    }
+    return *this;
+}
+
+OpenTrash::~OpenTrash() { close(); }
+
+void OpenTrash::close()
+{
+    for (int *fd : {&m_files, &m_info}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
+}
+
+std::optional<QDateTime> OpenTrash::deletionDate(const QByteArray &name) const
+{
+    if (m_info < 0)
+        return std::nullopt;
+    return readDeletionDate(m_info, recordName(name));
+}
+
+bool OpenTrash::removeInfo(const QByteArray &name) const
+{
+    return m_info < 0 || ::unlinkat(m_info, recordName(name).constData(), 0) == 0 || errno == ENOENT;
+}
+
+std::optional<OpenTrash> openHomeTrash(bool create)
+{
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (create)
+        QDir().mkpath(dataHome);
+    // The data folder is the user's own and may be a link; the Trash inside it may not.
+    const int parent = ::open(FileNames::encode(dataHome).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0)
+        return std::nullopt;
+    std::optional<OpenTrash> trash = openTrashAt(parent, "Trash", homeTrashPath(), create, std::nullopt);
+    ::close(parent);
+    return trash;
+}
+
+std::vector<OpenTrash> openVolumeTrashes(const QString &mountPoint, uid_t uid, bool create)
+{
+    QString root = mountPoint; // "/" becomes empty: the Trash folders are then "/.Trash…"
     while (root.endsWith(u'/'))
         root.chop(1);
-    const QString uidText = QString::number(uid);
-    QStringList result;
+    std::vector<OpenTrash> result;
+    const int top = ::open(root.isEmpty() ? "/" : FileNames::encode(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (top < 0)
+        return result;
+    const QByteArray uidText = QByteArray::number(uid);
 
-    const QString shared = root + QStringLiteral("/.Trash");
-    struct stat st;
-    // A shared .Trash must be a real sticky folder, or other users could plant entries in ours.
-    if (lstatPath(shared, st) && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX)) {
-        const QString perUser = shared + u'/' + uidText;
-        if (isRealFolder(perUser) && hasFilesFolder(perUser))
-            result.append(perUser);
+    // A shared .Trash counts only as a real sticky folder: there no user can remove or rename
+    // another's folder.
+    const int shared = ::openat(top, ".Trash", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (shared >= 0) {
+        struct stat st;
+        if (::fstat(shared, &st) == 0 && (st.st_mode & S_ISVTX)) {
+            if (std::optional<OpenTrash> perUser = openTrashAt(shared, uidText, root + QStringLiteral("/.Trash/")
+                                                                                     + QString::fromLatin1(uidText),
+                                                               create, uid))
+                result.push_back(std::move(*perUser));
+        }
+        ::close(shared);
     }
-    const QString own = root + QStringLiteral("/.Trash-") + uidText;
-    if (isRealFolder(own) && hasFilesFolder(own))
-        result.append(own);
+    if (!create || result.empty()) {
+        if (std::optional<OpenTrash> own = openTrashAt(top, ".Trash-" + uidText,
+                                                       root + QStringLiteral("/.Trash-") + QString::fromLatin1(uidText),
+                                                       create, uid))
+            result.push_back(std::move(*own));
+    }
+    ::close(top);
     return result;
 }
 
@@ -236,34 +359,7 @@ QString topFolderOf(const QString &trashPath)
 
 std::optional<QDateTime> deletionDate(const QString &trashPath, const QString &name)
 {
-    const QByteArray encoded = FileNames::encode(infoFile(trashPath, name));
-    const int fd = ::open(encoded.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat st;
-    QByteArray contents;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        // An info file is a few lines; a bigger one is not ours to read in full.
-        contents.resize(16 * 1024);
-        qsizetype filled = 0;
-        while (filled < contents.size()) {
-            const ssize_t n = ::read(fd, contents.data() + filled, size_t(contents.size() - filled));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            filled += n;
-        }
-        contents.truncate(filled);
-    }
-    ::close(fd);
-    return parseDeletionDate(contents);
-}
-
-bool removeInfo(const QString &trashPath, const QString &name)
-{
-    const QByteArray encoded = FileNames::encode(infoFile(trashPath, name));
-    return ::unlink(encoded.constData()) == 0 || errno == ENOENT;
+    return readDeletionDate(AT_FDCWD, FileNames::encode(infoFile(trashPath, name)));
 }
 
 bool moveLinkToTrash(const QString &path, QString *error, QString *pathInTrash)
@@ -291,16 +387,14 @@ bool moveItemToTrash(const QString &path, QString *error, QString *pathInTrash)
         return fail(absolute + QStringLiteral(": ") + errnoText(errno));
 
     QString reason;
-    const QString trash = trashFolderFor(absolute, st.st_dev, &reason);
-    if (trash.isEmpty())
+    const std::optional<OpenTrash> trash = trashFolderFor(absolute, st.st_dev, &reason);
+    if (!trash)
         return fail(reason);
-    if (!ensurePrivateFolder(filesFolder(trash)) || !ensurePrivateFolder(trash + QStringLiteral("/info")))
-        return fail(QStringLiteral("Cannot create the Trash folder ") + trash);
 
     const QString name = QFileInfo(absolute).fileName();
     // In a volume's own Trash the record names the item relative to the volume's top folder, so
     // that the disk restores to wherever it is mounted next time.
-    const QString top = topFolderOf(trash);
+    const QString top = topFolderOf(trash->path());
     QString recorded = absolute;
     if (top == QLatin1String("/"))
         recorded = absolute.mid(1);
@@ -311,26 +405,26 @@ bool moveItemToTrash(const QString &path, QString *error, QString *pathInTrash)
                             + "\n";
     for (int attempt = 0; attempt < 10000; ++attempt) {
         const QString candidate = attempt == 0 ? name : QStringLiteral("%1 (%2)").arg(name).arg(attempt);
-        const QByteArray infoPath = FileNames::encode(infoFile(trash, candidate));
+        const QByteArray entryName = FileNames::encode(candidate);
+        const QByteArray record = recordName(entryName);
         // The info file is claimed first so that two movers never pick the same name.
-        const int fd = ::open(infoPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int fd = ::openat(trash->infoFd(), record.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
-            return fail(FileNames::decode(infoPath) + QStringLiteral(": ") + errnoText(errno));
+            return fail(infoFile(trash->path(), candidate) + QStringLiteral(": ") + errnoText(errno));
         }
         const bool written = ::write(fd, info.constData(), size_t(info.size())) == ssize_t(info.size());
         ::close(fd);
-        const QString target = filesFolder(trash) + u'/' + candidate;
-        if (written && renameWithoutReplacing(absolute, target)) {
+        if (written && renameWithoutReplacing(absolute, trash->filesFd(), entryName)) {
             if (pathInTrash)
-                *pathInTrash = target;
+                *pathInTrash = filesFolder(trash->path()) + u'/' + candidate;
             if (error)
                 error->clear();
             return true;
         }
         const int code = written ? errno : EIO;
-        ::unlink(infoPath.constData());
+        ::unlinkat(trash->infoFd(), record.constData(), 0);
         if (code != EEXIST)
             return fail(absolute + QStringLiteral(": ") + errnoText(code));
     }

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <optional>
 #include <sys/types.h>
+#include <vector>
 
 // The freedesktop Trash: the home Trash ($XDG_DATA_HOME/Trash) and the per-user Trash folders
 // of other volumes (<mount>/.Trash/<uid>, <mount>/.Trash-<uid>). A Trash folder holds the
@@ -26,13 +27,53 @@ bool isTrashEntryPath(const QString &path);
 // without the kernel's pseudo file systems (/proc, /sys, /dev, /run and their like).
 QStringList mountedVolumes();
 
-// The per-user Trash folders of the volume mounted at `mountPoint` that exist and may be used:
-// <mount>/.Trash/<uid> when .Trash is a real folder with the sticky bit, then
-// <mount>/.Trash-<uid>. No component may be a symbolic link and each must hold a "files" folder.
-QStringList volumeTrashPaths(const QString &mountPoint, uid_t uid);
+// A Trash folder that passed its checks, held open: every later step goes through the
+// descriptors of its "files" and "info" folders, so that a folder renamed or swapped for a link
+// after the check leads nowhere. Move-only; closes its descriptors.
+class OpenTrash
+{
+public:
+    OpenTrash() = default;
+    OpenTrash(QString path, int filesFd, int infoFd);
+    OpenTrash(OpenTrash &&other) noexcept;
+    OpenTrash &operator=(OpenTrash &&other) noexcept;
+    ~OpenTrash();
+    OpenTrash(const OpenTrash &) = delete;
+    OpenTrash &operator=(const OpenTrash &) = delete;
 
-// True when `trashPath/files` is a real folder (not a link).
-bool hasFilesFolder(const QString &trashPath);
+    // The Trash folder as it was named when opened.
+    QString path() const { return m_path; }
+    int filesFd() const { return m_files; }
+    // -1 when the Trash has no "info" folder (its entries then have no records).
+    int infoFd() const { return m_info; }
+
+    // The DeletionDate of the record of entry `name` (local time); absent when there is no
+    // record, it is not a regular file, or it holds no valid date.
+    std::optional<QDateTime> deletionDate(const QByteArray &name) const;
+    // Removes the record of entry `name`; true when it is gone afterwards.
+    bool removeInfo(const QByteArray &name) const;
+
+private:
+    void close();
+
+    QString m_path;
+    int m_files = -1;
+    int m_info = -1;
+};
+
+// The home Trash, opened: the Trash folder (not a link) and its "files" and "info" as real
+// folders. `create` makes what is missing (owner only) and needs "info"; otherwise a missing
+// "info" is allowed. Absent when there is no such Trash.
+std::optional<OpenTrash> openHomeTrash(bool create);
+
+// The per-user Trash folders of user `uid` on the volume mounted at `mountPoint`, in the order
+// they are used: <mount>/.Trash/<uid> when <mount>/.Trash is a real folder (not a link) with the
+// sticky bit, then <mount>/.Trash-<uid>. A per-user folder counts only when it and its "files"
+// and "info" are real folders owned by `uid` that neither group nor others may write: anything
+// else another user could have made first, filled, or could swap while it is used. `create`
+// makes what is missing (mode 0700) and gives the first usable folder alone; otherwise every
+// usable one that exists, a missing "info" allowed.
+std::vector<OpenTrash> openVolumeTrashes(const QString &mountPoint, uid_t uid, bool create);
 
 inline QString filesFolder(const QString &trashPath) { return trashPath + QStringLiteral("/files"); }
 inline QString infoFile(const QString &trashPath, const QString &name)
@@ -55,13 +96,12 @@ std::optional<QString> parseOriginalPath(const QByteArray &contents, const QStri
 // ".Trash-<uid>", or the one holding ".Trash/<uid>"); empty for the home Trash and anything else.
 QString topFolderOf(const QString &trashPath);
 
-// Removes the entry's .trashinfo; true when it is gone afterwards.
-bool removeInfo(const QString &trashPath, const QString &name);
-
-// Moves an item into the Trash of its volume (the home Trash for the home folder's volume),
-// writing its .trashinfo first under a name no other mover can take. A link moves itself; its
-// target is never touched. Gives up with the error when the record cannot be written (a name
-// too long for it, a record folder that takes no file), leaving the item where it was.
+// Moves an item into the Trash of its volume (the home Trash for the home folder's volume; on
+// another volume the first usable per-user Trash folder, made where missing), writing its
+// .trashinfo first under a name no other mover can take. Fails, moving nothing, when the volume
+// has no usable Trash folder. A link moves itself; its target is never touched. Gives up with
+// the error when the record cannot be written (a name too long for it, a record folder that
+// takes no file), leaving the item where it was.
 bool moveItemToTrash(const QString &path, QString *error = nullptr, QString *pathInTrash = nullptr);
 
 // The same for a symbolic link only (also one whose target is gone).

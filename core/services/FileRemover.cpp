@@ -13,6 +13,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 QString FileRemoverError::description() const
@@ -238,6 +239,22 @@ std::optional<RemovalError> removeItem(const QUrl &url, std::optional<bool> move
 std::optional<RemovalError> removeItem(const QString &path, std::optional<bool> moveToTrash, const Backend &backend)
 {
     return remove(Paths::standardizedPath(path), path, moveToTrash, backend);
+}
+
+std::optional<RemovalError> removeEntryAt(int folderFd, const QByteArray &name, const QString &path,
+                                          const Backend &backend)
+{
+    if (const std::optional<FileRemoverError> refusal = validateDeletionTarget(path))
+        return RemovalError(*refusal);
+    struct stat st;
+    if (::fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+        return std::nullopt;
+    FileLocks::clearAt(folderFd, name);
+    QString error;
+    if (backend.removeEntryAt ? backend.removeEntryAt(folderFd, name, path, &error)
+                              : FileOps::removeEntryAt(folderFd, name, path, &error))
+        return std::nullopt;
+    return RemovalError::fileSystem(orDefault(error, QStringLiteral("Could not delete the item: "), path));
 }
 
 void clearLocks(const QString &path) { FileLocks::clear(path); }

@@ -93,13 +93,15 @@ private:
 namespace FileRemover {
 
 // What the removal uses to act on the disk; tests swap parts of it. Empty functions mean the
-// real operations (FileOps::moveToTrash, FileOps::removeRecursively, Process::run).
+// real operations (FileOps::moveToTrash, FileOps::removeRecursively, FileOps::removeEntryAt,
+// Process::run).
 struct Backend {
     QString applicationsFolder = QStringLiteral("/Applications");
     QString pkexecProgram = QStringLiteral("/usr/bin/pkexec");
     ProcessRunner runner;
     std::function<bool(const QString &path, QString *error)> moveToTrash;
     std::function<bool(const QString &path, QString *error)> removePermanently;
+    std::function<bool(int folderFd, const QByteArray &name, const QString &path, QString *error)> removeEntryAt;
 };
 
 // The preference that chooses the mode when a caller passes none.
@@ -120,6 +122,13 @@ std::optional<FileRemoverError> validateDeletionTarget(const QString &path);
                                                      const Backend &backend = {});
 [[nodiscard]] std::optional<RemovalError> removeItem(const QString &path, std::optional<bool> moveToTrash = std::nullopt,
                                                      const Backend &backend = {});
+
+// Validates `path`, then deletes for good the entry `name` of the folder open at `folderFd`,
+// which the caller opened and checked as the folder that holds `path`: the entry is reached
+// through that descriptor alone, so a folder on the way swapped for a link leads nowhere.
+// Succeeds when nothing is there; never falls back to the administrator removal.
+[[nodiscard]] std::optional<RemovalError> removeEntryAt(int folderFd, const QByteArray &name, const QString &path,
+                                                        const Backend &backend = {});
 
 // Clears what stops the owner from deleting the item (see FileLocks::clear). Never fails.
 void clearLocks(const QString &path);

@@ -3,6 +3,9 @@
 #include "core/platform/Process.h"
 #include "tests/support/ImmutableFlag.h"
 #include "tests/support/AllocatedSize.h"
+#include "tests/support/LoopMount.h"
+#include "core/services/FileRemover.h"
+#include "tests/core/QtPrinters.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>
@@ -10,6 +13,9 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
 
 #include <csignal>
 #include <fcntl.h>
@@ -293,6 +299,121 @@ TEST_F(FileOpsTest, MovingTheSameNameTwiceKeepsBothEntriesAndRecords)
         QFile info(record);
         ASSERT_TRUE(info.open(QIODevice::ReadOnly)) << record.toStdString();
         EXPECT_TRUE(info.readAll().contains("Path=" + QUrl::toPercentEncoding(home.filePath(QStringLiteral("Place%1/report").arg(i)), "/")));
+    }
+}
+
+// A volume whose top folder everyone may write (as a /tmp on tmpfs), where another local user
+// (simulated by giving folders to another uid) may have made Trash folders first. A move lands
+// only in a per-user Trash folder that is the user's own, else nowhere.
+struct VolumeLayout {
+    const char *name;
+    std::function<void(const QString &top, const QString &uid)> prepare;
+    std::optional<QString> landsIn; // the Trash folder, "<uid>" standing for the user id; none: refused
+};
+
+void makeFolder(const QString &path, mode_t mode, std::optional<uid_t> owner = std::nullopt)
+{
+    QDir().mkpath(path);
+    ::chmod(QFile::encodeName(path).constData(), mode);
+    if (owner)
+        ::lchown(QFile::encodeName(path).constData(), *owner, *owner);
+}
+
+uid_t anotherUser() { return ::getuid() + 4242; }
+
+// Makes `trash` with its "files" and "info" (owner only, the user's own), then lets `adjust` spoil them.
+void makeTrash(const QString &trash)
+{
+    makeFolder(trash, 0700);
+    makeFolder(trash + QStringLiteral("/files"), 0700);
+    makeFolder(trash + QStringLiteral("/info"), 0700);
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 07777;
+}
+
+TEST_F(FileOpsTest, AMoveToASharedVolumesTrashUsesOnlyAFolderOfTheUsersOwn)
+{
+    LoopMount volume(LoopMount::Kind::ext4);
+    if (volume.skipReason())
+        GTEST_SKIP() << volume.skipReason();
+    const QString top = volume.mountPoint();
+    ::chmod(QFile::encodeName(top).constData(), 01777);
+    const QString uid = QString::number(::getuid());
+
+    const QList<VolumeLayout> layouts{
+        {"nothing there yet", [](const QString &, const QString &) {}, QStringLiteral(".Trash-<uid>")},
+        {"another user's .Trash-<uid>",
+         [](const QString &t, const QString &u) {
+             makeTrash(t + QStringLiteral("/.Trash-") + u);
+             ::lchown(QFile::encodeName(t + QStringLiteral("/.Trash-") + u).constData(), anotherUser(), anotherUser());
+         },
+         std::nullopt},
+        {"a .Trash-<uid> that everyone may write",
+         [](const QString &t, const QString &u) {
+             makeTrash(t + QStringLiteral("/.Trash-") + u);
+             ::chmod(QFile::encodeName(t + QStringLiteral("/.Trash-") + u).constData(), 0777);
+         },
+         std::nullopt},
+        {"another user's files folder in the user's .Trash-<uid>",
+         [](const QString &t, const QString &u) {
+             makeTrash(t + QStringLiteral("/.Trash-") + u);
+             makeFolder(t + QStringLiteral("/.Trash-") + u + QStringLiteral("/files"), 0700, anotherUser());
+         },
+         std::nullopt},
+        {"a group-writable info folder in the user's .Trash-<uid>",
+         [](const QString &t, const QString &u) {
+             makeTrash(t + QStringLiteral("/.Trash-") + u);
+             makeFolder(t + QStringLiteral("/.Trash-") + u + QStringLiteral("/info"), 0770);
+         },
+         std::nullopt},
+        {"another user's folder in a sticky .Trash",
+         [](const QString &t, const QString &u) {
+             makeFolder(t + QStringLiteral("/.Trash"), 01777);
+             makeTrash(t + QStringLiteral("/.Trash/") + u);
+             ::lchown(QFile::encodeName(t + QStringLiteral("/.Trash/") + u).constData(), anotherUser(), anotherUser());
+         },
+         QStringLiteral(".Trash-<uid>")},
+        {"a sticky .Trash", [](const QString &t, const QString &) { makeFolder(t + QStringLiteral("/.Trash"), 01777); },
+         QStringLiteral(".Trash/<uid>")},
+        {"a .Trash without the sticky bit",
+         [](const QString &t, const QString &) { makeFolder(t + QStringLiteral("/.Trash"), 0777); },
+         QStringLiteral(".Trash-<uid>")},
+    };
+    for (const VolumeLayout &layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        for (const QString &name : QDir(top).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            ASSERT_TRUE(FileOps::removeRecursively(top + u'/' + name));
+        layout.prepare(top, uid);
+        const QString item = top + QStringLiteral("/movie.mkv");
+        {
+            QFile file(item);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("movie");
+        }
+
+        const std::optional<RemovalError> error = FileRemover::removeItem(item, true);
+        if (!layout.landsIn) {
+            // Nowhere to go: the item stays where it was, and nothing went into any folder.
+            ASSERT_TRUE(error.has_value());
+            EXPECT_TRUE(QFile::exists(item));
+            for (const QString &trash : {top + QStringLiteral("/.Trash-") + uid, top + QStringLiteral("/.Trash/") + uid}) {
+                EXPECT_FALSE(QFile::exists(trash + QStringLiteral("/files/movie.mkv")));
+                EXPECT_FALSE(QFile::exists(trash + QStringLiteral("/info/movie.mkv.trashinfo")));
+            }
+            continue;
+        }
+        ASSERT_FALSE(error.has_value()) << error->description().toStdString();
+        const QString trash = top + u'/' + QString(*layout.landsIn).replace(QStringLiteral("<uid>"), uid);
+        EXPECT_FALSE(QFile::exists(item));
+        EXPECT_TRUE(QFile::exists(trash + QStringLiteral("/files/movie.mkv")));
+        EXPECT_TRUE(QFile::exists(trash + QStringLiteral("/info/movie.mkv.trashinfo")));
+        for (const QString &folder : {trash, trash + QStringLiteral("/files"), trash + QStringLiteral("/info")})
+            EXPECT_EQ(modeOf(folder), mode_t(0700)) << folder.toStdString();
     }
 }
 

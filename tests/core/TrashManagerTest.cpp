@@ -4,6 +4,7 @@
 #include "core/platform/Process.h"
 #include "core/services/ExclusionManager.h"
 #include "core/services/Preferences.h"
+#include "tests/core/QtPrinters.h"
 #include "tests/support/AllocatedSize.h"
 #include "tests/support/Exclusions.h"
 #include "tests/support/LoopMount.h"
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -194,34 +196,296 @@ TEST_F(TrashManagerTest, ATrashInfoThatIsALinkOrNotAFileIsIgnored)
 
 TEST_F(TrashManagerTest, EachVolumeContributesItsOwnUsableTrashFolderOnce)
 {
-    const uid_t uid = 501;
+    const QString uid = QString::number(::getuid());
     QTemporaryDir volumeRoot;
     ASSERT_TRUE(volumeRoot.isValid());
     auto vol = [&](const char *name) { return volumeRoot.filePath(QLatin1String(name)); };
+    // Writes a file in a Trash's "files" folder; that folder and its Trash folder are the user's alone.
     auto write = [](const QString &path) {
-        QDir().mkpath(QFileInfo(path).path());
+        const QString files = QFileInfo(path).path();
+        QDir().mkpath(files);
+        for (const QString &folder : {files, QFileInfo(files).path()})
+            ::chmod(QFile::encodeName(folder).constData(), 0700);
         QFile f(path);
         return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
     };
     home.writeFile(inFiles(QStringLiteral("home.txt")), "h");
 
-    ASSERT_TRUE(write(vol("A") + QStringLiteral("/.Trash-501/files/a.txt")));
-    ASSERT_TRUE(write(vol("B") + QStringLiteral("/.Trash/501/files/b.txt")));
+    ASSERT_TRUE(write(vol("A") + QStringLiteral("/.Trash-") + uid + QStringLiteral("/files/a.txt")));
+    ASSERT_TRUE(write(vol("B") + QStringLiteral("/.Trash/") + uid + QStringLiteral("/files/b.txt")));
     ::chmod(QFile::encodeName(vol("B") + QStringLiteral("/.Trash")).constData(), 01777);
-    ASSERT_TRUE(write(vol("C") + QStringLiteral("/.Trash/501/files/not-sticky.txt")));
+    ASSERT_TRUE(write(vol("C") + QStringLiteral("/.Trash/") + uid + QStringLiteral("/files/not-sticky.txt")));
     QDir().mkpath(vol("D"));
-    ASSERT_TRUE(QFile::link(vol("A") + QStringLiteral("/.Trash-501"), vol("D") + QStringLiteral("/.Trash-501")));
-    ASSERT_TRUE(write(vol("E") + QStringLiteral("/.Trash-0/files/other-user.txt")));
+    ASSERT_TRUE(QFile::link(vol("A") + QStringLiteral("/.Trash-") + uid, vol("D") + QStringLiteral("/.Trash-") + uid));
+    ASSERT_TRUE(write(vol("E") + QStringLiteral("/.Trash-%1/files/other-user.txt").arg(::getuid() + 1)));
     QDir().mkpath(vol("F"));
     ASSERT_TRUE(QFile::link(vol("A"), vol("A-bound-again")));
 
-    TrashManager manager(volumes({vol("E"), vol("B"), vol("C"), vol("D"), vol("A"), vol("A-bound-again"), vol("F")}), {}, uid);
+    TrashManager manager(volumes({vol("E"), vol("B"), vol("C"), vol("D"), vol("A"), vol("A-bound-again"), vol("F")}));
     EXPECT_EQ(manager.trashFolders(),
-              (QStringList{homeFiles(), vol("B") + QStringLiteral("/.Trash/501/files"),
-                           vol("A") + QStringLiteral("/.Trash-501/files")}));
+              (QStringList{homeFiles(), vol("B") + QStringLiteral("/.Trash/") + uid + QStringLiteral("/files"),
+                           vol("A") + QStringLiteral("/.Trash-") + uid + QStringLiteral("/files")}));
     EXPECT_EQ(names(manager.listTrashItems().result()),
               (QStringList{QStringLiteral("home.txt"), QStringLiteral("b.txt"), QStringLiteral("a.txt")}));
 }
+
+// ---- Folders another user could have made -----------------------------------------------
+
+// A volume whose top folder everyone may write (a /tmp on tmpfs), as a plain folder handed to the
+// manager as a mount point. Another local user is simulated by giving folders to another uid,
+// which needs root.
+class SharedVolumeTest : public TrashManagerTest
+{
+public:
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "needs root to give folders to another user";
+        ASSERT_TRUE(root.isValid());
+        ::chmod(QFile::encodeName(root.path()).constData(), 01777);
+        ASSERT_TRUE(FreedesktopTrash::ensureHomeTrash());
+    }
+    // Makes `relative` (and its parents) under the volume, with the last folder's mode.
+    QString folder(const QString &relative, mode_t mode = 0700) const
+    {
+        const QString path = root.filePath(relative);
+        QDir().mkpath(path);
+        ::chmod(QFile::encodeName(path).constData(), mode);
+        return path;
+    }
+    QString file(const QString &relative) const
+    {
+        const QString path = root.filePath(relative);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write("planted") != 7)
+            ADD_FAILURE() << "cannot write " << path.toStdString();
+        return path;
+    }
+    static void giveAway(const QString &path)
+    {
+        ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), otherUser(), otherUser()), 0) << path.toStdString();
+    }
+    static uid_t otherUser() { return ::getuid() + 4242; }
+    QString uid() const { return QString::number(::getuid()); }
+
+    QTemporaryDir root;
+};
+
+struct PlantedTrash {
+    const char *name;
+    // Builds the layout; `trash` is the per-user folder the case is about, relative to the volume.
+    std::function<void(SharedVolumeTest &, const QString &trash)> plant;
+    bool sharedTrash; // the per-user folder lies in a sticky ".Trash"
+};
+
+void PrintTo(const PlantedTrash &c, std::ostream *os) { *os << c.name; }
+
+class PlantedTrashTest : public SharedVolumeTest, public ::testing::WithParamInterface<PlantedTrash> {};
+
+TEST_P(PlantedTrashTest, IsNeitherListedNorEmptied)
+{
+    const PlantedTrash &c = GetParam();
+    if (c.sharedTrash)
+        folder(QStringLiteral(".Trash"), 01777);
+    const QString trash = c.sharedTrash ? QStringLiteral(".Trash/") + uid() : QStringLiteral(".Trash-") + uid();
+    const QString planted = file(trash + QStringLiteral("/files/planted.txt"));
+    file(trash + QStringLiteral("/info/planted.txt.trashinfo"));
+    for (const QString &level : {trash, trash + QStringLiteral("/files"), trash + QStringLiteral("/info")})
+        ::chmod(QFile::encodeName(root.filePath(level)).constData(), 0700);
+    c.plant(*this, trash);
+
+    FileRemover::Backend untouchable;
+    untouchable.moveToTrash = untouchable.removePermanently = [](const QString &path, QString *) {
+        ADD_FAILURE() << "removed " << path.toStdString();
+        return false;
+    };
+    untouchable.removeEntryAt = [](int, const QByteArray &, const QString &path, QString *) {
+        ADD_FAILURE() << "removed " << path.toStdString();
+        return false;
+    };
+    TrashManager manager(volumes({root.path()}), untouchable);
+    EXPECT_EQ(manager.trashFolders(), QStringList{homeFiles()});
+    EXPECT_TRUE(manager.listTrashItems().result().isEmpty());
+
+    ::testing::internal::CaptureStdout();
+    const RemovalResult result = manager.deleteItems({FileItem::make(planted, 7, 7, {}, {}, false, false)}).result();
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result.failures.size(), 1);
+    EXPECT_TRUE(QFile::exists(planted));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AnotherUsersOrOpenFolder, PlantedTrashTest,
+    ::testing::Values(
+        PlantedTrash{"TrashDashUidOfAnotherUser",
+                     [](SharedVolumeTest &v, const QString &t) { SharedVolumeTest::giveAway(v.root.filePath(t)); }, false},
+        PlantedTrash{"TrashDashUidGroupWritable",
+                     [](SharedVolumeTest &v, const QString &t) { v.folder(t, 0770); }, false},
+        PlantedTrash{"TrashDashUidWorldWritable",
+                     [](SharedVolumeTest &v, const QString &t) { v.folder(t, 0777); }, false},
+        PlantedTrash{"FilesOfAnotherUser",
+                     [](SharedVolumeTest &v, const QString &t) { SharedVolumeTest::giveAway(v.root.filePath(t + QStringLiteral("/files"))); }, false},
+        PlantedTrash{"FilesWorldWritable",
+                     [](SharedVolumeTest &v, const QString &t) { v.folder(t + QStringLiteral("/files"), 0703); }, false},
+        PlantedTrash{"InfoOfAnotherUser",
+                     [](SharedVolumeTest &v, const QString &t) { SharedVolumeTest::giveAway(v.root.filePath(t + QStringLiteral("/info"))); }, false},
+        PlantedTrash{"InfoGroupWritable",
+                     [](SharedVolumeTest &v, const QString &t) { v.folder(t + QStringLiteral("/info"), 0730); }, false},
+        PlantedTrash{"SharedTrashUidOfAnotherUser",
+                     [](SharedVolumeTest &v, const QString &t) { SharedVolumeTest::giveAway(v.root.filePath(t)); }, true},
+        PlantedTrash{"SharedTrashUidWorldWritable",
+                     [](SharedVolumeTest &v, const QString &t) { v.folder(t, 0707); }, true},
+        PlantedTrash{"SharedTrashUidFilesOfAnotherUser",
+                     [](SharedVolumeTest &v, const QString &t) { SharedVolumeTest::giveAway(v.root.filePath(t + QStringLiteral("/files"))); }, true},
+        PlantedTrash{"SharedTrashWithoutStickyBit",
+                     [](SharedVolumeTest &v, const QString &) { v.folder(QStringLiteral(".Trash"), 0777); }, true},
+        PlantedTrash{"SharedTrashALinkToAStickyFolder",
+                     [](SharedVolumeTest &v, const QString &) {
+                         const QString shared = v.root.filePath(QStringLiteral(".Trash"));
+                         ASSERT_TRUE(QFile::rename(shared, v.root.filePath(QStringLiteral("elsewhere"))));
+                         ASSERT_TRUE(QFile::link(v.root.filePath(QStringLiteral("elsewhere")), shared));
+                     },
+                     true}),
+    [](const ::testing::TestParamInfo<PlantedTrash> &info) { return std::string(info.param.name); });
+
+TEST_F(SharedVolumeTest, TheUsersOwnFoldersBesideAPlantedOneAreListed)
+{
+    // A sticky .Trash whose per-user folder another user made first, and the user's own
+    // .Trash-<uid>: only the latter counts.
+    folder(QStringLiteral(".Trash"), 01777);
+    const QString theirs = QStringLiteral(".Trash/") + uid();
+    file(theirs + QStringLiteral("/files/planted.txt"));
+    giveAway(root.filePath(theirs));
+    const QString own = QStringLiteral(".Trash-") + uid();
+    folder(own + QStringLiteral("/files"));
+    folder(own + QStringLiteral("/info"));
+    ::chmod(QFile::encodeName(root.filePath(own)).constData(), 0700);
+    file(own + QStringLiteral("/files/mine.txt"));
+
+    TrashManager manager(volumes({root.path()}));
+    EXPECT_EQ(manager.trashFolders(), (QStringList{homeFiles(), root.filePath(own + QStringLiteral("/files"))}));
+    EXPECT_EQ(names(manager.listTrashItems().result()), QStringList{QStringLiteral("mine.txt")});
+}
+
+TEST_F(TrashManagerTest, AFilesFolderSwappedForALinkWhileEmptyingLeadsNowhere)
+{
+    // The user's own volume Trash; while it is emptied, its "files" folder becomes a link to a
+    // folder that holds files of the same names as the entries still to go.
+    QTemporaryDir volume;
+    ASSERT_TRUE(volume.isValid());
+    const QString trash = volume.filePath(QStringLiteral(".Trash-") + QString::number(::getuid()));
+    const QString files = FreedesktopTrash::filesFolder(trash);
+    for (const char *name : {"a-first.txt", "report.txt", "notes"}) {
+        ASSERT_TRUE(QDir().mkpath(files));
+        QFile entry(files + u'/' + QLatin1String(name));
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+        writeInfo(trash, QLatin1String(name), "2024-01-01T00:00:00");
+    }
+    const QString report = home.writeFile(QStringLiteral("Documents/report.txt"), "mine");
+    const QString notes = home.writeFile(QStringLiteral("Documents/notes/today.txt"), "mine");
+
+    FileRemover::Backend swapping;
+    bool swapped = false;
+    swapping.removeEntryAt = [&](int folderFd, const QByteArray &name, const QString &path, QString *error) {
+        if (!swapped) {
+            swapped = QFile::rename(files, files + QStringLiteral("-before"))
+                      && QFile::link(home.filePath(QStringLiteral("Documents")), files);
+        }
+        return FileOps::removeEntryAt(folderFd, name, path, error);
+    };
+    TrashManager manager(volumes({volume.path()}), swapping);
+    QList<FileItem> items = manager.listTrashItems().result();
+    ASSERT_EQ(items.size(), 3);
+    std::sort(items.begin(), items.end(), [](const FileItem &a, const FileItem &b) { return a.name() < b.name(); });
+
+    ::testing::internal::CaptureStdout();
+    manager.deleteItems(items).result();
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(swapped);
+    EXPECT_TRUE(QFile::exists(report));
+    EXPECT_TRUE(QFile::exists(notes));
+}
+
+// An entry that another program restored or replaced after the listing, or whose record it
+// rewrote, is not the entry that was shown: it stays, and says why.
+struct ChangedEntry {
+    const char *name;
+    std::function<void(const QString &trash)> change;
+};
+
+void PrintTo(const ChangedEntry &c, std::ostream *os) { *os << c.name; }
+
+class ChangedEntryTest : public TrashManagerTest, public ::testing::WithParamInterface<ChangedEntry> {};
+
+TEST_P(ChangedEntryTest, IsKeptAndReportedAsChanged)
+{
+    home.writeFile(inFiles(QStringLiteral("same.txt")), "listed");
+    writeInfo(homeTrash(), QStringLiteral("same.txt"), "2024-01-01T00:00:00");
+    home.writeSizedFile(inFiles(QStringLiteral("Folder/inner.bin")), 9000);
+    writeInfo(homeTrash(), QStringLiteral("Folder"), "2024-01-01T00:00:00");
+    home.writeFile(inFiles(QStringLiteral("kept-as-listed.txt")), "k");
+    writeInfo(homeTrash(), QStringLiteral("kept-as-listed.txt"), "2024-01-01T00:00:00");
+
+    TrashManager manager(volumes({}));
+    QList<FileItem> items = manager.listTrashItems().result();
+    ASSERT_EQ(items.size(), 3);
+    GetParam().change(homeTrash());
+    const QString files = homeFiles();
+
+    ::testing::internal::CaptureStdout();
+    const RemovalResult result = manager.deleteItems(items).result();
+    const QString output = QString::fromStdString(::testing::internal::GetCapturedStdout());
+
+    // Which entry changed depends on the case; every other one goes.
+    ASSERT_EQ(result.failures.size(), 1);
+    const QString changed = result.failures[0].path;
+    EXPECT_EQ(result.failures[0].message, QStringLiteral("changed since it was listed"));
+    EXPECT_EQ(output, QStringLiteral("Failed to remove trash item: ") + changed
+                          + QStringLiteral(", error: changed since it was listed\n"));
+    EXPECT_TRUE(FileOps::exists(changed));
+    EXPECT_TRUE(QFile::exists(FreedesktopTrash::infoFile(homeTrash(), QFileInfo(changed).fileName())));
+    qint64 expected = 0;
+    for (const FileItem &item : items) {
+        if (item.path() != changed)
+            expected += item.size;
+    }
+    EXPECT_EQ(result.bytesFreed, expected);
+    EXPECT_EQ(QDir(files).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QFileInfo(changed).fileName()});
+}
+
+void replaceFile(const QString &path, const QByteArray &contents)
+{
+    // Made before the old one goes, so that it cannot take the old one's inode.
+    QFile replacement(path + QStringLiteral(".new"));
+    ASSERT_TRUE(replacement.open(QIODevice::WriteOnly));
+    replacement.write(contents);
+    replacement.close();
+    ASSERT_EQ(::rename(QFile::encodeName(replacement.fileName()).constData(), QFile::encodeName(path).constData()), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ChangedEntryTest,
+    ::testing::Values(
+        ChangedEntry{"RestoredAndAnotherItemTrashedUnderItsName",
+                     [](const QString &trash) {
+                         replaceFile(FreedesktopTrash::filesFolder(trash) + QStringLiteral("/same.txt"), "a different file");
+                         writeInfo(trash, QStringLiteral("same.txt"), "2024-06-01T00:00:00");
+                     }},
+        ChangedEntry{"ReplacedUnderTheSameRecord",
+                     [](const QString &trash) {
+                         replaceFile(FreedesktopTrash::filesFolder(trash) + QStringLiteral("/same.txt"), "a different file");
+                     }},
+        ChangedEntry{"ItsRecordRewritten",
+                     [](const QString &trash) { writeInfo(trash, QStringLiteral("same.txt"), "2025-02-02T00:00:00"); }},
+        ChangedEntry{"AFolderReplacedByAFile",
+                     [](const QString &trash) {
+                         const QString folder = FreedesktopTrash::filesFolder(trash) + QStringLiteral("/Folder");
+                         ASSERT_TRUE(QFile::rename(folder, folder + QStringLiteral(".old")));
+                         replaceFile(folder, "not a folder");
+                         ASSERT_TRUE(QDir(folder + QStringLiteral(".old")).removeRecursively());
+                     }}),
+    [](const ::testing::TestParamInfo<ChangedEntry> &info) { return std::string(info.param.name); });
 
 // ---- Deleting ---------------------------------------------------------------------------
 
@@ -238,12 +502,12 @@ TEST_F(TrashManagerTest, DeletingCountsRemovedAndVanishedEntriesAndPrintsEachFai
     setExclusions({excluded});
 
     FileRemover::Backend backend;
-    backend.removePermanently = [](const QString &path, QString *error) {
+    backend.removeEntryAt = [](int folderFd, const QByteArray &name, const QString &path, QString *error) {
         if (path.endsWith(QLatin1String("stubborn.txt"))) {
             *error = path + QStringLiteral(": Device or resource busy");
             return false;
         }
-        return FileOps::removeRecursively(path, error);
+        return FileOps::removeEntryAt(folderFd, name, path, error);
     };
     TrashManager manager(volumes({}), backend);
     QList<FileItem> items = manager.listTrashItems().result();
@@ -308,6 +572,10 @@ TEST_F(TrashManagerTest, OnlyEntriesOfTheTrashFoldersItListsAreDeleted)
 
     FileRemover::Backend untouchable;
     untouchable.moveToTrash = untouchable.removePermanently = [](const QString &path, QString *) {
+        ADD_FAILURE() << "removed " << path.toStdString();
+        return false;
+    };
+    untouchable.removeEntryAt = [](int, const QByteArray &, const QString &path, QString *) {
         ADD_FAILURE() << "removed " << path.toStdString();
         return false;
     };

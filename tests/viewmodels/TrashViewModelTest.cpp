@@ -666,6 +666,35 @@ TEST_F(TrashViewModelOnDiskTest, EveryDeletionPathTakesTheRecordAlongAndKeepsAnU
     EXPECT_EQ(listed, (QStringList{"late.txt", "stuck.txt"}));
 }
 
+TEST_F(TrashViewModelOnDiskTest, AnEntryReplacedSinceTheListingStaysAndIsReportedAsChanged)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    trashFile(homeTrash(), "draft.txt", QByteArray(4000, 'o'), now.addDays(-2));
+    trashFile(homeTrash(), "other.txt", QByteArray(3000, 'x'), now.addDays(-2));
+    loadNow();
+    ASSERT_EQ(vm.itemCount(), 2);
+    const qint64 otherSize = find("other.txt")->item.size;
+
+    // Another program restores the listed draft, and a different file is trashed under its name.
+    const QString draft = FreedesktopTrash::filesFolder(homeTrash()) + "/draft.txt";
+    ASSERT_TRUE(QFile::rename(draft, home.filePath("draft.txt")));
+    trashFile(homeTrash(), "draft.txt", "a newer draft", now);
+
+    QSignalSpy emptied(&vm, &TrashViewModel::trashEmptied);
+    vm.emptyTrash();
+    ASSERT_TRUE(waitUntil([&] { return emptied.count() == 1; }));
+    EXPECT_EQ(emptied.at(0).at(0).toLongLong(), otherSize);
+    QFile newer(draft);
+    ASSERT_TRUE(newer.open(QIODevice::ReadOnly));
+    EXPECT_EQ(newer.readAll(), "a newer draft");
+    EXPECT_TRUE(QFileInfo::exists(FreedesktopTrash::infoFile(homeTrash(), "draft.txt")));
+    EXPECT_EQ(names(vm.trashItems()), QStringList{"draft.txt"});
+    ASSERT_EQ(vm.cleanupReport()->failureCount(), 1);
+    const QVariantMap failure = vm.cleanupReport()->failureValues().value(0).toMap();
+    EXPECT_EQ(failure.value("path").toString(), draft);
+    EXPECT_EQ(failure.value("message").toString(), QStringLiteral("changed since it was listed"));
+}
+
 TEST_F(TrashViewModelOnDiskTest, ADeletionOutlivesItsModel)
 {
     trashFile(homeTrash(), "big.bin", QByteArray(100000, 'b'), QDateTime::currentDateTime());
