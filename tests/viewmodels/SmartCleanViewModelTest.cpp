@@ -1,9 +1,13 @@
 #include "viewmodels/smartclean/SmartCleanViewModel.h"
+#include "core/engines/TrashManager.h"
+#include "core/platform/FreedesktopTrash.h"
 #include "tests/core/QtPrinters.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFile>
 #include <QPromise>
 #include <gtest/gtest.h>
 #include <memory>
@@ -476,6 +480,72 @@ TEST_F(SmartCleanViewModelTest, FinishedFiguresForSuccessPartialAndTotalFailure)
         EXPECT_EQ(state->lifetimeBytesReclaimed() - lifetimeBefore, c.freed) << "only bytes actually freed are recorded";
         vm->backToDashboard();
     }
+}
+
+TEST_F(SmartCleanViewModelTest, TheTrashStepKeepsAnEntryThatChangedSinceTheAnalysis)
+{
+    // The Trash step on a real manager; the other kinds stay held by the test.
+    const QString trash = FreedesktopTrash::homeTrashPath();
+    auto trashFile = [&trash](const QString &name, const QByteArray &contents, const QByteArray &date) {
+        QDir().mkpath(trash + "/files");
+        QDir().mkpath(trash + "/info");
+        QFile file(trash + "/files/" + name + ".new");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        file.close();
+        // In place in one step, so that a replaced entry is a different file.
+        ASSERT_TRUE(::rename(QFile::encodeName(file.fileName()).constData(),
+                             QFile::encodeName(trash + "/files/" + name).constData()) == 0);
+        QFile info(FreedesktopTrash::infoFile(trash, name));
+        ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+        info.write("[Trash Info]\nPath=/somewhere/" + QFile::encodeName(name) + "\nDeletionDate=" + date + "\n");
+    };
+    trashFile("draft.txt", QByteArray(5000, 'd'), "2024-01-01T00:00:00");
+    trashFile("notes.txt", QByteArray(3000, 'n'), "2024-01-01T00:00:00");
+    TrashManager manager([] { return QStringList(); });
+    SmartCleanViewModel::Operations operations = engines.operations();
+    operations.listTrash = [&manager] { return manager.listTrashItems(); };
+    operations.deleteTrash = [&manager](const QList<FileItem> &items) { return manager.deleteItems(items); };
+    vm->setOperations(operations);
+
+    vm->startAnalysis();
+    engines.cacheScans.finishLast({cache("a", 100)});
+    ASSERT_TRUE(waitUntil([&] { return engines.developerScans.count() == 1; }));
+    engines.developerScans.finishLast({target("d", home.path() + "/.npm", 300)});
+    ASSERT_TRUE(waitUntil([&] { return engines.pauses.count() == 1; }));
+    engines.pauses.finishLast(true);
+    ASSERT_TRUE(waitUntil([&] { return vm->flowState() == Flow::Review; }));
+    ASSERT_EQ(vm->trashItems().size(), 2);
+    qint64 notesSize = 0;
+    for (const FileItem &item : vm->trashItems())
+        notesSize += item.name() == "notes.txt" ? item.size : 0;
+
+    // Another program restores the draft, and a different file is trashed under its name.
+    trashFile("draft.txt", "a newer draft", "2024-06-01T00:00:00");
+
+    vm->confirmClean();
+    ASSERT_TRUE(waitUntil([&] { return engines.cacheCleans.count() == 1; }));
+    engines.cacheCleans.finishLast({100, {}});
+    ASSERT_TRUE(waitUntil([&] { return engines.developerCleans.count() == 1; }));
+    engines.developerCleans.finishLast({300, {}});
+    ASSERT_TRUE(waitUntil([&] { return engines.cacheScans.count() == 2; }));
+    engines.cacheScans.finishLast({});
+    ASSERT_TRUE(waitUntil([&] { return engines.developerScans.count() == 2; }));
+    engines.developerScans.finishLast({});
+    ASSERT_TRUE(waitUntil([&] { return engines.pauses.count() == 2; }));
+    engines.pauses.finishLast(true);
+    ASSERT_TRUE(waitUntil([&] { return vm->flowState() == Flow::Finished; }));
+
+    EXPECT_EQ(vm->freedBytes(), 100 + 300 + notesSize);
+    EXPECT_EQ(vm->failureCount(), 1);
+    ASSERT_EQ(vm->cleanupReport()->failureCount(), 1);
+    const QVariantMap failure = vm->cleanupReport()->failureValues().value(0).toMap();
+    EXPECT_EQ(failure.value("path").toString(), trash + "/files/draft.txt");
+    EXPECT_EQ(failure.value("message").toString(), QStringLiteral("changed since it was listed"));
+    QFile newer(trash + "/files/draft.txt");
+    ASSERT_TRUE(newer.open(QIODevice::ReadOnly));
+    EXPECT_EQ(newer.readAll(), "a newer draft");
+    EXPECT_FALSE(QFile::exists(trash + "/files/notes.txt"));
 }
 
 TEST_F(SmartCleanViewModelTest, AnEngineThatGivesNoResultCountsItsItemsAsLeft)
