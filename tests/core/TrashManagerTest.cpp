@@ -45,6 +45,21 @@ void writeInfo(const QString &trash, const QString &name, const QByteArray &dele
     info.write("[Trash Info]\nPath=/somewhere/" + QFile::encodeName(name) + "\nDeletionDate=" + deletionDate + "\n");
 }
 
+// A removal backend that fails the test whenever anything would be removed.
+FileRemover::Backend untouchableBackend()
+{
+    FileRemover::Backend backend;
+    backend.moveToTrash = backend.removePermanently = [](const QString &path, QString *) {
+        ADD_FAILURE() << "removed " << path.toStdString();
+        return false;
+    };
+    backend.removeEntryAt = [](int, const QByteArray &, const QString &path, QString *) {
+        ADD_FAILURE() << "removed " << path.toStdString();
+        return false;
+    };
+    return backend;
+}
+
 TrashManager::VolumeLister volumes(const QStringList &mountPoints)
 {
     return [mountPoints] { return mountPoints; };
@@ -295,15 +310,7 @@ TEST_P(PlantedTrashTest, IsNeitherListedNorEmptied)
         ::chmod(QFile::encodeName(root.filePath(level)).constData(), 0700);
     c.plant(*this, trash);
 
-    FileRemover::Backend untouchable;
-    untouchable.moveToTrash = untouchable.removePermanently = [](const QString &path, QString *) {
-        ADD_FAILURE() << "removed " << path.toStdString();
-        return false;
-    };
-    untouchable.removeEntryAt = [](int, const QByteArray &, const QString &path, QString *) {
-        ADD_FAILURE() << "removed " << path.toStdString();
-        return false;
-    };
+    const FileRemover::Backend untouchable = untouchableBackend();
     TrashManager manager(volumes({root.path()}), untouchable);
     EXPECT_EQ(manager.trashFolders(), QStringList{homeFiles()});
     EXPECT_TRUE(manager.listTrashItems().result().isEmpty());
@@ -570,15 +577,7 @@ TEST_F(TrashManagerTest, OnlyEntriesOfTheTrashFoldersItListsAreDeleted)
     for (const QString &path : refused)
         items.append(FileItem::make(path, 1, 1, {}, {}, false, false));
 
-    FileRemover::Backend untouchable;
-    untouchable.moveToTrash = untouchable.removePermanently = [](const QString &path, QString *) {
-        ADD_FAILURE() << "removed " << path.toStdString();
-        return false;
-    };
-    untouchable.removeEntryAt = [](int, const QByteArray &, const QString &path, QString *) {
-        ADD_FAILURE() << "removed " << path.toStdString();
-        return false;
-    };
+    const FileRemover::Backend untouchable = untouchableBackend();
     TrashManager manager(volumes({home.filePath(QStringLiteral("Volume"))}), untouchable, ::getuid() + 1);
     ::testing::internal::CaptureStdout();
     const RemovalResult result = manager.deleteItems(items).result();
