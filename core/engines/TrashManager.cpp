@@ -15,10 +15,10 @@
 
 #include <cstring>
 #include <dirent.h>
-#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
