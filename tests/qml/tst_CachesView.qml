@@ -3,6 +3,7 @@ import QtTest
 import Tallowbracken
 import Tallowbracken.ViewModels
 import Tallowbracken.Fixtures
+import "listRows.js" as ListRows
 
 // The Caches screen on a fixture home: its confirmations, what a clean-up records, the
 // filtered-empty messages and the rescan key.
@@ -211,6 +212,50 @@ Item {
             verify(legend.childrenRect.width <= legend.width, legend.childrenRect.width + " > " + legend.width)
             view.width = 1200
             tryVerify(() => !legend.compact)
+        }
+
+        // Search, clear, filter and sort while the rows still move: once the view is still,
+        // every row in sight is its own, whole and in place, and nothing else is drawn.
+        function test_rows_show_their_models_after_search_filter_and_sort() {
+            const fixture = createTemporaryObject(fixtureComponent, testCase)
+            const home = fixture.build([
+                { path: "Library/Caches/com.spotify.client/Storage/data.bin", size: 96000, ageDays: 0 },
+                { path: "Library/Caches/com.example.One/a", size: 91000, ageDays: 0 },
+                { path: "Library/Caches/com.example.Two/a", size: 92000, ageDays: 0 },
+                { path: "Library/Caches/com.example.Three/a", size: 93000, ageDays: 0 },
+                { path: "Library/Caches/com.example.Four/a", size: 94000, ageDays: 0 },
+                { path: "Library/Caches/com.example.Five/a", size: 95000, ageDays: 0 },
+                { path: "Library/Caches/com.tinyspeck.slackmacgap/Cache/blob", size: 64000, ageDays: 2 },
+                { path: "Library/Caches/com.apple.nsurlsessiond/Downloads/tmp", size: 12000, ageDays: 5 },
+                { path: "Library/Caches/com.figma.Desktop/cache.db", size: 7000, ageDays: 40 },
+                { path: "Library/Caches/com.google.Chrome/Default/Cache/data_1", size: 148000, ageDays: 0 },
+                { path: "Library/Caches/org.chromium.Chromium/Cache/data_1", size: 30000, ageDays: 3 },
+                { path: "Library/Caches/org.mozilla.firefox/profile/cache2", size: 28000, ageDays: 8 },
+                { path: "Library/Containers/com.apple.Notes/Data/Library/Caches/notes.db", size: 6000, ageDays: 3 },
+                { path: "Library/Logs/DiagnosticReports/Spotify-2026-10-02.crash", size: 2000, ageDays: 72 }
+            ])
+            const view = createTemporaryObject(viewComponent, root, { homePath: home })
+            tryCompare(view.viewModel, "isScanning", false, 10000)
+            const list = child(view, "cachesListView")
+            const field = child(child(view, "cachesSearch"), "searchField")
+            const Model = CacheCategoryListModel
+            ListRows.exercise(testCase, list, [
+                () => view.viewModel.safetyFilter = CachesViewModel.Caution,
+                () => view.viewModel.sortOrderTitle = "Name A-Z",
+                () => view.viewModel.safetyFilter = CachesViewModel.AllLevels,
+                () => view.viewModel.sortOrderTitle = "Largest First",
+                () => ListRows.type(testCase, field, "chrome"),
+                () => ListRows.erase(testCase, field)
+            ])
+            ListRows.verifyRows(testCase, list, {
+                key: "categoryId", keyRole: Model.IdRole,
+                shown: [
+                    { role: Model.DisplayNameRole, child: "rowName", property: "text" },
+                    { role: Model.SizeTextRole, child: "rowSize", property: "text" },
+                    { role: Model.IsSelectedRole, child: "rowCheckBox", property: "isOn" },
+                    { role: Model.SafetyTextRole, child: "rowSafety", property: "text" }
+                ]
+            })
         }
     }
 }

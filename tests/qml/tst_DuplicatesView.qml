@@ -3,6 +3,7 @@ import QtTest
 import Tallowbracken
 import Tallowbracken.ViewModels
 import Tallowbracken.Fixtures
+import "listRows.js" as ListRows
 
 // The Duplicates screen on a fixture home: it starts nothing when opened, the confirmation of
 // the move, the copy a group keeps that cannot be ticked, and the filtered-empty message.
@@ -108,7 +109,7 @@ Item {
             for (let i = 0; i < card.files.length; ++i)
                 boxes.push(card.files[i].isKeptCopy)
             compare(boxes, [false, false, true])
-            const checkBoxes = all(card, "fileCheckBox")
+            const checkBoxes = ListRows.allNamed(card, "fileCheckBox")
             compare(checkBoxes.length, 3)
             compare(checkBoxes.map(box => box.enabled), [true, true, false])
             const before = view.viewModel.selectedCount
@@ -129,6 +130,53 @@ Item {
             compare(view.viewModel.searchText, "")
             verify(!empty.visible)
             verify(child(view, "duplicatesGroupList").visible)
+        }
+
+        // Search, clear, filter and sort while the cards still move: once the list is still,
+        // every card in sight is its own group's, whole and in place, with its own files' names,
+        // ticks and badges, and no card of another group is drawn over it.
+        function test_cards_show_their_groups_after_search_filter_and_sort() {
+            const fixture = createTemporaryObject(fixtureComponent, testCase)
+            const files = []
+            const folders = ["Downloads", "Documents", "Desktop", "Pictures"]
+            const names = ["track01.mp3", "track02.mp3", "track03.mp3", "track10.mp3", "again05.txt", "again15.txt",
+                           "b1025-a.txt", "b1025-b.txt", "photo.jpg", "clip.mov", "disk.iso", "notes.txt"]
+            for (let i = 0; i < names.length; ++i) {
+                for (let copy = 0; copy < 2 + i % 2; ++copy)
+                    files.push({ path: folders[(i + copy) % 4] + "/" + names[i], size: 2000 + 500 * i, content: i + 1,
+                                 ageDays: copy + 1 })
+            }
+            const view = createTemporaryObject(viewComponent, root)
+            view.viewModel.scanDirectories = fixture.build(files)
+            view.runScan()
+            tryCompare(view.viewModel, "isScanning", false, 10000)
+            compare(view.viewModel.groupCount, names.length)
+            const list = child(view, "duplicatesGroupList")
+            const field = child(child(view, "duplicatesSearch"), "searchField")
+            ListRows.exercise(testCase, list, [
+                () => view.viewModel.sortOrderTitle = "Name A-Z",
+                () => ListRows.type(testCase, field, "track01"),
+                () => ListRows.erase(testCase, field),
+                () => ListRows.type(testCase, field, "again05"),
+                () => ListRows.erase(testCase, field),
+                () => view.viewModel.kindFilter = DuplicatesViewModel.Audio,
+                () => view.viewModel.kindFilter = DuplicatesViewModel.AllKinds
+            ])
+            const Model = DuplicateGroupListModel
+            const joined = (values) => values.join("|")
+            ListRows.verifyRows(testCase, list, {
+                key: "groupId", keyRole: Model.GroupIdRole,
+                shown: [
+                    { role: Model.NameRole, child: "groupName", property: "text" },
+                    { role: Model.WastedTextRole, child: "wastedBadge", property: "text" },
+                    { role: Model.FilesRole, read: card => joined(ListRows.allNamed(card, "fileName").map(name => name.text)),
+                      expect: files => joined(files.map(file => file.name)) },
+                    { role: Model.FilesRole, read: card => joined(ListRows.allNamed(card, "fileCheckBox").map(box => box.isOn)),
+                      expect: files => joined(files.map(file => file.isMarked)) },
+                    { role: Model.FilesRole, read: card => joined(ListRows.allNamed(card, "fileBadge").map(badge => badge.text)),
+                      expect: files => joined(files.map(file => file.isMarked ? "Duplicate (To Trash)" : "Original (Keep)")) }
+                ]
+            })
         }
     }
 }

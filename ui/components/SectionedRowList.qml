@@ -1,10 +1,9 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Tallowbracken
 
 // The list state of a cleaning screen: a header (the screen's cards and filter rows), then the
 // rows in sections, each under a ListSectionHeader whose buttons select or deselect its rows.
-// Rows fade in and shrink out as filters change; a new sort order keeps the scroll position.
+// Rows come and go as RowListView shows them; a new sort order keeps the scroll position.
 //
 //   SectionedRowList {
 //       model: viewModel.rows; sectionRole: "groupTitle"; sections: viewModel.sections
@@ -30,25 +29,16 @@ Item {
     signal selectSectionRequested(var section)
     signal deselectSectionRequested(var section)
 
-    ListView {
+    RowListView {
         id: list
         objectName: frame.objectName + "View"
 
         anchors.fill: parent
 
-        clip: true
         spacing: 6
         leftMargin: 24
         rightMargin: 24
         bottomMargin: 24
-        boundsBehavior: Flickable.StopAtBounds
-        reuseItems: false
-
-        // The header grows once its figures arrive; a view resting at the top stays there.
-        property bool restsAtTop: true
-        onMovementStarted: restsAtTop = false
-        onMovementEnded: restsAtTop = atYBeginning
-        onOriginYChanged: if (restsAtTop) positionViewAtBeginning()
 
         // A new sort order resets the rows; the view stays where it was rather than jumping to
         // the first row (which scrolled the card out of view).
@@ -64,10 +54,6 @@ Item {
             function onModelAboutToBeReset() { list.offsetBeforeReset = list.contentY - list.originY }
             // The view returns itself to the start once it has laid out the new rows.
             function onModelReset() { Qt.callLater(list.restoreOffset) }
-        }
-
-        ScrollBar.vertical: ScrollBar {
-            policy: ScrollBar.AsNeeded
         }
 
         section.property: frame.sectionRole
@@ -97,22 +83,6 @@ Item {
                 onSelectAllRequested: frame.selectSectionRequested(sectionItem.info)
                 onDeselectRequested: frame.deselectSectionRequested(sectionItem.info)
             }
-        }
-
-        add: Transition {
-            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Motion.standard; easing.type: Easing.OutCubic }
-        }
-        remove: Transition {
-            ParallelAnimation {
-                NumberAnimation { property: "opacity"; to: 0; duration: Motion.standard }
-                NumberAnimation { property: "scale"; to: Motion.fadeOutShrinkScale; duration: Motion.standard }
-            }
-        }
-        displaced: Transition {
-            NumberAnimation { property: "y"; duration: Motion.standard; easing.type: Easing.OutCubic }
-            // A row displaced mid-transition ends whole.
-            NumberAnimation { property: "opacity"; to: 1; duration: Motion.standard }
-            NumberAnimation { property: "scale"; to: 1; duration: Motion.standard }
         }
     }
 }

@@ -13,7 +13,7 @@ Item {
 
     required property Item screen
 
-    ListView {
+    RowListView {
         id: list
         objectName: "appUninstallerListView"
 
@@ -23,23 +23,13 @@ Item {
 
         anchors.fill: parent
         model: viewModel.rows
-        clip: true
         spacing: 8
         leftMargin: 24
         rightMargin: 24
         bottomMargin: 24
-        boundsBehavior: Flickable.StopAtBounds
-        reuseItems: false
-
-        // The header grows once its figures arrive; a view resting at the top stays there.
-        property bool restsAtTop: true
-        onMovementStarted: restsAtTop = false
-        onMovementEnded: restsAtTop = atYBeginning
-        onOriginYChanged: if (restsAtTop) positionViewAtBeginning()
-
-        ScrollBar.vertical: ScrollBar {
-            policy: ScrollBar.AsNeeded
-        }
+        // No fade-in for added rows: a card expanded while rows still fade in leaves the rows
+        // after it where they were (Qt 6.4), so they would lie under it.
+        fadesIn: false
 
         header: Column {
             width: list.rowWidth
@@ -81,20 +71,6 @@ Item {
             onPathToggled: (pathId) => list.viewModel.togglePath(row.appId, pathId)
             onPresetRequested: (preset) => list.viewModel.applyPathPreset(row.appId, preset)
             onDeleteDataRequested: list.screen.requestPathRemoval(row.appId)
-        }
-
-        // No fade-in for added rows: a card expanded while rows still fade in leaves the rows
-        // after it where they were (Qt 6.4), so they would lie under it.
-        remove: Transition {
-            ParallelAnimation {
-                NumberAnimation { property: "opacity"; to: 0; duration: Motion.standard }
-                NumberAnimation { property: "scale"; to: Motion.fadeOutShrinkScale; duration: Motion.standard }
-            }
-        }
-        displaced: Transition {
-            NumberAnimation { property: "y"; duration: Motion.standard; easing.type: Easing.OutCubic }
-            NumberAnimation { property: "opacity"; to: 1; duration: Motion.standard }
-            NumberAnimation { property: "scale"; to: 1; duration: Motion.standard }
         }
     }
 }

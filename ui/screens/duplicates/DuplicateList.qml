@@ -45,7 +45,7 @@ Item {
             onHoverChanged: (hovering) => frame.screen.isOverviewHovered = hovering
         }
 
-        ListView {
+        RowListView {
             id: list
             objectName: "duplicatesGroupList"
             visible: frame.viewModel.filteredCount > 0
@@ -55,19 +55,13 @@ Item {
             readonly property real rowWidth: width - leftMargin - rightMargin
 
             model: frame.viewModel.groups
-            clip: true
             spacing: 16
             leftMargin: 24
             rightMargin: 24
             topMargin: 12
             bottomMargin: 12
-            boundsBehavior: Flickable.StopAtBounds
-            reuseItems: true
 
-            ScrollBar.vertical: ScrollBar {
-                policy: ScrollBar.AlwaysOn
-                visible: list.contentHeight > list.height
-            }
+            scrollBarPolicy: ScrollBar.AlwaysOn
 
             delegate: DuplicateGroupCard {
                 width: list.rowWidth
@@ -76,21 +70,6 @@ Item {
                 onRevealRequested: (path) => Desktop.reveal(path)
                 onFileMenuRequested: (file) => frame.openFileMenu(file)
                 onGroupMenuRequested: (anchor) => frame.openGroupMenu(groupId, anchor)
-            }
-
-            add: Transition {
-                NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Motion.standard; easing.type: Easing.OutCubic }
-            }
-            remove: Transition {
-                ParallelAnimation {
-                    NumberAnimation { property: "opacity"; to: 0; duration: Motion.standard }
-                    NumberAnimation { property: "scale"; to: Motion.fadeOutShrinkScale; duration: Motion.standard }
-                }
-            }
-            displaced: Transition {
-                NumberAnimation { property: "y"; duration: Motion.standard; easing.type: Easing.OutCubic }
-                NumberAnimation { property: "opacity"; to: 1; duration: Motion.standard }
-                NumberAnimation { property: "scale"; to: 1; duration: Motion.standard }
             }
         }
 

@@ -13,7 +13,7 @@ Item {
 
     required property Item screen
 
-    ListView {
+    RowListView {
         id: list
         objectName: "trashListView"
 
@@ -24,23 +24,10 @@ Item {
         anchors.fill: parent
 
         model: viewModel.rows
-        clip: true
         spacing: 6
         leftMargin: 24
         rightMargin: 24
         bottomMargin: 24
-        boundsBehavior: Flickable.StopAtBounds
-        reuseItems: false
-
-        // The header grows once its figures arrive; a view resting at the top stays there.
-        property bool restsAtTop: true
-        onMovementStarted: restsAtTop = false
-        onMovementEnded: restsAtTop = atYBeginning
-        onOriginYChanged: if (restsAtTop) positionViewAtBeginning()
-
-        ScrollBar.vertical: ScrollBar {
-            policy: ScrollBar.AsNeeded
-        }
 
         header: Column {
             width: list.rowWidth
@@ -91,21 +78,6 @@ Item {
             onPreviewRequested: list.screen.previewItem(row.path)
             onRevealRequested: Desktop.reveal(row.path)
             onDeleteRequested: list.screen.askToDelete(row.itemId)
-        }
-
-        add: Transition {
-            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Motion.standard; easing.type: Easing.OutCubic }
-        }
-        remove: Transition {
-            ParallelAnimation {
-                NumberAnimation { property: "opacity"; to: 0; duration: Motion.standard }
-                NumberAnimation { property: "scale"; to: Motion.fadeOutShrinkScale; duration: Motion.standard }
-            }
-        }
-        displaced: Transition {
-            NumberAnimation { property: "y"; duration: Motion.standard; easing.type: Easing.OutCubic }
-            NumberAnimation { property: "opacity"; to: 1; duration: Motion.standard }
-            NumberAnimation { property: "scale"; to: 1; duration: Motion.standard }
         }
     }
 }
