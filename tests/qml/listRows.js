@@ -58,6 +58,7 @@ function faults(view, spec) {
     const model = view.model
     const isRow = spec.isRow || (item => item[spec.key] !== undefined)
     const rows = []
+    let checked = 0
     for (let i = 0; i < view.count; ++i) {
         const item = view.itemAtIndex(i)
         if (!item) {
@@ -67,6 +68,7 @@ function faults(view, spec) {
         rows.push(item)
         if (!inSight(view, item))
             continue
+        ++checked
         const at = "row " + i
         if (!item.visible)
             found.push(at + " is hidden")
@@ -92,6 +94,9 @@ function faults(view, spec) {
                 found.push(at + " shows " + what + " '" + actual + "' for '" + expected + "'")
         }
     }
+    // A list that shows no row proves nothing.
+    if (checked === 0)
+        found.push("no row is in sight")
     // Rows stand in order, one under the other.
     let previous = null
     for (let i = 0; i < rows.length; ++i) {
@@ -113,6 +118,16 @@ function faults(view, spec) {
                    + " at opacity " + item.opacity.toFixed(2))
     }
     return found
+}
+
+// The checks of a row drawn by ListRowFrame: its title, its size and its checkbox, from the
+// model's roles of those numbers.
+function frameRow(titleRole, sizeRole, selectedRole) {
+    return [
+        { role: titleRole, child: "rowName", property: "text" },
+        { role: sizeRole, child: "rowSize", property: "text" },
+        { role: selectedRole, child: "rowCheckBox", property: "isOn" }
+    ]
 }
 
 // Runs each of `steps` one frame after the one before, so that every change lands while the

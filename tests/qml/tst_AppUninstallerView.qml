@@ -3,6 +3,7 @@ import QtTest
 import Tallowbracken
 import Tallowbracken.ViewModels
 import Tallowbracken.Fixtures
+import "listRows.js" as ListRows
 
 // The App Uninstaller screen on a fixture home: the removals that now ask first, the hover
 // buttons that take no click while hidden, and the notice.
@@ -132,6 +133,36 @@ Item {
             // No second alert follows the first.
             verify(!child(screen, "cleanupFailureSheet").visible)
             verify(!screen.viewModel.cleanupReport.hasFailures)
+        }
+
+        // Search, clear, change the tab and the sort while the cards still move, two of them
+        // open: once the view is still, every card in sight is its own application's, whole and
+        // in place, and an open card lists that application's own locations.
+        function test_cards_show_their_models_after_search_tab_and_sort() {
+            const view = openScreen().view
+            const list = child(view, "appUninstallerListView")
+            const field = child(child(view, "appUninstallerSearch"), "searchField")
+            const Model = AppUninstallerListModel
+            const rows = view.viewModel.rows
+            for (let i = 0; i < 2; ++i)
+                view.viewModel.toggleExpansion(rows.data(rows.index(i, 0), Model.IdRole))
+            ListRows.exercise(testCase, list, [
+                () => view.viewModel.selectedTab = AppUninstallerViewModel.Large,
+                () => view.viewModel.sortOrder = AppUninstallerViewModel.NameAZ,
+                () => view.viewModel.selectedTab = AppUninstallerViewModel.AllApps,
+                () => view.viewModel.sortOrder = AppUninstallerViewModel.TotalSizeDescending,
+                () => ListRows.type(testCase, field, "jotter"),
+                () => ListRows.erase(testCase, field)
+            ])
+            const joined = (values) => values.join("|")
+            ListRows.verifyRows(testCase, list, {
+                key: "appId", keyRole: Model.IdRole,
+                shown: ListRows.frameRow(Model.NameRole, Model.TotalTextRole, Model.IsSelectedRole).concat([
+                    { role: Model.IsExpandedRole, property: "isExpanded" },
+                    { role: Model.PathsRole, read: card => joined(ListRows.allNamed(card, "pathText").map(text => text.text)),
+                      expect: paths => joined(paths.map(path => path.path)) }
+                ])
+            })
         }
     }
 }

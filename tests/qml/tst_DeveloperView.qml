@@ -3,6 +3,7 @@ import QtTest
 import Tallowbracken
 import Tallowbracken.ViewModels
 import Tallowbracken.Fixtures
+import "listRows.js" as ListRows
 
 // The Developer screen on a fixture home: its two confirmations and what they record, the
 // filtered-empty messages, the build-tool warning and the rescan key.
@@ -187,6 +188,42 @@ Item {
             compare(ShortcutDispatcher.dispatchRescan(), "screen")
             verify(view.viewModel.isScanning)
             tryCompare(view.viewModel, "isScanning", false, 10000)
+        }
+
+        // Search, clear, filter and sort while the rows still move: once the view is still,
+        // every row in sight is its own, whole and in place.
+        function test_rows_show_their_models_after_search_filter_and_sort() {
+            const fixture = createTemporaryObject(fixtureComponent, testCase)
+            const derivedData = "Library/Developer/Xcode/DerivedData/"
+            const home = fixture.build([
+                { path: derivedData + "Tallowbracken-bxqzfjcmwkrlptgh/Build/app.o", size: 86000, ageDays: 1 },
+                { path: derivedData + "WeatherKitDemo-ahsjdkfhqwerzx/Build/demo", size: 54000, ageDays: 23 },
+                { path: derivedData + "OldPrototype-zzqwevbnmlkj/Index.noindex/store", size: 12000, ageDays: 95 },
+                { path: "Library/Developer/CoreSimulator/Devices/5F1C/data/container.img", size: 64000, ageDays: 9 },
+                { path: ".npm/_cacache/content-v2/sha512/ab/cd", size: 22000, ageDays: 2 },
+                { path: ".cargo/registry/cache/index.crates.io/serde-1.0.200.crate", size: 16000, ageDays: 5 },
+                { path: ".gradle/caches/modules-2/files-2.1/kotlin-stdlib.jar", size: 14000, ageDays: 16 },
+                { path: ".cache/JetBrains/CLion2026.2/index/symbols", size: 26000, ageDays: 4 }
+            ])
+            const view = createTemporaryObject(viewComponent, root, { homePath: home })
+            fixture.attach(view.viewModel, [])
+            tryCompare(view.viewModel, "isScanning", false, 10000)
+            const list = child(view, "developerListView")
+            const field = child(child(view, "developerSearch"), "searchField")
+            ListRows.exercise(testCase, list, [
+                () => view.viewModel.categoryFilter = DeveloperViewModel.PackageManagers,
+                () => view.viewModel.sortOrder = DeveloperViewModel.NameAZ,
+                () => view.viewModel.categoryFilter = DeveloperViewModel.AllCategories,
+                () => view.viewModel.sortOrder = DeveloperViewModel.SizeDescending,
+                () => ListRows.type(testCase, field, "weather"),
+                () => ListRows.erase(testCase, field)
+            ])
+            const Model = DeveloperTargetListModel
+            ListRows.verifyRows(testCase, list, {
+                key: "targetId", keyRole: Model.IdRole,
+                shown: ListRows.frameRow(Model.DisplayNameRole, Model.SizeTextRole, Model.IsSelectedRole)
+                       .concat([{ role: Model.AgeBadgeRole, child: "rowAge", property: "text" }])
+            })
         }
     }
 }

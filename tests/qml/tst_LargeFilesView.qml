@@ -3,6 +3,7 @@ import QtTest
 import Tallowbracken
 import Tallowbracken.ViewModels
 import Tallowbracken.Fixtures
+import "listRows.js" as ListRows
 
 // The Large Files screen on a fixture home: the table's checkboxes and row selection, the
 // move-to-Trash confirmation, the kind bar and the rescan key that stays the application's.
@@ -143,6 +144,40 @@ Item {
             const view = openScreen()
             verify(ShortcutDispatcher.dispatchRescan() !== "screen")
             compare(view.viewModel.isScanning, false)
+        }
+
+        // Search, clear, filter and sort: once the view is still, every row in sight is its own,
+        // whole and in place (its delegates are reused, so each must show its new row).
+        function test_rows_show_their_models_after_search_filter_and_sort() {
+            const fixture = createTemporaryObject(fixtureComponent, testCase)
+            const files = []
+            const folders = ["Downloads", "Documents", "Desktop", "Pictures"]
+            const names = ["disk.iso", "film.mkv", "shot.cr2", "archive.zip", "talk.wav", "data.csv", "scan.tiff",
+                           "movie.mp4", "backup.tar", "game.zip", "lecture.mkv", "photos.dmg"]
+            for (let i = 0; i < names.length; ++i)
+                files.push({ path: folders[i % 4] + "/" + names[i], size: 60000000 + 37000000 * i, ageDays: 3 + 40 * i })
+            const view = createTemporaryObject(viewComponent, root, { scanRoots: fixture.build(files) })
+            tryCompare(view.viewModel, "isScanning", false, 10000)
+            const list = child(view, "largeFilesRows")
+            const field = child(child(view, "largeFilesSearch"), "searchField")
+            ListRows.exercise(testCase, list, [
+                () => view.viewModel.kindFilter = LargeFiles.Video,
+                () => view.viewModel.sortOrder = LargeFiles.NameAZ,
+                () => view.viewModel.kindFilter = LargeFiles.AllKinds,
+                () => view.viewModel.sortOrder = LargeFiles.SizeDescending,
+                () => ListRows.type(testCase, field, "zip"),
+                () => ListRows.erase(testCase, field)
+            ])
+            const Model = LargeFileListModel
+            ListRows.verifyRows(testCase, list, {
+                key: "fileId", keyRole: Model.IdRole,
+                shown: [
+                    { role: Model.NameRole, child: "rowName", property: "text" },
+                    { role: Model.FolderRole, child: "rowFolder", property: "text" },
+                    { role: Model.SizeTextRole, child: "rowSize", property: "text" },
+                    { role: Model.IsSelectedRole, child: "rowCheckbox", property: "isOn" }
+                ]
+            })
         }
     }
 }

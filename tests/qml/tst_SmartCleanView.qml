@@ -3,6 +3,7 @@ import QtTest
 import Tallowbracken
 import Tallowbracken.ViewModels
 import Tallowbracken.Fixtures
+import "listRows.js" as ListRows
 
 // The Smart Clean screen on fixture engines: Return as each screen's default button, the
 // clean button's disabled state, the sections' checkboxes and chevrons, the rows of a long
@@ -152,6 +153,33 @@ Item {
             tryCompare(view.viewModel, "currentStage", SmartCleanViewModel.Trash, 5000)
             compare(child(view, "smartCleanProcessingTitle").text, "Cleaning Your Computer...")
             verify(!child(view, "smartCleanCancel").visible)
+        }
+
+        // The review's long list reuses its rows as the page scrolls: after scrolling down and
+        // back while ticks change and the section closes and opens, every row in sight shows
+        // its own item, whole and in place.
+        function test_review_rows_show_their_items_after_scrolling_and_ticking() {
+            const view = openReview()
+            view.isTrashExpanded = true
+            waitForRendering(view)
+            const trash = child(view, "smartCleanSection2")
+            const list = child(child(trash, "sectionRows"), "sectionRowsList")
+            const page = view.reviewPage
+            ListRows.exercise(testCase, list, [
+                () => page.contentY = page.contentHeight + page.bottomMargin - page.height,
+                () => view.viewModel.deselectAll(),
+                () => page.contentY = page.originY + page.height / 2,
+                () => view.viewModel.selectAllSafe(),
+                () => view.isTrashExpanded = false,
+                () => view.isTrashExpanded = true,
+                () => page.contentY = page.contentHeight + page.bottomMargin - page.height
+            ])
+            const Model = SmartCleanRowModel
+            ListRows.verifyRows(testCase, list, {
+                key: "itemId", keyRole: Model.IdRole,
+                shown: ListRows.frameRow(Model.NameRole, Model.SizeTextRole, Model.IsSelectedRole)
+                       .concat([{ role: Model.SubtitleRole, child: "rowSubtitle", property: "text" }])
+            })
         }
     }
 }

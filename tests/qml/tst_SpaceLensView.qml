@@ -3,6 +3,7 @@ import QtTest
 import Tallowbracken
 import Tallowbracken.ViewModels
 import Tallowbracken.Fixtures
+import "listRows.js" as ListRows
 
 // The Disk Explorer screen with fixture trees: what the content area shows while scanning and
 // after, the trip from the collector bar through the confirmation to the banner, and the
@@ -140,6 +141,44 @@ Item {
             mouseClick(back)
             compare(view.viewModel.pathLength, 1)
             compare(view.viewModel.currentNode.name, "home")
+        }
+
+        function test_rows_show_their_nodes_after_filtering_and_moving_data() {
+            return [
+                { tag: "ranked list", mode: SpaceLensViewModel.List, list: "rankedListRows", filter: "rankedListFilter",
+                  name: "listRowName", size: "listRowSize" },
+                { tag: "inspector", mode: SpaceLensViewModel.Sunburst, list: "inspectorList", filter: "inspectorFilter",
+                  name: "rowName", size: "rowSize" }
+            ]
+        }
+
+        // Filter by name, clear, open a folder and come back, queue rows: once the list is
+        // still, every row in sight shows its own node (the rows are reused as they scroll).
+        function test_rows_show_their_nodes_after_filtering_and_moving(data) {
+            const fixture = createTemporaryObject(fixtureComponent, testCase)
+            const view = openScreen(fixture, fixture.wide("home", 40, 3))
+            view.viewModel.viewMode = data.mode
+            const list = child(view, data.list)
+            tryVerify(() => list.count > 0)
+            const field = child(child(view, data.filter), "searchField")
+            const Model = SpaceLensChildListModel
+            const nodeAt = (i) => list.model.data(list.model.index(i, 0), Model.NodeRole)
+            ListRows.exercise(testCase, list, [
+                () => ListRows.type(testCase, field, "folder-1"),
+                () => view.viewModel.toggleInCollector(nodeAt(0)),
+                () => ListRows.erase(testCase, field),
+                () => list.contentY = list.contentHeight - list.height,
+                () => view.viewModel.drillDown(nodeAt(list.count - 1)),
+                () => view.viewModel.navigateUp(),
+                () => list.contentY = 0
+            ])
+            ListRows.verifyRows(testCase, list, {
+                key: "nodeId", keyRole: Model.NodeIdRole,
+                shown: [
+                    { role: Model.NameRole, child: data.name, property: "text" },
+                    { role: Model.SizeTextRole, child: data.size, property: "text" }
+                ]
+            })
         }
     }
 }

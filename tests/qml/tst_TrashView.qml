@@ -3,6 +3,7 @@ import QtTest
 import Tallowbracken
 import Tallowbracken.ViewModels
 import Tallowbracken.Fixtures
+import "listRows.js" as ListRows
 
 // The Trash screen on fixture Trash folders: its bar, its three confirmations, what a deletion
 // records, and the access state's button.
@@ -187,6 +188,39 @@ Item {
             compare(view.viewModel.ageFilter, TrashFilters.AllItems)
             compare(view.viewModel.volumeFilter, "")
             compare(view.viewModel.filteredCount, 3)
+        }
+
+        // Search, clear, filter and sort while the rows still move: once the view is still,
+        // every row in sight is its own, whole and in place.
+        function test_rows_show_their_models_after_search_filter_and_sort() {
+            const fixture = createTemporaryObject(fixtureComponent, testCase)
+            fixture.build([
+                { name: "movie.mkv", size: 300000, daysAgo: 40 },
+                { name: "notes.txt", size: 2000, daysAgo: 1 },
+                { name: "photo.png", size: 50000, daysAgo: 9 },
+                { name: "song.mp3", size: 70000, daysAgo: 3 },
+                { name: "backup.zip", size: 120000, daysAgo: 60 },
+                { name: "report.pdf", size: 9000, daysAgo: 2 },
+                { name: "clip.mov", size: 200000, daysAgo: 15 },
+                { name: "draft.txt", size: 1000, daysAgo: 5 }
+            ])
+            const view = open(fixture)
+            const list = child(view, "trashListView")
+            const field = child(child(view, "trashSearch"), "searchField")
+            ListRows.exercise(testCase, list, [
+                () => view.viewModel.kindFilter = TrashFilters.Videos,
+                () => view.viewModel.sortOrder = TrashFilters.NameAZ,
+                () => view.viewModel.kindFilter = TrashFilters.AllKinds,
+                () => view.viewModel.sortOrder = TrashFilters.LargestFirst,
+                () => ListRows.type(testCase, field, "notes"),
+                () => ListRows.erase(testCase, field)
+            ])
+            const Model = TrashItemListModel
+            ListRows.verifyRows(testCase, list, {
+                key: "itemId", keyRole: Model.IdRole,
+                shown: ListRows.frameRow(Model.NameRole, Model.SizeTextRole, Model.IsSelectedRole)
+                       .concat([{ role: Model.ParentFolderRole, child: "rowPath", property: "text" }])
+            })
         }
     }
 }

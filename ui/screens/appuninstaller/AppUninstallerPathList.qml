@@ -94,6 +94,7 @@ Rectangle {
                         }
                     }
                     DesignText {
+                        objectName: "pathText"
                         Layout.fillWidth: true
                         text: pathRow.modelData.path
                         font.pixelSize: Typography.caption2

@@ -107,6 +107,9 @@ Rectangle {
             Layout.fillHeight: true
             visible: children.count > 0
             clip: true
+            // Rows are built only in sight: a filter typed while rows out of sight were still being
+            // built ahead (asynchronously) left them half-built for good (Qt 6.4).
+            cacheBuffer: 0
             boundsBehavior: Flickable.StopAtBounds
             model: children
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }

@@ -84,6 +84,9 @@ ColumnLayout {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         reuseItems: true
+        // Rows are built only in sight: a filter typed while rows out of sight were still being
+        // built ahead (asynchronously) left them half-built for good (Qt 6.4).
+        cacheBuffer: 0
         model: children
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
