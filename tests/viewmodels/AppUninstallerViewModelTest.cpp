@@ -2,6 +2,7 @@
 #include "viewmodels/appuninstaller/AppUninstallerListModel.h"
 #include "viewmodels/appuninstaller/AppUninstallerRules.h"
 #include "viewmodels/appuninstaller/AppUninstallerViewModel.h"
+#include "core/platform/FileNames.h"
 #include "core/platform/FileOps.h"
 #include "core/services/Preferences.h"
 #include "tests/core/QtPrinters.h"
@@ -360,6 +361,24 @@ TEST_F(HeldViewModelTest, ScanFillsTheTabsFiguresAndStates)
     EXPECT_EQ(vm.searchText(), QString());
     EXPECT_EQ(vm.sortOrderTitle(), QStringLiteral("Smallest Total")) << "clearing filters keeps the sort order";
     EXPECT_EQ(vm.contentState(), VM::ContentState::List);
+}
+
+// An application and a location whose names are not UTF-8 show their bytes written out on the
+// card, in its list of locations and in the sheet that uninstalls it.
+TEST_F(HeldViewModelTest, NamesThatAreNotUtf8AreShownWithTheirBytesWrittenOut)
+{
+    const QString bundle = home.makeDir(QStringLiteral("Applications/Caf.app"));
+    InstalledApp app = record(FileNames::decode("Caf\xE9"), bundle, {pathOf(Kind::appBundle, 5000, bundle)});
+    app.associatedPaths.append({QUuid::createUuid(), FileNames::toUrl(FileNames::decode("/home/u/.cache/caf\xE9")), 300,
+                                Kind::caches, false});
+    load({app});
+    const QModelIndex row = vm.rows()->index(0);
+    EXPECT_EQ(row.data(AppUninstallerListModel::NameRole).toString(), "Caf\\xE9");
+    QStringList shown;
+    for (const QVariant &path : row.data(AppUninstallerListModel::PathsRole).toList())
+        shown.append(path.toMap().value("pathText").toString());
+    EXPECT_TRUE(shown.contains("/home/u/.cache/caf\\xE9")) << shown.join(", ").toStdString();
+    EXPECT_EQ(vm.uninstallSheet(app.id.toString(QUuid::WithoutBraces)).value("title").toString(), "Uninstall Caf\\xE9?");
 }
 
 TEST_F(HeldViewModelTest, SelectionPresetsNeverPickSystemApplicationsAndRescansDropStaleIds)

@@ -1,3 +1,4 @@
+#include "core/platform/FileNames.h"
 #include "viewmodels/caches/CacheCategoryListModel.h"
 #include "viewmodels/caches/CacheGrouping.h"
 #include "viewmodels/caches/CachePresentation.h"
@@ -186,6 +187,20 @@ TEST_F(CachesViewModelTest, SearchIsCaseInsensitiveContainmentOverNameBundleAndP
     vm.setSafetyLevelFilter(Level::dangerous);
     EXPECT_EQ(vm.contentState(), CachesViewModel::ContentState::FilteredEmpty);
     EXPECT_EQ(vm.filteredEmptyDescription(), "No items match the selected cache filters.");
+}
+
+// A cache folder whose name is not UTF-8 shows its byte written out on the row's path line and
+// in the sheet that cleans it; the row still acts on the folder's own bytes.
+TEST_F(CachesViewModelTest, PathsThatAreNotUtf8AreShownWithTheirBytesWrittenOut)
+{
+    const QString path = FileNames::decode("/home/u/.cache/caf\xE9");
+    CacheCategory cafe = record(QStringLiteral("caf\\xE9"), 100, Group::userCache, Level::safe, path);
+    load({cafe});
+    const QModelIndex row = vm.rows()->index(0);
+    EXPECT_EQ(row.data(CacheCategoryListModel::PathTextRole).toString(), "/home/u/.cache/caf\\xE9");
+    EXPECT_EQ(FileNames::encode(row.data(CacheCategoryListModel::PathRole).toString()), QByteArray("/home/u/.cache/caf\xE9"));
+    EXPECT_TRUE(vm.singleCleanSubtitle(cafe.id.toString()).startsWith("Path: /home/u/.cache/caf\\xE9\n"))
+        << vm.singleCleanSubtitle(cafe.id.toString()).toStdString();
 }
 
 TEST_F(CachesViewModelTest, SafetyAndGroupFiltersBothApplyAndClearFiltersKeepsTheSort)

@@ -1,4 +1,5 @@
 #include "core/engines/DeveloperCleanEngine.h"
+#include "core/platform/FileNames.h"
 #include "viewmodels/developer/DeveloperFiltering.h"
 #include "viewmodels/developer/DeveloperPresentation.h"
 #include "viewmodels/developer/DeveloperTargetListModel.h"
@@ -353,6 +354,17 @@ INSTANTIATE_TEST_SUITE_P(
         DeveloperSortCase{VM::SortOrder::DateOldest, {"nodate1", "nodate2", "second", "first", "Alpha", "alpha"}},
         DeveloperSortCase{VM::SortOrder::DateNewest, {"alpha", "Alpha", "first", "second", "nodate1", "nodate2"}},
         DeveloperSortCase{VM::SortOrder::NameAZ, {"alpha", "Alpha", "first", "nodate1", "nodate2", "second"}}));
+
+// A build folder whose name is not UTF-8 shows its byte written out in the row's title and in
+// the sheet that cleans it.
+TEST(DeveloperPresentationTexts, NamesThatAreNotUtf8AreShownWithTheirBytesWrittenOut)
+{
+    const DeveloperTarget t = target(FileNames::decode("DerivedData: Caf\xE9"), 1, Category::xcodeDerivedData, std::nullopt,
+                                     FileNames::decode("/home/u/Caf\xE9"));
+    EXPECT_EQ(DeveloperPresentation::displayName(t.name), "Caf\\xE9");
+    EXPECT_EQ(DeveloperPresentation::singleCleanTitle(t), "Clean Caf\\xE9?");
+    EXPECT_TRUE(DeveloperPresentation::singleCleanSubtitle(t).startsWith("Path: /home/u/Caf\\xE9\n"));
+}
 
 TEST_F(DeveloperViewModelTest, SectionsFollowCategoryOrderAndTheBarCoversEveryTarget)
 {

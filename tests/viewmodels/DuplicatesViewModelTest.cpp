@@ -1,5 +1,6 @@
 #include "viewmodels/shared/CleanupReport.h"
 #include "core/platform/FileInfo.h"
+#include "core/platform/FileNames.h"
 #include "core/platform/FileOps.h"
 #include "viewmodels/duplicates/DuplicateGroupListModel.h"
 #include "viewmodels/duplicates/DuplicateMarks.h"
@@ -409,6 +410,21 @@ protected:
 };
 
 } // namespace
+
+// Names and folders that are not UTF-8 show their bytes written out on the card and its rows.
+TEST_F(DuplicatesViewModelTest, NamesThatAreNotUtf8AreShownWithTheirBytesWrittenOut)
+{
+    load({group({file(FileNames::decode("/home/u/Downloads/caf\xE9.bin")), file(FileNames::decode("/home/u/d\xE9j\xE0/caf\xE9.bin"))})});
+    const QModelIndex card = vm.groups()->index(0);
+    EXPECT_EQ(card.data(DuplicateGroupListModel::NameRole).toString(), "caf\\xE9.bin");
+    const QVariantList files = card.data(DuplicateGroupListModel::FilesRole).toList();
+    ASSERT_EQ(files.size(), 2);
+    QStringList shown;
+    for (const QVariant &file : files)
+        shown.append(file.toMap().value("name").toString() + " in " + file.toMap().value("folder").toString());
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"caf\\xE9.bin in /home/u/Downloads", "caf\\xE9.bin in /home/u/d\\xE9j\\xE0"}));
+}
 
 TEST_F(DuplicatesViewModelTest, ANewModelIsNeverScannedWithTheStandardFoldersAndKeepNewest)
 {

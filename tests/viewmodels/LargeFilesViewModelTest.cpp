@@ -3,6 +3,7 @@
 #include "viewmodels/largefiles/LargeFileListModel.h"
 #include "viewmodels/largefiles/LargeFilePresentation.h"
 #include "viewmodels/largefiles/LargeFilesViewModel.h"
+#include "core/platform/FileNames.h"
 #include "core/platform/FileOps.h"
 #include "core/platform/FreedesktopTrash.h"
 #include "core/services/TrashMove.h"
@@ -321,6 +322,17 @@ TEST_F(LargeFilesViewModelTest, OverlappingScansLetTheLatestStartedWinAndStayBus
     ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
     EXPECT_EQ(rowNames(), QStringList{"new.iso"});
     EXPECT_EQ(vm.contentState(), ScreenContent::State::List);
+}
+
+// A name and a folder that are not UTF-8 show their bytes written out on the row.
+TEST_F(LargeFilesViewModelTest, NamesThatAreNotUtf8AreShownWithTheirBytesWrittenOut)
+{
+    load({fileAt(FileNames::decode("/home/u/Videos/d\xE9j\xE0/vid\xE9o-2019.mov"), 900'000'000)});
+    const QModelIndex row = vm.rows()->index(0);
+    EXPECT_EQ(row.data(LargeFileListModel::NameRole).toString(), "vid\\xE9o-2019.mov");
+    EXPECT_EQ(row.data(LargeFileListModel::FolderRole).toString(), "/home/u/Videos/d\\xE9j\\xE0");
+    EXPECT_EQ(FileNames::encode(row.data(LargeFileListModel::PathRole).toString()),
+              QByteArray("/home/u/Videos/d\xE9j\xE0/vid\xE9o-2019.mov"));
 }
 
 TEST_F(LargeFilesViewModelTest, ARescanKeepsOnlyTheSelectedFilesThatAreStillListed)

@@ -1,5 +1,6 @@
 #include "viewmodels/smartclean/SmartCleanViewModel.h"
 #include "core/engines/TrashManager.h"
+#include "core/platform/FileNames.h"
 #include "core/platform/FreedesktopTrash.h"
 #include "tests/core/QtPrinters.h"
 #include "tests/support/TempHome.h"
@@ -187,6 +188,15 @@ protected:
 };
 
 } // namespace
+
+// A review row's name and folder line that are not UTF-8 show their bytes written out.
+TEST(SmartCleanRowModelTexts, NamesThatAreNotUtf8AreShownWithTheirBytesWrittenOut)
+{
+    SmartCleanRowModel rows;
+    rows.setRows({{QUuid::createUuid(), FileNames::decode("caf\xE9.txt"), FileNames::decode("/home/u/d\xE9j\xE0"), 10, {}, {}, {}}});
+    EXPECT_EQ(rows.index(0).data(SmartCleanRowModel::NameRole).toString(), "caf\\xE9.txt");
+    EXPECT_EQ(rows.index(0).data(SmartCleanRowModel::SubtitleRole).toString(), "/home/u/d\\xE9j\\xE0");
+}
 
 TEST_F(SmartCleanViewModelTest, AnalysisWalksItsStepsPreselectsAndWritesEveryFigure)
 {

@@ -2,6 +2,7 @@
 #include "viewmodels/trash/TrashItemListModel.h"
 #include "viewmodels/trash/TrashViewModel.h"
 #include "core/engines/TrashManager.h"
+#include "core/platform/FileNames.h"
 #include "core/platform/FreedesktopTrash.h"
 #include "core/services/ExclusionManager.h"
 #include "core/services/Preferences.h"
@@ -322,6 +323,21 @@ TEST_F(TrashViewModelTest, RowsCarryWhatTheRowShows)
     EXPECT_FALSE(drafts.data(TrashItemListModel::ShowsVolumeBadgeRole).toBool());
     EXPECT_EQ(drafts.data(TrashItemListModel::AgeBadgeRole).toString(), "29d ago");
     EXPECT_FALSE(drafts.data(TrashItemListModel::AgeIsOldRole).toBool());
+}
+
+// A name that is not UTF-8 (a Latin-1 "café" from an old disk) is shown with its byte written
+// out, in the row and in the sheet that deletes it, never as "�".
+TEST_F(TrashViewModelTest, NamesThatAreNotUtf8AreShownWithTheirBytesWrittenOut)
+{
+    load({entry(FileNames::decode("/home/u/.local/share/Trash/files/d\xE9j\xE0/caf\xE9.txt"), 10)});
+    const QModelIndex row = vm.rows()->index(0);
+    EXPECT_EQ(row.data(TrashItemListModel::NameRole).toString(), "caf\\xE9.txt");
+    EXPECT_EQ(row.data(TrashItemListModel::ParentFolderRole).toString(), "/home/u/.local/share/Trash/files/d\\xE9j\\xE0");
+    const QVariantMap sheet = vm.item(row.data(TrashItemListModel::IdRole).toString());
+    EXPECT_EQ(sheet.value("title").toString(), QStringLiteral("Permanently Delete “caf\\xE9.txt”?"));
+    // The path the row acts on keeps its bytes.
+    EXPECT_EQ(FileNames::encode(row.data(TrashItemListModel::PathRole).toString()),
+              QByteArray("/home/u/.local/share/Trash/files/d\xE9j\xE0/caf\xE9.txt"));
 }
 
 TEST_F(TrashViewModelTest, SelectionCountsHiddenEntriesAndEachButtonDoesItsOwnPart)

@@ -1,5 +1,6 @@
 #include "viewmodels/appuninstaller/AppUninstallerListModel.h"
 
+#include "core/platform/FileNames.h"
 #include "core/services/ByteFormatter.h"
 #include "viewmodels/appuninstaller/AppUninstallerRules.h"
 #include "viewmodels/shared/IconImageProvider.h"
@@ -25,6 +26,7 @@ QVariantList pathValues(const InstalledApp &app, const QSet<QUuid> &choice)
             {QStringLiteral("groupText"), groupText(group)},
             {QStringLiteral("groupColor"), groupColorName(group)},
             {QStringLiteral("path"), path.path()},
+            {QStringLiteral("pathText"), FileNames::displayName(path.path())},
             {QStringLiteral("sizeText"), formatBytes(path.size)},
             {QStringLiteral("isChosen"), choice.contains(path.id)},
         });
@@ -54,7 +56,7 @@ QVariant AppUninstallerListModel::data(const QModelIndex &index, int role) const
     const auto days = [&] { return app.daysSinceLastUsed(m_now.isValid() ? m_now : QDateTime::currentDateTime()); };
     switch (role) {
     case Qt::DisplayRole:
-    case NameRole: return app.name;
+    case NameRole: return FileNames::displayName(app.name);
     case IdRole: return app.id.toString(QUuid::WithoutBraces);
     case BundleIdRole: return app.bundleID;
     case BundlePathRole: return app.bundlePath();

@@ -506,21 +506,21 @@ QVariantMap AppUninstallerViewModel::uninstallSheet(const QString &id) const
         {QStringLiteral("totalSize"), QVariant::fromValue<qint64>(total)},
     };
     if (present) {
-        sheet.insert(QStringLiteral("title"), QStringLiteral("Uninstall %1?").arg(app->name));
+        sheet.insert(QStringLiteral("title"), QStringLiteral("Uninstall %1?").arg(FileNames::displayName(app->name)));
         sheet.insert(QStringLiteral("subtitle"),
                      QStringLiteral("This will terminate %1 if running, delete the application bundle, and remove all %2 "
                                     "associated support, cache, and container folders (%3).")
-                         .arg(app->name)
+                         .arg(FileNames::displayName(app->name))
                          .arg(count)
                          .arg(formatBytes(total)));
         sheet.insert(QStringLiteral("confirmTitle"), QStringLiteral("Uninstall App"));
         sheet.insert(QStringLiteral("symbol"), QStringLiteral("trash.fill"));
         sheet.insert(QStringLiteral("colorName"), QStringLiteral("red"));
     } else {
-        sheet.insert(QStringLiteral("title"), QStringLiteral("Clean Leftovers for %1?").arg(app->name));
+        sheet.insert(QStringLiteral("title"), QStringLiteral("Clean Leftovers for %1?").arg(FileNames::displayName(app->name)));
         sheet.insert(QStringLiteral("subtitle"),
                      QStringLiteral("This will delete all leftover support files, caches, and containers for %1 (%2).")
-                         .arg(app->name)
+                         .arg(FileNames::displayName(app->name))
                          .arg(formatBytes(total)));
         sheet.insert(QStringLiteral("confirmTitle"), QStringLiteral("Clean Leftovers"));
         sheet.insert(QStringLiteral("symbol"), QStringLiteral("trash.slash.fill"));
@@ -560,7 +560,7 @@ QVariantMap AppUninstallerViewModel::selectedPathsSheet(const QString &appID) co
     const QString fate = removalFate();
     return {
         {QStringLiteral("id"), appID},
-        {QStringLiteral("title"), QStringLiteral("Delete Selected Data of %1?").arg(app->name)},
+        {QStringLiteral("title"), QStringLiteral("Delete Selected Data of %1?").arg(FileNames::displayName(app->name))},
         {QStringLiteral("subtitle"), QStringLiteral("The %1 chosen location(s) will be %2").arg(paths.size()).arg(fate)},
         {QStringLiteral("fileCount"), int(paths.size())},
         {QStringLiteral("totalSize"), QVariant::fromValue<qint64>(chosenSize(*app, choice))},
@@ -741,7 +741,7 @@ void AppUninstallerViewModel::finishRemoval(const Results &results, const QList<
             continue;
         if (firstDescription.isEmpty())
             firstDescription = description;
-        lines.append(app.name + QStringLiteral(": ") + description);
+        lines.append(FileNames::displayName(app.name) + QStringLiteral(": ") + description);
     }
     selectionUpdated(selectionChanged);
 
@@ -749,7 +749,7 @@ void AppUninstallerViewModel::finishRemoval(const Results &results, const QList<
     if (!lines.isEmpty()) {
         switch (style) {
         case AlertStyle::single:
-            alert = QStringLiteral("Failed to uninstall ") + steps.first().app.name + QStringLiteral(": ") + firstDescription;
+            alert = QStringLiteral("Failed to uninstall ") + FileNames::displayName(steps.first().app.name) + QStringLiteral(": ") + firstDescription;
             break;
         case AlertStyle::paths: alert = QStringLiteral("Failed to remove selected paths: ") + firstDescription; break;
         case AlertStyle::selected: alert = QStringLiteral("Could not uninstall some applications:\n") + lines.join(u'\n'); break;

@@ -1,5 +1,6 @@
 #include "viewmodels/caches/CacheCategoryListModel.h"
 
+#include "core/platform/FileNames.h"
 #include "core/services/ByteFormatter.h"
 #include "viewmodels/caches/CachePresentation.h"
 #include "viewmodels/caches/CachesViewModel.h"
@@ -25,6 +26,7 @@ QVariant CacheCategoryListModel::data(const QModelIndex &index, int role) const
     case IdRole: return row.id.toString(QUuid::WithoutBraces);
     case BundleIdRole: return row.bundleID;
     case PathRole: return row.path;
+    case PathTextRole: return FileNames::displayName(row.path);
     case SizeRole: return QVariant::fromValue<qint64>(row.size);
     case SizeTextRole: return formatBytes(row.size);
     case SafetyLevelRole: return QVariant::fromValue(CachesViewModel::safetyFilterFor(row.safetyLevel));
@@ -50,6 +52,7 @@ QHash<int, QByteArray> CacheCategoryListModel::roleNames() const
         {BundleIdRole, "bundleId"},
         {DisplayNameRole, "displayName"},
         {PathRole, "path"},
+        {PathTextRole, "pathText"},
         {SizeRole, "size"},
         {SizeTextRole, "sizeText"},
         {SafetyLevelRole, "safetyLevel"},

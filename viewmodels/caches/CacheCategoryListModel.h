@@ -24,6 +24,8 @@ public:
         BundleIdRole,
         DisplayNameRole,
         PathRole,
+        // The path as shown: its bytes that are not UTF-8 written out.
+        PathTextRole,
         SizeRole,
         SizeTextRole,
         SafetyLevelRole,

@@ -1,6 +1,7 @@
 #include "viewmodels/caches/CachesViewModel.h"
 
 #include "core/engines/CacheEngine.h"
+#include "core/platform/FileNames.h"
 #include "core/platform/Paths.h"
 #include "viewmodels/caches/CacheGrouping.h"
 #include "viewmodels/caches/CachePresentation.h"
@@ -380,7 +381,7 @@ QString CachesViewModel::singleCleanSubtitle(const QString &id) const
     if (!found)
         return {};
     return QStringLiteral("Path: %1\nThis cache folder will be emptied. %2 will recreate its cache when next opened.")
-        .arg(found->path, found->displayName);
+        .arg(FileNames::displayName(found->path), found->displayName);
 }
 
 // ---- List and selection

@@ -1,6 +1,7 @@
 #include "viewmodels/developer/DeveloperPresentation.h"
 
 #include "core/engines/DeveloperCleanEngine.h"
+#include "core/platform/FileNames.h"
 
 namespace DeveloperPresentation {
 
@@ -31,7 +32,7 @@ QString categoryColorName(DeveloperCategory category)
 QString displayName(const QString &name)
 {
     static const QString prefix = QStringLiteral("DerivedData: ");
-    return name.startsWith(prefix) ? name.mid(prefix.size()) : name;
+    return FileNames::displayName(name.startsWith(prefix) ? QStringView(name).mid(prefix.size()) : QStringView(name));
 }
 
 std::optional<AgeBadge> ageBadge(const std::optional<int> &ageInDays)
@@ -87,7 +88,7 @@ QString singleCleanTitle(const DeveloperTarget &target)
 QString singleCleanSubtitle(const DeveloperTarget &target)
 {
     return QStringLiteral("Path: %1\nThis build target will be deleted. Xcode or toolchain will rebuild it when next run.")
-        .arg(target.path);
+        .arg(FileNames::displayName(target.path));
 }
 
 } // namespace DeveloperPresentation

@@ -15,7 +15,8 @@ QString categoryTitle(DeveloperCategory category);
 QString categorySymbol(DeveloperCategory category);
 QString categoryColorName(DeveloperCategory category);
 
-// A name without its leading "DerivedData: " (only that prefix, once, exactly as spelt).
+// A name as shown: without its leading "DerivedData: " (only that prefix, once, exactly as
+// spelt), its bytes that are not UTF-8 written out.
 QString displayName(const QString &name);
 
 // The age badge of a row. Weights: 0 regular, 1 medium, 2 semibold.

@@ -1,5 +1,6 @@
 #include "viewmodels/duplicates/DuplicateGroupListModel.h"
 
+#include "core/platform/FileNames.h"
 #include "core/services/ByteFormatter.h"
 #include "viewmodels/duplicates/DuplicatePresentation.h"
 
@@ -43,7 +44,7 @@ QVariant DuplicateGroupListModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case GroupIdRole: return group.id.toString(QUuid::WithoutBraces);
     case Qt::DisplayRole:
-    case NameRole: return DuplicatePresentation::groupName(group);
+    case NameRole: return FileNames::displayName(DuplicatePresentation::groupName(group));
     case KindSymbolRole: return FileKinds::symbol(DuplicatePresentation::groupKind(group));
     case KindColorRole: return FileKinds::colorName(DuplicatePresentation::groupKind(group));
     case CopiesTextRole: return QLocale(QLocale::English).toString(group.files.size()) + QStringLiteral(" identical copies");

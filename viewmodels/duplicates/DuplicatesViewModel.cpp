@@ -2,6 +2,7 @@
 
 #include "core/engines/DirectoryCrawler.h"
 #include "core/engines/DuplicateDetector.h"
+#include "core/platform/FileNames.h"
 #include "core/platform/Paths.h"
 #include "core/services/ByteFormatter.h"
 #include "core/services/FutureResult.h"
@@ -349,9 +350,9 @@ QVariantList DuplicatesViewModel::fileRows(const DuplicateGroup &group) const
         const bool marked = m_marks.isMarked(file.id);
         rows.append(QVariantMap{
             {QStringLiteral("fileId"), idText(file.id)},
-            {QStringLiteral("name"), file.name()},
+            {QStringLiteral("name"), file.displayName()},
             {QStringLiteral("path"), file.path()},
-            {QStringLiteral("folder"), DuplicatePresentation::folderOf(file)},
+            {QStringLiteral("folder"), FileNames::displayName(DuplicatePresentation::folderOf(file))},
             {QStringLiteral("modifiedText"), DuplicatePresentation::modifiedText(file.dateModified)},
             {QStringLiteral("sizeText"), formatBytes(file.size)},
             {QStringLiteral("isMarked"), marked},

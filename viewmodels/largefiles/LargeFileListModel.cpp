@@ -1,5 +1,6 @@
 #include "viewmodels/largefiles/LargeFileListModel.h"
 
+#include "core/platform/FileNames.h"
 #include "core/services/ByteFormatter.h"
 #include "viewmodels/largefiles/LargeFilePresentation.h"
 
@@ -17,7 +18,7 @@ QVariant LargeFileListModel::data(const QModelIndex &index, int role) const
     const LargeFile &row = m_rows.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-    case NameRole: return row.name;
+    case NameRole: return FileNames::displayName(row.name);
     case IdRole: return row.item.id.toString(QUuid::WithoutBraces);
     case PathRole: return row.item.path();
     case FolderRole: return LargeFilePresentation::folderPath(row.item);

@@ -12,8 +12,7 @@ namespace LargeFilePresentation {
 
 QString folderPath(const FileItem &item)
 {
-    const QByteArrayView folder = item.folderBytes();
-    return FileNames::decode(folder);
+    return FileNames::displayName(FileNames::decode(item.folderBytes()));
 }
 
 QString dateText(const QDateTime &date)

@@ -11,7 +11,8 @@
 // design layer's system colour names (Theme.named in QML).
 namespace LargeFilePresentation {
 
-// The folder that holds a file, as a plain path (not percent-encoded).
+// The folder that holds a file, as shown: a plain path (not percent-encoded), its bytes that are
+// not UTF-8 written out.
 QString folderPath(const FileItem &item);
 // The year, the abbreviated month name and the day in the current locale ("Mar 4, 2025").
 QString dateText(const QDateTime &date);

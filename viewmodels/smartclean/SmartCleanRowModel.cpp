@@ -1,5 +1,6 @@
 #include "viewmodels/smartclean/SmartCleanRowModel.h"
 
+#include "core/platform/FileNames.h"
 #include "core/services/ByteFormatter.h"
 #include "viewmodels/shared/IconImageProvider.h"
 
@@ -17,9 +18,9 @@ QVariant SmartCleanRowModel::data(const QModelIndex &index, int role) const
     const Row &row = m_rows.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-    case NameRole: return row.name;
+    case NameRole: return FileNames::displayName(row.name);
     case IdRole: return row.id.toString(QUuid::WithoutBraces);
-    case SubtitleRole: return row.subtitle;
+    case SubtitleRole: return FileNames::displayName(row.subtitle);
     case SizeRole: return QVariant::fromValue<qint64>(row.size);
     case SizeTextRole: return formatBytes(row.size);
     // Asked only for the rows in sight: a long list makes no addresses it never shows.

@@ -1,5 +1,6 @@
 #include "viewmodels/trash/TrashItemListModel.h"
 
+#include "core/platform/FileNames.h"
 #include "core/services/ByteFormatter.h"
 #include "viewmodels/shared/IconImageProvider.h"
 
@@ -19,10 +20,10 @@ QVariant TrashItemListModel::data(const QModelIndex &index, int role) const
     const FileItem &item = row.item;
     switch (role) {
     case Qt::DisplayRole:
-    case NameRole: return item.name();
+    case NameRole: return item.displayName();
     case IdRole: return item.id.toString(QUuid::WithoutBraces);
     case PathRole: return item.path();
-    case ParentFolderRole: return QFileInfo(item.path()).path();
+    case ParentFolderRole: return FileNames::displayName(QFileInfo(item.path()).path());
     case SizeRole: return QVariant::fromValue<qint64>(item.size);
     case SizeTextRole: return formatBytes(item.size);
     case KindTitleRole: return FileKinds::title(item.kind());

@@ -212,8 +212,8 @@ QVariantMap TrashViewModel::item(const QString &id) const
         return {};
     return {
         {QStringLiteral("id"), found->item.id.toString(QUuid::WithoutBraces)},
-        {QStringLiteral("name"), found->item.name()},
-        {QStringLiteral("title"), TrashFilters::deleteItemTitle(found->item.name())},
+        {QStringLiteral("name"), found->item.displayName()},
+        {QStringLiteral("title"), TrashFilters::deleteItemTitle(found->item.displayName())},
         {QStringLiteral("size"), QVariant::fromValue<qint64>(found->item.size)},
         {QStringLiteral("path"), found->item.path()},
     };

@@ -96,7 +96,7 @@ Rectangle {
                     DesignText {
                         objectName: "pathText"
                         Layout.fillWidth: true
-                        text: pathRow.modelData.path
+                        text: pathRow.modelData.pathText
                         font.pixelSize: Typography.caption2
                         color: Theme.secondary
                         elide: Text.ElideMiddle

@@ -11,6 +11,7 @@ ListRowFrame {
     required property string categoryId
     required property string displayName
     required path
+    required property string pathText
     required sizeText
     required property string safetyText
     required property string safetySymbol
@@ -27,6 +28,7 @@ ListRowFrame {
     signal cleanRequested()
 
     title: displayName
+    subtitle: pathText
     barColor: Theme.named(groupColor)
 
     badges: [
