@@ -257,5 +257,20 @@ Item {
                 ]
             })
         }
+
+        // A cache folder whose name is not UTF-8 ("caf" and the Latin-1 byte E9) is shown with
+        // that byte written out, on the row's title and on its path line.
+        function test_a_name_that_is_not_utf8_shows_its_byte_written_out() {
+            const fixture = createTemporaryObject(fixtureComponent, testCase)
+            const home = fixture.build([{ path: "Library/Caches/caf\uDCE9/blob", size: 4000, ageDays: 0 }])
+            const view = createTemporaryObject(viewComponent, root, { homePath: home })
+            tryCompare(view.viewModel, "isScanning", false, 10000)
+            compare(view.viewModel.categoryCount, 1)
+            const list = child(view, "cachesListView")
+            tryVerify(() => list.itemAtIndex(0) !== null)
+            const row = list.itemAtIndex(0)
+            compare(child(row, "rowPath").text, view.homePath + "/Library/Caches/caf\\xE9")
+            verify(child(row, "rowName").text.indexOf("\\xE9") >= 0, child(row, "rowName").text)
+        }
     }
 }
