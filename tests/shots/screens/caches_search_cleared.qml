@@ -1,0 +1,30 @@
+// shot-size: 880 720
+import QtQuick
+import Tallowbracken
+import Tallowbracken.Fixtures
+
+// The Caches screen under "Largest First" after "chrome" was typed a key a frame and erased the
+// same way: every row back, each drawn once, whole and in place.
+Item {
+    id: shot
+    width: 880
+    height: 720
+    CacheFixture { id: fixture }
+    CachesView {
+        id: view
+        anchors.fill: parent
+        homePath: fixture.buildSample()
+        Connections {
+            target: view.viewModel
+            function onIsScanningChanged() {
+                if (!view.viewModel.isScanning)
+                    steps.start(shot.Window.window)
+            }
+        }
+    }
+    FrameSteps {
+        id: steps
+        steps: ["c", "ch", "chr", "chro", "chrom", "chrome", "chrom", "chro", "chr", "ch", "c", ""]
+            .map(text => () => view.viewModel.searchText = text)
+    }
+}
