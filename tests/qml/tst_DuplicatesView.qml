@@ -29,6 +29,10 @@ Item {
             }
         }
 
+        function cleanup() {
+            Motion.reduceMotion = false
+        }
+
         function child(parent, name) {
             const found = findChild(parent, name)
             verify(found, name)
@@ -132,10 +136,16 @@ Item {
             verify(child(view, "duplicatesGroupList").visible)
         }
 
+        function test_cards_show_their_groups_after_search_filter_and_sort_data() {
+            return [ { tag: "animated", reduceMotion: false }, { tag: "motion reduced", reduceMotion: true } ]
+        }
+
         // Search, clear, filter and sort while the cards still move: once the list is still,
         // every card in sight is its own group's, whole and in place, with its own files' names,
-        // ticks and badges, and no card of another group is drawn over it.
-        function test_cards_show_their_groups_after_search_filter_and_sort() {
+        // ticks and badges, and no card of another group is drawn over it. With motion reduced
+        // nothing moves, and no card that left stays drawn either.
+        function test_cards_show_their_groups_after_search_filter_and_sort(data) {
+            Motion.reduceMotion = data.reduceMotion
             const fixture = createTemporaryObject(fixtureComponent, testCase)
             const files = []
             const folders = ["Downloads", "Documents", "Desktop", "Pictures"]
