@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -208,6 +209,14 @@ RemovalResult TrashManager::deleteNow(const QList<FileItem> &items) const
         }
         if (const std::optional<RemovalError> error = FileRemover::removeEntryAt(trash.filesFd(), name, path, m_backend)) {
             fail(path, error->description());
+            // A folder may have lost part of its contents: its row shows what is left, and what
+            // went counts as freed. The entry is measured the way it was listed.
+            if (item.isDirectory && ::fstatat(trash.filesFd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+                && st.st_dev == listed->device && st.st_ino == listed->inode) {
+                const qint64 left = itemSize(path);
+                result.remainingSizes.insert(path, left);
+                result.bytesFreed += std::max<qint64>(0, item.size - left);
+            }
             continue;
         }
         result.bytesFreed += item.size;

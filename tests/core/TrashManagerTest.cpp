@@ -1,4 +1,5 @@
 #include "core/engines/TrashManager.h"
+#include "core/services/FileMeasurement.h"
 #include "core/platform/FileOps.h"
 #include "core/platform/FreedesktopTrash.h"
 #include "core/platform/Process.h"
@@ -549,6 +550,34 @@ TEST_F(TrashManagerTest, DeletingCountsRemovedAndVanishedEntriesAndPrintsEachFai
     left = QDir(homeTrash() + QStringLiteral("/info")).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(left, (QStringList{QStringLiteral("excluded.txt.trashinfo"), QStringLiteral("stubborn.txt.trashinfo")}));
     EXPECT_TRUE(QDir(home.path()).exists());
+}
+
+TEST_F(TrashManagerTest, AFolderThatLostPartOfItsContentsReportsWhatIsLeftAndWhatWent)
+{
+    home.writeSizedFile(inFiles(QStringLiteral("locked-stuff/went.bin")), 72 * 1024);
+    home.writeSizedFile(inFiles(QStringLiteral("locked-stuff/stays.bin")), 52 * 1024);
+    writeInfo(homeTrash(), QStringLiteral("locked-stuff"), "2024-01-01T00:00:00");
+
+    // The removal takes one file and then meets one it cannot remove.
+    FileRemover::Backend backend;
+    backend.removeEntryAt = [](int, const QByteArray &, const QString &path, QString *error) {
+        QFile::remove(path + QStringLiteral("/went.bin"));
+        *error = path + QStringLiteral("/stays.bin: Operation not permitted");
+        return false;
+    };
+    TrashManager manager(volumes({}), backend);
+    const QList<FileItem> items = manager.listTrashItems().result();
+    ASSERT_EQ(items.size(), 1);
+    const QString folder = items.first().path();
+    const qint64 left = FileMeasurement::sizeOfItem(folder + QStringLiteral("/stays.bin"));
+
+    ::testing::internal::CaptureStdout();
+    const RemovalResult result = manager.deleteItems(items).result();
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(result.failedAt(folder));
+    EXPECT_EQ(result.remainingSizes.value(folder, -1), left);
+    EXPECT_EQ(result.bytesFreed, items.first().size - left) << "what went counts as freed";
+    EXPECT_TRUE(QFileInfo::exists(FreedesktopTrash::infoFile(homeTrash(), QStringLiteral("locked-stuff"))));
 }
 
 TEST_F(TrashManagerTest, OnlyEntriesOfTheTrashFoldersItListsAreDeleted)

@@ -503,6 +503,21 @@ TEST_F(TrashViewModelTest, ASingleDeletionReportsTheManagersBytesNotTheListedSiz
     EXPECT_EQ(vm.item(b.id.toString()).value("title").toString(), "Permanently Delete “b”?");
 }
 
+TEST_F(TrashViewModelTest, AnEntryThatLostPartOfItsContentsShowsWhatIsLeft)
+{
+    const FileItem folder = entry("/t/locked-stuff", 124000, 1, true);
+    const FileItem other = entry("/t/other", 1000);
+    load({folder, other});
+    vm.emptyTrash();
+    RemovalResult partial{72000, {{folder.path(), "Operation not permitted"}}};
+    partial.remainingSizes.insert(folder.path(), 52000);
+    held.finishRemoval(0, partial);
+    ASSERT_TRUE(waitUntil([&] { return !vm.isCleaning(); }));
+    EXPECT_EQ(rowNames(), (QStringList{"locked-stuff"}));
+    EXPECT_EQ(vm.trashItems().value(0).item.size, 52000) << "the row shows what is left, not its listed size";
+    EXPECT_EQ(vm.totalSize(), 52000);
+}
+
 TEST_F(TrashViewModelTest, ADeletionWithoutAResultChangesNothing)
 {
     const FileItem a = entry("/t/a", 10);

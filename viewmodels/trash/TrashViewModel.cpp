@@ -371,9 +371,18 @@ void TrashViewModel::finishDeletion(const QList<FileItem> &items, Deletion delet
     }
     QList<Entry> kept;
     kept.reserve(m_entries.size());
-    for (const Entry &entry : m_entries) {
-        if (!gone.contains(entry.item.pathBytes()))
-            kept.append(entry);
+    bool resized = false;
+    for (Entry entry : std::as_const(m_entries)) {
+        if (gone.contains(entry.item.pathBytes()))
+            continue;
+        // An entry that lost part of its contents shows what is left of it.
+        const auto left = result.remainingSizes.constFind(entry.item.path());
+        if (left != result.remainingSizes.cend() && *left != entry.item.size) {
+            entry.item.size = *left;
+            entry.item.allocatedSize = *left;
+            resized = true;
+        }
+        kept.append(std::move(entry));
     }
     bool selectionChanged = false;
     if (deletion == Deletion::single) {
@@ -383,7 +392,7 @@ void TrashViewModel::finishDeletion(const QList<FileItem> &items, Deletion delet
         selectionChanged = m_selection.clear();
     }
     m_rows->setSelection(m_selection.ids());
-    if (kept.size() != m_entries.size())
+    if (resized || kept.size() != m_entries.size())
         setEntries(std::move(kept));
     if (selectionChanged)
         emit this->selectionChanged();
