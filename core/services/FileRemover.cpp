@@ -101,6 +101,14 @@ bool removePermanently(const Backend &backend, const QString &path, QString *err
                                      : FileOps::removeRecursively(path, error);
 }
 
+void clearLocks(const Backend &backend, const QString &path)
+{
+    if (backend.clearLocks)
+        backend.clearLocks(path);
+    else
+        FileLocks::clear(path);
+}
+
 // The path rm receives: the item's own name under its folder with every link in the folders
 // above it resolved, so that a linked folder cannot lead the administrator removal outside the
 // applications folder. Absent unless the item lies inside that folder both as written
@@ -170,13 +178,13 @@ std::optional<RemovalError> remove(const QString &standardized, const QString &g
         // Asked for a recoverable removal: the item reaches the Trash or stays where it is.
         if (moveToTrash(backend, plain, &error))
             return std::nullopt;
-        clearLocks(plain);
+        clearLocks(backend, plain);
         if (moveToTrash(backend, plain, &error))
             return std::nullopt;
         return RemovalError::fileSystem(orDefault(error, QStringLiteral("Could not move the item to the Trash: "), plain));
     }
 
-    clearLocks(plain);
+    clearLocks(backend, plain);
     if (removePermanently(backend, plain, &error))
         return std::nullopt;
     if (const std::optional<QString> target = privilegedTarget(plain, backend))
@@ -249,7 +257,11 @@ std::optional<RemovalError> removeEntryAt(int folderFd, const QByteArray &name, 
     struct stat st;
     if (::fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
         return std::nullopt;
-    FileLocks::clearAt(folderFd, name);
+    // Through the open folder; a backend that replaces lock clearing hears of it by the path.
+    if (backend.clearLocks)
+        backend.clearLocks(path);
+    else
+        FileLocks::clearAt(folderFd, name);
     QString error;
     if (backend.removeEntryAt ? backend.removeEntryAt(folderFd, name, path, &error)
                               : FileOps::removeEntryAt(folderFd, name, path, &error))

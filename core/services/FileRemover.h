@@ -92,9 +92,9 @@ private:
 // Synchronous, stateless and thread-safe: callers run it on their own worker thread.
 namespace FileRemover {
 
-// What the removal uses to act on the disk; tests swap parts of it. Empty functions mean the
-// real operations (FileOps::moveToTrash, FileOps::removeRecursively, FileOps::removeEntryAt,
-// Process::run).
+// What the removal uses to act on the disk; tests swap parts of it. Every step that changes the
+// disk goes through it. Empty functions mean the real operations (FileOps::moveToTrash,
+// FileOps::removeRecursively, FileOps::removeEntryAt, FileLocks::clear, Process::run).
 struct Backend {
     QString applicationsFolder = QStringLiteral("/Applications");
     QString pkexecProgram = QStringLiteral("/usr/bin/pkexec");
@@ -102,6 +102,7 @@ struct Backend {
     std::function<bool(const QString &path, QString *error)> moveToTrash;
     std::function<bool(const QString &path, QString *error)> removePermanently;
     std::function<bool(int folderFd, const QByteArray &name, const QString &path, QString *error)> removeEntryAt;
+    std::function<void(const QString &path)> clearLocks;
 };
 
 // The preference that chooses the mode when a caller passes none.

@@ -130,6 +130,7 @@ FileRemover::Backend untouchable()
         ADD_FAILURE() << "deleted: " << path.toStdString();
         return false;
     };
+    backend.clearLocks = [](const QString &path) { ADD_FAILURE() << "cleared the locks of " << path.toStdString(); };
     backend.runner = [](const QString &program, const QStringList &arguments, int) {
         ADD_FAILURE() << "ran " << program.toStdString() << ' ' << arguments.join(u' ').toStdString();
         return ProcessResult{};

@@ -2,6 +2,7 @@
 #include "core/platform/WorkerPool.h"
 #include "tests/support/TempHome.h"
 
+#include <QFile>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <thread>
 #include <functional>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
@@ -55,6 +57,18 @@ TEST(WorkerPoolTest, AnExceptionOfTheCallersShareWaitsForTheWorkersThatStarted)
     EXPECT_TRUE(workerDoneWhenCaught) << "run() ended while a worker still used the caller's state";
 }
 
+// The scheduling state of one of this process's threads, as the kernel reports it ('S': asleep
+// in a wait, 'R': running or ready to run).
+char threadState(pid_t thread)
+{
+    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(thread));
+    if (!stat.open(QIODevice::ReadOnly))
+        return '?';
+    const QByteArray line = stat.readAll();
+    const qsizetype nameEnd = line.lastIndexOf(')');
+    return nameEnd >= 0 && nameEnd + 2 < line.size() ? line.at(nameEnd + 2) : '?';
+}
+
 // A walk whose visitor throws on the calling thread ends, and passes the exception on, once the
 // other walkers have stopped: none of them waits for the entries of the folder that failed.
 class DirectoryWalkerTest : public TempHomeTest {};
@@ -66,9 +80,10 @@ TEST_F(DirectoryWalkerTest, AVisitorExceptionOnTheCallingThreadEndsTheWalk)
     home.writeFile(QStringLiteral("walk/a/one"));
     home.writeFile(QStringLiteral("walk/b/two"));
 
-    // Shared with the walking thread, which a hung walk would leave behind.
+    // Shared with the walking threads, which a hung walk would leave behind.
     struct Shared {
-        std::atomic<bool> otherVisited{false};
+        std::atomic<bool> callerHasFile{false};
+        std::atomic<pid_t> other{0};
         std::promise<bool> thrown;
     };
     auto shared = std::make_shared<Shared>();
@@ -80,13 +95,17 @@ TEST_F(DirectoryWalkerTest, AVisitorExceptionOnTheCallingThreadEndsTheWalk)
             if (entry.st && S_ISDIR(entry.st->st_mode))
                 return DirectoryWalker::Visit::descend;
             if (worker != 0) {
-                shared->otherVisited = true;
+                // Holding its folder until the calling thread has the other one, so that each
+                // walker has one folder whatever the order they start in.
+                while (!shared->callerHasFile)
+                    QThread::yieldCurrentThread();
+                shared->other = pid_t(::gettid());
                 return DirectoryWalker::Visit::skip;
             }
-            // The other walker has had its folder and now waits for this one's.
-            for (int i = 0; i < 5000 && !shared->otherVisited; ++i)
-                QThread::msleep(1);
-            QThread::msleep(50);
+            shared->callerHasFile = true;
+            // The other walker has finished its folder and sleeps, waiting for this one's.
+            while (shared->other == 0 || threadState(shared->other) != 'S')
+                QThread::yieldCurrentThread();
             throw std::runtime_error("visitor failed");
         };
         bool thrown = false;

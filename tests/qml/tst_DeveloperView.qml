@@ -25,6 +25,10 @@ Item {
             DeveloperFixture {}
         }
         Component {
+            id: spyComponent
+            SignalSpy {}
+        }
+        Component {
             id: viewComponent
             DeveloperView {
                 width: root.width
@@ -88,12 +92,16 @@ Item {
             compare(view.viewModel.isCleaning, false)
             compare(view.viewModel.targetCount, 3)
 
+            // Busy from the press until the rescan ends: a small clean-up may be over before the
+            // key press returns, so the spy, not a look right after it, shows that it was busy.
+            const cleaning = createTemporaryObject(spyComponent, testCase,
+                                                   { target: view.viewModel, signalName: "isCleaningChanged" })
             mouseClick(child(view, "selectionAction"))
             tryCompare(sheet, "opened", true)
             keyClick(Qt.Key_Return)
             compare(view.showCleanConfirm, false)
-            verify(view.viewModel.isCleaning)
             tryCompare(view.viewModel, "isCleaning", false, 10000)
+            compare(cleaning.count, 2)
             // The rescan finds only the fresh project, which is not preselected.
             compare(view.viewModel.targetCount, 1)
             compare(view.viewModel.selectedCount, 0)

@@ -23,6 +23,16 @@ Item {
         Component {
             id: viewComponent
             MaintenanceView {
+                required property MaintenanceFixture fixture
+                required property var script
+                // Evaluated while the view is built, before its Component.onCompleted starts the
+                // first listing: every listing of the screen runs on the fixture. (The fixture
+                // is destroyed first at the end of a test.)
+                readonly property bool attached: {
+                    if (fixture)
+                        fixture.attach(viewModel, script)
+                    return fixture !== null
+                }
                 width: root.width
                 height: root.height
             }
@@ -36,9 +46,7 @@ Item {
 
         function openScreen(script) {
             const fixture = createTemporaryObject(fixtureComponent, testCase)
-            const view = createTemporaryObject(viewComponent, root)
-            fixture.attach(view.viewModel, script)
-            return view
+            return createTemporaryObject(viewComponent, root, { fixture: fixture, script: script })
         }
 
         function test_a_row_runs_its_task_and_its_log_opens_and_closes() {
@@ -96,7 +104,11 @@ Item {
         }
 
         function test_ctrl_r_refreshes_the_diagnostics() {
-            const view = openScreen({ snapshots: ["com.example.snapshot.1", "com.example.snapshot.2"] })
+            const view = openScreen({ snapshots: [] })
+            tryCompare(view.viewModel, "isLoadingSnapshots", false)
+            compare(view.viewModel.snapshotLine, "Snapshots in Sync (0 snapshots)")
+            // Two snapshots now: only a new listing shows them.
+            view.fixture.attach(view.viewModel, { snapshots: ["com.example.snapshot.1", "com.example.snapshot.2"] })
             compare(ShortcutDispatcher.dispatchRescan(), "screen")
             tryCompare(view.viewModel, "isLoadingSnapshots", false)
             compare(view.viewModel.snapshotLine, "Can Thin 2 Snapshot(s)")

@@ -547,7 +547,7 @@ TEST_F(DeveloperViewModelTest, TheLatestScanWinsAndTheModelScansUntilItEnds)
     vm.scanTargets();
     ASSERT_EQ(engine.scans.size(), 2);
     engine.finishScan(0, {target("Old", 99)}); // superseded: changes nothing
-    waitUntil([] { return false; }, 50);
+    ASSERT_TRUE(waitUntilDelivered(engine.scans[0]->future()));
     EXPECT_TRUE(vm.isScanning());
     EXPECT_EQ(vm.targetCount(), 0);
     engine.finishScan(1, {target("New", 10)});
@@ -585,7 +585,7 @@ TEST_F(DeveloperViewModelTest, TheToolWarningFollowsTheLatestCheck)
     engine.finishTools(2, {"cargo"});
     ASSERT_TRUE(waitUntil([&] { return vm.activeBuildTools() == QStringList{"cargo"}; }));
     engine.finishTools(1, {"Xcode", "node"});
-    waitUntil([] { return false; }, 50);
+    ASSERT_TRUE(waitUntilDelivered(engine.toolChecks[1]->future()));
     EXPECT_EQ(vm.activeBuildTools(), QStringList{"cargo"});
     EXPECT_FALSE(vm.offersQuitXcode());
 

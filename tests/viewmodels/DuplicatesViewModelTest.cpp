@@ -241,6 +241,40 @@ TEST(DuplicateMarks, TheCopyAGroupKeepsCanNeverBeMarked)
     EXPECT_EQ(marks.markedFiles(g).size(), 1);
 }
 
+// A group listed again without its kept copy (it vanished from the disk) holds only marked
+// copies: a move still leaves one of them, the one the group's rule ranks first now, or the
+// first listed under manual selection.
+TEST(DuplicateMarks, AMoveNeverTakesEveryCopyOfAGroup)
+{
+    const FileItem old = file("/h/old", 10, 1), mid = file("/h/mid", 10, 2), newest = file("/h/new", 10, 3);
+    const DuplicateGroup whole = group({old, mid, newest});
+    struct Case {
+        const char *name;
+        Keep applied;     // the rule that marked the copies
+        Keep now;         // the rule in force when the move is asked for
+        QList<FileItem> listed;
+        QStringList moved;
+    };
+    const Case cases[] = {
+        {"newest kept, then gone", Keep::keepNewest, Keep::keepNewest, {old, mid}, {"old"}},
+        {"oldest kept, then gone", Keep::keepOldest, Keep::keepOldest, {newest, mid}, {"new"}},
+        {"first kept, then gone", Keep::keepFirst, Keep::keepFirst, {newest, mid}, {"mid"}},
+        {"manual keeps the first listed", Keep::keepNewest, Keep::manual, {mid, old}, {"old"}},
+        {"a lone marked copy stays", Keep::keepNewest, Keep::keepNewest, {mid}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DuplicateMarks marks;
+        marks.applyToAll({whole}, c.applied);
+        marks.setStrategy({whole}, c.now);
+        DuplicateGroup listed = whole;
+        listed.files = c.listed;
+        for (const FileItem &f : c.listed)
+            ASSERT_TRUE(marks.isMarked(f.id)) << f.name().toStdString();
+        EXPECT_EQ(fileNames(marks.markedFiles(listed)), c.moved);
+    }
+}
+
 // ---- Moves to the Trash
 
 class DuplicateMovesTest : public TempHomeTest

@@ -398,7 +398,7 @@ TEST_F(TrashViewModelTest, TheLatestListingWinsAndTheModelLoadsUntilItEnds)
     held.finishListing(2, {entry("/t/latest", 1)});
     ASSERT_TRUE(waitUntil([&] { return !vm.isLoading(); }));
     held.finishListing(1, {entry("/t/stale", 1)});
-    waitUntil([] { return false; }, 50);
+    ASSERT_TRUE(waitUntilDelivered(held.listings[1]->future()));
     EXPECT_EQ(rowNames(), (QStringList{"latest"}));
     EXPECT_EQ(vm.contentState(), TrashViewModel::ContentState::List);
 }
