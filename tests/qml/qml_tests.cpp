@@ -1,13 +1,19 @@
-// Qt Quick Test runner: the compiled-in QML modules are importable, and HOME points at a
-// temporary folder so no view test can touch the user's files.
+// Qt Quick Test runner: the compiled-in QML modules are importable, HOME points at a
+// temporary folder so no view test can touch the user's files, and a QML or JavaScript warning
+// (a TypeError, a failed assignment, a binding loop) fails the test function it happens in, as
+// it fails a render; one outside every test function fails the run. TestCase.ignoreWarning
+// does not excuse one: the screens under test must not warn.
 #include "core/services/Preferences.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QQmlEngine>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
+
+#include <cstdio>
 
 #include "tests/shots/fixtures/AppUninstallerFixture.h"
 #include "tests/shots/fixtures/CacheFixture.h"
@@ -26,6 +32,26 @@
 Q_IMPORT_QML_PLUGIN(TallowbrackenPlugin)
 Q_IMPORT_QML_PLUGIN(Tallowbracken_ViewModelsPlugin)
 
+namespace {
+
+bool warnedOutsideTests = false;
+
+void failOnWarnings(const QList<QQmlError> &warnings)
+{
+    for (const QQmlError &warning : warnings) {
+        const QByteArray text = warning.toString().toLocal8Bit();
+        if (QTest::currentTestFunction()) {
+            const QByteArray file = warning.url().toString().toLocal8Bit();
+            QTest::qFail(("QML warning: " + text).constData(), file.constData(), warning.line());
+        } else {
+            warnedOutsideTests = true;
+            std::fprintf(stderr, "FAIL!  : QML warning outside a test function: %s\n", text.constData());
+        }
+    }
+}
+
+} // namespace
+
 class Setup : public QObject
 {
     Q_OBJECT
@@ -37,6 +63,10 @@ public:
         qputenv("XDG_CONFIG_HOME", home + "/.config");
         qputenv("XDG_DATA_HOME", home + "/.local/share");
         qputenv("XDG_CACHE_HOME", home + "/.cache");
+        qputenv("XDG_RUNTIME_DIR", home + "/.runtime");
+        QDir().mkpath(m_home.filePath(QStringLiteral(".runtime")));
+        QFile::setPermissions(m_home.filePath(QStringLiteral(".runtime")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("TALLOWBRACKEN_REDUCE_MOTION", "0");
         AppUninstallerFixture::registerType();
         CacheFixture::registerType();
@@ -63,6 +93,7 @@ public slots:
     {
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         IconImageProvider::install(engine);
+        QObject::connect(engine, &QQmlEngine::warnings, engine, failOnWarnings);
     }
 
 private:
@@ -72,6 +103,13 @@ private:
     ScopedWorkspace m_installedWorkspace{m_workspace};
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(tallowbracken_qml, Setup)
+// QUICK_TEST_MAIN_WITH_SETUP, and a warning outside the test functions fails the run.
+int main(int argc, char **argv)
+{
+    QTEST_SET_MAIN_SOURCE_PATH
+    Setup setup;
+    const int failures = quick_test_main_with_setup(argc, argv, "tallowbracken_qml", nullptr, &setup);
+    return failures != 0 ? failures : (warnedOutsideTests ? 1 : 0);
+}
 
 #include "qml_tests.moc"

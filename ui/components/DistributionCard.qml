@@ -220,7 +220,10 @@ Item {
         readonly property bool active: card.activeSliceId === modelData.id
         readonly property color tint: Theme.named(modelData.colorName)
         objectName: "legend_" + modelData.id
-        readonly property real fullWidth: legendRow.implicitWidth + (legend.compact ? legendSize.implicitWidth + legendRow.spacing : 0) + 16
+        // With the byte figure, whether it shows or not: read from the parts' own sizes, so that
+        // the width does not follow the compact state it decides.
+        readonly property real fullWidth: legendDot.width + legendName.implicitWidth + legendSize.implicitWidth
+                                          + 2 * legendRow.spacing + 16
         implicitWidth: legendRow.implicitWidth + 16
         implicitHeight: legendRow.implicitHeight + 8
 
@@ -237,11 +240,13 @@ Item {
             anchors.centerIn: parent
             spacing: 5
             Rectangle {
+                id: legendDot
                 anchors.verticalCenter: parent.verticalCenter
                 width: 7; height: 7; radius: 3.5
                 color: entry.tint
             }
             DesignText {
+                id: legendName
                 anchors.verticalCenter: parent.verticalCenter
                 text: entry.modelData.id
                 font.pixelSize: Typography.caption2
