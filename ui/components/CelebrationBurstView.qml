@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Tallowbracken
 
 // A burst of 24 dots and four-pointed stars that fly out from the centre, sink and fade over
@@ -62,7 +61,6 @@ Item {
                 required property int index
                 readonly property var point: root.frame.points.length > index ? root.frame.points[index] : ({ x: -100, y: -100 })
                 readonly property real size: modelData.size
-                readonly property real starInner: 0.3 * modelData.size
                 readonly property color tint: Theme.burstColors[modelData.colorIndex]
 
                 x: point.x
@@ -78,22 +76,13 @@ Item {
                     color: particle.tint
                 }
 
-                Shape {
+                PaintedStar {
                     visible: particle.modelData.star
-                    ShapePath {
-                        strokeWidth: -1
-                        fillColor: particle.tint
-                        fillRule: ShapePath.WindingFill
-                        startX: 0; startY: -particle.size
-                        PathLine { x: particle.starInner; y: -particle.starInner }
-                        PathLine { x: particle.size; y: 0 }
-                        PathLine { x: particle.starInner; y: particle.starInner }
-                        PathLine { x: 0; y: particle.size }
-                        PathLine { x: -particle.starInner; y: particle.starInner }
-                        PathLine { x: -particle.size; y: 0 }
-                        PathLine { x: -particle.starInner; y: -particle.starInner }
-                        PathLine { x: 0; y: -particle.size }
-                    }
+                    x: -particle.size
+                    y: -particle.size
+                    width: 2 * particle.size
+                    height: 2 * particle.size
+                    color: particle.tint
                 }
             }
         }

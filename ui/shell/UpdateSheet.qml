@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import QtQuick.Shapes
 import Tallowbracken
 import Tallowbracken.ViewModels
 
@@ -80,20 +79,22 @@ ShellSheet {
                 Layout.fillWidth: true
                 spacing: 16
 
-                Shape {
+                Item {
                     Layout.alignment: Qt.AlignHCenter
                     Layout.preferredWidth: 72
                     Layout.preferredHeight: 72
-                    layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
-                    layer.samples: 4
-                    ShapePath {
-                        strokeColor: "transparent"
-                        fillGradient: LinearGradient {
-                            x1: 0; y1: 0; x2: 72; y2: 72
-                            GradientStop { position: 0; color: Theme.alpha(Theme.accent, 0.2) }
-                            GradientStop { position: 1; color: Theme.alpha(Theme.accent, 0.05) }
+                    // A disc shaded from its top-left corner to its bottom-right one (0.2 to 0.05 of
+                    // the accent): a top-to-bottom gradient turned an eighth of a turn anticlockwise,
+                    // whose ends are the shades the corner-to-corner one has at the disc's edge.
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: width / 2
+                        rotation: -45
+                        antialiasing: true
+                        gradient: Gradient {
+                            GradientStop { position: 0; color: Theme.alpha(Theme.accent, 0.178) }
+                            GradientStop { position: 1; color: Theme.alpha(Theme.accent, 0.072) }
                         }
-                        PathAngleArc { centerX: 36; centerY: 36; radiusX: 36; radiusY: 36; startAngle: 0; sweepAngle: 360 }
                     }
                     SymbolImage {
                         anchors.centerIn: parent
