@@ -20,6 +20,8 @@
 #include <QDeadlineTimer>
 #include <QThread>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <utime.h>
@@ -360,6 +362,49 @@ TEST_F(CacheEngineTest, ScansSkipExcludedRootsAndEntries)
 }
 
 // --- cleaning ----------------------------------------------------------------------------
+
+// A scan cancelled while it measures gives no result and starts no further measurement; the
+// engine serves the next scan in full. Every measurement waits until the scan is cancelled, so
+// only those already running when it is (one per walker) take place.
+TEST_F(CacheEngineTest, AScanCancelledWhileItMeasuresStopsThereAndTheNextScanRunsInFull)
+{
+    const int folders = measurementPool()->maxThreadCount() + 10;
+    for (int i = 0; i < folders; ++i)
+        home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app%1/blob").arg(i), 4096);
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool measuring = false;
+    bool cancelled = false;
+    std::atomic<int> measured{0};
+    CacheEngine engine(home.path(), {}, [&](const QString &, std::stop_token) -> qint64 {
+        ++measured;
+        std::unique_lock lock(mutex);
+        measuring = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return cancelled; });
+        return 4096;
+    });
+    QFuture<QList<CacheCategory>> scan = engine.scan();
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return measuring; });
+    }
+    scan.cancel();
+    {
+        std::lock_guard lock(mutex);
+        cancelled = true;
+    }
+    changed.notify_all();
+    scan.waitForFinished();
+    EXPECT_TRUE(scan.isCanceled());
+    EXPECT_EQ(scan.resultCount(), 0);
+    EXPECT_LT(measured.load(), folders) << "the cancelled scan went on measuring";
+
+    const QList<CacheCategory> next = scanOf(engine);
+    EXPECT_EQ(std::count_if(next.cbegin(), next.cend(),
+                            [](const CacheCategory &c) { return c.path.contains(QLatin1String("/com.example.app")); }),
+              folders);
+}
 
 TEST_F(CacheEngineTest, CleanEmptiesFoldersAndCountsOnlyWhatItRemoved)
 {

@@ -13,6 +13,8 @@
 #include <QProcess>
 #include <QSet>
 #include <gtest/gtest.h>
+
+#include <atomic>
 #include <sys/stat.h>
 #include <fcntl.h>
 #include <mutex>
@@ -157,6 +159,21 @@ TEST_F(DeveloperCleanEngineTest, EveryCatalogueLocationBecomesATargetLargestFirs
         ids.insert(t.id);
     }
     EXPECT_EQ(ids.size(), qsizetype(std::size(expectedCatalogue)));
+}
+
+// A scan cancelled while it runs measures no location after that. Here the cancellation comes
+// as the first location is taken: exactly that one is listed, whichever walker took it, and the
+// engine's next scan lists every location again.
+TEST_F(DeveloperCleanEngineTest, AScanCancelledWhileItRunsMeasuresNoFurtherLocation)
+{
+    for (size_t i = 0; i < std::size(expectedCatalogue); ++i)
+        home.writeSizedFile(QString::fromUtf8(expectedCatalogue[i].path) + QStringLiteral("/blob"), 8192);
+    DeveloperCleanEngine engine(home.path(), nothingRuns());
+    std::atomic<int> asked{0};
+    const QList<DeveloperTarget> targets = engine.scanBlocking([&asked] { return asked.fetch_add(1) > 0; });
+    ASSERT_EQ(targets.size(), 1);
+    EXPECT_EQ(asked.load(), int(std::size(expectedCatalogue))) << "every location asks before it is measured";
+    EXPECT_EQ(scanOf(engine).size(), qsizetype(std::size(expectedCatalogue)));
 }
 
 TEST_F(DeveloperCleanEngineTest, NothingThereMeansNoTargets)

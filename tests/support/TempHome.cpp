@@ -1,11 +1,16 @@
 #include "tests/support/TempHome.h"
 
+#include "core/platform/FileNames.h"
 #include "core/services/Preferences.h"
 #include "tests/support/HomeEnvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <fcntl.h>
+#include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
@@ -50,6 +55,21 @@ QString TempHome::writeFile(const QString &relative, const QByteArray &contents)
     if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
         throw std::runtime_error("cannot write fixture file");
     return p;
+}
+
+QString TempHome::writeFileNamedBytes(const QString &relativeFolder, const QByteArray &name, const QByteArray &contents,
+                                      qint64 size) const
+{
+    const QString folder = makeDir(relativeFolder);
+    const QByteArray path = FileNames::encode(folder) + '/' + name;
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const bool written = fd >= 0 && ::write(fd, contents.constData(), contents.size()) == contents.size()
+                         && (size <= contents.size() || ::ftruncate(fd, size) == 0);
+    if (fd >= 0)
+        ::close(fd);
+    if (!written)
+        throw std::runtime_error("cannot write fixture file");
+    return FileNames::decode(path);
 }
 
 QString TempHome::writeSizedFile(const QString &relative, qint64 size, char fill) const

@@ -22,6 +22,11 @@ public:
     QString writeFile(const QString &relative, const QByteArray &contents = {}) const;
     // Writes a file of `size` bytes of a repeated pattern.
     QString writeSizedFile(const QString &relative, qint64 size, char fill = 'x') const;
+    // Writes a file named by raw bytes, which need not be UTF-8 ("caf\xE9.iso"), in the folder
+    // `relativeFolder` (created): `contents`, then a hole up to `size` bytes where that is larger.
+    // Returns its path as the program carries it (FileNames::decode).
+    QString writeFileNamedBytes(const QString &relativeFolder, const QByteArray &name, const QByteArray &contents,
+                                qint64 size = 0) const;
 
 private:
     QTemporaryDir m_dir;

@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace LargeFiles;
 using Kind = FileItem::Kind;
 
@@ -494,6 +496,30 @@ TEST_F(LargeFilesViewModelTest, AStandardFolderThatIsTheHomeFolderItselfIsNotWal
                    "XDG_DESKTOP_DIR=\"$HOME/\"\nXDG_DOWNLOAD_DIR=\"$HOME/Incoming\"\n");
     const QStringList roots = LargeFilesViewModel::standardRoots();
     EXPECT_EQ(roots, (QStringList{home.filePath("Incoming"), home.filePath("Documents"), home.filePath("Pictures")}));
+}
+
+// A name that is not UTF-8 is listed, moved and recorded under its own bytes.
+TEST_F(LargeFilesViewModelTest, AFileWhoseNameIsNotUtf8IsListedAndMovedToTheTrashUnderItsOwnBytes)
+{
+    const QString path = home.writeFileNamedBytes(QStringLiteral("Downloads"), "caf\xE9.iso", {}, 60'000'000);
+    LargeFilesViewModel real;
+    real.setScanRoots({home.filePath(QStringLiteral("Downloads"))});
+    real.scanLargeFiles();
+    ASSERT_TRUE(waitUntil([&] { return !real.isScanning(); }));
+    ASSERT_EQ(real.allFiles().size(), 1);
+    const FileItem listed = real.allFiles().first().item;
+    EXPECT_EQ(FileNames::encode(listed.path()), FileNames::encode(path));
+
+    QSignalSpy finished(&real, &LargeFilesViewModel::trashFinished);
+    real.toggleSelection(listed.id);
+    real.trashSelectedFiles();
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+    EXPECT_EQ(finished.at(0).at(0).toLongLong(), 60'000'000);
+    EXPECT_TRUE(real.allFiles().isEmpty());
+    const QByteArray trashFiles = FileNames::encode(FreedesktopTrash::filesFolder(FreedesktopTrash::homeTrashPath()));
+    struct stat st {};
+    EXPECT_NE(::lstat(FileNames::encode(path).constData(), &st), 0) << "still in its folder";
+    EXPECT_EQ(::lstat((trashFiles + "/caf\xE9.iso").constData(), &st), 0) << "not in the Trash under its own name";
 }
 
 TEST_F(LargeFilesViewModelTest, MovingToTheTrashGoesThroughTheSafetyLayerAndReportsEachFailure)

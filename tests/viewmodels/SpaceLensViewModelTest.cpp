@@ -1,3 +1,5 @@
+#include "core/engines/SpaceLensEngine.h"
+#include "core/platform/FileNames.h"
 #include "viewmodels/spacelens/SpaceLensCollector.h"
 #include "viewmodels/spacelens/SpaceLensLocations.h"
 #include "viewmodels/spacelens/SpaceLensSkeletonRings.h"
@@ -13,7 +15,10 @@
 #include <QPromise>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
+
+#include <sys/stat.h>
 
 using SpaceLensTrees::file;
 using SpaceLensTrees::folder;
@@ -696,6 +701,31 @@ TEST_F(SpaceLensViewModelTest, MovingNodesAsksTheDeletionLayerFirstAndCountsOnly
     EXPECT_EQ(real.movedCount, 1);
     EXPECT_FALSE(QFileInfo::exists(kept));
     EXPECT_TRUE(QFileInfo::exists(home.filePath(QStringLiteral(".local/share/Trash/files/old.iso"))));
+}
+
+// A name that is not UTF-8 comes out of the walk under its own bytes and goes to the Trash so.
+TEST_F(SpaceLensViewModelTest, AFileWhoseNameIsNotUtf8IsMeasuredAndMovedToTheTrashUnderItsOwnBytes)
+{
+    const QString path = home.writeFileNamedBytes(QStringLiteral("Projects"), "caf\xE9.bin", QByteArray(8192, 'x'));
+    home.writeSizedFile(QStringLiteral("Projects/caf\xC3\xA9.bin"), 4096); // the UTF-8 name, kept
+    SpaceLensEngine engine;
+    QFuture<SpaceLensNode> scan = engine.scan(home.filePath(QStringLiteral("Projects")), 2);
+    scan.waitForFinished();
+    ASSERT_EQ(scan.resultCount(), 1);
+    const QList<SpaceLensNode> children = scan.result().children;
+    const auto found = std::find_if(children.cbegin(), children.cend(), [&](const SpaceLensNode &node) {
+        return FileNames::encode(node.path) == FileNames::encode(path);
+    });
+    ASSERT_NE(found, children.cend()) << "the walk lost the name's bytes";
+
+    const CollectorTrashResult moved = SpaceLensTrash::moveNodes({*found});
+    EXPECT_EQ(moved.movedCount, 1);
+    EXPECT_TRUE(moved.failures.isEmpty());
+    const QByteArray trashFiles = FileNames::encode(home.filePath(QStringLiteral(".local/share/Trash/files")));
+    struct stat st {};
+    EXPECT_NE(::lstat(FileNames::encode(path).constData(), &st), 0) << "still in its folder";
+    EXPECT_EQ(::lstat((trashFiles + "/caf\xE9.bin").constData(), &st), 0) << "not in the Trash under its own name";
+    EXPECT_TRUE(QFileInfo::exists(home.filePath(QStringLiteral("Projects/caf\xC3\xA9.bin"))));
 }
 
 // ---- The scanning placeholder's rings
