@@ -24,8 +24,9 @@
 #include "core/platform/FileInfo.h"
 #include "core/platform/FileNames.h"
 #include "core/platform/FileOps.h"
-#include "core/services/FileMeasurement.h"
 #include "core/services/ByteFormatter.h"
+#include "core/services/CleanRemoval.h"
+#include "core/services/FileMeasurement.h"
 
 #include <QDir>
 #include <QFile>
@@ -175,7 +176,8 @@ const QSet<QString> &reportExtensions()
 QStringList sortedEntryNames(const QString &folder)
 {
     QStringList names;
-    for (const FileMeasurement::DirectoryEntry &entry : FileMeasurement::directoryEntries(folder).value_or(QList<FileMeasurement::DirectoryEntry>{}))
+    for (const FileMeasurement::DirectoryEntry &entry :
+         FileMeasurement::directoryEntries(folder, /*followLink=*/false).value_or(QList<FileMeasurement::DirectoryEntry>{}))
         names.append(entry.name);
     std::sort(names.begin(), names.end());
     return names;
@@ -215,7 +217,9 @@ MaintenanceEngine::MaintenanceEngine(const QString &homePath, ProcessRunner runn
     , m_runner(std::move(runner))
     , m_meminfoPath(meminfoPath)
     , m_system(std::move(system))
-    , m_remover([](const QString &path, QString *error) { return FileOps::removeRecursively(path, error); })
+    , m_remover([remove = CleanRemoval::removerBeneath({homePath})](const QString &path, QString *error) {
+        return remove(path, error, nullptr);
+    })
 {
 }
 
@@ -548,8 +552,23 @@ MaintenanceEngine::TaskResult MaintenanceEngine::runCleanDiagnostics() const
     qint64 count = 0;
     qint64 total = 0;
     QStringList failed;
-    // A missing or unreadable folder lists nothing.
-    for (const QString &name : sortedEntryNames(folder)) {
+    // Only a real folder reached from the home folder through real folders is purged: a link on
+    // the way would lead the purge elsewhere. Each report is then removed through the same walk,
+    // so a folder swapped for a link meanwhile fails the removal instead of being followed.
+    const int folderFd = FileOps::openFolderBeneath(m_homePath, folder);
+    const int openError = errno;
+    if (folderFd >= 0) {
+        ::close(folderFd);
+    } else if (openError == ENOTDIR || openError == ELOOP) {
+        const std::optional<FileStat> stat = FileInfo::stat(folder);
+        if (stat && (stat->isDirectory || stat->isSymlink)) {
+            log << QStringLiteral("  \u26A0 ") + folder + QStringLiteral(" is not a folder; left alone.");
+            return failedResult(QStringLiteral("clean_diagnostics"), log, 1);
+        }
+    }
+    // A missing or unreadable folder, or a file in its place, lists nothing.
+    const QStringList names = folderFd >= 0 ? sortedEntryNames(folder) : QStringList();
+    for (const QString &name : names) {
         if (!reportExtensions().contains(lowerExtension(name)))
             continue;
         const QString path = FileMeasurement::childPath(folder, name);

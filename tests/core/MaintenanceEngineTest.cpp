@@ -1016,6 +1016,43 @@ INSTANTIATE_TEST_SUITE_P(Folders, DiagnosticsFindNothing, ::testing::Bool(), [](
     return std::string(info.param ? "FileInPlaceOfTheFolder" : "NoFolder");
 });
 
+// A link anywhere from the home folder down to the reports folder leads elsewhere: the reports
+// there are left alone, the link too, and the task says it did not run.
+class DiagnosticsBehindALink : public MaintenanceEngineTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(DiagnosticsBehindALink, LeaveTheLinkedFolderAloneAndFail)
+{
+    const QString linked = QString::fromUtf8(GetParam());
+    const QString reports = QStringLiteral("Library/Logs/DiagnosticReports");
+    // The same tree, built elsewhere, and reached through the link.
+    const QString elsewhere = QStringLiteral("Elsewhere/") + reports;
+    const QString report = home.writeFile(elsewhere + QStringLiteral("/App.ips"), "report");
+    const QString crash = home.writeFile(elsewhere + QStringLiteral("/Tool.crash"), "crash");
+    const QString linkTarget = home.filePath(QStringLiteral("Elsewhere/") + linked);
+    const QString link = home.filePath(linked);
+    QDir().mkpath(QFileInfo(link).absolutePath());
+    ASSERT_TRUE(QFile::link(linkTarget, link));
+    ASSERT_TRUE(QFile::exists(home.filePath(reports + QStringLiteral("/App.ips"))));
+
+    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath, system);
+    const MaintenanceEngine::TaskResult result = run(engine, QStringLiteral("clean_diagnostics"));
+
+    EXPECT_TRUE(QFile::exists(report));
+    EXPECT_TRUE(QFile::exists(crash));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_FALSE(result.isSuccess);
+    EXPECT_FALSE(result.bytesReclaimed.has_value());
+    EXPECT_TRUE(result.detailedLogs.contains(QStringLiteral("  \u26A0 ") + home.filePath(reports)
+                                             + QStringLiteral(" is not a folder; left alone.")))
+        << result.detailedLogs.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, DiagnosticsBehindALink,
+                         ::testing::Values("Library/Logs/DiagnosticReports", "Library/Logs", "Library"),
+                         [](const auto &info) {
+                             return QString::fromUtf8(info.param).replace(u'/', u'_').toStdString();
+                         });
+
 // --- One task at a time --------------------------------------------------------------------
 
 TEST_F(MaintenanceEngineTest, TasksAndListingsNeverOverlap)
