@@ -101,15 +101,31 @@ std::optional<QString> contentType(const QString &path, bool isDirectory)
 
 namespace FileInfo {
 
+int openRegularFile(const QString &path, struct ::stat *status)
+{
+    // O_NONBLOCK: opening a FIFO must not hang the reader. Reads of a regular file ignore it.
+    const int fd = ::open(FileNames::encode(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    struct stat local;
+    struct stat *st = status ? status : &local;
+    if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
+        const int saved = errno;
+        ::close(fd);
+        errno = S_ISREG(st->st_mode) ? saved : EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
 std::optional<QByteArray> readSmallRegularFile(const QString &path, qint64 maxBytes)
 {
-    // O_NONBLOCK: opening a FIFO must not hang the reader.
-    const int fd = ::open(FileNames::encode(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    struct stat st;
+    const int fd = openRegularFile(path, &st);
     if (fd < 0)
         return std::nullopt;
     QByteArray data;
-    struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= maxBytes;
+    bool ok = st.st_size <= maxBytes;
     while (ok) {
         char buffer[16384];
         const ssize_t n = ::read(fd, buffer, sizeof buffer);

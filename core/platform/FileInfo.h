@@ -7,6 +7,8 @@
 #include <optional>
 #include <sys/types.h>
 
+struct stat;
+
 // Per-entry file information from one lstat (links are never followed), the package test
 // and the content type. Safe to call from any thread.
 struct FileStat {
@@ -42,8 +44,13 @@ std::optional<QString> contentType(const QString &path, bool isDirectory);
 
 QDateTime fromTimespec(const struct timespec &ts);
 
-// The contents of a regular file of at most `maxBytes` (links on the way are followed); absent
-// for anything else or anything larger. A FIFO or device put in its place is never read from.
+// Opens a regular file for reading (links on the way are followed), never waiting on anything
+// else: a FIFO or device put in its place is opened without blocking, then refused. A descriptor
+// the caller closes, or -1; `status`, when given, receives the file's status.
+int openRegularFile(const QString &path, struct ::stat *status = nullptr);
+
+// The contents of a regular file of at most `maxBytes` (opened as openRegularFile opens it);
+// absent for anything else or anything larger.
 std::optional<QByteArray> readSmallRegularFile(const QString &path, qint64 maxBytes);
 
 } // namespace FileInfo

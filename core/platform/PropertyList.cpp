@@ -1,6 +1,7 @@
 #include "core/platform/PropertyList.h"
 
-#include <QFile>
+#include "core/platform/FileInfo.h"
+
 #include <QTimeZone>
 #include <QXmlStreamReader>
 #include <cstdlib>
@@ -274,14 +275,9 @@ QVariant parse(const QByteArray &bytes)
 
 QVariant readFile(const QString &path, qint64 maxBytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maxBytes)
-        return {};
-    // Read no more than the cap even if the file grows after the size was taken.
-    const QByteArray bytes = file.read(maxBytes + 1);
-    if (bytes.size() > maxBytes)
-        return {};
-    return parse(bytes);
+    // Only a regular file is read: a FIFO in a bundle must not hang the scan that reads it.
+    const std::optional<QByteArray> bytes = FileInfo::readSmallRegularFile(path, maxBytes);
+    return bytes ? parse(*bytes) : QVariant();
 }
 
 QVariantMap bundleInfo(const QString &bundlePath)

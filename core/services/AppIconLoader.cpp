@@ -9,11 +9,14 @@
 
 #include <QCache>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QMutex>
 #include <QPainter>
 
 #include <cmath>
+#include <unistd.h>
 
 namespace AppIconLoader {
 namespace {
@@ -76,7 +79,17 @@ QImage readImage(const QString &file)
 {
     if (file.isEmpty())
         return {};
-    QImageReader reader(file);
+    // Only a regular file is read: a FIFO in a bundle or a theme must not hang the reader.
+    const int fd = FileInfo::openRegularFile(file);
+    if (fd < 0)
+        return {};
+    QFile device;
+    if (!device.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {};
+    }
+    // The format is told by the contents (icon files are often named for another format).
+    QImageReader reader(&device);
     reader.setAutoTransform(true);
     // A drawing has no pixels of its own: render it large enough for the biggest icon drawn.
     if (reader.format() == "svg" && reader.size().isValid())
