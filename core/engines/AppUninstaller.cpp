@@ -7,6 +7,7 @@
 #include "core/platform/KeyFile.h"
 #include "core/platform/PropertyList.h"
 #include "core/services/AppIconLoader.h"
+#include "core/services/CleanRemoval.h"
 #include "core/services/FileMeasurement.h"
 
 #include <QCoreApplication>
@@ -85,6 +86,39 @@ bool containsComponentRun(const QString &stem, const QStringList &components, Qt
 
 // Names shorter than this match nothing: "Go" or "a" are inside too many other names.
 constexpr qsizetype kShortestMatchedName = 3;
+
+// Top-level components that reverse-DNS names start with: the generic domains and the common
+// country codes, compared ignoring case.
+bool isTopLevelComponent(const QString &component)
+{
+    static const QSet<QString> components{
+        QStringLiteral("com"), QStringLiteral("org"), QStringLiteral("net"), QStringLiteral("edu"), QStringLiteral("gov"),
+        QStringLiteral("mil"), QStringLiteral("int"), QStringLiteral("io"),  QStringLiteral("app"), QStringLiteral("dev"),
+        QStringLiteral("info"), QStringLiteral("biz"), QStringLiteral("me"), QStringLiteral("tv"), QStringLiteral("cc"),
+        QStringLiteral("co"),  QStringLiteral("ai"),  QStringLiteral("xyz"), QStringLiteral("eu"), QStringLiteral("us"),
+        QStringLiteral("uk"),  QStringLiteral("de"),  QStringLiteral("fr"),  QStringLiteral("nl"), QStringLiteral("be"),
+        QStringLiteral("ch"),  QStringLiteral("at"),  QStringLiteral("it"),  QStringLiteral("es"), QStringLiteral("pt"),
+        QStringLiteral("se"),  QStringLiteral("no"),  QStringLiteral("dk"),  QStringLiteral("fi"), QStringLiteral("pl"),
+        QStringLiteral("cz"),  QStringLiteral("ru"),  QStringLiteral("ua"),  QStringLiteral("jp"), QStringLiteral("cn"),
+        QStringLiteral("kr"),  QStringLiteral("tw"),  QStringLiteral("hk"),  QStringLiteral("in"), QStringLiteral("au"),
+        QStringLiteral("nz"),  QStringLiteral("ca"),  QStringLiteral("br"),  QStringLiteral("mx"), QStringLiteral("ar"),
+        QStringLiteral("za"),  QStringLiteral("il"),  QStringLiteral("ie"),  QStringLiteral("is"), QStringLiteral("ly"),
+        QStringLiteral("sh"),  QStringLiteral("so"),  QStringLiteral("to"),  QStringLiteral("fm"), QStringLiteral("gg"),
+    };
+    return components.contains(component.toLower());
+}
+
+// The part of a stem (without "group.") that an application's name is looked for in. A
+// reverse-DNS name ("com.google.keystone.agent") names its vendor in its first two components,
+// which no single application of the vendor owns: only the components after them count. Other
+// stems count whole.
+QString namedPart(const QString &stem)
+{
+    const QStringList components = stem.split(u'.');
+    if (components.size() < 2 || !isTopLevelComponent(components.first()))
+        return stem;
+    return components.mid(2).join(u'.');
+}
 
 // The part of a leftover's name that a name is looked for in: without a leading "group.", the
 // prefix every group container may carry.
@@ -168,6 +202,18 @@ AppUninstaller::AppUninstaller(QString homePath, std::optional<QStringList> appl
 {
     if (!m_applicationFolders.isEmpty())
         m_removal.applicationsFolder = m_applicationFolders.first();
+    // Permanent removals walk to each item from the deepest trusted folder that holds it, never
+    // through a link: a Library folder swapped for a link after the scan leads nowhere. The XDG
+    // folders may be set elsewhere and are trusted as named, as are the applications folders and
+    // the machine's launch agents.
+    if (!m_removal.removePermanently) {
+        using X = Paths::XdgBase;
+        const CleanRemoval::RemoveFunction remove = CleanRemoval::removerBeneath(
+            QStringList{m_home, Paths::xdgBaseFolder(X::config, m_home), Paths::xdgBaseFolder(X::cache, m_home),
+                        Paths::xdgBaseFolder(X::data, m_home), m_options.systemLaunchAgentsFolder}
+            + m_applicationFolders);
+        m_removal.removePermanently = [remove](const QString &path, QString *error) { return remove(path, error, nullptr); };
+    }
 }
 
 AppUninstaller::~AppUninstaller() { m_queue.waitForDone(); }
@@ -601,13 +647,15 @@ QList<InstalledApp::AssociatedPath> AppUninstaller::findAssociatedPaths(const QS
     // name as a whole token, both looked for in the stem (a launch agent's name without ".plist").
     // Case is ignored for launch agents and respected for group containers.
     const QStringList idComponents = usableID ? identifierComponents(bundleID) : QStringList();
-    const QString matchedName = usableName && name.size() >= kShortestMatchedName ? name : QString();
+    // A name that is a top-level component ("Com") would claim every vendor's files.
+    const QString matchedName =
+        usableName && name.size() >= kShortestMatchedName && !isTopLevelComponent(name) ? name : QString();
     const auto matches = [&](const QString &stem, Qt::CaseSensitivity cs) {
         if (containsComponentRun(stem, idComponents, cs))
             return true;
         if (matchedName.isEmpty())
             return false;
-        const QString part = withoutGroupPrefix(stem);
+        const QString part = namedPart(withoutGroupPrefix(stem));
         return cs == Qt::CaseSensitive ? containsToken(part, matchedName)
                                        : containsToken(part.toLower(), matchedName.toLower());
     };

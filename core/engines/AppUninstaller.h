@@ -109,7 +109,9 @@ struct AppUninstallerOptions {
 // meant for. Launch agents and group containers match an identifier of at least two components
 // only as a whole run of dot-separated components of their stem ("TEAMID.com.example.tool" and
 // "com.example.tool.agent.plist" for com.example.tool, never "com.example.toolbox"), and a name
-// of at least three characters only as a whole token of the stem without a leading "group.".
+// of at least three characters only as a whole token of the stem without a leading "group.";
+// in a reverse-DNS stem only the components after the vendor's first two count, and a name that
+// is a top-level component ("com", "org", "io"…) matches nothing.
 class AppUninstaller
 {
 public:

@@ -4,6 +4,7 @@
 #include "core/services/Preferences.h"
 #include "tests/support/FlatpakFixture.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,6 +15,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using Kind = InstalledApp::AssociatedPath::Kind;
@@ -242,6 +245,59 @@ TEST_F(AppUninstallerTest, ReadsBinaryInfoPlists)
     EXPECT_EQ(app->version, QStringLiteral("3.0"));
 }
 
+// A FIFO where a bundle keeps its Info.plist, its icon or its launch agent is never opened to be
+// read: opening one blocks until someone writes to it. Should a reader block all the same, the
+// test opens the FIFOs' write ends once it has failed, so that it ends instead of hanging.
+TEST_F(AppUninstallerTest, AFifoInABundleIsNeverWaitedFor)
+{
+    makeBundle(systemApps, QStringLiteral("Plain.app"), {{"CFBundleIdentifier", "com.example.plain"}});
+    makeBundle(systemApps, QStringLiteral("FifoIcon.app"),
+               {{"CFBundleIdentifier", "com.example.fifoicon"}, {"CFBundleIconFile", "Icon.png"}});
+    home.makeDir(QStringLiteral("Machine/Applications/FifoInfo.app/Contents"));
+    home.makeDir(QStringLiteral("Machine/Applications/FifoIcon.app/Contents/Resources"));
+    home.makeDir(QStringLiteral("Library/LaunchAgents"));
+    const QStringList fifos{systemApps + QStringLiteral("/FifoInfo.app/Contents/Info.plist"),
+                            systemApps + QStringLiteral("/FifoIcon.app/Contents/Resources/Icon.png"),
+                            library("LaunchAgents/com.example.fifoicon.agent.plist")};
+    for (const QString &fifo : fifos)
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0) << fifo.toStdString();
+    const auto release = [&fifos] {
+        for (const QString &fifo : fifos) {
+            const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    };
+    const auto finishes = [&release](const auto &future) {
+        if (waitUntil([&future] { return future.isFinished(); }))
+            return true;
+        waitUntil([&] {
+            release();
+            return future.isFinished();
+        });
+        return false;
+    };
+
+    const std::unique_ptr<AppUninstaller> uninstaller = engine();
+    const QFuture<QList<InstalledApp>> scan = uninstaller->scanApplications();
+    ASSERT_TRUE(finishes(scan)) << "the scan waited on a FIFO";
+    QStringList ids;
+    for (const InstalledApp &app : scan.result())
+        ids.append(app.bundleID);
+    ids.sort();
+    EXPECT_EQ(ids, (QStringList{"com.example.fifoicon", "com.example.plain"}));
+
+    const InstalledApp *app = find(scan.result(), QStringLiteral("com.example.fifoicon"));
+    ASSERT_TRUE(app);
+    ASSERT_EQ(app->associatedPaths.last().kind, Kind::launchAgent);
+    testing::internal::CaptureStdout();
+    const QFuture<AppRemovalResult> removal = uninstaller->uninstall(*app, true);
+    const bool removed = finishes(removal);
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(removed) << "unloading the launch agent waited on a FIFO";
+    EXPECT_FALSE(FileOps::exists(fifos.last()));
+}
+
 TEST_F(AppUninstallerTest, AnApplicationNamedAsItsIdentifierListsItsSupportFolderTwice)
 {
     makeBundle(systemApps, QStringLiteral("Same.app"), {{"CFBundleIdentifier", "same"}, {"CFBundleName", "same"}});
@@ -457,7 +513,8 @@ protected:
         AppUninstallerTest::SetUp();
         for (const QString agent : {"com.example.app.plist", "com.Example.App.helper.plist", "com.example.appstore.plist",
                                     "com.example.office.updater.agent.plist", "com.google.keystone.agent.plist",
-                                    "org.golang.go.plist", "notes-sync.plist", "homebrew.mxcl.postgresql.plist"})
+                                    "org.golang.go.plist", "notes-sync.plist", "homebrew.mxcl.postgresql.plist",
+                                    "com.other.helper.plist"})
             home.writeFile(QStringLiteral("Library/LaunchAgents/") + agent, plistXML({}).toUtf8());
         writeAbsolute(systemAgents + QStringLiteral("/com.example.app.updater.plist"), plistXML({}).toUtf8());
         for (const QString group : {"group.com.example.app", "TEAMID.com.example.app", "GROUP.COM.EXAMPLE.APP",
@@ -493,7 +550,17 @@ INSTANTIATE_TEST_SUITE_P(
         LeftoverCase{"nameAsAWholeToken", QStringLiteral("net.none.tool"), QStringLiteral("Notes"),
                      {"group.Notes.shared", "notes-sync.plist"}},
         LeftoverCase{"nameOfATeamContainer", QStringLiteral("net.none.tool"), QStringLiteral("Office"),
-                     {"UBF8T346G9.Office", "com.example.office.updater.agent.plist"}}),
+                     {"UBF8T346G9.Office", "com.example.office.updater.agent.plist"}},
+        // A top-level component of reverse-DNS names names no one, and the vendor part of such a
+        // name (its first two components) names no single application of the vendor.
+        LeftoverCase{"nameIsATopLevelComponent", QStringLiteral("net.none.tool"), QStringLiteral("Com"), {}},
+        LeftoverCase{"nameIsAnotherTopLevelComponent", QStringLiteral("net.none.tool"), QStringLiteral("ORG"), {}},
+        LeftoverCase{"nameIsTheVendorsDomain", QStringLiteral("net.none.tool"), QStringLiteral("Google"), {}},
+        LeftoverCase{"nameIsTheVendorOfOtherApplications", QStringLiteral("net.none.tool"), QStringLiteral("Example"), {}},
+        LeftoverCase{"nameAfterTheVendor", QStringLiteral("net.none.tool"), QStringLiteral("Keystone"),
+                     {"com.google.keystone.agent.plist"}},
+        LeftoverCase{"nameOfAToolNotNamedInReverseDNS", QStringLiteral("net.none.tool"), QStringLiteral("Homebrew"),
+                     {"homebrew.mxcl.postgresql.plist"}}),
     [](const auto &info) { return std::string(info.param.label); });
 
 // ---- Removal
@@ -668,6 +735,35 @@ TEST_F(RemovalTest, ALeftoverThatResistsIsReportedWithoutFailingTheUninstall)
     EXPECT_EQ(result.failures[0].path.kind, Kind::caches);
     EXPECT_EQ(result.bytesFreed, app.totalSize() - sizeOf(app, Kind::caches));
     EXPECT_FALSE(QFileInfo::exists(app.bundlePath()));
+}
+
+// A folder of the Library swapped for a link after the scan leads the removal nowhere: what the
+// link points at stays, and so does the link; everything else of the application goes.
+TEST_F(RemovalTest, AHoldingFolderSwappedForALinkAfterTheScanIsNotFollowed)
+{
+    Preferences::shared().setValue(QStringLiteral("moveToTrash"), false);
+    const InstalledApp app = discoveredApp();
+    const QString elsewhere = home.filePath(QStringLiteral("Elsewhere/Support"));
+    home.writeSizedFile(QStringLiteral("Elsewhere/Support/com.example.tool/db"), 7000);
+    const QString support = library("Application Support");
+    ASSERT_TRUE(QDir(support).removeRecursively());
+    ASSERT_TRUE(QFile::link(elsewhere, support));
+
+    testing::internal::CaptureStdout();
+    const AppRemovalResult uninstalled = engine()->uninstall(app, true).result();
+    const AppRemovalResult leftovers = engine()->removeLeftovers(app.associatedPaths).result();
+    testing::internal::GetCapturedStdout();
+
+    EXPECT_TRUE(QFileInfo::exists(elsewhere + QStringLiteral("/com.example.tool/db")));
+    EXPECT_TRUE(QFileInfo(support).isSymLink());
+    ASSERT_EQ(uninstalled.failures.size(), 1);
+    EXPECT_EQ(uninstalled.failures[0].path.kind, Kind::applicationSupport);
+    EXPECT_FALSE(uninstalled.failed()) << "only a leftover resisted";
+    EXPECT_EQ(uninstalled.bytesFreed, app.totalSize() - sizeOf(app, Kind::applicationSupport));
+    EXPECT_FALSE(QFileInfo::exists(app.bundlePath()));
+    EXPECT_FALSE(FileOps::exists(library("Caches/com.example.tool")));
+    ASSERT_EQ(leftovers.failures.size(), 1) << "asked again, the linked folder is still not followed";
+    EXPECT_TRUE(leftovers.failed());
 }
 
 TEST_F(RemovalTest, RemoveLeftoversTriesEveryPathAndFailsWithTheFirstError)
