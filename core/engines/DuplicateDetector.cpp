@@ -300,10 +300,16 @@ void DuplicateDetector::run(QPromise<ScanProgress> &promise, const QList<FileIte
                   matches.end());
     keepRunsOfTwoOrMore(matches, [](const Match &m) { return std::tie(m.size, m.digest); });
 
+    // A member keeps the file its path named when it was read: a move checks that it still does.
+    struct Member {
+        quint32 index = 0;
+        FileIdentity identity;
+    };
     struct Run {
         Digest digest;
-        std::vector<quint32> members;
+        std::vector<Member> members;
     };
+    const auto memberOrder = [&pathOrder](const Member &a, const Member &b) { return pathOrder(a.index, b.index); };
     std::vector<Run> runs;
     for (std::size_t begin = 0; begin < matches.size();) {
         std::size_t end = begin + 1;
@@ -311,22 +317,27 @@ void DuplicateDetector::run(QPromise<ScanProgress> &promise, const QList<FileIte
             ++end;
         Run run{matches[begin].digest, {}};
         for (std::size_t i = begin; i < end; ++i)
-            run.members.push_back(matches[i].index);
-        std::sort(run.members.begin(), run.members.end(), pathOrder);
+            run.members.push_back(Member{matches[i].index, FileIdentity{matches[i].device, matches[i].inode}});
+        std::sort(run.members.begin(), run.members.end(), memberOrder);
         runs.push_back(std::move(run));
         begin = end;
     }
     std::vector<Match>().swap(matches);
-    std::sort(runs.begin(), runs.end(), [&](const Run &a, const Run &b) { return pathOrder(a.members.front(), b.members.front()); });
+    std::sort(runs.begin(), runs.end(), [&](const Run &a, const Run &b) { return memberOrder(a.members.front(), b.members.front()); });
     QList<DuplicateGroup> groups;
     groups.reserve(qsizetype(runs.size()));
     for (const Run &run : runs) {
         QList<FileItem> members;
+        QList<DuplicateGroup::ScannedFile> scanned;
         members.reserve(qsizetype(run.members.size()));
-        for (quint32 index : run.members)
-            members.append(files.at(index));
+        scanned.reserve(qsizetype(run.members.size()));
+        for (const Member &member : run.members) {
+            members.append(files.at(member.index));
+            scanned.append({members.last().id, member.identity});
+        }
         const qint64 size = members.first().size;
         groups.append(DuplicateGroup(FileHashing::hexString(run.digest), size, std::move(members)));
+        groups.last().scannedFiles = std::move(scanned);
     }
     promise.addResult(ScanProgress::stageChanged(ScanProgress::Stage::cloneDetection));
     DuplicateGroup *groupData = groups.data();

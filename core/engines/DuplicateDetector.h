@@ -14,7 +14,8 @@
 // first 32 KiB (and the last 32 KiB of files longer than 64 KiB), then an equal SHA-256 over the
 // whole file; finally marks the groups whose files are copy-on-write clones of one another.
 // Entries that name the same file (the same device and inode: hard links, or a path reported
-// twice by overlapping roots) count once, so a group never holds one file twice.
+// twice by overlapping roots) count once, so a group never holds one file twice. Each group
+// records which file each of its paths named when it was read (DuplicateGroup::scannedFiles).
 //
 // Order: the same files give the same groups in the same order, whatever the order of the input
 // and the number of threads. Paths are compared as the file system's bytes. Of the names of one

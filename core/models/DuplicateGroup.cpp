@@ -7,6 +7,15 @@ DuplicateGroup::DuplicateGroup(QString hash, qint64 fileSize, QList<FileItem> fi
 {
 }
 
+std::optional<FileIdentity> DuplicateGroup::scannedIdentity(const QUuid &fileID) const
+{
+    for (const ScannedFile &scanned : scannedFiles) {
+        if (scanned.fileID == fileID)
+            return scanned.identity;
+    }
+    return std::nullopt;
+}
+
 namespace DuplicateKeepStrategies {
 namespace {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/FileItem.h"
+#include "core/platform/FileInfo.h"
 
 #include <QList>
 #include <QMetaType>
@@ -16,6 +17,15 @@ struct DuplicateGroup {
     qint64 fileSize = 0;   // the size of the first file; every file of the group has it
     QList<FileItem> files;
     bool isAPFSClone = false; // every file shares the physical location of its first block
+
+    // The file a copy's path named when the detection read its contents (links followed).
+    struct ScannedFile {
+        QUuid fileID;
+        FileIdentity identity;
+    };
+    // One for each file the detection compared; none in a group made without a detection.
+    QList<ScannedFile> scannedFiles;
+    std::optional<FileIdentity> scannedIdentity(const QUuid &fileID) const;
 
     DuplicateGroup() = default;
     DuplicateGroup(QString hash, qint64 fileSize, QList<FileItem> files);

@@ -78,6 +78,14 @@ std::optional<FileStat> stat(const QString &path)
     return fromStat(st, Paths::lastComponent(path));
 }
 
+std::optional<FileIdentity> identity(const QString &path)
+{
+    struct stat st;
+    if (::stat(FileNames::encode(path).constData(), &st) != 0)
+        return std::nullopt;
+    return FileIdentity{st.st_dev, st.st_ino};
+}
+
 std::optional<FileStat> statAt(int directoryFd, const char *name)
 {
     struct stat st;

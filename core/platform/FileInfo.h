@@ -29,9 +29,19 @@ struct FileStat {
     uid_t owner = 0;
 };
 
+// Which file a path names: its device and inode.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+
+    friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
+};
+
 namespace FileInfo {
 
 std::optional<FileStat> stat(const QString &path);
+// The file the path names once every link is followed; absent when nothing can be reached.
+std::optional<FileIdentity> identity(const QString &path);
 // Relative to an open directory; `name` is the entry's name in the file system's encoding.
 std::optional<FileStat> statAt(int directoryFd, const char *name);
 

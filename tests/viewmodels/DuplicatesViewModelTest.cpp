@@ -286,6 +286,15 @@ protected:
         const std::optional<FileStat> st = FileInfo::stat(path);
         return FileItem::make(path, size, size, st->modified, st->accessed, false, false);
     }
+
+    // Listed with the same fixed modification time as every other file made so.
+    FileItem listedAtOneTime(const QString &relative, qint64 size, char fill)
+    {
+        const QString path = home.writeSizedFile(relative, size, fill);
+        const struct timespec times[2] = {{kBase.toSecsSinceEpoch(), 0}, {kBase.toSecsSinceEpoch(), 0}};
+        EXPECT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        return FileItem::make(path, size, size, kBase, kBase, false, false);
+    }
 };
 
 TEST_F(DuplicateMovesTest, OnlyUnchangedCopiesMoveAndOnlyWhileTheirGroupKeepsAnUnchangedOne)
@@ -342,6 +351,74 @@ TEST_F(DuplicateMovesTest, ACopyRemovedByAnotherProgramIsReportedGoneNotChanged)
     report.report(outcome.removal);
     EXPECT_EQ(report.message(), "Nothing was moved to the Trash. 1 item was already gone.");
 }
+
+// A folder swapped for a link after the scan can make the kept copy's name and a moved copy's
+// name reach one file: that file is the last copy and never goes to the Trash.
+enum class Swap { none, keptFolderForTheMovedOnes, movedFolderForTheKeptOnes, keptFolderForALookalike };
+
+struct SwapCase {
+    const char *label;
+    Swap swap;
+    bool scanRecorded; // the move knows which files the scan read
+    bool moves;
+};
+
+void PrintTo(const SwapCase &c, std::ostream *os) { *os << c.label; }
+
+class DuplicateSwapTest : public DuplicateMovesTest, public ::testing::WithParamInterface<SwapCase>
+{
+protected:
+    // Puts a link to `target` where `folder` was; the folder itself moves aside.
+    void swapForLink(const QString &folder, const QString &target)
+    {
+        ASSERT_TRUE(QDir().rename(home.filePath(folder), home.filePath(folder + QStringLiteral(".moved"))));
+        ASSERT_TRUE(QFile::link(home.filePath(target), home.filePath(folder)));
+    }
+};
+
+TEST_P(DuplicateSwapTest, AKeptCopyCountsOnlyAsAnotherFileThanEveryMovedOne)
+{
+    // One size and one modification time: whichever copy a name reaches passes the size and
+    // time test.
+    const FileItem kept = listedAtOneTime("Documents/photo.jpg", 4000, 'p');
+    const FileItem moving = listedAtOneTime("Downloads/photo.jpg", 4000, 'p');
+    // Other contents of the same size and time, in a folder of their own.
+    listedAtOneTime("Lookalike/photo.jpg", 4000, 'l');
+    DuplicateMoves::GroupMove move{{kept}, {moving}};
+    if (GetParam().scanRecorded)
+        move.scannedFiles = {{kept.id, *FileInfo::identity(kept.path())}, {moving.id, *FileInfo::identity(moving.path())}};
+    if (GetParam().swap == Swap::keptFolderForTheMovedOnes)
+        swapForLink("Documents", "Downloads");
+    else if (GetParam().swap == Swap::movedFolderForTheKeptOnes)
+        swapForLink("Downloads", "Documents");
+    else if (GetParam().swap == Swap::keptFolderForALookalike)
+        swapForLink("Documents", "Lookalike");
+
+    QStringList asked;
+    const auto outcome = DuplicateMoves::moveToTrash({move}, [&](const QString &path, QString *) {
+        asked.append(path);
+        return QFile::remove(path);
+    });
+
+    if (GetParam().moves) {
+        EXPECT_EQ(asked, QStringList{moving.path()});
+        EXPECT_EQ(outcome.moved, QSet<QUuid>{moving.id});
+        return;
+    }
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(u' ').toStdString();
+    EXPECT_TRUE(outcome.moved.isEmpty());
+    EXPECT_EQ(outcome.removal.bytesFreed, 0);
+    EXPECT_TRUE(outcome.removal.failedAt(moving.path()));
+    EXPECT_TRUE(QFileInfo::exists(kept.path()));
+    EXPECT_TRUE(QFileInfo::exists(moving.path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DuplicateSwapTest,
+                         ::testing::Values(SwapCase{"nothingSwapped", Swap::none, true, true},
+                                           SwapCase{"keptFolderSwappedForTheMovedOnes", Swap::keptFolderForTheMovedOnes, false, false},
+                                           SwapCase{"movedFolderSwappedForTheKeptOnes", Swap::movedFolderForTheKeptOnes, false, false},
+                                           SwapCase{"keptFolderSwappedForALookalike", Swap::keptFolderForALookalike, true, false}),
+                         [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(DuplicateMovesTest, TheRealMoverPutsTheCopyInTheHomeTrash)
 {
@@ -536,6 +613,39 @@ TEST_F(DuplicatesViewModelTest, AScanOfAFixtureHomeFindsTheCopiesAndMarksAllButT
     expected.sort();
     EXPECT_EQ(marked, expected);
     EXPECT_EQ(real.selectedSize(), 2 * 9000 + 1025);
+}
+
+// The scan records which file each copy's path named; a kept copy whose folder is swapped for a
+// link to a lookalike (the same size and time, other contents) afterwards keeps nothing.
+TEST_F(DuplicatesViewModelTest, AKeptCopySwappedForALookalikeAfterTheScanKeepsTheMovedCopyOnDisk)
+{
+    DuplicatesViewModel real;
+    for (const char *folder : {"Downloads", "Documents", "Desktop", "Pictures"})
+        home.makeDir(folder);
+    const QString kept = home.writeSizedFile("Documents/photo.jpg", 9000, 'p');
+    const QString marked = home.writeSizedFile("Downloads/photo.jpg", 9000, 'p');
+    const QString lookalike = home.writeSizedFile("Elsewhere/photo.jpg", 9000, 'l');
+    // One time for all three: the newest-first rule keeps the copy listed first, in Documents.
+    for (const QString &path : {kept, marked, lookalike}) {
+        const struct timespec times[2] = {{kBase.toSecsSinceEpoch(), 0}, {kBase.toSecsSinceEpoch(), 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    }
+
+    real.findDuplicates();
+    ASSERT_TRUE(waitUntil([&] { return !real.isScanning(); }));
+    ASSERT_EQ(real.groupCount(), 1);
+    ASSERT_EQ(real.selectedCount(), 1);
+    ASSERT_TRUE(real.isKeptCopy(real.duplicateGroups().first().files.first().id));
+    ASSERT_EQ(real.duplicateGroups().first().files.first().path(), kept);
+
+    ASSERT_TRUE(QDir().rename(home.filePath("Documents"), home.filePath("Documents.moved")));
+    ASSERT_TRUE(QFile::link(home.filePath("Elsewhere"), home.filePath("Documents")));
+    QSignalSpy finished(&real, &DuplicatesViewModel::trashFinished);
+    real.trashSelectedDuplicates();
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+    EXPECT_EQ(finished.at(0).at(0).toLongLong(), 0);
+    EXPECT_TRUE(QFileInfo::exists(marked));
+    EXPECT_FALSE(QFileInfo::exists(home.filePath(".local/share/Trash/files/photo.jpg")));
 }
 
 TEST_F(DuplicatesViewModelTest, StagesFollowTheLatestScanAndASupersededOneIsCancelled)

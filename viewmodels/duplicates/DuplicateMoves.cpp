@@ -33,6 +33,20 @@ void leaveGone(Outcome &outcome, const FileItem &file)
     Console::printLine(QStringLiteral("Duplicate file already gone: %1").arg(file.path()));
 }
 
+// The file the copy's path names now, while that is still the copy the scan compared: unchanged,
+// and the very file the scan read where the scan recorded which.
+std::optional<FileIdentity> unchangedIdentity(const FileItem &file, const GroupMove &group)
+{
+    if (!isUnchanged(file))
+        return std::nullopt;
+    const std::optional<FileIdentity> now = FileInfo::identity(file.path());
+    for (const DuplicateGroup::ScannedFile &scanned : group.scannedFiles) {
+        if (scanned.fileID == file.id && scanned.identity != now)
+            return std::nullopt;
+    }
+    return now;
+}
+
 } // namespace
 
 bool isUnchanged(const FileItem &file)
@@ -49,15 +63,23 @@ Outcome moveToTrash(const QList<GroupMove> &moves, const Mover &mover)
     for (const GroupMove &group : moves) {
         if (group.moving.isEmpty())
             continue;
+        // What the moving copies' names reach now, whatever they are: a kept name that reaches one
+        // of them keeps nothing.
+        QList<FileIdentity> movingFiles;
+        for (const FileItem &file : group.moving) {
+            if (const std::optional<FileIdentity> identity = FileInfo::identity(file.path()))
+                movingFiles.append(*identity);
+        }
         bool keepsACopy = false;
         for (const FileItem &kept : group.kept) {
-            if (isUnchanged(kept))
+            const std::optional<FileIdentity> identity = unchangedIdentity(kept, group);
+            if (identity && !movingFiles.contains(*identity))
                 keepsACopy = true;
             else
                 outcome.changed.insert(kept.id);
         }
         for (const FileItem &file : group.moving) {
-            if (!isUnchanged(file)) {
+            if (!unchangedIdentity(file, group)) {
                 outcome.changed.insert(file.id);
                 if (isGone(file.path()))
                     leaveGone(outcome, file);

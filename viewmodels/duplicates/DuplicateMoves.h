@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/models/DuplicateGroup.h"
 #include "core/models/FileItem.h"
 #include "core/services/RemovalResult.h"
 
@@ -13,13 +14,19 @@
 // Moves the marked copies of duplicate groups to the Trash, never the last copy of one: a copy
 // is moved only while it still has the size and modification time it was compared with, and
 // only while a copy its group keeps still has them too (otherwise the one sure copy of those
-// contents could end up in the Trash). Runs on any thread; one file after another.
+// contents could end up in the Trash). A kept copy counts only while its path names another file
+// than every moving copy's path (a folder swapped for a link can make two names reach one file)
+// and, where the scan recorded it, the file the scan read. Runs on any thread; one file after
+// another.
 namespace DuplicateMoves {
 
 // One group's part of a move: the copies that go and the ones that stay.
 struct GroupMove {
     QList<FileItem> kept;
     QList<FileItem> moving;
+    // The files the scan read (DuplicateGroup::scannedFiles); a copy without one is judged by
+    // its size and modification time alone.
+    QList<DuplicateGroup::ScannedFile> scannedFiles = {};
 };
 
 struct Outcome {

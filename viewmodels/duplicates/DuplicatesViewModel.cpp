@@ -528,6 +528,7 @@ void DuplicatesViewModel::trashSelectedDuplicates()
             if (!move.moving.contains(file))
                 move.kept.append(file);
         }
+        move.scannedFiles = group.scannedFiles;
         moves.append(move);
     }
     if (moves.isEmpty()) {
