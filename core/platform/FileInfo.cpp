@@ -117,10 +117,11 @@ int openRegularFile(const QString &path, struct ::stat *status)
         return -1;
     struct stat local;
     struct stat *st = status ? status : &local;
-    if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
-        const int saved = errno;
+    const bool statted = ::fstat(fd, st) == 0;
+    if (!statted || !S_ISREG(st->st_mode)) {
+        const int saved = statted ? EINVAL : errno;
         ::close(fd);
-        errno = S_ISREG(st->st_mode) ? saved : EINVAL;
+        errno = saved;
         return -1;
     }
     return fd;
