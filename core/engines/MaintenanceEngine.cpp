@@ -16,7 +16,8 @@
 // A tool that cannot be launched reports its launch error as output and -1 as status; the task
 // logs both and fails by its own success rule. A failed task's summary says it failed, and a
 // refused administrator request says so. The diagnostic-report purge succeeds only when every
-// report it found is gone, and its summary names those left. The engine keeps no state between
+// report it found is gone, and its summary names those left; a reports folder reached through a
+// link is left alone and fails the task. The engine keeps no state between
 // runs.
 #include "core/engines/MaintenanceEngine.h"
 
