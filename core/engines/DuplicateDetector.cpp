@@ -10,7 +10,10 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <functional>
+#include <string_view>
 #include <fcntl.h>
 #include <utility>
 #include <sys/stat.h>
@@ -121,17 +124,23 @@ void forEachByFolder(const std::vector<quint32> &order, int workers, Fn &&fn)
         workers);
 }
 
-// The positions of `records` ordered by the folder of their files.
+// The positions of `records` ordered by the folder of their files. Each record's folder is looked
+// up once: reaching it through the file's shared record on every comparison costs more than the
+// sort itself.
 template <typename Record>
 std::vector<quint32> folderOrder(const std::vector<Record> &records, const QList<FileItem> &files)
 {
-    std::vector<quint32> order(records.size());
+    struct Keyed {
+        std::uintptr_t folder;
+        quint32 position;
+    };
+    std::vector<Keyed> keyed(records.size());
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        keyed[i] = Keyed{reinterpret_cast<std::uintptr_t>(files.at(records[i].index).folderBytes().data()), quint32(i)};
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) { return a.folder < b.folder; });
+    std::vector<quint32> order(keyed.size());
     for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = quint32(i);
-    std::sort(order.begin(), order.end(), [&](quint32 a, quint32 b) {
-        return std::less<const char *>()(files.at(records[a].index).folderBytes().data(),
-                                         files.at(records[b].index).folderBytes().data());
-    });
+        order[i] = keyed[i].position;
     return order;
 }
 
@@ -232,11 +241,44 @@ void DuplicateDetector::run(QPromise<ScanProgress> &promise, const QList<FileIte
         return;
 
     promise.addResult(ScanProgress::stageChanged(ScanProgress::Stage::partialHashing));
+    // Most files of a shared size already differ in their first few kilobytes: a quick look at
+    // those leaves them out before the SHA-256 of the head and tail, which costs far more than
+    // the read. Only a quick key is kept per file; files whose keys match go on.
+    forEachByFolder(folderOrder(candidates, files), workers, [&](quint32 i, FolderOpener &opener) {
+        if (cancelled())
+            return;
+        Candidate &c = candidates[i];
+        struct stat st;
+        const int fd = opener.open(files.at(c.index), &st);
+        if (fd < 0)
+            return;
+        std::array<char, quickLookSize> head;
+        const ssize_t got = ::pread(fd, head.data(), head.size(), 0);
+        if (got >= 0) {
+            const std::size_t key = std::hash<std::string_view>()(std::string_view(head.data(), std::size_t(got)));
+            c.digest = {};
+            std::memcpy(c.digest.data(), &key, sizeof key);
+            c.readable = true;
+        }
+        ::close(fd);
+    });
+    if (cancelled())
+        return;
+    const auto keepMatching = [&candidates] {
+        candidates.erase(std::remove_if(candidates.begin(), candidates.end(), [](const Candidate &c) { return !c.readable; }),
+                         candidates.end());
+        std::sort(candidates.begin(), candidates.end(),
+                  [](const Candidate &a, const Candidate &b) { return std::tie(a.size, a.digest) < std::tie(b.size, b.digest); });
+        keepRunsOfTwoOrMore(candidates, [](const Candidate &c) { return std::tie(c.size, c.digest); });
+    };
+    keepMatching();
+
     // Files of every size are hashed together: small groups would leave the pool idle.
     forEachByFolder(folderOrder(candidates, files), workers, [&](quint32 i, FolderOpener &opener) {
         if (cancelled())
             return;
         Candidate &c = candidates[i];
+        c.readable = false;
         struct stat st;
         const int fd = opener.open(files.at(c.index), &st);
         if (fd < 0)
@@ -249,11 +291,7 @@ void DuplicateDetector::run(QPromise<ScanProgress> &promise, const QList<FileIte
     if (cancelled())
         return;
 
-    candidates.erase(std::remove_if(candidates.begin(), candidates.end(), [](const Candidate &c) { return !c.readable; }),
-                     candidates.end());
-    std::sort(candidates.begin(), candidates.end(),
-              [](const Candidate &a, const Candidate &b) { return std::tie(a.size, a.digest) < std::tie(b.size, b.digest); });
-    keepRunsOfTwoOrMore(candidates, [](const Candidate &c) { return std::tie(c.size, c.digest); });
+    keepMatching();
     std::vector<Match> matches(candidates.size());
     for (std::size_t i = 0; i < candidates.size(); ++i)
         matches[i] = Match{candidates[i].index, false, candidates[i].wholeFile, candidates[i].size, 0, 0, candidates[i].digest};

@@ -10,9 +10,10 @@
 #include <QMutex>
 #include "core/platform/SerialQueue.h"
 
-// Finds groups of files with identical contents: equal size, then an equal SHA-256 over the
-// first 32 KiB (and the last 32 KiB of files longer than 64 KiB), then an equal SHA-256 over the
-// whole file; finally marks the groups whose files are copy-on-write clones of one another.
+// Finds groups of files with identical contents: equal size, then equal first 4 KiB (through a
+// quick 64-bit key), then an equal SHA-256 over the first 32 KiB (and the last 32 KiB of files
+// longer than 64 KiB), then an equal SHA-256 over the whole file; finally marks the groups whose
+// files are copy-on-write clones of one another.
 // Entries that name the same file (the same device and inode: hard links, or a path reported
 // twice by overlapping roots) count once, so a group never holds one file twice. Each group
 // records which file each of its paths named when it was read (DuplicateGroup::scannedFiles).
@@ -28,15 +29,17 @@
 // stream carries the five stage events in order, then `completed`; finalResults() is set just
 // before `completed`. Cancelling the returned future (the consumer ending) stops the run at its
 // next check: the stream then ends without a final event and finalResults() stays empty.
-// A file shorter than the head read is read once: its head digest is its whole digest.
-// Memory: besides the groups found, a run holds 52 bytes per file of a shared size and 68 per
-// file whose head and tail match another's.
+// A file shorter than the head read is read once by it: its head digest is its whole digest.
+// Memory: besides the groups found, a run holds 52 bytes per file of a shared size (68 while they
+// are put in folder order) and 68 per file whose head and tail match another's.
 // Failures: a file that cannot be opened or read drops out silently; a group left with fewer than
 // two files disappears. No error event is emitted.
 class DuplicateDetector
 {
 public:
     static constexpr qint64 partialChunkSize = 32768;
+    // The first bytes of each file of a shared size that are compared before its SHA-256.
+    static constexpr std::size_t quickLookSize = 4096;
     static constexpr qint64 fullChunkSize = 262144;
 
     struct Options {

@@ -86,6 +86,14 @@ TEST_F(DuplicateDetectorTest, GroupsOnlyWholeContentMatches)
     // 60,000 bytes sharing the first 32,768: equal partial hashes, told apart by the full stage.
     add(QStringLiteral("h1"), head + randomBytes(60000 - 32768, 6));
     add(QStringLiteral("h2"), head + randomBytes(60000 - 32768, 7));
+    // Equal sizes and equal first 4 KiB (the quick look) but different later: no group.
+    const QByteArray quick = randomBytes(int(DuplicateDetector::quickLookSize), 8);
+    add(QStringLiteral("q1"), quick + randomBytes(6000, 9));
+    add(QStringLiteral("q2"), quick + randomBytes(6000, 10));
+    QByteArray lastByteDiffers = randomBytes(3000, 11);
+    add(QStringLiteral("l1"), lastByteDiffers);
+    lastByteDiffers[2999] = char(lastByteDiffers[2999] ^ 0x01);
+    add(QStringLiteral("l2"), lastByteDiffers);
     const QString a1 = add(QStringLiteral("a1"), pairA);
     const QString a2 = add(QStringLiteral("a2"), pairA);
     const QString b1 = add(QStringLiteral("b1"), pairB);
