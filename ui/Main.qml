@@ -30,10 +30,14 @@ ApplicationWindow {
         appState: window.appState
     }
 
-    AboutPanel { id: aboutPanel }
-    SettingsWindow {
+    // Built when first asked for.
+    BuiltWhenShown {
+        id: aboutPanel
+        sourceComponent: AboutPanel {}
+    }
+    BuiltWhenShown {
         id: settingsWindow
-        appState: window.appState
+        sourceComponent: SettingsWindow { appState: window.appState }
     }
 
     LaunchTask {
@@ -47,9 +51,16 @@ ApplicationWindow {
     }
 
     // The commands of the menus.
-    function showAbout() { aboutPanel.shown = true }
+    function showAbout() {
+        aboutPanel.shown = true
+        aboutPanel.item.shown = true
+    }
     function checkForUpdates() { appState.updateChecker.checkForUpdates(true) }
-    function openSettings() { settingsWindow.show(); settingsWindow.raise() }
+    function openSettings() {
+        settingsWindow.shown = true
+        settingsWindow.item.show()
+        settingsWindow.item.raise()
+    }
     function quit() { Qt.quit() }
     function closeWindow() { window.close() }
     function runSystemScan() { appState.startScan() }

@@ -142,20 +142,26 @@ Item {
             tryVerify(() => !ShortcutDispatcher.screenHasRescan)
         }
 
-        function test_each_choice_builds_a_fresh_screen() {
-            const state = App.state
+        // Screens are built between frames: each choice shows no screen until the new one stands.
+        function screenAfterChoosing(category) {
             const content = root.window.content
-            state.selectedCategory = 3
-            const first = content.detailItem
-            verify(first !== null)
+            App.state.selectedCategory = category
+            verify(content.detailItem === null, "the shown screen is discarded at once")
+            tryVerify(() => content.detailItem !== null, 5000, "the new screen is built")
+            return content.detailItem
+        }
+
+        function test_each_choice_builds_a_fresh_screen() {
+            const first = screenAfterChoosing(3)
             compare(root.window.title, "Tallowbracken \u2014 Duplicates")
-            state.selectedCategory = 4
-            const second = content.detailItem
+            const second = screenAfterChoosing(4)
             verify(second !== first)
-            state.selectedCategory = 3
-            verify(content.detailItem !== first, "coming back builds a new screen")
-            verify(content.detailItem !== second)
-            state.selectedCategory = -1
+            const third = screenAfterChoosing(3)
+            verify(third !== first, "coming back builds a new screen")
+            verify(third !== second)
+            // No choice shows the Dashboard, as a new screen too.
+            const dashboard = screenAfterChoosing(0)
+            verify(screenAfterChoosing(-1) !== dashboard)
             compare(root.window.title, "Tallowbracken \u2014 Dashboard")
         }
 

@@ -4,10 +4,11 @@ import Tallowbracken
 import Tallowbracken.ViewModels
 
 // The main window's content: the sidebar and the selected destination's screen, which is built
-// anew each time a destination is chosen, with the window-level sheets and the update alert.
+// anew each time a destination is chosen, with the window-level sheets and the update alert
+// (each built the first time it is raised).
 // The navigation title (`title`) is the window's title; each screen draws its own header.
 Item {
-    id: content
+    id: contentView
 
     property AppStateType appState
     readonly property int category: appState ? appState.selectedCategory : -1
@@ -22,7 +23,7 @@ Item {
             objectName: "sidebar"
             Layout.preferredWidth: 240
             Layout.fillHeight: true
-            appState: content.appState
+            appState: contentView.appState
         }
 
         Rectangle {
@@ -34,17 +35,20 @@ Item {
                 anchors.fill: parent
                 spacing: 0
 
+                // The screen is built between frames: the window answers the choice at once
+                // (the sidebar's selection, the old screen gone) and shows the new screen as
+                // soon as it stands.
                 Loader {
                     id: detail
                     objectName: "detail"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    readonly property url screen: ShellInfo.screenUrl(content.category)
-                    sourceComponent: screen.toString() === "" ? notBuilt : Qt.createComponent(screen)
+                    asynchronous: true
+                    active: false
                     // A screen that reads the application state reads this window's.
                     onLoaded: {
                         if (item.appState !== undefined)
-                            item.appState = Qt.binding(() => content.appState)
+                            item.appState = Qt.binding(() => contentView.appState)
                     }
                 }
             }
@@ -52,23 +56,40 @@ Item {
     }
 
     // A new screen for every choice: leaving a destination discards its screen and view model.
-    onCategoryChanged: {
+    function showScreen() {
+        const screen = ShellInfo.screenUrl(contentView.category)
         detail.active = false
+        detail.sourceComponent = screen.toString() === "" ? notBuilt : Qt.createComponent(screen)
         detail.active = true
     }
+    onCategoryChanged: showScreen()
+    Component.onCompleted: showScreen()
 
     Component {
         id: notBuilt
         EmptyStateView {
-            title: content.title
-            systemImage: SidebarRules.symbol(content.category < 0 ? 0 : content.category)
+            title: contentView.title
+            systemImage: SidebarRules.symbol(contentView.category < 0 ? 0 : contentView.category)
             description: "This destination is not available in this version of Tallowbracken yet."
-            accentColor: Theme.categoryTint(content.category < 0 ? 0 : content.category)
+            accentColor: Theme.categoryTint(contentView.category < 0 ? 0 : contentView.category)
         }
     }
 
-    FullDiskAccessSheet { appState: content.appState }
-    OnboardingSheet { appState: content.appState }
-    UpdateSheet { appState: content.appState }
-    UpdateAlert { appState: content.appState }
+    // Each sheet is built when its flag is first raised.
+    BuiltWhenShown {
+        shown: contentView.appState ? contentView.appState.permissions.showFDAPrompt : false
+        sourceComponent: FullDiskAccessSheet { appState: contentView.appState }
+    }
+    BuiltWhenShown {
+        shown: contentView.appState ? contentView.appState.permissions.isShowingOnboarding : false
+        sourceComponent: OnboardingSheet { appState: contentView.appState }
+    }
+    BuiltWhenShown {
+        shown: contentView.appState ? contentView.appState.updateChecker.showUpdateSheet && contentView.appState.updateChecker.hasAvailableUpdate : false
+        sourceComponent: UpdateSheet { appState: contentView.appState }
+    }
+    BuiltWhenShown {
+        shown: contentView.appState ? contentView.appState.updateChecker.showAlert : false
+        sourceComponent: UpdateAlert { appState: contentView.appState }
+    }
 }
