@@ -1,5 +1,6 @@
 #include "app/TallowbrackenApp.h"
 
+#include "core/platform/GraphicsDevices.h"
 #include "core/services/ApplicationIdentity.h"
 #include "core/services/Preferences.h"
 #include "core/state/AppState.h"
@@ -8,6 +9,7 @@
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
 
 TallowbrackenApp::TallowbrackenApp()
     : m_appState(std::make_unique<AppState>())
@@ -35,6 +37,15 @@ void TallowbrackenApp::setApplicationNames()
 void TallowbrackenApp::setApplicationIcon()
 {
     QGuiApplication::setWindowIcon(ApplicationIdentity::icon());
+}
+
+void TallowbrackenApp::chooseRenderer()
+{
+    // Without a graphics processor the views are drawn by Qt Quick's software renderer rather
+    // than through an emulated one: the window opens without loading a GL stack, and a change
+    // repaints only what it touched. A renderer the user chose stays.
+    if (!GraphicsDevices::sceneGraphChosenByUser() && !GraphicsDevices::hasGraphicsProcessor())
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
 
 void TallowbrackenApp::configureEngine(QQmlApplicationEngine &engine)

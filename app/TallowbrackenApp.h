@@ -24,6 +24,8 @@ public:
     static void setApplicationNames();
     // Once the application object exists: the icon of every window.
     static void setApplicationIcon();
+    // Picks how windows are drawn; call before the application object exists.
+    static void chooseRenderer();
     // Adds the import path of the compiled-in QML modules to an engine.
     static void configureEngine(QQmlApplicationEngine &engine);
 

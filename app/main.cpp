@@ -12,6 +12,7 @@ int main(int argc, char *argv[])
 {
     TallowbrackenApp::setApplicationNames();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    TallowbrackenApp::chooseRenderer();
     QGuiApplication application(argc, argv);
 
     // The program takes no arguments of its own; --version and --help answer and exit.

@@ -7,8 +7,8 @@
 // frame is presented; the time stamp is the presentation's, so taking it costs the figure
 // nothing.
 //
-// Runs offscreen on Qt Quick's software renderer unless QT_QPA_PLATFORM says otherwise (under
-// Xvfb: QT_QPA_PLATFORM=xcb DISPLAY=:N). Environment: TALLOWBRACKEN_BENCH_RUNS (rounds through
+// Runs offscreen unless QT_QPA_PLATFORM says otherwise (under Xvfb: QT_QPA_PLATFORM=xcb
+// DISPLAY=:N), with the renderer the application picks. Environment: TALLOWBRACKEN_BENCH_RUNS (rounds through
 // every screen; default 5).
 #include "app/TallowbrackenApp.h"
 #include "bench/BenchSupport.h"
@@ -180,6 +180,7 @@ int main(int argc, char **argv)
     // Frames are rendered on the main thread, so each one's picture is the scene just shown.
     qputenv("QSG_RENDER_LOOP", "basic");
     TallowbrackenApp::setApplicationNames();
+    TallowbrackenApp::chooseRenderer();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QGuiApplication application(argc, argv);
     Preferences::shared().reload();
