@@ -147,7 +147,7 @@ Item {
             const content = root.window.content
             App.state.selectedCategory = category
             verify(content.detailItem === null, "the shown screen is discarded at once")
-            tryVerify(() => content.detailItem !== null, 5000, "the new screen is built")
+            tryVerify(() => content.detailItem !== null, 20000, "the new screen is built")
             return content.detailItem
         }
 

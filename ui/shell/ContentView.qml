@@ -55,11 +55,18 @@ Item {
         }
     }
 
+    // Each destination's screen component, made the first time it is chosen and held here (a
+    // component the loader alone points at could be collected while it builds).
+    property var screenComponents: ({})
+
     // A new screen for every choice: leaving a destination discards its screen and view model.
     function showScreen() {
         const screen = ShellInfo.screenUrl(contentView.category)
+        const key = screen.toString()
+        if (key !== "" && !screenComponents[key])
+            screenComponents[key] = Qt.createComponent(screen)
         detail.active = false
-        detail.sourceComponent = screen.toString() === "" ? notBuilt : Qt.createComponent(screen)
+        detail.sourceComponent = key === "" ? notBuilt : screenComponents[key]
         detail.active = true
     }
     onCategoryChanged: showScreen()
