@@ -144,7 +144,9 @@ private:
         if (m_timing.firstChangeMs < 0 && differingPixels(grab(), m_before) >= m_threshold)
             m_timing.firstChangeMs = at;
         QObject *item = m_detail->property("item").value<QObject *>();
-        if (m_timing.builtMs < 0 && !loading() && (item != m_itemBefore || m_sameScreen))
+        // An action within the shown screen has built what it shows once the picture changed.
+        const bool built = m_sameScreen ? m_timing.firstChangeMs >= 0 : item != m_itemBefore;
+        if (m_timing.builtMs < 0 && !loading() && built)
             m_timing.builtMs = at;
     }
 
