@@ -22,7 +22,8 @@ public:
 
     // Before the application object: names, version and the desktop entry's id.
     static void setApplicationNames();
-    // Once the application object exists: the icon of every window.
+    // Once the application object exists: the icon of every window (main sets it after the
+    // main window's first frame).
     static void setApplicationIcon();
     // Picks how windows are drawn; call before the application object exists.
     static void chooseRenderer();

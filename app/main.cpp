@@ -2,7 +2,9 @@
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
+#include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(TallowbrackenPlugin)
@@ -22,9 +24,15 @@ int main(int argc, char *argv[])
     parser.addVersionOption();
     parser.process(application);
 
-    TallowbrackenApp::setApplicationIcon();
     TallowbrackenApp app;
     if (!app.start())
         return 1;
+    // The icon is looked up in the icon themes and drawn at each size the window system asks
+    // for: that waits until the window has shown its first frame.
+    if (auto *window = qobject_cast<QQuickWindow *>(app.engine().rootObjects().value(0)))
+        QObject::connect(window, &QQuickWindow::frameSwapped, &application, &TallowbrackenApp::setApplicationIcon,
+                         Qt::SingleShotConnection);
+    else
+        TallowbrackenApp::setApplicationIcon();
     return application.exec();
 }
