@@ -142,12 +142,15 @@ Item {
             tryVerify(() => !ShortcutDispatcher.screenHasRescan)
         }
 
-        // Screens are built between frames: each choice shows no screen until the new one stands.
+        // Screens are built between frames: the shown screen stays until the new one stands, and
+        // then goes.
         function screenAfterChoosing(category) {
             const content = root.window.content
+            const before = content.detailItem
             App.state.selectedCategory = category
-            verify(content.detailItem === null, "the shown screen is discarded at once")
-            tryVerify(() => content.detailItem !== null, 20000, "the new screen is built")
+            verify(before === null || content.detailItem === before, "the detail area is never left empty")
+            tryVerify(() => content.detailItem !== null && content.detailItem !== before, 20000, "the new screen is built")
+            verify(content.detailItem.visible, "the new screen is shown")
             return content.detailItem
         }
 

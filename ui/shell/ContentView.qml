@@ -35,20 +35,55 @@ Item {
                 anchors.fill: parent
                 spacing: 0
 
-                // The screen is built between frames: the window answers the choice at once
-                // (the sidebar's selection, the old screen gone) and shows the new screen as
-                // soon as it stands.
-                Loader {
+                // The chosen screen is built between frames in the loader that is not shown, and
+                // takes the shown one's place once it stands: the window answers the choice at
+                // once (the sidebar's selection) and the detail area is never left empty.
+                Item {
                     id: detail
                     objectName: "detail"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    asynchronous: true
-                    active: false
-                    // A screen that reads the application state reads this window's.
-                    onLoaded: {
-                        if (item.appState !== undefined)
-                            item.appState = Qt.binding(() => contentView.appState)
+
+                    property Loader shown: null
+                    property Loader building: null
+                    readonly property Item item: shown ? shown.item : null
+                    readonly property int status: building ? Loader.Loading : shown ? shown.status : Loader.Null
+
+                    function build(component) {
+                        const next = shown === first ? second : first
+                        next.active = false
+                        next.sourceComponent = component
+                        building = next
+                        next.active = true
+                    }
+                    function swapTo(loader) {
+                        if (loader !== building)
+                            return
+                        // A screen that reads the application state reads this window's.
+                        if (loader.item.appState !== undefined)
+                            loader.item.appState = Qt.binding(() => contentView.appState)
+                        const previous = shown
+                        shown = loader
+                        building = null
+                        if (previous)
+                            previous.active = false // leaving a destination discards its screen
+                    }
+
+                    Loader {
+                        id: first
+                        anchors.fill: parent
+                        asynchronous: true
+                        active: false
+                        visible: detail.shown === first
+                        onLoaded: detail.swapTo(first)
+                    }
+                    Loader {
+                        id: second
+                        anchors.fill: parent
+                        asynchronous: true
+                        active: false
+                        visible: detail.shown === second
+                        onLoaded: detail.swapTo(second)
                     }
                 }
             }
@@ -65,9 +100,7 @@ Item {
         const key = screen.toString()
         if (key !== "" && !screenComponents[key])
             screenComponents[key] = Qt.createComponent(screen)
-        detail.active = false
-        detail.sourceComponent = key === "" ? notBuilt : screenComponents[key]
-        detail.active = true
+        detail.build(key === "" ? notBuilt : screenComponents[key])
     }
     onCategoryChanged: showScreen()
     Component.onCompleted: showScreen()
