@@ -23,8 +23,10 @@ run: build
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-bench: build
+# The programs the benchmarks compare against (and Xlib for the launch benchmark) come first.
+bench:
 	@scripts/install-deps --bench
+	@$(MAKE) --no-print-directory build
 	@for b in $(BUILD_DIR)/bench/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; done
 
 # Installs the program, its desktop entry, icon and metadata under PREFIX (DESTDIR for staging).
