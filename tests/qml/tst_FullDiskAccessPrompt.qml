@@ -3,6 +3,7 @@ import QtTest
 import Tallowbracken
 import Tallowbracken.Fixtures
 import "sheetLayout.js" as SheetLayout
+import "drawnPixels.js" as DrawnPixels
 
 // The Full Disk Access prompt: it opens the settings page each time it is shown, polls while it
 // is shown and only then, switches to the granted state and closes itself after the grant.
@@ -65,6 +66,9 @@ Item {
             verify(child("requestState").visible)
             verify(!child("grantedState").visible)
             verify(sheet.isBouncing)
+            const spinner = child("listeningSpinner")
+            tryVerify(() => spinner.visible && spinner.animating && DrawnPixels.shownOpacity(spinner) === 1)
+            verify(DrawnPixels.fillsMostOf(grabImage(root), root, spinner), "the listening spinner draws")
 
             click("showInFolderButton")
             click("openSettingsButton")

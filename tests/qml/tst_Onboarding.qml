@@ -3,6 +3,7 @@ import QtTest
 import Tallowbracken
 import Tallowbracken.Fixtures
 import "sheetLayout.js" as SheetLayout
+import "drawnPixels.js" as DrawnPixels
 
 // The onboarding sheet: its steps in order, by buttons and keys; skipping; the two finishing
 // actions and every other way of closing it; the permissions step with access missing, granted
@@ -161,6 +162,10 @@ Item {
             verify(sheet.accessPoll.running, "the step polls for access")
             verify(child("listeningStatus").visible)
             verify(!child("grantedStatus").visible)
+            const spinner = child("listeningSpinner")
+            tryVerify(() => spinner.animating && DrawnPixels.shownOpacity(spinner) === 1
+                      && SheetLayout.liesInside(spinner, sheet.contentItem))
+            verify(DrawnPixels.fillsMostOf(grabImage(root), root, spinner), "the listening spinner draws")
             compare(child("accessCard").border.color, Theme.alpha(Theme.accent, 0.25))
             const probes = fixture.probes
 
@@ -186,6 +191,7 @@ Item {
             verify(!sheet.accessPoll.running)
             verify(child("grantedStatus").visible)
             verify(!child("listeningStatus").visible)
+            verify(!child("listeningSpinner").animating, "a hidden spinner does not turn")
             compare(child("accessCard").border.color, Theme.alpha(Theme.green, 0.4))
         }
 

@@ -125,6 +125,26 @@ TEST_F(ShellFixture, SectionsAndTitles)
     EXPECT_EQ(rules.title(int(CleanCategory::largeFiles)), QStringLiteral("Large & Old Files"));
 }
 
+TEST_F(ShellFixture, ArrowStepsFollowTheRowsAcrossSections)
+{
+    struct Step {
+        int from;
+        int step;
+        CleanCategory expected;
+    };
+    const Step steps[] = {
+        {int(CleanCategory::dashboard), 1, CleanCategory::smartClean},
+        {int(CleanCategory::smartClean), 1, CleanCategory::spaceLens}, // into the next section
+        {int(CleanCategory::spaceLens), -1, CleanCategory::smartClean}, // back over the header
+        {int(CleanCategory::dashboard), -1, CleanCategory::dashboard}, // the first row stays
+        {int(CleanCategory::maintenance), 1, CleanCategory::maintenance}, // the last row stays
+        {-1, 1, CleanCategory::dashboard},
+        {-1, -1, CleanCategory::maintenance},
+    };
+    for (const Step &s : steps)
+        EXPECT_EQ(rules.neighbour(s.from, s.step), int(s.expected)) << "from " << s.from << " by " << s.step;
+}
+
 TEST(ShortcutDispatcher, RescanGoesToTheScreenThenTheScanAndPausesUnderSheets)
 {
     QJSEngine js;

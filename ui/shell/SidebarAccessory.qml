@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Controls.Basic
 import Tallowbracken
 import Tallowbracken.ViewModels
 
@@ -29,11 +28,10 @@ Item {
 
     Component {
         id: spinner
-        BusyIndicator {
+        DesignBusyIndicator {
             objectName: "rowSpinner"
-            implicitWidth: 14
-            implicitHeight: 14
-            running: true
+            implicitWidth: 12
+            implicitHeight: 12
         }
     }
 
@@ -49,9 +47,14 @@ Item {
                 id: progressRow
                 anchors.centerIn: parent
                 spacing: 4
-                BusyIndicator { implicitWidth: 10; implicitHeight: 10; running: true }
+                DesignBusyIndicator {
+                    objectName: "progressSpinner"
+                    implicitWidth: 10
+                    implicitHeight: 10
+                    color: Theme.accent
+                }
                 DesignText {
-                    text: { accessory.appState.scanStats; return SidebarRules.progressText(accessory.appState) }
+                    text: { if (!accessory.appState) return ""; accessory.appState.scanStats; return SidebarRules.progressText(accessory.appState) }
                     font.pixelSize: Typography.caption2
                     font.bold: true
                     color: Theme.accent
@@ -71,7 +74,7 @@ Item {
             DesignText {
                 id: bytesText
                 anchors.centerIn: parent
-                text: { accessory.appState.categoryBytes; return SidebarRules.byteBadgeText(accessory.appState, accessory.category) }
+                text: { if (!accessory.appState) return ""; accessory.appState.categoryBytes; return SidebarRules.byteBadgeText(accessory.appState, accessory.category) }
                 font.pixelSize: Typography.caption
                 color: Theme.secondary
             }

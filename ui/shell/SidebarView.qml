@@ -13,6 +13,11 @@ Rectangle {
 
     color: Theme.alpha(Theme.controlBackground, Theme.dark ? 0.55 : 0.6)
 
+    // The arrow keys move the selection while the sidebar has the focus (clicking a row gives it).
+    activeFocusOnTab: true
+    Keys.onUpPressed: appState.selectedCategory = SidebarRules.neighbour(appState.selectedCategory, -1)
+    Keys.onDownPressed: appState.selectedCategory = SidebarRules.neighbour(appState.selectedCategory, 1)
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -56,6 +61,8 @@ Rectangle {
                                 Layout.fillWidth: true
                                 category: modelData
                                 appState: sidebar.appState
+                                focusPolicy: Qt.NoFocus
+                                onClicked: sidebar.forceActiveFocus()
                             }
                         }
                     }

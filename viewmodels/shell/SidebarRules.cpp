@@ -3,6 +3,8 @@
 #include "core/services/ByteFormatter.h"
 #include "core/services/ViewMath.h"
 
+#include <algorithm>
+
 namespace {
 
 std::optional<CleanCategory> categoryAt(int index)
@@ -119,4 +121,19 @@ QList<int> SidebarRules::sectionCategories(int section) const
     for (const CleanCategory c : CleanCategories::categories(sections.at(section)))
         result.append(static_cast<int>(c));
     return result;
+}
+
+int SidebarRules::neighbour(int category, int step) const
+{
+    QList<int> rows;
+    for (const auto section : CleanCategories::allSections()) {
+        for (const CleanCategory c : CleanCategories::categories(section))
+            rows.append(static_cast<int>(c));
+    }
+    if (rows.isEmpty())
+        return category;
+    const qsizetype at = rows.indexOf(category);
+    if (at < 0)
+        return step >= 0 ? rows.first() : rows.last();
+    return rows.at(std::clamp<qsizetype>(at + step, 0, rows.size() - 1));
 }

@@ -35,4 +35,8 @@ public:
     Q_INVOKABLE QString subtitle(int category) const;
     Q_INVOKABLE QStringList sectionTitles() const;
     Q_INVOKABLE QList<int> sectionCategories(int section) const;
+    // The destination `step` rows from `category` in the sidebar's order across its sections,
+    // stopping at the first and the last row; from no selection (-1) a step down reaches the
+    // first row and a step up the last.
+    Q_INVOKABLE int neighbour(int category, int step) const;
 };

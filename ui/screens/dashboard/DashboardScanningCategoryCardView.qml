@@ -83,7 +83,9 @@ Item {
                 id: badgeRow
                 anchors.centerIn: parent
                 spacing: card.status === "scanning" ? 5 : 4
-                DashboardMiniSpinner {
+                DesignBusyIndicator {
+                    implicitWidth: 10
+                    implicitHeight: 10
                     visible: card.status === "scanning"
                     anchors.verticalCenter: parent.verticalCenter
                     color: Theme.accent

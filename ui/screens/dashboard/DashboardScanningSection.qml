@@ -22,8 +22,9 @@ ColumnLayout {
             color: Theme.secondary
         }
         Item { Layout.fillWidth: true }
-        DashboardMiniSpinner {
-            color: Theme.secondary
+        DesignBusyIndicator {
+            implicitWidth: 10
+            implicitHeight: 10
         }
         DesignText {
             text: "Scanning storage trees\u2026"

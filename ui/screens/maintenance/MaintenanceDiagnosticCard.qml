@@ -142,11 +142,10 @@ Item {
                 symbol: card.buttonRunning ? "" : card.buttonSymbol
                 enabled: card.buttonEnabled && !card.buttonRunning
                 onClicked: card.buttonClicked()
-                BusyIndicator {
+                DesignBusyIndicator {
                     anchors.centerIn: parent
                     visible: card.buttonRunning
-                    running: visible
-                    width: 16; height: 16
+                    width: 14; height: 14
                 }
             }
         }

@@ -161,11 +161,10 @@ Item {
             textSize: Typography.subheadline
             enabled: !row.isBatchRunning && !row.running && row.available
             onClicked: row.run()
-            BusyIndicator {
+            DesignBusyIndicator {
                 anchors.centerIn: parent
                 visible: row.running
-                running: visible
-                width: 16; height: 16
+                width: 14; height: 14
             }
         }
     }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Tallowbracken
 
@@ -11,10 +10,11 @@ RowLayout {
 
     spacing: 6
 
-    BusyIndicator {
+    DesignBusyIndicator {
+        objectName: "listeningSpinner"
         Layout.preferredWidth: 12
         Layout.preferredHeight: 12
-        running: visible
+        color: status.textColor
     }
     DesignText {
         text: "Listening for permission change in the system settings..."

@@ -1,0 +1,85 @@
+import QtQuick
+import QtTest
+import Tallowbracken
+import Tallowbracken.ViewModels
+import Tallowbracken.Fixtures
+import "drawnPixels.js" as DrawnPixels
+
+// The sidebar on a scripted application state: what a row shows while its stage runs, and the
+// arrow keys walking the rows.
+Item {
+    id: root
+    width: 260
+    height: 640
+
+    TestCase {
+        id: testCase
+        name: "Sidebar"
+        when: windowShown
+
+        Component {
+            id: fixtureComponent
+            DashboardFixture {
+                stageBytes: [2147483648, 1073741824, 0, 1073741824]
+                stageItems: [12, 4, 0, 30]
+                volumes: [{ mountPoint: "/", name: "", total: 107374182400, available: 42949672960 }]
+            }
+        }
+        Component {
+            id: sidebarComponent
+            SidebarView {
+                width: root.width
+                height: root.height
+            }
+        }
+
+        function open() {
+            const fixture = createTemporaryObject(fixtureComponent, testCase, { accessGranted: true })
+            const sidebar = createTemporaryObject(sidebarComponent, root, { appState: fixture.state })
+            verify(sidebar)
+            return { fixture: fixture, sidebar: sidebar }
+        }
+
+        function test_the_spinners_of_a_running_scan_draw_and_turn_data() {
+            return [
+                { tag: "stage row", row: "sidebarRow" + 6, spinner: "rowSpinner" },
+                { tag: "dashboard badge", row: "sidebarRow" + 0, spinner: "progressSpinner" }
+            ]
+        }
+        function test_the_spinners_of_a_running_scan_draw_and_turn(data) {
+            const opened = open()
+            opened.fixture.scan(2)
+            tryVerify(() => opened.fixture.state.isScanning)
+            const row = findChild(opened.sidebar, data.row)
+            verify(row, data.row)
+            tryVerify(() => findChild(row, data.spinner) !== null, 5000, data.spinner)
+            const spinner = findChild(row, data.spinner)
+            // Once its fade-in has ended.
+            tryVerify(() => spinner.width > 0 && spinner.visible && DrawnPixels.shownOpacity(spinner) === 1)
+            verify(DrawnPixels.fillsMostOf(grabImage(root), root, spinner), "the spokes fill the spinner")
+            verify(spinner.animating)
+            const turned = signalSpy.createObject(testCase, { target: spinner, signalName: "phaseChanged" })
+            turned.wait()
+            opened.fixture.releaseHeld()
+            tryVerify(() => !opened.fixture.state.isScanning, 5000)
+            tryVerify(() => findChild(row, data.spinner) === null, 5000, "gone with the scan")
+        }
+
+        function test_arrow_keys_walk_the_rows_across_sections() {
+            const opened = open()
+            const state = opened.fixture.state
+            mouseClick(findChild(opened.sidebar, "sidebarRow" + 1))
+            compare(state.selectedCategory, 1)
+            const expected = [[Qt.Key_Down, 2], [Qt.Key_Down, 3], [Qt.Key_Up, 2], [Qt.Key_Up, 1], [Qt.Key_Up, 0], [Qt.Key_Up, 0]]
+            for (const [key, category] of expected) {
+                keyClick(key)
+                compare(state.selectedCategory, category, "after " + (key === Qt.Key_Down ? "Down" : "Up"))
+            }
+        }
+
+        Component {
+            id: signalSpy
+            SignalSpy {}
+        }
+    }
+}
