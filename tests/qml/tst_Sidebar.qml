@@ -77,6 +77,27 @@ Item {
             }
         }
 
+        // The capacity is read every few seconds; a change smaller than a pixel of the bar must
+        // not start its animation (a stream of frames in an idle window) each time.
+        function test_the_free_space_bar_moves_by_whole_pixels_only() {
+            const opened = open()
+            const state = opened.fixture.state
+            const fill = findChild(opened.sidebar, "freeSpaceFill")
+            const total = 107374182400
+            state.volumeInfo.refresh()
+            tryCompare(fill, "width", Math.round(0.4 * fill.parent.width))
+            const shown = fill.width
+
+            opened.fixture.volumes = [{ mountPoint: "/", name: "", total: total, available: 0.4 * total + total / 2000 }]
+            state.volumeInfo.refresh()
+            waitForRendering(fill)
+            compare(fill.width, shown, "a change of a tenth of a pixel leaves the bar as it is")
+
+            opened.fixture.volumes = [{ mountPoint: "/", name: "", total: total, available: 0.5 * total }]
+            state.volumeInfo.refresh()
+            tryCompare(fill, "width", Math.round(0.5 * fill.parent.width))
+        }
+
         Component {
             id: signalSpy
             SignalSpy {}

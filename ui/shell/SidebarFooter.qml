@@ -41,7 +41,9 @@ Item {
                 objectName: "freeSpaceFill"
                 height: 6
                 radius: 3
-                width: Math.max(0, footer.fraction * parent.width)
+                // Whole pixels: the capacity is read every few seconds, and a change too small
+                // to show must not start the animation (and a stream of frames) each time.
+                width: Math.max(0, Math.round(footer.fraction * parent.width))
                 color: Theme.accent
                 Behavior on width { NumberAnimation { duration: Motion.standard; easing.type: Easing.OutCubic } }
             }

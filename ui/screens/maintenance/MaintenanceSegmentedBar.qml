@@ -28,7 +28,9 @@ Item {
                     required property int index
                     objectName: "segment" + index
                     height: bar.height
-                    width: Math.max(2, bar.widths[index] || 0)
+                    // Whole pixels: the figures are read again every few seconds, and a change
+                    // too small to show must not start the animation each time.
+                    width: Math.max(2, Math.round(bar.widths[index] || 0))
                     radius: index === 0 || index === 2 ? 5 : 0
                     color: modelData
                     Behavior on width { NumberAnimation { duration: Motion.standard; easing.type: Easing.OutCubic } }
