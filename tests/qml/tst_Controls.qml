@@ -98,6 +98,53 @@ Item {
             compare(chip.implicitWidth, findChild(chip, "chipLabel").implicitWidth + 20)
         }
 
+        Component {
+            id: menuHostComponent
+            Item {
+                readonly property alias menu: menu
+                anchors.fill: parent
+                DesignMenu {
+                    id: menu
+                    DesignMenuItem { text: "Keep Newest (Select Older Copies for Removal)"; symbol: "clock" }
+                    DesignMenuItem { text: "System Disk (49.7 GB free of 250 GB)"; symbol: "internaldrive"; trailingSymbol: "checkmark" }
+                    DesignMenuItem { text: "Empty Trash"; shortcutText: "Shift+Ctrl+Delete" }
+                    DesignMenuItem { text: "Open" }
+                }
+            }
+        }
+
+        // Whether `item` lies wholly inside the window.
+        function insideWindow(item) {
+            const at = item.mapToItem(null, 0, 0)
+            return at.x >= 0 && at.y >= 0 && at.x + item.width <= root.Window.width && at.y + item.height <= root.Window.height
+        }
+
+        function test_a_menu_fits_its_widest_entry_and_stays_in_the_window_data() {
+            return [
+                { tag: "top left", x: 10, y: 10 },
+                { tag: "at the right edge", x: 790, y: 40 },
+                { tag: "at the bottom right corner", x: 795, y: 595 }
+            ]
+        }
+        function test_a_menu_fits_its_widest_entry_and_stays_in_the_window(data) {
+            const host = createTemporaryObject(menuHostComponent, root)
+            const menu = host.menu
+            menu.popup(data.x, data.y)
+            tryCompare(menu, "opened", true)
+            for (let i = 0; i < menu.count; ++i) {
+                const entry = menu.itemAt(i)
+                verify(entry.width >= entry.implicitWidth, entry.text + " has the room it asks for")
+                const title = findChild(entry, "menuItemTitle")
+                compare(title.truncated, false, entry.text + " is shown whole")
+                const trailing = findChild(entry, "menuItemTrailing")
+                if (trailing.visible)
+                    verify(title.mapToItem(entry, title.width, 0).x <= trailing.mapToItem(entry, 0, 0).x,
+                           entry.text + ": the mark stands after the title")
+            }
+            verify(menu.width > 190, "wider than the narrowest menu for its long entries")
+            verify(insideWindow(menu.background), "the menu stays inside the window")
+        }
+
         function test_sort_menu_choice_writes_through_the_owner() {
             const sort = createTemporaryObject(sortComponent, root, { x: 20, y: 20 })
             compare(sort.text, "sizeDescending")

@@ -180,5 +180,22 @@ Item {
                 ]
             })
         }
+
+        function test_picking_a_place_closes_the_location_menu() {
+            const fixture = createTemporaryObject(fixtureComponent, testCase)
+            const view = openScreen(fixture, sampleTree(fixture))
+            const menu = child(view, "locationMenu")
+            mouseClick(menu.parent)
+            tryCompare(menu, "opened", true)
+            let place = null
+            for (let i = 0; i < menu.count && !place; ++i) {
+                const entry = menu.itemAt(i)
+                if (entry.enabled && entry.objectName.startsWith("location_") && entry.trailingSymbol === "")
+                    place = entry
+            }
+            verify(place, "a place other than the current one")
+            mouseClick(place)
+            tryCompare(menu, "visible", false)
+        }
     }
 }

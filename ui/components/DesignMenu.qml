@@ -6,8 +6,21 @@ import Tallowbracken
 Menu {
     id: menu
 
+    // As wide as its widest entry, and never wider than the window it opens in (which keeps it
+    // inside: the menu moves in from an edge it would cross).
+    readonly property real widestEntry: {
+        let widest = 0
+        for (let i = 0; i < count; ++i) {
+            const entry = itemAt(i)
+            if (entry)
+                widest = Math.max(widest, entry.implicitWidth)
+        }
+        return widest
+    }
+    readonly property real windowWidth: frame.Window.width > 0 ? frame.Window.width : Infinity
+
     padding: 5
-    implicitWidth: Math.max(190, contentItem.implicitWidth + leftPadding + rightPadding)
+    implicitWidth: Math.min(Math.max(190, Math.ceil(widestEntry) + leftPadding + rightPadding), windowWidth - 16)
 
     enter: Transition {
         NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Motion.quick }
@@ -17,6 +30,7 @@ Menu {
     }
 
     background: Item {
+        id: frame
         implicitWidth: 190
         Rectangle {
             anchors.fill: parent

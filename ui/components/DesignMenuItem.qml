@@ -21,9 +21,12 @@ MenuItem {
     rightPadding: 12
     opacity: enabled ? 1 : 0.45
 
-    implicitWidth: leftPadding + rightPadding + titleRow.implicitWidth
-                   + (shortcutText !== "" ? keys.implicitWidth + 32 : 0)
-                   + (trailingSymbol !== "" ? 32 : 0)
+    // Room kept at the trailing edge for the shortcut or the mark, which the title never covers.
+    readonly property real trailingWidth: shortcutText !== "" ? keys.implicitWidth + 32 : (trailingSymbol !== "" ? 28 : 0)
+    readonly property real leadingWidth: symbol !== "" ? 16 + titleRow.spacing : 0
+
+    // From the title's own width, so that a title shortened to fit does not shrink its menu.
+    implicitWidth: leftPadding + rightPadding + leadingWidth + title.implicitWidth + trailingWidth
 
     contentItem: Item {
         implicitHeight: titleRow.implicitHeight
@@ -40,8 +43,12 @@ MenuItem {
             color: item.foreground
         }
         DesignText {
+            id: title
+            objectName: "menuItemTitle"
             anchors.verticalCenter: parent.verticalCenter
             leftPadding: item.symbol !== "" ? 0 : 4
+            width: Math.min(implicitWidth, item.availableWidth - item.trailingWidth - (item.symbol !== "" ? 16 + titleRow.spacing : 0))
+            elide: Text.ElideRight
             text: item.text
             font.pixelSize: Typography.body
             color: item.foreground
@@ -49,6 +56,7 @@ MenuItem {
     }
     DesignText {
         id: keys
+        objectName: "menuItemKeys"
         anchors.verticalCenter: parent.verticalCenter
         anchors.right: parent.right
         visible: text !== ""
@@ -57,6 +65,7 @@ MenuItem {
         color: item.highlighted ? Theme.alpha(Qt.color("white"), 0.8) : Theme.secondary
     }
     SymbolImage {
+        objectName: "menuItemTrailing"
         anchors.verticalCenter: parent.verticalCenter
         anchors.right: parent.right
         visible: item.trailingSymbol !== "" && item.shortcutText === ""

@@ -74,7 +74,12 @@ ThemedButton {
                 text: isHeader ? modelData.title : modelData.name + (modelData.detail !== "" ? "  " + modelData.detail : "")
                 symbol: isHeader ? "" : modelData.icon
                 trailingSymbol: !isHeader && modelData.checked ? "checkmark" : ""
-                onTriggered: control.viewModel.selectLocation(modelData.id)
+                // Closed first: picking rebuilds these entries, and the menu closes only for an
+                // entry that still exists when its trigger reaches it.
+                onTriggered: {
+                    menu.close()
+                    control.viewModel.selectLocation(modelData.id)
+                }
             }
             onObjectAdded: (index, object) => menu.insertItem(index, object)
             onObjectRemoved: (index, object) => menu.removeItem(object)
