@@ -59,11 +59,11 @@ Item {
         // Waits until every segment of the storage bar has grown to its width.
         function settleBar(view) {
             const bar = child(view, "storageBar")
-            for (const segment of view.presenter.segments) {
+            const widths = view.presenter.segmentWidths(bar.shareWidth)
+            view.presenter.segments.forEach((segment, i) => {
                 const item = child(view, "segment_" + segment.id)
-                tryVerify(() => Math.abs(item.width - view.presenter.segmentWidth(segment.bytes, bar.shareWidth)) < 0.01,
-                          5000, segment.id)
-            }
+                tryVerify(() => Math.abs(item.width - widths[i]) < 0.01, 5000, segment.id)
+            })
         }
 
         function segmentIds(view) {
@@ -238,6 +238,45 @@ Item {
             compare(child(d.view, "healthText").text, "Healthy \u2022 90% Free")
             const disks = d.view.presenter.disks
             compare(disks.map(disk => disk.isCurrent), [false, true])
+        }
+
+        // On a large volume the scan's figures are slivers drawn at their minimum width: the row
+        // still ends where the bar does, inside its card.
+        function test_the_bar_ends_with_its_card_on_a_large_volume() {
+            const fixture = createTemporaryObject(fixtureComponent, testCase, {
+                accessGranted: true,
+                volumes: [{ mountPoint: "/", name: "", total: 4096 * root.gb, available: 1600 * root.gb, important: 1602 * root.gb }]
+            })
+            fixture.setLifetimeBytes(0)
+            const view = createTemporaryObject(viewComponent, root, { appState: fixture.state })
+            finishScan({ fixture: fixture, state: fixture.state })
+            settleBar(view)
+            const bar = child(view, "storageBar")
+            const last = child(view, "segment_free")
+            verify(child(view, "segment_caches").width === 4, "a sliver keeps its minimum width")
+            const end = last.mapToItem(bar, last.width, 0).x
+            verify(end <= bar.width + 0.5, "the row ends at " + end + " in a bar " + bar.width + " wide")
+            verify(end >= bar.width - 0.5, "and fills it")
+        }
+
+        // A legend wider than its card shows a mark at each edge with entries beyond, which pages to them.
+        function test_a_cut_legend_says_it_goes_on() {
+            const d = open(true)
+            finishScan(d)
+            const legend = child(d.view, "legend")
+            const after = child(d.view, "legendMoreAfter")
+            const before = child(d.view, "legendMoreBefore")
+            tryVerify(() => legend.contentWidth > 0)
+            verify(!after.visible && !before.visible, "nothing to say when the legend fits")
+            d.view.width = 600
+            tryVerify(() => legend.width < legend.contentWidth)
+            verify(after.visible && !before.visible)
+            mouseClick(after)
+            verify(legend.contentX > 0)
+            verify(before.visible)
+            mouseClick(before)
+            compare(legend.contentX, 0)
+            verify(!before.visible)
         }
 
         function test_hovered_segment_reads_out_its_share() {

@@ -192,6 +192,29 @@ TEST(StorageCardFigures, SegmentsAreTheirShareOfTheBarButAtLeastFourWide)
     EXPECT_DOUBLE_EQ(StorageBar::segmentWidth(100, 100, 600), 600);
 }
 
+TEST(StorageCardFigures, TheSegmentsTogetherEndWhereTheBarDoes)
+{
+    struct Row {
+        const char *name;
+        QList<qint64> bytes;
+        double barWidth;
+        QList<double> widths;
+    };
+    const Row rows[] = {
+        {"shares that fill the bar", {250, 750}, 600, {150, 450}},
+        {"tiny segments take their minimum from the widest", {1, 1, 1, 997}, 600, {4, 4, 4, 588}},
+        {"the widest is not the last", {990, 5, 5}, 600, {592, 4, 4}},
+        {"a bar too short for the minimums keeps them", {1, 1, 1}, 6, {4, 4, 4}},
+        {"no segments", {}, 600, {}},
+    };
+    for (const Row &row : rows) {
+        const QList<double> widths = StorageBar::segmentWidths(row.bytes, 1000, row.barWidth);
+        ASSERT_EQ(widths.size(), row.widths.size()) << row.name;
+        for (qsizetype i = 0; i < widths.size(); ++i)
+            EXPECT_NEAR(widths.at(i), row.widths.at(i), 1e-9) << row.name << " segment " << i;
+    }
+}
+
 // --- The presenter over a real application state -------------------------------------------------
 
 // An application state whose scan finds fixed figures at once, on two volumes: "/" (which holds

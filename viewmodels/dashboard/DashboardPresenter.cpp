@@ -278,6 +278,18 @@ double DashboardPresenter::segmentWidth(qint64 bytes, double barWidth) const
     return StorageBar::segmentWidth(bytes, by, barWidth);
 }
 
+QVariantList DashboardPresenter::segmentWidths(double barWidth) const
+{
+    QList<qint64> bytes;
+    for (const QVariant &segment : m_segments)
+        bytes.append(segment.toMap().value(QStringLiteral("bytes")).toLongLong());
+    const double by = m_state ? StorageBar::divisor(m_state->volumeInfo()->capacity()) : 1.0;
+    QVariantList widths;
+    for (const double w : StorageBar::segmentWidths(bytes, by, barWidth))
+        widths.append(w);
+    return widths;
+}
+
 void DashboardPresenter::selectVolume(const QString &path)
 {
     if (!m_state)

@@ -115,6 +115,8 @@ public:
     Q_INVOKABLE double cardShare(qint64 reclaimableBytes, qint64 totalBytes) const;
     // A segment's width in a bar `barWidth` wide.
     Q_INVOKABLE double segmentWidth(qint64 bytes, double barWidth) const;
+    // The widths of `segments` in a bar `barWidth` wide, which they fill and never overrun.
+    Q_INVOKABLE QVariantList segmentWidths(double barWidth) const;
     // Shows another volume: it becomes the current one and its figures are read at once.
     Q_INVOKABLE void selectVolume(const QString &path);
 

@@ -144,4 +144,19 @@ double segmentWidth(qint64 bytes, double divisor, double barWidth)
     return std::max(4.0, barWidth * (double(bytes) / divisor));
 }
 
+QList<double> segmentWidths(const QList<qint64> &bytes, double divisor, double barWidth)
+{
+    QList<double> widths;
+    double total = 0;
+    for (const qint64 b : bytes) {
+        widths.append(segmentWidth(b, divisor, barWidth));
+        total += widths.last();
+    }
+    if (widths.isEmpty() || total <= barWidth)
+        return widths;
+    const auto widest = std::max_element(widths.begin(), widths.end());
+    *widest = std::max(4.0, *widest - (total - barWidth));
+    return widths;
+}
+
 } // namespace StorageBar

@@ -58,4 +58,8 @@ QString shareOfDiskText(const StorageBarSegment &segment, double divisor);
 // The width a segment is drawn at in a bar `barWidth` wide: its share of it, never less than 4.
 double segmentWidth(qint64 bytes, double divisor, double barWidth);
 
+// The widths of all of a bar's segments, each as segmentWidth gives it; what the minimum widths
+// add beyond the bar comes off the widest segment, so that the row ends where the bar does.
+QList<double> segmentWidths(const QList<qint64> &bytes, double divisor, double barWidth);
+
 } // namespace StorageBar

@@ -137,6 +137,7 @@ Item {
             implicitHeight: 18
             // The 2-point gaps come out of the width the shares divide.
             readonly property real shareWidth: width - 2 * Math.max(0, card.presenter.segments.length - 1)
+            readonly property var segmentWidths: { card.presenter.segments; return card.presenter.segmentWidths(shareWidth) }
 
             Row {
                 spacing: 2
@@ -145,9 +146,10 @@ Item {
                     delegate: Rectangle {
                         id: segment
                         required property var modelData
+                        required property int index
                         readonly property bool hovered: card.hoveredSegment !== null && card.hoveredSegmentID === modelData.id
                         objectName: "segment_" + modelData.id
-                        width: card.animateIn ? card.presenter.segmentWidth(modelData.bytes, bar.shareWidth) : 0
+                        width: card.animateIn ? (bar.segmentWidths[index] || 0) : 0
                         height: 18
                         radius: 6
                         color: modelData.colorName === "secondary" ? Theme.alpha(Theme.secondary, 0.18)
@@ -261,70 +263,115 @@ Item {
                 }
             }
 
-            // The legend: one entry per segment; those that stand for a screen open it.
-            Flickable {
-                objectName: "legend"
+            // The legend: one entry per segment; those that stand for a screen open it. Wider than
+            // the card, it scrolls sideways, and a fade at each edge with entries beyond says so.
+            Item {
                 Layout.fillWidth: true
-                implicitHeight: legendRow.implicitHeight + 4
-                contentWidth: legendRow.implicitWidth
-                contentHeight: height
-                flickableDirection: Flickable.HorizontalFlick
-                boundsBehavior: Flickable.StopAtBounds
-                clip: true
+                implicitHeight: legend.implicitHeight
+                Flickable {
+                    id: legend
+                    objectName: "legend"
+                    // The card's glass over the window, which the edge fades blend into.
+                    readonly property color ground: Qt.tint(Theme.windowBackground, Theme.material)
+                    anchors.fill: parent
+                    implicitHeight: legendRow.implicitHeight + 4
+                    contentWidth: legendRow.implicitWidth
+                    contentHeight: height
+                    flickableDirection: Flickable.HorizontalFlick
+                    boundsBehavior: Flickable.StopAtBounds
+                    clip: true
 
-                Row {
-                    id: legendRow
-                    y: 2
-                    spacing: 16
-                    Repeater {
-                        model: card.presenter.segments
-                        delegate: Item {
-                            id: entry
-                            required property var modelData
-                            objectName: "legend_" + modelData.id
-                            readonly property bool opens: modelData.category >= 0
-                            implicitWidth: entryRow.implicitWidth + 12
-                            implicitHeight: entryRow.implicitHeight + 6
+                    Row {
+                        id: legendRow
+                        y: 2
+                        spacing: 16
+                        Repeater {
+                            model: card.presenter.segments
+                            delegate: Item {
+                                id: entry
+                                required property var modelData
+                                objectName: "legend_" + modelData.id
+                                readonly property bool opens: modelData.category >= 0
+                                implicitWidth: entryRow.implicitWidth + 12
+                                implicitHeight: entryRow.implicitHeight + 6
 
-                            HoverHighlight {
-                                anchors.fill: parent
-                                visible: entry.opens
-                                hovered: entryArea.containsMouse
-                                pressed: entryArea.pressed
-                            }
-                            Row {
-                                id: entryRow
-                                anchors.centerIn: parent
-                                spacing: 5
-                                Rectangle {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    width: 8; height: 8; radius: 4
-                                    color: card.segmentColor(entry.modelData)
+                                HoverHighlight {
+                                    anchors.fill: parent
+                                    visible: entry.opens
+                                    hovered: entryArea.containsMouse
+                                    pressed: entryArea.pressed
                                 }
-                                DesignText {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    text: entry.modelData.title
-                                    font.pixelSize: Typography.caption
-                                    opacity: 0.85
+                                Row {
+                                    id: entryRow
+                                    anchors.centerIn: parent
+                                    spacing: 5
+                                    Rectangle {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        width: 8; height: 8; radius: 4
+                                        color: card.segmentColor(entry.modelData)
+                                    }
+                                    DesignText {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: entry.modelData.title
+                                        font.pixelSize: Typography.caption
+                                        opacity: 0.85
+                                    }
+                                    DesignText {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: ViewMath.formatBytes(entry.modelData.bytes)
+                                        font.pixelSize: Typography.caption
+                                        color: Theme.secondary
+                                    }
                                 }
-                                DesignText {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    text: ViewMath.formatBytes(entry.modelData.bytes)
-                                    font.pixelSize: Typography.caption
-                                    color: Theme.secondary
+                                MouseArea {
+                                    id: entryArea
+                                    anchors.fill: parent
+                                    hoverEnabled: true
+                                    acceptedButtons: entry.opens ? Qt.LeftButton : Qt.NoButton
+                                    cursorShape: entry.opens ? Qt.PointingHandCursor : Qt.ArrowCursor
+                                    onClicked: card.openCategory(entry.modelData)
                                 }
+                                ToolTip.visible: entryArea.containsMouse
+                                ToolTip.delay: 600
+                                ToolTip.text: modelData.helpText
                             }
-                            MouseArea {
-                                id: entryArea
-                                anchors.fill: parent
-                                hoverEnabled: true
-                                acceptedButtons: entry.opens ? Qt.LeftButton : Qt.NoButton
-                                cursorShape: entry.opens ? Qt.PointingHandCursor : Qt.ArrowCursor
-                                onClicked: card.openCategory(entry.modelData)
+                        }
+                    }
+                }
+                Repeater {
+                    model: [{ leading: true }, { leading: false }]
+                    Rectangle {
+                        id: edge
+                        required property var modelData
+                        objectName: modelData.leading ? "legendMoreBefore" : "legendMoreAfter"
+                        visible: modelData.leading ? legend.contentX > 1
+                                                   : legend.contentX + legend.width < legend.contentWidth - 1
+                        x: modelData.leading ? 0 : parent.width - width
+                        width: 44
+                        height: parent.height
+                        gradient: Gradient {
+                            orientation: Gradient.Horizontal
+                            GradientStop { position: 0; color: edge.modelData.leading ? legend.ground : Theme.alpha(legend.ground, 0) }
+                            GradientStop { position: 0.55; color: legend.ground }
+                            GradientStop { position: 1; color: edge.modelData.leading ? Theme.alpha(legend.ground, 0) : legend.ground }
+                        }
+                        // A press pages the legend towards this edge.
+                        SymbolImage {
+                            anchors.verticalCenter: parent.verticalCenter
+                            anchors.left: edge.modelData.leading ? parent.left : undefined
+                            anchors.right: edge.modelData.leading ? undefined : parent.right
+                            name: edge.modelData.leading ? "chevron.left" : "chevron.right"
+                            size: Typography.caption
+                            color: Theme.secondary
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: {
+                                const page = legend.width * 0.8
+                                legend.contentX = edge.modelData.leading ? Math.max(0, legend.contentX - page)
+                                                                         : Math.min(legend.contentWidth - legend.width, legend.contentX + page)
                             }
-                            ToolTip.visible: entryArea.containsMouse
-                            ToolTip.delay: 600
-                            ToolTip.text: modelData.helpText
                         }
                     }
                 }
@@ -347,7 +394,11 @@ Item {
                 symbol: modelData.isInternal ? "internaldrive.fill" : "externaldrive.fill"
                 text: modelData.name
                 trailingSymbol: modelData.isCurrent ? "checkmark" : ""
-                onTriggered: card.presenter.selectVolume(modelData.path)
+                // Closed first: switching rebuilds these entries (see the Disk Explorer's places).
+                onTriggered: {
+                    volumeMenu.close()
+                    card.presenter.selectVolume(modelData.path)
+                }
             }
             onObjectAdded: (index, object) => volumeMenu.insertItem(index, object)
             onObjectRemoved: (index, object) => volumeMenu.removeItem(object)
