@@ -3,6 +3,7 @@ import QtTest
 import Tallowbracken
 import Tallowbracken.ViewModels
 import Tallowbracken.Fixtures
+import "sheetLayout.js" as SheetLayout
 
 // The Maintenance screen with scripted runs: a row's Run button, the filter chips, the
 // pipeline button, the log sheet and the screen's Ctrl+R.
@@ -101,6 +102,31 @@ Item {
             tryVerify(() => findChild(view, "task_free_ram") === null)
             verify(findChild(view, "task_flush_dns") !== null)
             compare(view.viewModel.taskCount(MaintenanceViewModel.Storage), 3)
+        }
+
+        // The detail area of the narrowest windows and of the default one: the cards stand side by
+        // side only where their contents fit, and nothing of a card runs past its edge.
+        function test_the_cards_hold_their_contents_at_every_width_data() {
+            return [
+                { tag: "narrow window", width: 760, sideBySide: false },
+                { tag: "default window", width: 860, sideBySide: true }
+            ]
+        }
+        function test_the_cards_hold_their_contents_at_every_width(data) {
+            const view = openScreen({ snapshots: [] })
+            view.width = data.width
+            const memory = child(view, "memoryCard")
+            const storage = child(view, "storageCard")
+            tryVerify(() => storage.figures.hasCapacity)
+            tryVerify(() => (storage.y > memory.y) === !data.sideBySide, 2000, "stacked below a width both cards fit in")
+            for (const card of [memory, storage]) {
+                for (const name of ["cardBadge", "cardBadgeText", "cardFooterTitle", "cardButton"]) {
+                    const part = child(card, name)
+                    tryVerify(() => SheetLayout.liesInside(part, card), 2000, card.objectName + ": " + name + " lies inside")
+                }
+                const badge = child(card, "cardBadge")
+                verify(badge.mapToItem(card, 0, 0).x > card.width / 2, card.objectName + ": the badge stands at the trailing edge")
+            }
         }
 
         function test_ctrl_r_refreshes_the_diagnostics() {

@@ -66,7 +66,9 @@ Item {
             Item { Layout.fillWidth: true }
             Item {
                 objectName: "cardBadge"
-                visible: card.showsBadge
+                // Hidden by opacity, not by visibility: a badge that appears in a card already
+                // laid out at its final width is otherwise left where the layout never placed it.
+                opacity: card.showsBadge ? 1 : 0
                 implicitWidth: badgeRow.implicitWidth + 20
                 implicitHeight: badgeRow.implicitHeight + 8
                 LiquidGlassCapsuleModifier { anchors.fill: parent }

@@ -66,15 +66,21 @@ Item {
             width: scroller.width - 64
             spacing: 32
 
-            RowLayout {
+            // Side by side where both cards have the width their contents ask for, else stacked.
+            Flow {
+                id: cards
+                objectName: "diagnosticCards"
+                // A card's header, legend and footer line need about 380 points; the figures
+                // change what they need, so the width alone decides (a layout that changes its
+                // own width while it lays out stops half-way).
+                readonly property bool sideBySide: column.width >= 2 * 380 + spacing
+                readonly property real cardWidth: sideBySide ? (width - spacing) / 2 : width
                 Layout.fillWidth: true
                 spacing: 16
                 MaintenanceDiagnosticCard {
                     id: memoryCard
                     objectName: "memoryCard"
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 1
-                    Layout.alignment: Qt.AlignTop
+                    width: cards.cardWidth
                     readonly property var figures: vm.memoryFigures
                     symbol: "memorychip.fill"
                     tint: Theme.accent
@@ -98,9 +104,7 @@ Item {
                 MaintenanceDiagnosticCard {
                     id: storageCard
                     objectName: "storageCard"
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 1
-                    Layout.alignment: Qt.AlignTop
+                    width: cards.cardWidth
                     readonly property var figures: vm.storageFigures
                     symbol: "clock.arrow.circlepath"
                     tint: Theme.blue

@@ -38,8 +38,10 @@ RowLayout {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.margins: 16
-                Layout.minimumWidth: 320
-                Layout.minimumHeight: 320
+                // 320 where the column has it; in the narrowest windows the chart gives way rather
+                // than run under the inspector.
+                Layout.minimumWidth: Math.min(320, parent.width - 32)
+                Layout.minimumHeight: Math.min(320, parent.height - 32 - hints.height - 12)
                 node: root.node
                 hoveredNode: root.hoveredNode
                 selectedNode: root.selectedNode
@@ -48,9 +50,21 @@ RowLayout {
                 onDrillDownRequested: (node) => root.drillDownRequested(node)
             }
 
-            Row {
+            // One line when the column has room for it, else as many as it needs.
+            Flow {
+                id: hints
+                objectName: "sunburstHints"
+                readonly property real lineWidth: {
+                    let width = -spacing
+                    for (let i = 0; i < children.length; ++i) {
+                        if (children[i].modelData !== undefined)
+                            width += children[i].implicitWidth + spacing
+                    }
+                    return Math.max(0, width)
+                }
                 Layout.alignment: Qt.AlignHCenter
                 Layout.bottomMargin: 12
+                Layout.preferredWidth: Math.min(lineWidth, parent.width - 24)
                 spacing: 16
                 Repeater {
                     model: [
