@@ -206,6 +206,7 @@ TEST(StorageCardFigures, TheSegmentsTogetherEndWhereTheBarDoes)
         {"the widest is not the last", {990, 5, 5}, 600, {592, 4, 4}},
         {"a bar too short for the minimums keeps them", {1, 1, 1}, 6, {4, 4, 4}},
         {"no segments", {}, 600, {}},
+        {"whole pixels that still add up", {333, 333, 334}, 100, {33, 34, 33}},
     };
     for (const Row &row : rows) {
         const QList<double> widths = StorageBar::segmentWidths(row.bytes, 1000, row.barWidth);

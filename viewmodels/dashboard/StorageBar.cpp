@@ -5,6 +5,7 @@
 #include "core/state/FullScanEngines.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace StorageBar {
 
@@ -152,10 +153,20 @@ QList<double> segmentWidths(const QList<qint64> &bytes, double divisor, double b
         widths.append(segmentWidth(b, divisor, barWidth));
         total += widths.last();
     }
-    if (widths.isEmpty() || total <= barWidth)
-        return widths;
-    const auto widest = std::max_element(widths.begin(), widths.end());
-    *widest = std::max(4.0, *widest - (total - barWidth));
+    if (!widths.isEmpty() && total > barWidth) {
+        const auto widest = std::max_element(widths.begin(), widths.end());
+        *widest = std::max(4.0, *widest - (total - barWidth));
+    }
+    // Whole pixels, from rounded edges so that they still add up: the capacity is read every
+    // few seconds, and a change too small to show must not start the bar's animation.
+    double edge = 0;
+    double roundedEdge = 0;
+    for (double &width : widths) {
+        edge += width;
+        const double next = std::round(edge);
+        width = next - roundedEdge;
+        roundedEdge = next;
+    }
     return widths;
 }
 

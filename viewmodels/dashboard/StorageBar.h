@@ -59,7 +59,8 @@ QString shareOfDiskText(const StorageBarSegment &segment, double divisor);
 double segmentWidth(qint64 bytes, double divisor, double barWidth);
 
 // The widths of all of a bar's segments, each as segmentWidth gives it; what the minimum widths
-// add beyond the bar comes off the widest segment, so that the row ends where the bar does.
+// add beyond the bar comes off the widest segment, so that the row ends where the bar does; in
+// whole pixels.
 QList<double> segmentWidths(const QList<qint64> &bytes, double divisor, double barWidth);
 
 } // namespace StorageBar
