@@ -36,7 +36,8 @@ Item {
 
             Item { Layout.fillHeight: true }
 
-            // Badge: the sparkles pulse for as long as the screen is shown.
+            // Badge: the sparkles pulse three times when the screen is shown and then rest, so that
+            // an idle window draws nothing (a pulse that never ends redraws the window all the time).
             Rectangle {
                 Layout.alignment: Qt.AlignHCenter
                 implicitWidth: 96
@@ -54,7 +55,7 @@ Item {
                     color: Theme.purple
                     SequentialAnimation on opacity {
                         running: !Motion.reduceMotion
-                        loops: Animation.Infinite
+                        loops: 3
                         NumberAnimation { to: 0.55; duration: 900; easing.type: Easing.InOutSine }
                         NumberAnimation { to: 1.0; duration: 900; easing.type: Easing.InOutSine }
                     }
