@@ -1,3 +1,4 @@
+import QtCore
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Dialogs
@@ -270,6 +271,8 @@ Item {
         id: folderChooser
         title: "Select Folder or Drive to Scan"
         acceptLabel: "Choose"
+        // Opens at the home folder, wherever the program was started from.
+        currentFolder: StandardPaths.writableLocation(StandardPaths.HomeLocation)
         onAccepted: viewModel.chooseCustomFolder(selectedFolder.toString())
     }
 }

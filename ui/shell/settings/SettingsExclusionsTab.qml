@@ -1,3 +1,4 @@
+import QtCore
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Dialogs
@@ -132,6 +133,8 @@ ColumnLayout {
         id: chooser
         title: "Choose a folder to exclude from Tallowbracken's disk analysis and cleaning operations."
         acceptLabel: "Exclude Folder"
+        // Opens at the home folder, wherever the program was started from.
+        currentFolder: StandardPaths.writableLocation(StandardPaths.HomeLocation)
         onAccepted: tab.settings.addExclusionUrl(selectedFolder)
     }
 }
