@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -54,7 +55,6 @@ public:
     FolderOpener() = default;
     FolderOpener(const FolderOpener &) = delete;
     FolderOpener &operator=(const FolderOpener &) = delete;
-    FolderOpener(FolderOpener &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)), m_folder(other.m_folder) {}
     ~FolderOpener()
     {
         if (m_fd >= 0)
@@ -106,22 +106,33 @@ private:
 };
 
 // Calls fn(i, opener) for every i of `order` on up to `workers` threads, handing out runs of
-// consecutive entries so that a thread meets the files of one folder together.
+// consecutive entries so that a thread meets the files of one folder together. `shortReads`: fn
+// reads a few kilobytes of each file, so that opening and closing it are most of the work (the
+// hashing stages read enough of each file for the two to cost the same on either kind of thread).
 template <typename Fn>
-void forEachByFolder(const std::vector<quint32> &order, int workers, Fn &&fn)
+void forEachByFolder(const std::vector<quint32> &order, int workers, bool shortReads, Fn &&fn)
 {
     const std::size_t threads = std::size_t(workers > 0 ? workers : WorkerPool::threadCount() + 1);
     // Runs of up to 64, shorter when there are few files, so that every thread gets some.
     const std::size_t length = std::clamp<std::size_t>(order.size() / (threads * 4), 1, 64);
-    std::vector<FolderOpener> openers(threads);
-    WorkerPool::parallelFor(
-        (order.size() + length - 1) / length,
-        [&](std::size_t run, int worker) {
+    const std::size_t runs = (order.size() + length - 1) / length;
+    std::atomic<std::size_t> next{0};
+    const auto body = [&](int) {
+        FolderOpener opener; // closes its folder on the thread that opened it
+        for (std::size_t run = next.fetch_add(1, std::memory_order_relaxed); run < runs;
+             run = next.fetch_add(1, std::memory_order_relaxed)) {
             const std::size_t end = std::min(order.size(), (run + 1) * length);
             for (std::size_t k = run * length; k < end; ++k)
-                fn(order[k], openers[std::size_t(worker)]);
-        },
-        workers);
+                fn(order[k], opener);
+        }
+    };
+    const int used = int(std::min(threads, runs));
+    // Threads that open and close a file per few kilobytes read spend more time waiting for the
+    // lock of the process's descriptor table than reading: they get tables of their own.
+    if (shortReads)
+        WorkerPool::runOpeningFiles(used, body);
+    else
+        WorkerPool::run(used, body);
 }
 
 // The positions of `records` ordered by the folder of their files. Each record's folder is looked
@@ -244,7 +255,7 @@ void DuplicateDetector::run(QPromise<ScanProgress> &promise, const QList<FileIte
     // Most files of a shared size already differ in their first few kilobytes: a quick look at
     // those leaves them out before the SHA-256 of the head and tail, which costs far more than
     // the read. Only a quick key is kept per file; files whose keys match go on.
-    forEachByFolder(folderOrder(candidates, files), workers, [&](quint32 i, FolderOpener &opener) {
+    forEachByFolder(folderOrder(candidates, files), workers, true, [&](quint32 i, FolderOpener &opener) {
         if (cancelled())
             return;
         Candidate &c = candidates[i];
@@ -274,7 +285,7 @@ void DuplicateDetector::run(QPromise<ScanProgress> &promise, const QList<FileIte
     keepMatching();
 
     // Files of every size are hashed together: small groups would leave the pool idle.
-    forEachByFolder(folderOrder(candidates, files), workers, [&](quint32 i, FolderOpener &opener) {
+    forEachByFolder(folderOrder(candidates, files), workers, false, [&](quint32 i, FolderOpener &opener) {
         if (cancelled())
             return;
         Candidate &c = candidates[i];
@@ -298,7 +309,7 @@ void DuplicateDetector::run(QPromise<ScanProgress> &promise, const QList<FileIte
     std::vector<Candidate>().swap(candidates);
 
     promise.addResult(ScanProgress::stageChanged(ScanProgress::Stage::fullHashing));
-    forEachByFolder(folderOrder(matches, files), workers, [&](quint32 i, FolderOpener &opener) {
+    forEachByFolder(folderOrder(matches, files), workers, false, [&](quint32 i, FolderOpener &opener) {
         Match &m = matches[i];
         if (cancelled())
             return;

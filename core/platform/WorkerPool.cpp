@@ -9,6 +9,11 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include <sched.h>
 
 namespace WorkerPool {
 namespace {
@@ -67,6 +72,28 @@ void run(int workers, const std::function<void(int)> &body)
         session->closed = true;
         session->idle.wait(lock, [&] { return session->active == 0; });
     });
+    body(0);
+}
+
+void runOpeningFiles(int workers, const std::function<void(int)> &body)
+{
+    std::vector<std::thread> threads;
+    threads.reserve(std::size_t(std::max(0, workers - 1)));
+    // As in run(): the workers use what the caller's body refers to, also when its share throws.
+    const auto join = qScopeGuard([&threads] {
+        for (std::thread &thread : threads)
+            thread.join();
+    });
+    for (int i = 1; i < workers; ++i) {
+        try {
+            threads.emplace_back([&body, i] {
+                ::unshare(CLONE_FILES); // on failure the thread keeps the shared table: slower, no less right
+                body(i);
+            });
+        } catch (const std::system_error &) {
+            break; // no more threads to be had: the started ones and the caller share the work
+        }
+    }
     body(0);
 }
 

@@ -18,6 +18,16 @@ int threadCount();
 // Each body must therefore find its work in shared state and return when there is none left.
 void run(int workers, const std::function<void(int worker)> &body);
 
+// Like run(), for bodies that open and close many files: the workers beyond the calling thread
+// are threads started for this call, each with its own copy of the process's table of open
+// descriptors, so that their opens and closes stop contending for the lock of the one table all
+// threads share. A descriptor such a worker opens exists only in its thread: the body closes
+// what it opens before it returns and hands no descriptor to another thread. Until they end the
+// workers also hold the descriptors that were open when they started, so one that another thread
+// closes meanwhile stays open underneath. Where a private table can't be had, a worker shares the
+// process's, as run()'s do.
+void runOpeningFiles(int workers, const std::function<void(int worker)> &body);
+
 // Calls fn(index, worker) for every index in [0, count), spread over up to `workers` threads
 // (0: the pool size plus the calling thread).
 void parallelFor(std::size_t count, const std::function<void(std::size_t index, int worker)> &fn, int workers = 0);

@@ -6,14 +6,19 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <functional>
 #include <stdexcept>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -55,6 +60,56 @@ TEST(WorkerPoolTest, AnExceptionOfTheCallersShareWaitsForTheWorkersThatStarted)
         QThread::msleep(1);
     EXPECT_TRUE(caught);
     EXPECT_TRUE(workerDoneWhenCaught) << "run() ended while a worker still used the caller's state";
+}
+
+// The workers beyond the caller open their files in descriptor tables of their own: what one of
+// them opens is not among the caller's descriptors. Every worker number takes one turn.
+class WorkerPoolFilesTest : public TempHomeTest {};
+
+TEST_F(WorkerPoolFilesTest, RunOpeningFilesGivesEachWorkerOneTurnAndATableOfItsOwn)
+{
+    constexpr int workers = 4;
+    const QByteArray path = QFile::encodeName(home.writeFile(QStringLiteral("opened"), "contents"));
+    struct stat file;
+    ASSERT_EQ(::stat(path.constData(), &file), 0);
+    std::mutex mutex;
+    std::vector<int> turns;
+    std::vector<int> opened; // the workers' descriptors, open until the caller has looked at them
+    std::atomic<int> ready{0};
+    std::atomic<bool> looked{false};
+    bool seenByCaller = false;
+    WorkerPool::runOpeningFiles(workers, [&](int worker) {
+        {
+            std::lock_guard lock(mutex);
+            turns.push_back(worker);
+        }
+        if (worker != 0) {
+            const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+            {
+                std::lock_guard lock(mutex);
+                opened.push_back(fd);
+            }
+            ++ready;
+            while (!looked)
+                QThread::yieldCurrentThread();
+            if (fd >= 0)
+                ::close(fd);
+            return;
+        }
+        while (ready < workers - 1)
+            QThread::yieldCurrentThread();
+        for (const int fd : opened) {
+            struct stat st;
+            if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_dev == file.st_dev && st.st_ino == file.st_ino)
+                seenByCaller = true;
+        }
+        looked = true;
+    });
+    std::sort(turns.begin(), turns.end());
+    EXPECT_EQ(turns, (std::vector<int>{0, 1, 2, 3}));
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_TRUE(std::all_of(opened.begin(), opened.end(), [](int fd) { return fd >= 0; }));
+    EXPECT_FALSE(seenByCaller) << "a worker's descriptor is in the caller's table";
 }
 
 // The scheduling state of one of this process's threads, as the kernel reports it ('S': asleep
