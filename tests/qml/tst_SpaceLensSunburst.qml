@@ -125,6 +125,56 @@ Item {
             compare(host.hoveredNode.name, "Code")
         }
 
+        // The chart stands away from the window's corner, as it does beside the sidebar and below
+        // the header: a focus lays its layers over the chart, and nowhere else.
+        function test_a_focus_draws_inside_the_chart_data() {
+            return [
+                { tag: "a hovered slice", byRow: false },
+                { tag: "a hovered row", byRow: true },
+            ]
+        }
+        function test_a_focus_draws_inside_the_chart(data) {
+            const left = 240, top = 120
+            // The first focus comes after the chart's first frame, as it does for a user.
+            mouseMove(root, 2, 2)
+            const host = createTemporaryObject(hostComponent, root, {
+                node: sample.tree, x: left, y: top, width: root.width - left, height: root.height - top
+            })
+            verify(host)
+            waitForRendering(host)
+            const chart = child(host, "sunburstChart")
+            const videos = polar(chart, 180, innerRing)
+            const videosAt = chart.mapToItem(root, videos.x, videos.y)
+            const before = grabImage(root)
+            const ground = before.pixel(2, 2)
+
+            if (data.byRow) {
+                const row = rowFor(host, "Photos")
+                mouseMove(row, 20, row.height / 2)
+            } else {
+                const photos = polar(chart, 60, innerRing)
+                mouseMove(chart, photos.x, photos.y)
+            }
+            tryVerify(() => !!host.hoveredNode && host.hoveredNode.name === "Photos")
+            waitForRendering(host)
+            const after = grabImage(root)
+
+            // Left of the chart and above it nothing changes.
+            for (let y = 0; y < root.height; y += 3) {
+                for (let x = 0; x < root.width; x += 3) {
+                    if (x >= left && y >= top)
+                        continue
+                    verify(Qt.colorEqual(after.pixel(x, y), before.pixel(x, y)),
+                           "drawn outside the chart at " + x + "," + y)
+                }
+            }
+            // The other slices are dimmed in place.
+            const dimmed = after.pixel(Math.round(videosAt.x), Math.round(videosAt.y))
+            verify(!Qt.colorEqual(dimmed, ground), "no ring where Videos lies")
+            verify(!Qt.colorEqual(dimmed, before.pixel(Math.round(videosAt.x), Math.round(videosAt.y))),
+                   "Videos is not dimmed")
+        }
+
         function test_clicks_select_by_the_press_and_double_clicks_drill_down() {
             const host = openHost()
             const chart = child(host, "sunburstChart")

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QSGImageNode>
+#include <QSGTransformNode>
 #include <QStyleHints>
 #include <optional>
 
@@ -152,7 +153,12 @@ QVariant SunburstChart::nodeAt(qreal x, qreal y) const
 namespace {
 
 // The chart's layers: at rest, all dimmed, and the focus's overlay; unused ones have no area.
-struct ChartNode : QSGNode {
+// The dimmed layer and the overlay join the tree on the first hover, under a node that is already
+// drawn. The software renderer places a node that joins later by the state it keeps for its
+// parent, and it keeps state only for transform, clip, opacity and drawing nodes: under a plain
+// node the layer would go to the window's origin instead of the item's. A transform node (with
+// no transform of its own) gives the layers a parent it knows.
+struct ChartNode : QSGTransformNode {
     QSGImageNode *resting = nullptr;
     QSGImageNode *dimmed = nullptr;
     QSGImageNode *overlay = nullptr;
