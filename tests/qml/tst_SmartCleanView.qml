@@ -155,6 +155,52 @@ Item {
             verify(!child(view, "smartCleanCancel").visible)
         }
 
+        // Whether `name` is on screen in full: shown, and not faded through any of its parents.
+        function fullyShown(view, name) {
+            const item = findChild(view, name)
+            if (!item || !item.visible)
+                return false
+            let opacity = 1
+            for (let at = item; at; at = at.parent)
+                opacity *= at.opacity
+            return opacity === 1
+        }
+
+        // Confirming takes the confirmation away at once, the clean-up's screen comes over the
+        // review and the finished screen over the clean-up's: in every frame from the confirmation
+        // to the end one of the three screens is shown in full.
+        function test_the_clean_up_screens_follow_one_another_without_a_gap() {
+            const view = openReview()
+            keyClick(Qt.Key_Return)
+            const sheet = child(view, "smartCleanConfirmSheet")
+            tryCompare(sheet, "opened", true)
+
+            let frames = 0
+            const gaps = []
+            const window = view.Window.window
+            const onFrame = () => {
+                if (sheet.visible)
+                    return
+                ++frames
+                if (!fullyShown(view, "smartCleanReviewPage") && !fullyShown(view, "smartCleanProcessingTitle")
+                        && !fullyShown(view, "finishedTitle"))
+                    gaps.push(frames + " (" + view.viewModel.flowState + ")")
+            }
+            window.frameSwapped.connect(onFrame)
+            try {
+                mouseClick(child(sheet.contentItem, "confirmationConfirm"))
+                compare(view.viewModel.flowState, SmartCleanViewModel.Cleaning)
+                verify(!sheet.visible, "the confirmation lingers over the clean-up")
+                tryCompare(view.viewModel, "flowState", SmartCleanViewModel.Finished, 5000)
+                tryVerify(() => fullyShown(view, "finishedTitle"), 5000)
+                waitForRendering(view)
+            } finally {
+                window.frameSwapped.disconnect(onFrame)
+            }
+            verify(frames > 0)
+            compare(gaps, [], "frames with no screen shown in full")
+        }
+
         // The review's long list reuses its rows as the page scrolls: after scrolling down and
         // back while ticks change and the section closes and opens, every row in sight shows
         // its own item, whole and in place.

@@ -22,8 +22,19 @@ Popup {
     property color badgeColor: Theme.red
     property color buttonTint: Theme.red
 
+    // Set by a presenter whose screen gives way to the work that the confirmation starts: the
+    // sheet then leaves at once when confirmed, rather than fade over the screen that follows.
+    property bool leavesAtOnceWhenConfirmed: false
+    property bool confirmed: false
+
     signal confirm()
     signal cancel()
+
+    function accept() {
+        confirmed = true
+        confirm()
+    }
+    onAboutToShow: confirmed = false
 
     // While the sheet is up the window's shortcuts pause.
     onOpened: ShortcutDispatcher.sheetOpened(sheet)
@@ -48,7 +59,8 @@ Popup {
             NumberAnimation { property: "scale"; from: Motion.fadeScaleScale + 0.1; to: 1; duration: Motion.standard; easing.type: Easing.OutCubic }
         }
     }
-    exit: Transition {
+    exit: confirmed && leavesAtOnceWhenConfirmed ? null : fadeOut
+    readonly property Transition fadeOut: Transition {
         NumberAnimation { property: "opacity"; from: 1; to: 0; duration: Motion.quick }
     }
 
@@ -72,8 +84,8 @@ Popup {
         spacing: 24
 
         Keys.onEscapePressed: (event) => { event.accepted = true; sheet.cancel() }
-        Keys.onReturnPressed: (event) => { event.accepted = true; sheet.confirm() }
-        Keys.onEnterPressed: (event) => { event.accepted = true; sheet.confirm() }
+        Keys.onReturnPressed: (event) => { event.accepted = true; sheet.accept() }
+        Keys.onEnterPressed: (event) => { event.accepted = true; sheet.accept() }
 
         // Badge
         Rectangle {
@@ -183,7 +195,7 @@ Popup {
                 text: sheet.confirmButtonTitle
                 variant: "prominent"
                 tint: sheet.buttonTint
-                onClicked: sheet.confirm()
+                onClicked: sheet.accept()
             }
         }
     }

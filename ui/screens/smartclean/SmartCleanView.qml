@@ -67,11 +67,19 @@ Rectangle {
         onActivated: root.defaultAction()
     }
 
-    Loader {
+    // The screen of the flow's state. A new screen comes in over the one it replaces, on a ground
+    // of its own, and the old one is discarded only once the new one covers it: no frame shows
+    // the area empty between two screens. The first screen shows at once.
+    Item {
         id: screen
         objectName: "smartCleanScreen"
         anchors.fill: parent
-        sourceComponent: {
+
+        // The slot on top, and the one under it while the top one fades in.
+        property Item shown: null
+        property Item leaving: null
+        readonly property Item item: shown ? shown.item : null
+        readonly property Component component: {
             switch (root.flowState) {
             case SmartCleanViewModel.Analyzing:
             case SmartCleanViewModel.Cleaning:
@@ -83,17 +91,60 @@ Rectangle {
             }
             return ready
         }
-        // Each new screen fades in with the standard motion.
-        onLoaded: fadeIn.restart()
+
+        function show(component) {
+            if (shown && shown.sourceComponent === component)
+                return
+            settle()
+            const next = shown === first ? second : first
+            leaving = shown
+            shown = next
+            next.z = 1
+            if (leaving)
+                leaving.z = 0
+            next.opacity = leaving && Motion.standard > 0 ? 0 : 1
+            next.sourceComponent = component
+            if (next.opacity < 1)
+                fadeIn.restart()
+            else
+                settle()
+        }
+        // Ends a fade: the top screen stands and the one under it goes.
+        function settle() {
+            fadeIn.stop()
+            if (shown)
+                shown.opacity = 1
+            if (leaving)
+                leaving.sourceComponent = null
+            leaving = null
+        }
+        onComponentChanged: show(component)
+        Component.onCompleted: show(component)
+
         NumberAnimation {
             id: fadeIn
-            target: screen.item
+            target: screen.shown
             property: "opacity"
             from: 0
             to: 1
             duration: Motion.standard
             easing.type: Easing.OutCubic
+            onFinished: screen.settle()
         }
+
+        component Slot: Rectangle {
+            property alias sourceComponent: loader.sourceComponent
+            readonly property alias item: loader.item
+            anchors.fill: parent
+            color: Theme.windowBackground
+            visible: loader.item !== null
+            Loader {
+                id: loader
+                anchors.fill: parent
+            }
+        }
+        Slot { id: first }
+        Slot { id: second }
     }
 
     Component {
@@ -139,6 +190,8 @@ Rectangle {
     ConfirmationSheet {
         objectName: "smartCleanConfirmSheet"
         visible: root.showConfirmSheet
+        // The processing screen comes on its own.
+        leavesAtOnceWhenConfirmed: true
         title: "Confirm Smart Clean"
         subtitle: "Please confirm file deletion"
         fileCount: viewModel.selectedItemCount
