@@ -24,6 +24,7 @@
 #include "tests/shots/fixtures/ShellStateFixture.h"
 #include "tests/shots/fixtures/SmartCleanFixture.h"
 #include "tests/shots/fixtures/MaintenanceFixture.h"
+#include "tests/shots/fixtures/SceneObjects.h"
 #include "tests/shots/fixtures/SpaceLensFixture.h"
 #include "tests/shots/fixtures/TrashFixture.h"
 #include "tests/support/FakeWorkspace.h"
@@ -78,6 +79,7 @@ public:
         SmartCleanFixture::registerType();
         SpaceLensFixture::registerType();
         MaintenanceFixture::registerType();
+        SceneProbe::registerType();
         TrashFixture::registerType();
     }
 

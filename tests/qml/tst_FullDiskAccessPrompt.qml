@@ -13,6 +13,7 @@ Item {
     height: 700
 
     ShellStateFixture { id: fixture }
+    SceneProbe { id: probe }
     FullDiskAccessSheet {
         id: sheet
         appState: fixture.state
@@ -75,6 +76,25 @@ Item {
             compare(fixture.revealedPaths.length, 1)
             compare(fixture.settingsPages.length, 2)
             verify(sheet.visible, "the buttons leave the prompt open")
+        }
+
+        // The request may wait for as long as the user leaves it open: its icon pulses a few
+        // times and rests at the bounced size, its spinner turns a few times, and nothing runs
+        // for ever.
+        function test_the_waiting_request_comes_to_rest() {
+            Motion.reduceMotion = false
+            try {
+                present()
+                verify(child("requestState").visible)
+                const icon = child("draggableIcon")
+                verify(icon.pulsing, "the icon pulses when the request shows")
+                compare(probe.endlessAnimations(sheet.contentItem), [])
+                tryVerify(() => !icon.pulsing, 30000, "the pulse comes to an end")
+                compare(icon.phase, 1)
+                compare(probe.endlessAnimations(sheet.contentItem), [])
+            } finally {
+                Motion.reduceMotion = true
+            }
         }
 
         function test_a_grant_switches_the_state_and_closes_the_prompt() {

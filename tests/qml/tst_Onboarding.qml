@@ -14,6 +14,7 @@ Item {
     height: 700
 
     ShellStateFixture { id: fixture }
+    SceneProbe { id: probe }
     OnboardingSheet {
         id: sheet
         appState: fixture.state
@@ -176,6 +177,19 @@ Item {
             compare(tones(), ["done", "done", "current"])
             compare(child("accessStatusRow").detail, "Active: Deep system scans unlocked")
             compare(child("accessStatusRow").symbol, "checkmark.circle.fill")
+        }
+
+        // The permissions step waits for as long as the user leaves it: nothing on it runs for ever.
+        function test_the_waiting_permissions_step_runs_no_endless_animation() {
+            Motion.reduceMotion = false
+            try {
+                present()
+                click("getStartedButton")
+                tryVerify(() => child("listeningStatus").visible && child("draggableIcon").pulsing)
+                compare(probe.endlessAnimations(sheet.contentItem), [])
+            } finally {
+                Motion.reduceMotion = true
+            }
         }
 
         function test_permissions_step_with_access_granted_from_the_start() {

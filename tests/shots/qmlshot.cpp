@@ -15,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QFutureWatcherBase>
 #include <QQmlIncubationController>
-#include <QSet>
 #include <QQmlExpression>
 #include <QRegularExpression>
 #include <QGuiApplication>
@@ -41,6 +40,7 @@
 #include "tests/shots/fixtures/ShellStateFixture.h"
 #include "tests/shots/fixtures/SmartCleanFixture.h"
 #include "tests/shots/fixtures/MaintenanceFixture.h"
+#include "tests/shots/fixtures/SceneObjects.h"
 #include "tests/shots/fixtures/SpaceLensFixture.h"
 #include "tests/shots/fixtures/TrashFixture.h"
 #include "tests/support/FakeWorkspace.h"
@@ -75,14 +75,7 @@ void failOnWarnings(QtMsgType type, const QMessageLogContext &context, const QSt
         std::abort();
 }
 
-bool inherits(const QObject *object, const char *className)
-{
-    for (const QMetaObject *meta = object->metaObject(); meta; meta = meta->superClass()) {
-        if (qstrcmp(meta->className(), className) == 0)
-            return true;
-    }
-    return false;
-}
+using SceneObjects::inherits;
 
 // Loader.Loading and Image.Loading.
 constexpr int kStatusLoading = 2;
@@ -127,25 +120,7 @@ public:
     QString pendingReason() const { return m_pending; }
 
 private:
-    QList<QObject *> sceneObjects() const
-    {
-        QList<QObject *> found;
-        QSet<QObject *> seen;
-        QList<QObject *> todo{m_root, m_window->contentItem()};
-        while (!todo.isEmpty()) {
-            QObject *object = todo.takeLast();
-            if (!object || seen.contains(object))
-                continue;
-            seen.insert(object);
-            found.append(object);
-            todo.append(object->children());
-            if (auto *item = qobject_cast<QQuickItem *>(object)) {
-                for (QQuickItem *child : item->childItems())
-                    todo.append(child);
-            }
-        }
-        return found;
-    }
+    QList<QObject *> sceneObjects() const { return SceneObjects::under({m_root, m_window->contentItem()}); }
 
     // An endless animation never ends, so it is frozen where it is; only animations that run on
     // their own can be paused (not those inside a group, a Behavior or a Transition).

@@ -8,6 +8,9 @@ Item {
     id: indicator
 
     property bool running: true
+    // How many turns it makes before it rests, drawn still; 0 turns for as long as it runs. A
+    // screen that waits on something that may never come gives a few, or it draws for ever.
+    property int turns: 0
     property color color: Theme.secondary
     readonly property int spokes: 8
     // The spoke drawn darkest; the ones behind it fade.
@@ -47,6 +50,6 @@ Item {
         from: 0
         to: indicator.spokes
         duration: 800
-        loops: Animation.Infinite
+        loops: indicator.turns > 0 ? indicator.turns : Animation.Infinite
     }
 }

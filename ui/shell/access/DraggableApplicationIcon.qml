@@ -4,9 +4,11 @@ import Tallowbracken
 import Tallowbracken.ViewModels
 
 // The application's icon that the user drags into the system settings' file-access list: a drag
-// carries one item, the program's file address. While `bouncing` it swings between `restScale`
-// and `bounceScale` (and its accent shadow between the two radii and offsets), each way in 1.2
-// seconds, for as long as it is shown; with reduced motion it rests at the bounced size.
+// carries one item, the program's file address. When `bouncing` starts, and each time it is shown
+// again, it swings between `restScale` and `bounceScale` (and its accent shadow between the two
+// radii and offsets), each way in 1.2 seconds, three times, and rests at the bounced size: a pulse
+// that never ends would redraw the icon and its shadow for as long as the screen waits. With
+// reduced motion it rests at the bounced size at once.
 Item {
     id: root
 
@@ -23,6 +25,7 @@ Item {
     // 0 at rest, 1 bounced.
     property real swing: 0
     readonly property real phase: Motion.reduceMotion ? (bouncing ? 1 : 0) : swing
+    readonly property bool pulsing: pulse.running
 
     implicitWidth: size
     implicitHeight: size
@@ -30,9 +33,12 @@ Item {
     SequentialAnimation {
         id: pulse
         running: root.bouncing && root.visible && !Motion.reduceMotion
-        loops: Animation.Infinite
+        SequentialAnimation {
+            loops: 3
+            NumberAnimation { target: root; property: "swing"; from: 0; to: 1; duration: 1200; easing.type: Easing.InOutQuad }
+            NumberAnimation { target: root; property: "swing"; from: 1; to: 0; duration: 1200; easing.type: Easing.InOutQuad }
+        }
         NumberAnimation { target: root; property: "swing"; from: 0; to: 1; duration: 1200; easing.type: Easing.InOutQuad }
-        NumberAnimation { target: root; property: "swing"; from: 1; to: 0; duration: 1200; easing.type: Easing.InOutQuad }
     }
 
     ApplicationIcon {

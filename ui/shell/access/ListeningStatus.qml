@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import Tallowbracken
 
-// "Listening…" with a small spinner: shown while the access poll waits for the grant.
+// "Listening…" with a small spinner: shown while the access poll waits for the grant. The wait can
+// last as long as the user leaves the screen open, so the spinner turns a few times and rests.
 RowLayout {
     id: status
 
@@ -14,6 +15,7 @@ RowLayout {
         objectName: "listeningSpinner"
         Layout.preferredWidth: 12
         Layout.preferredHeight: 12
+        turns: 3
         color: status.textColor
     }
     DesignText {
