@@ -4,6 +4,7 @@ import Tallowbracken
 import Tallowbracken.ViewModels
 import Tallowbracken.Fixtures
 import "listRows.js" as ListRows
+import "drawnPixels.js" as DrawnPixels
 
 // The Smart Clean screen on fixture engines: Return as each screen's default button, the
 // clean button's disabled state, the sections' checkboxes and chevrons, the rows of a long
@@ -158,12 +159,7 @@ Item {
         // Whether `name` is on screen in full: shown, and not faded through any of its parents.
         function fullyShown(view, name) {
             const item = findChild(view, name)
-            if (!item || !item.visible)
-                return false
-            let opacity = 1
-            for (let at = item; at; at = at.parent)
-                opacity *= at.opacity
-            return opacity === 1
+            return !!item && item.visible && DrawnPixels.shownOpacity(item) === 1
         }
 
         // Confirming takes the confirmation away at once, the clean-up's screen comes over the
