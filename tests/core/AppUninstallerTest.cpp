@@ -2,6 +2,7 @@
 #include "core/platform/FileOps.h"
 #include "core/services/FileMeasurement.h"
 #include "core/services/Preferences.h"
+#include "tests/support/Fifos.h"
 #include "tests/support/FlatpakFixture.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitUntil.h"
@@ -261,22 +262,7 @@ TEST_F(AppUninstallerTest, AFifoInABundleIsNeverWaitedFor)
                             library("LaunchAgents/com.example.fifoicon.agent.plist")};
     for (const QString &fifo : fifos)
         ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0) << fifo.toStdString();
-    const auto release = [&fifos] {
-        for (const QString &fifo : fifos) {
-            const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd >= 0)
-                ::close(fd);
-        }
-    };
-    const auto finishes = [&release](const auto &future) {
-        if (waitUntil([&future] { return future.isFinished(); }))
-            return true;
-        waitUntil([&] {
-            release();
-            return future.isFinished();
-        });
-        return false;
-    };
+    const auto finishes = [&fifos](const auto &future) { return finishesWithoutAWriter(fifos, future); };
 
     const std::unique_ptr<AppUninstaller> uninstaller = engine();
     const QFuture<QList<InstalledApp>> scan = uninstaller->scanApplications();

@@ -7,6 +7,7 @@
 #include "tests/support/AllocatedSize.h"
 #include "tests/support/Exclusions.h"
 #include "tests/support/FlatpakFixture.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitUntil.h"
 
@@ -15,11 +16,11 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtConcurrent>
 #include <QDeadlineTimer>
 #include <QThread>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <gtest/gtest.h>
@@ -364,30 +365,36 @@ TEST_F(CacheEngineTest, ScansSkipExcludedRootsAndEntries)
 // --- cleaning ----------------------------------------------------------------------------
 
 // A scan cancelled while it measures gives no result and starts no further measurement; the
-// engine serves the next scan in full. Every measurement waits until the scan is cancelled, so
-// only those already running when it is (one per walker) take place.
+// engine serves the next scan in full. Every thread of the measurement pool waits inside a
+// measurement until the cancel: none is between its check and its measurement then, so any
+// measurement that starts after the cancel is one the engine began after it.
 TEST_F(CacheEngineTest, AScanCancelledWhileItMeasuresStopsThereAndTheNextScanRunsInFull)
 {
-    const int folders = measurementPool()->maxThreadCount() + 10;
+    const int workers = measurementPool()->maxThreadCount();
+    const int folders = workers + 10;
     for (int i = 0; i < folders; ++i)
         home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app%1/blob").arg(i), 4096);
     std::mutex mutex;
     std::condition_variable changed;
-    bool measuring = false;
+    int waiting = 0;
     bool cancelled = false;
-    std::atomic<int> measured{0};
+    int startedAfterCancel = 0;
     CacheEngine engine(home.path(), {}, [&](const QString &, std::stop_token) -> qint64 {
-        ++measured;
         std::unique_lock lock(mutex);
-        measuring = true;
+        if (cancelled) {
+            ++startedAfterCancel;
+            return 4096;
+        }
+        ++waiting;
         changed.notify_all();
         changed.wait(lock, [&] { return cancelled; });
         return 4096;
     });
     QFuture<QList<CacheCategory>> scan = engine.scan();
+    bool allWaiting = false;
     {
         std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return measuring; });
+        allWaiting = changed.wait_for(lock, std::chrono::seconds(60), [&] { return waiting == workers; });
     }
     scan.cancel();
     {
@@ -396,9 +403,10 @@ TEST_F(CacheEngineTest, AScanCancelledWhileItMeasuresStopsThereAndTheNextScanRun
     }
     changed.notify_all();
     scan.waitForFinished();
+    ASSERT_TRUE(allWaiting) << waiting << " of " << workers << " workers measured";
     EXPECT_TRUE(scan.isCanceled());
     EXPECT_EQ(scan.resultCount(), 0);
-    EXPECT_LT(measured.load(), folders) << "the cancelled scan went on measuring";
+    EXPECT_EQ(startedAfterCancel, 0) << "the cancelled scan went on measuring";
 
     const QList<CacheCategory> next = scanOf(engine);
     EXPECT_EQ(std::count_if(next.cbegin(), next.cend(),
@@ -805,7 +813,7 @@ TEST_F(CacheEngineLinuxTest, TheXdgVariableMovesTheCacheFolderAndOneFolderIsNeve
 
 TEST_F(CacheEngineLinuxTest, AnXdgCacheFolderOutsideTheHomeFolderIsCleanedFromThereWithoutFollowingALink)
 {
-    QTemporaryDir outside;
+    ScratchFolder outside;
     ASSERT_TRUE(outside.isValid());
     const QString xdg = outside.filePath(QStringLiteral("cache"));
     QDir().mkpath(xdg + QStringLiteral("/thumbnails/large"));

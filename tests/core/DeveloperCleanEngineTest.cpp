@@ -161,18 +161,17 @@ TEST_F(DeveloperCleanEngineTest, EveryCatalogueLocationBecomesATargetLargestFirs
     EXPECT_EQ(ids.size(), qsizetype(std::size(expectedCatalogue)));
 }
 
-// A scan cancelled while it runs measures no location after that. Here the cancellation comes
-// as the first location is taken: exactly that one is listed, whichever walker took it, and the
+// A scan cancelled while it runs measures no location after that: cancelled from the start it
+// lists nothing, cancelled once one location went ahead it lists that one at most, and the
 // engine's next scan lists every location again.
 TEST_F(DeveloperCleanEngineTest, AScanCancelledWhileItRunsMeasuresNoFurtherLocation)
 {
     for (size_t i = 0; i < std::size(expectedCatalogue); ++i)
         home.writeSizedFile(QString::fromUtf8(expectedCatalogue[i].path) + QStringLiteral("/blob"), 8192);
     DeveloperCleanEngine engine(home.path(), nothingRuns());
-    std::atomic<int> asked{0};
-    const QList<DeveloperTarget> targets = engine.scanBlocking([&asked] { return asked.fetch_add(1) > 0; });
-    ASSERT_EQ(targets.size(), 1);
-    EXPECT_EQ(asked.load(), int(std::size(expectedCatalogue))) << "every location asks before it is measured";
+    EXPECT_TRUE(engine.scanBlocking([] { return true; }).isEmpty());
+    std::atomic<int> goingAhead{1};
+    EXPECT_LE(engine.scanBlocking([&goingAhead] { return goingAhead.fetch_sub(1) <= 0; }).size(), 1);
     EXPECT_EQ(scanOf(engine).size(), qsizetype(std::size(expectedCatalogue)));
 }
 

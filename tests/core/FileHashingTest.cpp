@@ -1,10 +1,12 @@
 #include "core/services/FileHashing.h"
+#include "tests/support/Fifos.h"
 #include "tests/support/RandomBytes.h"
 #include "tests/support/TempHome.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QRegularExpression>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -109,8 +111,23 @@ TEST_F(FileHashingTest, UnreadableTargetsThrowInsteadOfHashingOrBlocking)
     for (const QString &path : {home.filePath(QStringLiteral("missing")), file + QStringLiteral("/under-a-file"),
                                 home.makeDir(QStringLiteral("folder")), fifo}) {
         SCOPED_TRACE(path.toStdString());
-        EXPECT_THROW(FileHashing::partialFileHash(path, kChunk), std::system_error);
-        EXPECT_THROW(FileHashing::fullFileHash(path, 262144), std::system_error);
+        // On another thread: a hash that opened the FIFO to read would wait for a writer.
+        const QFuture<int> thrown = QtConcurrent::run([path] {
+            int count = 0;
+            try {
+                FileHashing::partialFileHash(path, kChunk);
+            } catch (const std::system_error &) {
+                ++count;
+            }
+            try {
+                FileHashing::fullFileHash(path, 262144);
+            } catch (const std::system_error &) {
+                ++count;
+            }
+            return count;
+        });
+        ASSERT_TRUE(finishesWithoutAWriter({fifo}, thrown)) << "the hash waited for a writer";
+        EXPECT_EQ(thrown.result(), 2) << "both hashes throw";
     }
 }
 

@@ -375,9 +375,10 @@ TEST_F(FileRemoverTest, LinksToFoldersOutsideTheTargetAreRemovedWithoutTouchingT
     for (bool trash : {true, false}) {
         const QString tag = trash ? QStringLiteral("T") : QStringLiteral("P");
         // A linked folder inside the target, and a link given as the target itself.
+        // The link goes in before the folder is made read-only: only root may add one after.
         const QString target = home.makeDir(tag + QStringLiteral("/inner"));
-        setMode(target, 0500);
         ASSERT_TRUE(QFile::link(outside.folder, target + QStringLiteral("/toOutside")));
+        setMode(target, 0500);
         const QString topLink = home.filePath(tag + QStringLiteral("-link"));
         ASSERT_TRUE(QFile::link(outside.folder, topLink));
 

@@ -3,11 +3,13 @@
 #include "core/platform/Paths.h"
 #include "core/platform/RunningApplications.h"
 #include "tests/core/QtPrinters.h"
+#include "tests/support/Fifos.h"
 #include "tests/support/FlatpakFixture.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>
 #include <QFile>
+#include <QtConcurrent/QtConcurrentRun>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -95,7 +97,9 @@ TEST_F(TempHomeTest, KeyFilesAreReadOnlyFromSmallRegularFiles)
     // A FIFO in the file's place is never read from (reading would wait for a writer forever).
     const QString fifo = home.filePath(QStringLiteral("fifo.desktop"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    EXPECT_FALSE(KeyFile::readFile(fifo).has_value());
+    const QFuture<bool> readFifo = QtConcurrent::run([fifo] { return KeyFile::readFile(fifo).has_value(); });
+    ASSERT_TRUE(finishesWithoutAWriter({fifo}, readFifo)) << "the FIFO was opened to be read";
+    EXPECT_FALSE(readFifo.result());
     // A link to an entry is read: Flatpak's exported entries are links.
     ASSERT_TRUE(QFile::link(plain, home.filePath(QStringLiteral("link.desktop"))));
     EXPECT_TRUE(KeyFile::readFile(home.filePath(QStringLiteral("link.desktop"))).has_value());

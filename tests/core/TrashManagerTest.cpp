@@ -9,6 +9,7 @@
 #include "tests/support/AllocatedSize.h"
 #include "tests/support/Exclusions.h"
 #include "tests/support/LoopMount.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>
@@ -16,7 +17,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <functional>
@@ -213,7 +213,7 @@ TEST_F(TrashManagerTest, ATrashInfoThatIsALinkOrNotAFileIsIgnored)
 TEST_F(TrashManagerTest, EachVolumeContributesItsOwnUsableTrashFolderOnce)
 {
     const QString uid = QString::number(::getuid());
-    QTemporaryDir volumeRoot;
+    ScratchFolder volumeRoot;
     ASSERT_TRUE(volumeRoot.isValid());
     auto vol = [&](const char *name) { return volumeRoot.filePath(QLatin1String(name)); };
     // Writes a file in a Trash's "files" folder; that folder and its Trash folder are the user's alone.
@@ -285,7 +285,7 @@ public:
     static uid_t otherUser() { return ::getuid() + 4242; }
     QString uid() const { return QString::number(::getuid()); }
 
-    QTemporaryDir root;
+    ScratchFolder root;
 };
 
 struct PlantedTrash {
@@ -380,7 +380,7 @@ TEST_F(TrashManagerTest, AFilesFolderSwappedForALinkWhileEmptyingLeadsNowhere)
 {
     // The user's own volume Trash; while it is emptied, its "files" folder becomes a link to a
     // folder that holds files of the same names as the entries still to go.
-    QTemporaryDir volume;
+    ScratchFolder volume;
     ASSERT_TRUE(volume.isValid());
     const QString trash = volume.filePath(QStringLiteral(".Trash-") + QString::number(::getuid()));
     const QString files = FreedesktopTrash::filesFolder(trash);

@@ -4,11 +4,11 @@
 // it fails a render; one outside every test function fails the run. TestCase.ignoreWarning
 // does not excuse one: the screens under test must not warn.
 #include "core/services/Preferences.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QQmlEngine>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
@@ -99,7 +99,7 @@ public slots:
     }
 
 private:
-    QTemporaryDir m_home;
+    ScratchFolder m_home;
     // Nothing a view test does opens anything on the desktop.
     FakeWorkspace m_workspace;
     ScopedWorkspace m_installedWorkspace{m_workspace};

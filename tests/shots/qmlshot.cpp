@@ -25,7 +25,6 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <atomic>
@@ -45,6 +44,7 @@
 #include "tests/shots/fixtures/TrashFixture.h"
 #include "tests/support/FakeWorkspace.h"
 #include "viewmodels/shared/IconImageProvider.h"
+#include "tests/support/ScratchFolder.h"
 
 Q_IMPORT_QML_PLUGIN(TallowbrackenPlugin)
 Q_IMPORT_QML_PLUGIN(Tallowbracken_ViewModelsPlugin)
@@ -205,7 +205,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Screens rendered for a look never read the real user's folders.
-    QTemporaryDir home;
+    ScratchFolder home;
     if (qEnvironmentVariableIsEmpty("TALLOWBRACKEN_SHOT_KEEP_HOME")) {
         pointHomeEnvironmentAt(home.path());
     }

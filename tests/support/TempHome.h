@@ -1,8 +1,9 @@
 #pragma once
 
+#include "tests/support/ScratchFolder.h"
+
 #include <QByteArray>
 #include <QString>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 // A fresh temporary home folder: HOME and the XDG folders point into it for as long as it
@@ -29,7 +30,7 @@ public:
                                 qint64 size = 0) const;
 
 private:
-    QTemporaryDir m_dir;
+    ScratchFolder m_dir;
     QByteArray m_previousHome;
 };
 

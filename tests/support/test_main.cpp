@@ -1,16 +1,16 @@
 // The main of every GoogleTest executable: before anything can look at the user's folders,
 // HOME and the XDG folders point at a temporary tree that lives as long as the process.
 #include "core/services/Preferences.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QTemporaryDir>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir processHome(QDir::tempPath() + QStringLiteral("/tallowbracken-test-XXXXXX"));
+    ScratchFolder processHome(QDir::tempPath() + QStringLiteral("/tallowbracken-test-XXXXXX"));
     if (!processHome.isValid())
         return 2;
     const QByteArray home = QFile::encodeName(processHome.path());
