@@ -6,6 +6,7 @@
 #include "viewmodels/developer/DeveloperViewModel.h"
 #include "tests/core/QtPrinters.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/ViewBindings.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QAbstractItemModelTester>
@@ -671,6 +672,9 @@ TEST_P(DeveloperSingleCleanTest, TheRowGoesOnlyWhenTheTargetIsGoneAndOnlyFreedBy
     const DeveloperTarget other = target("Other", 100, Category::packageManagers, daysAgo(1));
     load({brew, other});
     ASSERT_EQ(vm.selectedCount(), 2);
+    // What the selection bar, the list header and the next confirmation show.
+    const ViewBindings view(&vm, {"selectedSize", "totalSize", "maxSize", "selectedCount", "batchCleanTitle"});
+    ASSERT_TRUE(view.isValid());
 
     QSignalSpy cleaned(&vm, &VM::targetCleaned);
     vm.cleanTarget(brew.id.toString());
@@ -693,6 +697,9 @@ TEST_P(DeveloperSingleCleanTest, TheRowGoesOnlyWhenTheTargetIsGoneAndOnlyFreedBy
     }
     EXPECT_EQ(vm.selectedIDs().contains(brew.id), c.rowStays);
     EXPECT_EQ(vm.selectedCount(), c.rowStays ? 2 : 1);
+    // Totals follow the rows, not the sizes they had before the clean-up.
+    EXPECT_EQ(view.stale(), QStringList{});
+    EXPECT_EQ(view.bound("selectedSize").toLongLong(), vm.targetByID(other.id)->size + (c.rowStays ? vm.targetByID(brew.id)->size : 0));
     EXPECT_EQ(vm.cleanupReport()->hasFailures(), c.fails);
     EXPECT_EQ(engine.scans.size(), 1); // no rescan
     if (c.freed > 0)
