@@ -224,6 +224,47 @@ TEST_F(DeveloperViewModelTest, AScanOfAFixtureHomeListsPreselectsAndCleansForRea
     EXPECT_EQ(recorded, (QList<Recorded>{{CleanCategory::developer, freed}}));
 }
 
+// A row whose name another row shares shows its folder; the others show nothing more.
+TEST_F(DeveloperViewModelTest, RowsOfTheSameNameShowTheirFoldersFromHome)
+{
+    DeveloperCleanEngine real(home.path());
+    VM model;
+    model.setHomePath(home.path());
+    model.setOperations({[&] { return real.scan(); },
+                         [&](const QList<DeveloperTarget> &t) { return real.clean(t); },
+                         [] { return readyTools({}); },
+                         [] {}});
+    QAbstractItemModelTester rowsTester(model.rows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    home.writeSizedFile(".cache/yarn/v6/npm-left-pad/index.js", 30000);
+    home.writeSizedFile("Library/Caches/Yarn/v6/npm-right-pad/index.js", 20000);
+    home.writeSizedFile(".config/Code/CachedData/abc/chrome.js", 12000);
+    home.writeSizedFile("Library/Caches/com.microsoft.VSCode/update/x", 8000);
+    home.writeSizedFile(".npm/_cacache/index", 10000);
+    model.scanTargets();
+    ASSERT_TRUE(waitUntil([&] { return !model.isScanning(); }));
+
+    DeveloperTargetListModel *rows = model.rows();
+    const int role = rows->roleNames().key("distinguishingPath", -1);
+    ASSERT_NE(role, -1) << "the rows say what tells them apart";
+    const auto shown = [&] {
+        QStringList lines;
+        for (int i = 0; i < rows->rowCount(); ++i)
+            lines.append(rows->index(i).data(DeveloperTargetListModel::DisplayNameRole).toString() + u'|' +
+                         rows->index(i).data(role).toString());
+        lines.sort();
+        return lines;
+    };
+    EXPECT_EQ(shown(), (QStringList{"VS Code Cache|~/.config/Code/CachedData",
+                                    "VS Code Cache|~/Library/Caches/com.microsoft.VSCode", "Yarn|~/.cache/yarn",
+                                    "Yarn|~/Library/Caches/Yarn", "npm|"}));
+
+    // With its twin filtered away a row is alone in the list again, and says so at once.
+    QSignalSpy changed(rows, &QAbstractItemModel::dataChanged);
+    model.setSearchText(QStringLiteral("library/caches"));
+    EXPECT_EQ(shown(), (QStringList{"VS Code Cache|", "Yarn|"}));
+    EXPECT_FALSE(changed.isEmpty());
+}
+
 TEST_F(DeveloperViewModelTest, PreselectionTakesOldTargetsAndEveryPackageAndIdeCache)
 {
     const struct {

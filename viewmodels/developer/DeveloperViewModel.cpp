@@ -345,6 +345,7 @@ void DeveloperViewModel::refreshRows()
 {
     const QList<DeveloperTarget> filtered = filteredTargets();
     // One section while a category is chosen, else the sections in category order.
+    m_rows->setHomePath(homePath());
     m_rows->setRows(m_category ? filtered : DeveloperFiltering::bySection(filtered));
     emit filteredChanged();
     updateContentState();
