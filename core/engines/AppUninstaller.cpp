@@ -1,5 +1,6 @@
 #include "core/platform/FileNames.h"
 #include "core/engines/AppUninstaller.h"
+#include "core/engines/OrphanRules.h"
 
 #include "core/platform/Console.h"
 #include "core/platform/FileInfo.h"
@@ -29,7 +30,7 @@ namespace {
 constexpr double kUninstallGraceSeconds = 1.5;
 constexpr int kPollMilliseconds = 100;
 constexpr qint64 kSupportOrphanFloor = 500'000;
-constexpr qint64 kContainerOrphanFloor = 1'000'000;
+constexpr qint64 kContainerOrphanFloor = OrphanRules::containerFloor;
 constexpr double kIconSize = 72;
 
 InstalledApp::AssociatedPath associatedPath(const QString &path, Kind kind, qint64 size)
@@ -772,7 +773,8 @@ QList<InstalledApp> AppUninstaller::findFlatpakOrphans(const QSet<QString> &know
             continue;
         const QString path = childPath(root, entry.name);
         const qint64 size = sizeOfItem(path);
-        if (size <= kContainerOrphanFloor)
+        // The rule the cache engine asks too: a data folder not offered here keeps its cache there.
+        if (!OrphanRules::offersFlatpakDataFolder(entry.name, size))
             continue;
         InstalledApp orphan;
         orphan.id = QUuid::createUuid();

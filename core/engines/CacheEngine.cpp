@@ -2,6 +2,7 @@
 #include "core/engines/CacheEngine.h"
 
 #include "core/engines/DeveloperCleanEngine.h"
+#include "core/engines/OrphanRules.h"
 #include "core/platform/Console.h"
 #include "core/platform/FileOps.h"
 #include "core/platform/Flatpak.h"
@@ -165,12 +166,15 @@ QList<CacheEngine::Candidate> CacheEngine::flatpakCandidates(const QString &fold
 {
     // A Flatpak application's cache folder plays the part of a container's Data/Library/Caches.
     QList<Candidate> candidates = containedCacheCandidates(folder, QStringLiteral("cache"));
-    // The cache of an application installed nowhere is part of its leftovers, listed there. When
-    // what is installed cannot be read, no application counts as gone and every cache stays.
+    // The cache of an application installed nowhere is part of its leftovers where the App
+    // Uninstaller offers those (measured as it measures them); a leftover too small to be
+    // offered keeps its cache here. When what is installed cannot be read, no application
+    // counts as gone and every cache stays.
     if (const std::optional<QSet<QString>> installed =
             Flatpak::installedApplicationIds(Flatpak::installations(m_home, m_options.flatpak))) {
         candidates.removeIf([&](const Candidate &c) {
-            return Flatpak::isValidApplicationId(c.bundleID) && !installed->contains(c.bundleID);
+            return Flatpak::isValidApplicationId(c.bundleID) && !installed->contains(c.bundleID)
+                && OrphanRules::offersFlatpakDataFolder(c.bundleID, FileMeasurement::sizeOfItem(childPath(folder, c.bundleID)));
         });
     }
     return candidates;

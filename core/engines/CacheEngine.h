@@ -20,7 +20,8 @@
 // each one, and empties chosen folders permanently.
 // Every byte belongs to one row of the application: a folder the developer clean-up lists is
 // left to it, the crash reports are measured and cleaned by their own row and not by the logs',
-// the cache of a Flatpak application installed nowhere belongs to its leftovers, and what this
+// the cache of a Flatpak application installed nowhere belongs to its leftovers where the App
+// Uninstaller offers them (OrphanRules), and what this
 // program itself keeps writing (its own cache folder, Qt's shader cache) is never offered, nor
 // the temporary folder of a Flatpak application while it runs.
 // Threading: scan and clean run one at a time on the engine's own thread; a scan lists its

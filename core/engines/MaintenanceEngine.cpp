@@ -76,6 +76,17 @@ const QList<Indexer> &indexers()
 constexpr int kPkexecDismissed = 126;
 constexpr int kPkexecNotAuthorized = 127;
 
+// pkexec also exits with 127 when nobody could be asked: the authorization service did not
+// answer, or no agent was there to show the password prompt. Its messages for those cases.
+bool authorizationUnreachable(const QString &pkexecOutput)
+{
+    for (const char *message : {"Error getting authority", "Error checking for authorization", "No authentication agent found"}) {
+        if (pkexecOutput.contains(QLatin1String(message)))
+            return true;
+    }
+    return false;
+}
+
 // The tools are waited for however long they take (a Spotlight re-index or a disk check may be slow).
 constexpr int kNoTimeout = -1;
 
@@ -125,7 +136,7 @@ MaintenanceEngine::TaskResult makeResult(const QString &taskID, const QString &s
     return result;
 }
 
-enum class Refusal { none, refused, cancelled };
+enum class Refusal { none, refused, cancelled, unreachable };
 
 // A failed task's result: the summary and metric say it failed (or was refused), never that it
 // did its work.
@@ -142,7 +153,11 @@ MaintenanceEngine::TaskResult failedResult(const QString &taskID, const QStringL
         break;
     case Refusal::cancelled:
         summary = title + QStringLiteral(" was cancelled at the administrator password prompt.");
-        metric = QStringLiteral("Permission refused");
+        metric = QStringLiteral("Cancelled");
+        break;
+    case Refusal::unreachable:
+        summary = title + QStringLiteral(" needs administrator rights, but the authorization service could not be reached.");
+        metric = QStringLiteral("Authorization unavailable");
         break;
     case Refusal::none:
         summary = exitStatus < 0 ? title + QStringLiteral(" could not be started.")
@@ -151,7 +166,8 @@ MaintenanceEngine::TaskResult failedResult(const QString &taskID, const QStringL
         break;
     }
     MaintenanceEngine::TaskResult result = makeResult(taskID, summary, log, std::nullopt, metric, false);
-    result.wasRefused = refusal != Refusal::none;
+    // Nobody refused a request that reached no one.
+    result.wasRefused = refusal == Refusal::refused || refusal == Refusal::cancelled;
     return result;
 }
 
@@ -425,16 +441,16 @@ MaintenanceEngine::TaskResult MaintenanceEngine::runFreeInactiveRAM() const
     if (sync.status != 0)
         log << QStringLiteral("/usr/bin/sync returned code ") + status(sync.status) + QStringLiteral(": ") + sync.output;
     const ToolOutput drop = dropPageCache();
-    const qint64 after = inactiveMemoryBytes();
-    log << QStringLiteral("Post-purge inactive memory: ") + formatBytes(after);
-    const qint64 delta = before - after;
 
     if (drop.status != 0) {
-        // Success follows the drop: nothing else is tried, so nothing else is claimed.
+        // Success follows the drop: nothing else is tried, so nothing else is claimed, and no
+        // reading is called what was left after a purge that did not happen.
         log << QStringLiteral("Dropping the page cache (vm.drop_caches) returned code ") + status(drop.status) +
                    QStringLiteral(": ") + drop.output;
         Refusal refusal = Refusal::none;
-        if (drop.permissionDenied || (!m_system.runningAsRoot && drop.status == kPkexecNotAuthorized))
+        if (!m_system.runningAsRoot && drop.status == kPkexecNotAuthorized)
+            refusal = authorizationUnreachable(drop.output) ? Refusal::unreachable : Refusal::refused;
+        else if (drop.permissionDenied)
             refusal = Refusal::refused;
         else if (!m_system.runningAsRoot && drop.status == kPkexecDismissed)
             refusal = Refusal::cancelled;
@@ -442,8 +458,15 @@ MaintenanceEngine::TaskResult MaintenanceEngine::runFreeInactiveRAM() const
             log << QStringLiteral("Administrator rights were refused.");
         else if (refusal == Refusal::cancelled)
             log << QStringLiteral("The administrator password prompt was cancelled.");
+        else if (refusal == Refusal::unreachable)
+            log << QStringLiteral("The authorization service could not be reached.");
+        log << QStringLiteral("Nothing was purged.");
         return failedResult(taskID, log, drop.status, refusal);
     }
+
+    const qint64 after = inactiveMemoryBytes();
+    log << QStringLiteral("Post-purge inactive memory: ") + formatBytes(after);
+    const qint64 delta = before - after;
 
     log << QStringLiteral("Kernel memory purge completed successfully (exit code 0).");
     log << QStringLiteral("Inactive file-backed cache released to free memory pool.");

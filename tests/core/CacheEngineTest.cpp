@@ -1,3 +1,4 @@
+#include "core/engines/AppUninstaller.h"
 #include "core/engines/CacheEngine.h"
 #include "core/platform/FileOps.h"
 #include "core/services/ExclusionManager.h"
@@ -916,6 +917,8 @@ TEST_F(CacheEngineOverlapTest, TheCacheOfAFlatpakInstalledNowhereIsLeftToItsLeft
     installFlatpaks({QStringLiteral("org.example.Kept")});
     home.writeSizedFile(QStringLiteral(".var/app/org.example.Kept/cache/f"), 4000);
     home.writeSizedFile(QStringLiteral(".var/app/org.example.Gone/cache/f"), 4000);
+    // Large enough for the App Uninstaller to offer it as an orphan.
+    home.writeSizedFile(QStringLiteral(".var/app/org.example.Gone/data/d"), 2'000'000);
     // A folder of the machine's installation counts as well as the user's.
     makeFlatpakApp(home.filePath(QStringLiteral("Machine/flatpak")), {QStringLiteral("org.example.System"), {}, {}, {}});
     home.writeSizedFile(QStringLiteral(".var/app/org.example.System/cache/f"), 4000);
@@ -927,6 +930,52 @@ TEST_F(CacheEngineOverlapTest, TheCacheOfAFlatpakInstalledNowhereIsLeftToItsLeft
     home.writeFile(QStringLiteral("Machine/flatpak-config/installations.d/extra.conf"), "this is no key file\n");
     EXPECT_EQ(bundleIDs(scanOf(engine)), (QStringList{"org.example.Gone", "org.example.Kept", "org.example.System"}));
 }
+
+// The cache of a Flatpak application installed nowhere is offered on exactly one screen: by the
+// App Uninstaller with its orphaned data folder when that is large enough to be offered, else
+// by Caches.
+struct OrphanCacheCase {
+    const char *name;
+    qint64 cacheBytes;
+    qint64 dataBytes; // the rest of the data folder; 0: none
+    bool offeredAsOrphan;
+};
+
+void PrintTo(const OrphanCacheCase &c, std::ostream *os) { *os << c.name; }
+
+class FlatpakOrphanCacheTest : public CacheEngineOverlapTest, public ::testing::WithParamInterface<OrphanCacheCase>
+{
+};
+
+TEST_P(FlatpakOrphanCacheTest, TheCacheOfAnApplicationInstalledNowhereIsOfferedOnExactlyOneScreen)
+{
+    const OrphanCacheCase &c = GetParam();
+    installFlatpaks({QStringLiteral("org.example.Kept")});
+    home.writeSizedFile(QStringLiteral(".var/app/org.gnome.Maps/cache/tiles/1"), c.cacheBytes);
+    if (c.dataBytes > 0)
+        home.writeSizedFile(QStringLiteral(".var/app/org.gnome.Maps/data/saved"), c.dataBytes);
+
+    CacheEngine caches(home.path());
+    const bool cacheRow = find(scanOf(caches), QStringLiteral("org.gnome.Maps")) != nullptr;
+
+    AppUninstallerOptions options;
+    options.running.find = [](const QString &) { return QList<RunningApplication>(); };
+    AppUninstaller uninstaller(home.path(), QStringList{home.filePath(QStringLiteral("Applications"))}, options);
+    bool orphan = false;
+    for (const InstalledApp &app : uninstaller.scanApplicationsBlocking())
+        orphan = orphan || app.bundleID == QLatin1String("org.gnome.Maps");
+
+    EXPECT_EQ(orphan, c.offeredAsOrphan);
+    EXPECT_NE(cacheRow, orphan) << "offered by Caches: " << cacheRow << ", as an orphan: " << orphan;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, FlatpakOrphanCacheTest,
+    ::testing::Values(OrphanCacheCase{"small_leftover_keeps_its_cache_row", 688'000, 0, false},
+                      OrphanCacheCase{"leftover_just_under_the_threshold_keeps_its_cache_row", 600'000, 400'000 - 2 * 4096, false},
+                      OrphanCacheCase{"large_leftover_takes_its_cache", 688'000, 400'000, true},
+                      OrphanCacheCase{"large_cache_alone_goes_with_its_leftover", 1'200'000, 0, true}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(CacheEngineOverlapTest, ARunningFlatpaksTemporaryFolderIsLeftOutOfItsRowAndItsClean)
 {

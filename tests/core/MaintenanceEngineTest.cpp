@@ -551,7 +551,7 @@ TEST_F(MaintenanceEngineTest, ToolOutputKeepsTheOrderOfBothStreamsAndDropsTextTh
 
 struct DropFailureCase {
     const char *name;
-    const char *pkexecBody;
+    const char *pkexecSays; // what pkexec prints before it exits with `status`; empty: no pkexec
     int status;
     const char *refusalLine; // empty: none
     const char *summarySuffix;
@@ -571,18 +571,19 @@ TEST_P(FreeRamFailureTest, FailsWhenTheDropFailsAndSaysWhenRightsWereRefused)
     home.writeFile(QStringLiteral("meminfo"), meminfo(2048));
     MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath, system);
     tools.script(QStringLiteral("/usr/bin/sync"), "exit 0");
-    if (*c.pkexecBody)
-        tools.script(QStringLiteral("/usr/bin/pkexec"), c.pkexecBody);
+    if (*c.pkexecSays)
+        tools.script(QStringLiteral("/usr/bin/pkexec"), QByteArray("printf '%s\\n' '") + c.pkexecSays + "' >&2\nexit " + QByteArray::number(c.status));
 
     const MaintenanceEngine::TaskResult result = run(engine, QStringLiteral("free_ram"));
     QStringList log{QStringLiteral("Querying Linux kernel virtual memory statistics..."),
                     QStringLiteral("Initial inactive memory: 2.00 MB"),
                     QStringLiteral("Executing /usr/bin/sync and vm.drop_caches=1 to reclaim inactive page cache..."),
-                    QStringLiteral("Post-purge inactive memory: 2.00 MB"),
                     QStringLiteral("Dropping the page cache (vm.drop_caches) returned code %1: ").arg(c.status) +
-                        (c.status < 0 ? missing(QStringLiteral("/usr/bin/pkexec")) : QStringLiteral("pkexec said no"))};
+                        (c.status < 0 ? missing(QStringLiteral("/usr/bin/pkexec")) : QString::fromUtf8(c.pkexecSays))};
     if (*c.refusalLine)
         log << QString::fromUtf8(c.refusalLine);
+    // No reading after a drop that did not happen is called "post-purge".
+    log << QStringLiteral("Nothing was purged.");
     EXPECT_EQ(result.detailedLogs, log);
     EXPECT_FALSE(result.isSuccess);
     EXPECT_EQ(result.wasRefused, c.refused);
@@ -594,12 +595,29 @@ TEST_P(FreeRamFailureTest, FailsWhenTheDropFailsAndSaysWhenRightsWereRefused)
 INSTANTIATE_TEST_SUITE_P(
     Failures, FreeRamFailureTest,
     ::testing::Values(
-        DropFailureCase{"tool_fails", "echo 'pkexec said no'\nexit 1", 1, "", " failed (exit code %1).", "Failed", false},
-        DropFailureCase{"prompt_cancelled", "echo 'pkexec said no' >&2\nexit 126", 126,
+        DropFailureCase{"tool_fails", "sysctl: permission denied on key", 1, "", " failed (exit code %1).", "Failed", false},
+        DropFailureCase{"prompt_cancelled", "Error executing command as another user: Request dismissed", 126,
                         "The administrator password prompt was cancelled.",
-                        " was cancelled at the administrator password prompt.", "Permission refused", true},
-        DropFailureCase{"not_authorized", "echo 'pkexec said no' >&2\nexit 127", 127, "Administrator rights were refused.",
-                        " needs administrator rights, which were refused.", "Permission refused", true},
+                        " was cancelled at the administrator password prompt.", "Cancelled", true},
+        DropFailureCase{"not_authorized", "Error executing command as another user: Not authorized", 127,
+                        "Administrator rights were refused.", " needs administrator rights, which were refused.",
+                        "Permission refused", true},
+        // pkexec exits with 127 as well when it never got an answer to ask for.
+        DropFailureCase{"no_polkit_service",
+                        "Error getting authority: Error initializing authority: Could not connect: No such file or directory",
+                        127, "The authorization service could not be reached.",
+                        " needs administrator rights, but the authorization service could not be reached.",
+                        "Authorization unavailable", false},
+        DropFailureCase{"authorization_check_failed",
+                        "Error checking for authorization org.freedesktop.policykit.exec: GDBus.Error:"
+                        "org.freedesktop.DBus.Error.ServiceUnknown: The name org.freedesktop.PolicyKit1 was not provided",
+                        127, "The authorization service could not be reached.",
+                        " needs administrator rights, but the authorization service could not be reached.",
+                        "Authorization unavailable", false},
+        DropFailureCase{"no_password_prompt", "Error executing command as another user: No authentication agent found.", 127,
+                        "The authorization service could not be reached.",
+                        " needs administrator rights, but the authorization service could not be reached.",
+                        "Authorization unavailable", false},
         DropFailureCase{"cannot_launch", "", -1, "", " could not be started.", "Failed", false}),
     [](const ::testing::TestParamInfo<DropFailureCase> &info) { return std::string(info.param.name); });
 
@@ -638,7 +656,8 @@ TEST_F(MaintenanceEngineTest, FreeRamAsRootWritesTheSwitchItselfAndReportsARefus
     EXPECT_FALSE(result.isSuccess);
     EXPECT_TRUE(result.wasRefused);
     EXPECT_EQ(result.summary, title("free_ram") + QStringLiteral(" needs administrator rights, which were refused."));
-    EXPECT_EQ(result.detailedLogs.constLast(), QStringLiteral("Administrator rights were refused."));
+    EXPECT_EQ(result.detailedLogs.mid(result.detailedLogs.size() - 2),
+              (QStringList{QStringLiteral("Administrator rights were refused."), QStringLiteral("Nothing was purged.")}));
 }
 
 struct PurgeCase {

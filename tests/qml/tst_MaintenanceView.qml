@@ -82,6 +82,42 @@ Item {
             tryCompare(sheet, "visible", false)
         }
 
+        // Long log lines wrap between words; a path that fits on a line is never cut.
+        function test_the_log_console_breaks_lines_between_words() {
+            const lines = [
+                "  > Failed to flush caches: Unit dbus-org.freedesktop.resolve1.service not found. The resolver of this system is not systemd-resolved, so it keeps no cache to flush.",
+                "Inspecting the thumbnails of /home/alexandra/.var/app/org.gnome.Maps/cache/tiles/openstreetmap/thumbnails/normal before the rest of the folder is listed and removed."
+            ]
+            const view = openScreen({ snapshots: [], log: lines })
+            view.viewModel.runSingleTask("flush_dns")
+            tryVerify(() => view.viewModel.task("flush_dns").hasResult)
+            view.viewModel.inspectResult("flush_dns")
+            const sheet = child(view, "logSheet")
+            tryCompare(sheet, "opened", true)
+            const list = child(sheet.contentItem, "logLines")
+            tryCompare(list, "count", lines.length)
+            let checked = 0
+            const delegates = list.contentItem.children
+            for (let d = 0; d < delegates.length; ++d) {
+                const item = delegates[d]
+                if (!item.modelData || lines.indexOf(item.modelData.text) < 0)
+                    continue
+                const original = item.modelData.text
+                verify(item.lineCount > 1, "the line is long enough to wrap: " + original)
+                // Every line after the first starts where a space stood, and no word is lost.
+                const shown = item.getText(0, item.length)
+                compare(shown.split(/\s+/).join(" "), original.split(/\s+/).join(" "))
+                for (let i = 1; i < item.length; ++i) {
+                    if (item.positionToRectangle(i).y > item.positionToRectangle(i - 1).y)
+                        verify(/\s/.test(shown[i - 1]), "a line breaks at a space, not inside \"" + shown.slice(Math.max(0, i - 12), i + 12) + "\"")
+                }
+                ++checked
+            }
+            compare(checked, lines.length)
+            mouseClick(child(sheet.contentItem, "logDone"))
+            tryCompare(sheet, "visible", false)
+        }
+
         function test_unavailable_tasks_cannot_run_or_join_a_pipeline() {
             const view = openScreen({ unavailable: ["verify_disk_integrity"], snapshots: [] })
             const row = child(view, "task_verify_disk_integrity")

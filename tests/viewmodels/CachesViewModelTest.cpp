@@ -5,6 +5,7 @@
 #include "viewmodels/caches/CachesViewModel.h"
 #include "tests/core/QtPrinters.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/ViewBindings.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QAbstractItemModelTester>
@@ -570,6 +571,9 @@ TEST_F(CachesViewModelTest, ARowLeftAfterAPartialCleanShowsWhatIsLeft)
     const CacheCategory stuck = record("Stuck-app", 492'000, Group::userCache, Level::safe, "/h/.cache/Stuck-app");
     const CacheCategory other = record("Other", 100);
     load({stuck, other});
+    // What the selection bar, the list header and the next confirmation show.
+    const ViewBindings view(&vm, {"selectedSize", "totalSize", "maxSize", "selectedCount", "batchCleanTitle"});
+    ASSERT_TRUE(view.isValid());
     QSignalSpy cleaned(&vm, &CachesViewModel::categoryCleaned);
     vm.cleanCache(stuck.id.toString());
     RemovalResult partial{195'000, {{"/h/.cache/Stuck-app/locked", "Permission denied"}}};
@@ -581,6 +585,9 @@ TEST_F(CachesViewModelTest, ARowLeftAfterAPartialCleanShowsWhatIsLeft)
     EXPECT_EQ(vm.categories().at(0).size, 297'000);
     EXPECT_EQ(vm.categories().at(1).size, 100);
     EXPECT_EQ(vm.selectedIDs(), (QSet<QUuid>{stuck.id, other.id}));
+    // Totals follow the rows, not the sizes they had before the clean-up.
+    EXPECT_EQ(view.stale(), QStringList{});
+    EXPECT_EQ(view.bound("selectedSize").toLongLong(), 297'100);
 }
 
 TEST_F(CachesViewModelTest, CleaningLastsWhileAnyCleanUpRuns)

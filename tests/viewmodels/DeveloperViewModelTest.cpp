@@ -6,6 +6,7 @@
 #include "viewmodels/developer/DeveloperViewModel.h"
 #include "tests/core/QtPrinters.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/ViewBindings.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QAbstractItemModelTester>
@@ -221,6 +222,47 @@ TEST_F(DeveloperViewModelTest, AScanOfAFixtureHomeListsPreselectsAndCleansForRea
     EXPECT_EQ(model.targetCount(), 2);
     ASSERT_TRUE(waitUntil([&] { return recorder.pendingCount() == 0; }));
     EXPECT_EQ(recorded, (QList<Recorded>{{CleanCategory::developer, freed}}));
+}
+
+// A row whose name another row shares shows its folder; the others show nothing more.
+TEST_F(DeveloperViewModelTest, RowsOfTheSameNameShowTheirFoldersFromHome)
+{
+    DeveloperCleanEngine real(home.path());
+    VM model;
+    model.setHomePath(home.path());
+    model.setOperations({[&] { return real.scan(); },
+                         [&](const QList<DeveloperTarget> &t) { return real.clean(t); },
+                         [] { return readyTools({}); },
+                         [] {}});
+    QAbstractItemModelTester rowsTester(model.rows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    home.writeSizedFile(".cache/yarn/v6/npm-left-pad/index.js", 30000);
+    home.writeSizedFile("Library/Caches/Yarn/v6/npm-right-pad/index.js", 20000);
+    home.writeSizedFile(".config/Code/CachedData/abc/chrome.js", 12000);
+    home.writeSizedFile("Library/Caches/com.microsoft.VSCode/update/x", 8000);
+    home.writeSizedFile(".npm/_cacache/index", 10000);
+    model.scanTargets();
+    ASSERT_TRUE(waitUntil([&] { return !model.isScanning(); }));
+
+    DeveloperTargetListModel *rows = model.rows();
+    const int role = rows->roleNames().key("distinguishingPath", -1);
+    ASSERT_NE(role, -1) << "the rows say what tells them apart";
+    const auto shown = [&] {
+        QStringList lines;
+        for (int i = 0; i < rows->rowCount(); ++i)
+            lines.append(rows->index(i).data(DeveloperTargetListModel::DisplayNameRole).toString() + u'|' +
+                         rows->index(i).data(role).toString());
+        lines.sort();
+        return lines;
+    };
+    EXPECT_EQ(shown(), (QStringList{"VS Code Cache|~/.config/Code/CachedData",
+                                    "VS Code Cache|~/Library/Caches/com.microsoft.VSCode", "Yarn|~/.cache/yarn",
+                                    "Yarn|~/Library/Caches/Yarn", "npm|"}));
+
+    // With its twin filtered away a row is alone in the list again, and says so at once.
+    QSignalSpy changed(rows, &QAbstractItemModel::dataChanged);
+    model.setSearchText(QStringLiteral("library/caches"));
+    EXPECT_EQ(shown(), (QStringList{"VS Code Cache|", "Yarn|"}));
+    EXPECT_FALSE(changed.isEmpty());
 }
 
 TEST_F(DeveloperViewModelTest, PreselectionTakesOldTargetsAndEveryPackageAndIdeCache)
@@ -671,6 +713,9 @@ TEST_P(DeveloperSingleCleanTest, TheRowGoesOnlyWhenTheTargetIsGoneAndOnlyFreedBy
     const DeveloperTarget other = target("Other", 100, Category::packageManagers, daysAgo(1));
     load({brew, other});
     ASSERT_EQ(vm.selectedCount(), 2);
+    // What the selection bar, the list header and the next confirmation show.
+    const ViewBindings view(&vm, {"selectedSize", "totalSize", "maxSize", "selectedCount", "batchCleanTitle"});
+    ASSERT_TRUE(view.isValid());
 
     QSignalSpy cleaned(&vm, &VM::targetCleaned);
     vm.cleanTarget(brew.id.toString());
@@ -693,6 +738,9 @@ TEST_P(DeveloperSingleCleanTest, TheRowGoesOnlyWhenTheTargetIsGoneAndOnlyFreedBy
     }
     EXPECT_EQ(vm.selectedIDs().contains(brew.id), c.rowStays);
     EXPECT_EQ(vm.selectedCount(), c.rowStays ? 2 : 1);
+    // Totals follow the rows, not the sizes they had before the clean-up.
+    EXPECT_EQ(view.stale(), QStringList{});
+    EXPECT_EQ(view.bound("selectedSize").toLongLong(), vm.targetByID(other.id)->size + (c.rowStays ? vm.targetByID(brew.id)->size : 0));
     EXPECT_EQ(vm.cleanupReport()->hasFailures(), c.fails);
     EXPECT_EQ(engine.scans.size(), 1); // no rescan
     if (c.freed > 0)

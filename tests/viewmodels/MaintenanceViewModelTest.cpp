@@ -310,6 +310,27 @@ TEST_F(MaintenanceViewModelTest, TheLogSheetShowsAndCopiesTheInspectedResult)
     EXPECT_FALSE(model.hasInspectedResult());
 }
 
+TEST(MaintenancePresentation, LogLinesBreakAtSpacesAndKeepWhatFitsWhole)
+{
+    const struct {
+        const char *line;
+        int columns;
+        const char *shown;
+    } cases[] = {
+        {"alpha beta gamma", 10, "alpha beta\ngamma"},
+        {"alpha beta", 10, "alpha beta"},
+        {"see /a/b/c/d now", 8, "see\n/a/b/c/d\nnow"},
+        {"see /home/u/.cache/thumbnails/normal", 12, "see\n/home/u/.cac\nhe/thumbnail\ns/normal"},
+        {"  > one two", 7, "  > one\ntwo"},
+        {"one two\nthree four", 9, "one two\nthree\nfour"},
+        {"trailing   ", 8, "trailing"},
+        {"as it is", 0, "as it is"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MaintenancePresentation::wrappedLogLine(QString::fromUtf8(c.line), c.columns), QString::fromUtf8(c.shown))
+            << c.line << " in " << c.columns << " columns";
+}
+
 TEST(MaintenancePresentation, CardFigures)
 {
     using namespace MaintenancePresentation;

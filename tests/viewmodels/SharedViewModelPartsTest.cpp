@@ -4,6 +4,7 @@
 #include "viewmodels/caches/CachesViewModel.h"
 #include "viewmodels/shared/CleanupReport.h"
 #include "viewmodels/shared/OperationTracker.h"
+#include "viewmodels/shared/RowDistinction.h"
 #include "viewmodels/shared/RowListModel.h"
 #include "viewmodels/shared/RowSelection.h"
 #include "viewmodels/shared/SelectionSet.h"
@@ -286,6 +287,40 @@ void play(RowSelection<QString> &table, SelectionSet<QString> &selection, const 
 }
 
 } // namespace
+
+TEST(RowDistinction, AFolderIsShownFromHomeAndOnlyForRowsThatShareTheirTitle)
+{
+    struct Case {
+        const char *path;
+        const char *home;
+        const char *shown;
+    };
+    for (const Case &c : {Case{"/home/u/.cache/yarn", "/home/u", "~/.cache/yarn"},
+                          Case{"/home/u/.cache/yarn", "/home/u/", "~/.cache/yarn"},
+                          Case{"/home/u", "/home/u", "~"},
+                          Case{"/home/us/.cache/yarn", "/home/u", "/home/us/.cache/yarn"},
+                          Case{"/opt/cache", "/home/u", "/opt/cache"},
+                          Case{"/opt/cache", "/", "/opt/cache"},
+                          Case{"/opt/cache", "", "/opt/cache"}})
+        EXPECT_EQ(RowDistinction::pathFromHome(QString::fromUtf8(c.path), QString::fromUtf8(c.home)), QString::fromUtf8(c.shown))
+            << c.path << " from " << c.home;
+    const QString latin1 = FileNames::decode(QByteArray("/home/u/caf\xE9"));
+    EXPECT_EQ(RowDistinction::pathFromHome(latin1, QStringLiteral("/home/u")), QStringLiteral("~/caf\\xE9"));
+
+    struct Row {
+        int id;
+        QString title;
+        QString path;
+    };
+    const QList<Row> rows{{1, "Yarn", "/home/u/.cache/yarn"}, {2, "npm", "/home/u/.npm"},
+                          {3, "Yarn", "/home/u/Library/Caches/Yarn"}, {4, "yarn", "/home/u/yarn"},
+                          {5, "Code", ""}, {6, "Code", "/home/u/.config/Code"}};
+    const QHash<int, QString> paths = RowDistinction::distinguishingPaths(
+        rows, [](const Row &r) { return r.id; }, [](const Row &r) { return r.title; }, [](const Row &r) { return r.path; },
+        QStringLiteral("/home/u"));
+    // A title differing only in case is another title; a row without a folder shows none.
+    EXPECT_EQ(paths, (QHash<int, QString>{{1, "~/.cache/yarn"}, {3, "~/Library/Caches/Yarn"}, {6, "~/.config/Code"}}));
+}
 
 TEST(RowSelection, ClicksAndArrowKeysWorkLikeADesktopTable)
 {

@@ -193,7 +193,7 @@ protected:
 TEST(SmartCleanRowModelTexts, NamesThatAreNotUtf8AreShownWithTheirBytesWrittenOut)
 {
     SmartCleanRowModel rows;
-    rows.setRows({{QUuid::createUuid(), FileNames::decode("caf\xE9.txt"), FileNames::decode("/home/u/d\xE9j\xE0"), 10, {}, {}, {}}});
+    rows.setRows({{QUuid::createUuid(), FileNames::decode("caf\xE9.txt"), FileNames::decode("/home/u/d\xE9j\xE0"), 10, {}, {}, {}, {}}});
     EXPECT_EQ(rows.index(0).data(SmartCleanRowModel::NameRole).toString(), "caf\\xE9.txt");
     EXPECT_EQ(rows.index(0).data(SmartCleanRowModel::SubtitleRole).toString(), "/home/u/d\\xE9j\\xE0");
 }
@@ -355,6 +355,31 @@ TEST_F(SmartCleanViewModelTest, SelectAllSafeLeavesTheUsersOwnArchivesUnticked)
     // Ticking them stays the user's own choice.
     vm->setKindSelected(Stage::Developer, true);
     EXPECT_EQ(vm->selectedTotal(), 100 + 520 + 9);
+}
+
+// Two rows of one section under one name: the developer rows show their folders from home; cache
+// and Trash rows show their folder on their second line already and add nothing.
+TEST_F(SmartCleanViewModelTest, ReviewRowsOfTheSameNameShowWhatTellsThemApart)
+{
+    const DeveloperTarget yarn = target("Yarn", home.path() + "/.cache/yarn", 300);
+    const DeveloperTarget macYarn = target("Yarn", home.path() + "/Library/Caches/Yarn", 200);
+    const DeveloperTarget npm = target("npm", home.path() + "/.npm", 20);
+    CacheCategory maps = cache("Maps", 100);
+    CacheCategory otherMaps = cache("Maps", 50);
+    otherMaps.path = home.path() + "/.var/app/org.gnome.Maps/cache";
+    analyse({maps, otherMaps}, {yarn, macYarn, npm}, {trashItem("notes.txt", 9)});
+
+    const auto shown = [](SmartCleanRowModel *rows) {
+        const int role = rows->roleNames().key("distinguishingPath", -1);
+        QStringList lines;
+        for (int i = 0; i < rows->rowCount(); ++i)
+            lines.append(rows->index(i).data(SmartCleanRowModel::NameRole).toString() + u'|' +
+                         (role < 0 ? QStringLiteral("(no role)") : rows->index(i).data(role).toString()));
+        return lines;
+    };
+    EXPECT_EQ(shown(vm->developerRows()), (QStringList{"Yarn|~/.cache/yarn", "Yarn|~/Library/Caches/Yarn", "npm|"}));
+    EXPECT_EQ(shown(vm->cacheRows()), (QStringList{"Maps|", "Maps|"}));
+    EXPECT_EQ(shown(vm->trashRows()), QStringList{"notes.txt|"});
 }
 
 TEST_F(SmartCleanViewModelTest, ThePromiseCountsAFolderChosenInTwoKindsOnce)

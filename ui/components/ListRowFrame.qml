@@ -31,6 +31,8 @@ Item {
     property string path
     // The line under the title: the path unless the row shows something else there.
     property string subtitle: path
+    // A further line under it, shown when not empty (what tells the row from another of its name).
+    property string note
     property string sizeText
     property real sizeFraction: 0
     property color barColor: Theme.accent
@@ -191,6 +193,17 @@ Item {
                     elide: Text.ElideMiddle
                     maximumLineCount: 1
                 }
+            }
+
+            DesignText {
+                objectName: "rowNote"
+                Layout.fillWidth: true
+                visible: row.note !== ""
+                text: row.note
+                font.pixelSize: Typography.caption2
+                color: Theme.secondary
+                elide: Text.ElideMiddle
+                maximumLineCount: 1
             }
 
             Item {

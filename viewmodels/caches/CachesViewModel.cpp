@@ -29,6 +29,9 @@ CachesViewModel::CachesViewModel(QObject *parent)
         updateContentState();
     });
     connect(m_tracker, &OperationTracker::isCleaningChanged, this, &CachesViewModel::isCleaningChanged);
+    // A clean-up that leaves a row smaller changes the total without touching the selection.
+    connect(this, &CachesViewModel::selectionChanged, this, &CachesViewModel::selectedSizeChanged);
+    connect(this, &CachesViewModel::categoriesChanged, this, &CachesViewModel::selectedSizeChanged);
 }
 
 CachesViewModel::~CachesViewModel()

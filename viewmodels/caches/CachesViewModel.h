@@ -75,7 +75,8 @@ class CachesViewModel : public QObject
     // The sections of the list in group order: [{group (a GroupFilter), title, symbol, colorName, size, count}].
     Q_PROPERTY(QVariantList sections READ sectionValues NOTIFY filteredChanged)
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectionChanged)
-    Q_PROPERTY(qint64 selectedSize READ selectedSize NOTIFY selectionChanged)
+    // Summed over the rows as they are now: it follows a row's size as well as the selection.
+    Q_PROPERTY(qint64 selectedSize READ selectedSize NOTIFY selectedSizeChanged)
     Q_PROPERTY(bool hasViewFilters READ hasViewFilters NOTIFY viewFiltersChanged)
     Q_PROPERTY(ScreenContent::State contentState READ contentState NOTIFY contentStateChanged)
     Q_PROPERTY(QString filteredEmptyDescription READ filteredEmptyDescription NOTIFY searchTextChanged)
@@ -213,6 +214,7 @@ signals:
     void categoriesChanged();
     void filteredChanged();
     void selectionChanged();
+    void selectedSizeChanged();
     void viewFiltersChanged();
     void contentStateChanged();
     // A batch clean-up ended (after its rescan) with the bytes the engine freed.

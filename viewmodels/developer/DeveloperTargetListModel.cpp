@@ -3,6 +3,7 @@
 #include "core/services/ByteFormatter.h"
 #include "viewmodels/developer/DeveloperPresentation.h"
 #include "viewmodels/developer/DeveloperViewModel.h"
+#include "viewmodels/shared/RowDistinction.h"
 
 #include <QHash>
 
@@ -45,6 +46,7 @@ QVariant DeveloperTargetListModel::data(const QModelIndex &index, int role) cons
     }
     case IsSelectedRole: return m_selected.contains(row.id);
     case SizeFractionRole: return double(row.size) / double(qMax<qint64>(m_maxSize, 1));
+    case DistinguishingPathRole: return m_distinguishingPaths.value(row.id);
     }
     return {};
 }
@@ -68,12 +70,22 @@ QHash<int, QByteArray> DeveloperTargetListModel::roleNames() const
         {AgeBadgeWeightRole, "ageBadgeWeight"},
         {IsSelectedRole, "isSelected"},
         {SizeFractionRole, "sizeFraction"},
+        {DistinguishingPathRole, "distinguishingPath"},
     };
 }
 
 void DeveloperTargetListModel::setRows(const QList<DeveloperTarget> &rows)
 {
-    replaceRows(m_rows, rows, [](const DeveloperTarget &row) { return row.id; });
+    const auto idOf = [](const DeveloperTarget &row) { return row.id; };
+    // Ready before the rows go in, so that inserted rows read theirs; kept rows whose twin came
+    // or went are told afterwards.
+    const QHash<QUuid, QString> previous = std::exchange(
+        m_distinguishingPaths,
+        RowDistinction::distinguishingPaths(rows, idOf, [](const DeveloperTarget &row) { return displayName(row.name); },
+                                            [](const DeveloperTarget &row) { return row.path; }, m_homePath));
+    replaceRows(m_rows, rows, idOf);
+    notifyRowsWhere(m_rows, [&](const DeveloperTarget &row) { return previous.value(row.id) != m_distinguishingPaths.value(row.id); },
+                    {DistinguishingPathRole});
 }
 
 void DeveloperTargetListModel::setSelection(const QSet<QUuid> &selected)

@@ -5,6 +5,7 @@
 #include "viewmodels/shared/RowListModel.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QUuid>
@@ -36,6 +37,8 @@ public:
         AgeBadgeWeightRole,
         IsSelectedRole,
         SizeFractionRole,
+        // The folder from home ("~/.cache/yarn") when another row has the same name; else empty.
+        DistinguishingPathRole,
     };
     Q_ENUM(Role)
 
@@ -52,6 +55,8 @@ public:
     void setMaxSize(qint64 maxSize);
     // The moment ages are measured from (now unless a test fixes it).
     void setNow(const QDateTime &now);
+    // The home folder that folders are shown from; set before the rows.
+    void setHomePath(const QString &homePath) { m_homePath = homePath; }
 
 private:
     QDateTime now() const { return m_now.isValid() ? m_now : QDateTime::currentDateTime(); }
@@ -60,4 +65,6 @@ private:
     QSet<QUuid> m_selected;
     qint64 m_maxSize = 1;
     QDateTime m_now;
+    QString m_homePath;
+    QHash<QUuid, QString> m_distinguishingPaths;
 };

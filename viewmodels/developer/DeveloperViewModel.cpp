@@ -30,6 +30,9 @@ DeveloperViewModel::DeveloperViewModel(QObject *parent)
         updateContentState();
     });
     connect(m_tracker, &OperationTracker::isCleaningChanged, this, &DeveloperViewModel::isCleaningChanged);
+    // A clean-up that leaves a row smaller changes the total without touching the selection.
+    connect(this, &DeveloperViewModel::selectionChanged, this, &DeveloperViewModel::selectedSizeChanged);
+    connect(this, &DeveloperViewModel::targetsChanged, this, &DeveloperViewModel::selectedSizeChanged);
     m_recheck.setSingleShot(true);
     m_recheck.setInterval(std::chrono::milliseconds(600));
     connect(&m_recheck, &QTimer::timeout, this, &DeveloperViewModel::recheckBuildTools);
@@ -342,6 +345,7 @@ void DeveloperViewModel::refreshRows()
 {
     const QList<DeveloperTarget> filtered = filteredTargets();
     // One section while a category is chosen, else the sections in category order.
+    m_rows->setHomePath(homePath());
     m_rows->setRows(m_category ? filtered : DeveloperFiltering::bySection(filtered));
     emit filteredChanged();
     updateContentState();

@@ -71,6 +71,56 @@ LogTone logTone(const QString &line)
     return LogTone::plain;
 }
 
+QString wrappedLogLine(const QString &line, int columns)
+{
+    if (columns < 1)
+        return line;
+    QStringList paragraphs = line.split(u'\n');
+    for (QString &paragraph : paragraphs) {
+        QString out;
+        qsizetype column = 0;
+        qsizetype i = 0;
+        while (i < paragraph.size()) {
+            qsizetype wordStart = i;
+            while (wordStart < paragraph.size() && paragraph.at(wordStart) == u' ')
+                ++wordStart;
+            qsizetype wordEnd = wordStart;
+            while (wordEnd < paragraph.size() && paragraph.at(wordEnd) != u' ')
+                ++wordEnd;
+            const QStringView spaces = QStringView(paragraph).sliced(i, wordStart - i);
+            QStringView word = QStringView(paragraph).sliced(wordStart, wordEnd - wordStart);
+            i = wordEnd;
+            if (column + spaces.size() + word.size() <= columns) {
+                out += spaces;
+                out += word;
+                column += spaces.size() + word.size();
+                continue;
+            }
+            // The spaces before a word that goes to the next line are that line's break.
+            if (column > 0 && !word.isEmpty()) {
+                out += u'\n';
+                column = 0;
+            } else if (column == 0) {
+                // Leading spaces at the start of the line (the log's indent) stay where they fit.
+                const qsizetype kept = std::min<qsizetype>(spaces.size(), columns - 1);
+                out += spaces.first(kept);
+                column = kept;
+            }
+            while (column + word.size() > columns) {
+                const qsizetype room = columns - column;
+                out += word.first(room);
+                out += u'\n';
+                word = word.sliced(room);
+                column = 0;
+            }
+            out += word;
+            column += word.size();
+        }
+        paragraph = out;
+    }
+    return paragraphs.join(u'\n');
+}
+
 QString logText(const MaintenanceEngine::TaskResult &result)
 {
     const QString stamp = result.timestamp.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" +0000");

@@ -50,6 +50,12 @@ QString snapshotLine(bool isLoading, qint64 snapshotCount);
 enum class LogTone { success, problem, plain };
 LogTone logTone(const QString &line);
 
+// A log line laid out for a console `columns` characters wide: it breaks only at spaces (the
+// space where it breaks becomes the line break), so that a word or a path that fits on a line
+// stays whole; only a word longer than a whole line is cut, at the column. Line breaks of its
+// own stay; below 1 column the line comes back as it is.
+QString wrappedLogLine(const QString &line, int columns);
+
 // The text "Copy Log" puts on the clipboard.
 QString logText(const MaintenanceEngine::TaskResult &result);
 

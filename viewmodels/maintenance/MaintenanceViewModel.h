@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/engines/MaintenanceEngine.h"
+#include "viewmodels/maintenance/MaintenancePresentation.h"
 #include "core/models/MaintenanceTaskItem.h"
 
 #include <QDateTime>
@@ -144,6 +145,11 @@ public:
     QVariantMap inspectedResultValue() const;
     // What "Copy Log" puts on the clipboard.
     QString inspectedLogText() const;
+    // A log line as the console shows it, `columns` characters wide (MaintenancePresentation).
+    Q_INVOKABLE QString wrappedLogLine(const QString &line, int columns) const
+    {
+        return MaintenancePresentation::wrappedLogLine(line, columns);
+    }
 
     QVariantMap memoryFigures() const;
     QVariantMap storageFigures() const;

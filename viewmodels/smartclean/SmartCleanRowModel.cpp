@@ -3,6 +3,7 @@
 #include "core/platform/FileNames.h"
 #include "core/services/ByteFormatter.h"
 #include "viewmodels/shared/IconImageProvider.h"
+#include "viewmodels/shared/RowDistinction.h"
 
 #include <utility>
 
@@ -30,6 +31,7 @@ QVariant SmartCleanRowModel::data(const QModelIndex &index, int role) const
         return row.iconPath.isEmpty() ? QUrl() : IconImageProvider::pathIconUrl(row.iconPath, 28);
     case IconSymbolRole: return row.iconSymbol;
     case IsSelectedRole: return m_selected.contains(row.id);
+    case DistinguishingPathRole: return m_distinguishingPaths.value(row.id);
     }
     return {};
 }
@@ -45,12 +47,22 @@ QHash<int, QByteArray> SmartCleanRowModel::roleNames() const
         {IconSourceRole, "iconSource"},
         {IconSymbolRole, "iconSymbol"},
         {IsSelectedRole, "isSelected"},
+        {DistinguishingPathRole, "distinguishingPath"},
     };
 }
 
 void SmartCleanRowModel::setRows(const QList<Row> &rows)
 {
-    replaceRows(m_rows, rows, [](const Row &row) { return row.id; });
+    const auto idOf = [](const Row &row) { return row.id; };
+    // Ready before the rows go in, so that inserted rows read theirs; kept rows whose twin came
+    // or went are told afterwards.
+    const QHash<QUuid, QString> previous = std::exchange(
+        m_distinguishingPaths,
+        RowDistinction::distinguishingPaths(rows, idOf, [](const Row &row) { return FileNames::displayName(row.name); },
+                                            [](const Row &row) { return row.location; }, m_homePath));
+    replaceRows(m_rows, rows, idOf);
+    notifyRowsWhere(m_rows, [&](const Row &row) { return previous.value(row.id) != m_distinguishingPaths.value(row.id); },
+                    {DistinguishingPathRole});
 }
 
 void SmartCleanRowModel::setSelection(const QSet<QUuid> &selected)

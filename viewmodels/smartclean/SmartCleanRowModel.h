@@ -2,6 +2,7 @@
 
 #include "viewmodels/shared/RowListModel.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -29,6 +30,9 @@ public:
         QString iconBundleID;
         QString iconPath;
         QString iconSymbol;
+        // The folder the row shows when another row has the same name; empty for rows whose
+        // secondary line is their folder already.
+        QString location;
 
         friend bool operator==(const Row &, const Row &) = default;
     };
@@ -42,6 +46,8 @@ public:
         IconSourceRole,
         IconSymbolRole,
         IsSelectedRole,
+        // The folder from home ("~/.cache/yarn") when another row has the same name; else empty.
+        DistinguishingPathRole,
     };
     Q_ENUM(Role)
 
@@ -54,8 +60,12 @@ public:
     void setRows(const QList<Row> &rows);
     // What the selection role reads; the model tells its views which rows changed.
     void setSelection(const QSet<QUuid> &selected);
+    // The home folder that folders are shown from; set before the rows.
+    void setHomePath(const QString &homePath) { m_homePath = homePath; }
 
 private:
     QList<Row> m_rows;
     QSet<QUuid> m_selected;
+    QString m_homePath;
+    QHash<QUuid, QString> m_distinguishingPaths;
 };

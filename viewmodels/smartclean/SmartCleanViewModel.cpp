@@ -283,7 +283,7 @@ void SmartCleanViewModel::setCaches(QList<CacheCategory> caches)
     QList<SmartCleanRowModel::Row> rows;
     rows.reserve(m_safeCaches.size());
     for (const CacheCategory &cache : m_safeCaches)
-        rows.append({cache.id, cache.displayName, cache.path, cache.size, cache.bundleID, {}, {}});
+        rows.append({cache.id, cache.displayName, cache.path, cache.size, cache.bundleID, {}, {}, {}});
     // Every safe category is preselected.
     showList(Stage::Caches, rows, idsOf(m_safeCaches));
 }
@@ -294,7 +294,7 @@ void SmartCleanViewModel::setDevTargets(QList<DeveloperTarget> targets)
     QList<SmartCleanRowModel::Row> rows;
     rows.reserve(m_devTargets.size());
     for (const DeveloperTarget &target : m_devTargets)
-        rows.append({target.id, target.name, target.description, target.size, {}, {}, target.systemImage});
+        rows.append({target.id, target.name, target.description, target.size, {}, {}, target.systemImage, target.path});
     showList(Stage::Developer, rows, safeDevTargetIDs());
 }
 
@@ -320,7 +320,7 @@ void SmartCleanViewModel::setTrashItems(QList<FileItem> items)
         // The folder that holds the entry.
         const qsizetype slash = path.lastIndexOf(u'/');
         const QString folder = slash > 0 ? path.left(slash) : QStringLiteral("/");
-        rows.append({item.id, item.name(), folder, item.size, {}, path, {}});
+        rows.append({item.id, item.name(), folder, item.size, {}, path, {}, {}});
     }
     showList(Stage::Trash, rows, idsOf(m_trashItems));
 }
@@ -329,6 +329,7 @@ void SmartCleanViewModel::showList(Stage stage, const QList<SmartCleanRowModel::
 {
     m_selection.at(index(stage)).replace(std::move(selected));
     this->rows(stage)->setSelection(m_selection.at(index(stage)).ids());
+    this->rows(stage)->setHomePath(homePath());
     this->rows(stage)->setRows(rows);
     emit listsChanged();
     // The section's counts follow its list even when the ids stayed.

@@ -12,6 +12,7 @@ ListRowFrame {
     required property string targetId
     required property string displayName
     required property string targetDescription
+    required property string distinguishingPath
     required path
     required sizeText
     required property string symbol
@@ -30,6 +31,7 @@ ListRowFrame {
 
     title: displayName
     subtitle: targetDescription
+    note: distinguishingPath
     iconSymbol: symbol
     iconColor: Theme.named(categoryColor)
     iconSymbolSize: 15

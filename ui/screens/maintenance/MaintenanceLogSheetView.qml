@@ -127,13 +127,19 @@ Popup {
                 model: sheet.result.lines || []
                 ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
                 delegate: TextEdit {
+                    id: logLine
                     required property var modelData
                     width: lines.width
                     readOnly: true
                     selectByMouse: true
                     textFormat: TextEdit.PlainText
+                    // Laid out in whole columns by the view model, breaking at spaces only (Qt
+                    // would also break a path after each "/"); the wrap only catches a glyph
+                    // wider than the font's column.
                     wrapMode: TextEdit.WrapAnywhere
-                    text: modelData.text
+                    text: sheet.viewModel ? sheet.viewModel.wrappedLogLine(modelData.text, Math.floor((width - 1) / column.advanceWidth("0")))
+                                          : modelData.text
+                    FontMetrics { id: column; font: logLine.font }
                     font.family: "monospace"
                     font.pixelSize: Typography.caption + 1
                     color: modelData.tone === "success" ? Qt.rgba(0.2, 0.82, 0.35, 0.9)

@@ -9,6 +9,8 @@ Item {
 
     property string name
     property string subtitle
+    // The folder, when another row of the section has the same name.
+    property string distinguishingPath
     property string sizeText
     property url iconSource
     property string iconSymbol
@@ -78,6 +80,16 @@ Item {
                 wrapMode: row.subtitleWraps ? Text.Wrap : Text.NoWrap
                 elide: row.subtitleWraps ? Text.ElideNone : Text.ElideMiddle
                 maximumLineCount: row.subtitleWraps ? 100 : 1
+            }
+            DesignText {
+                objectName: "rowLocation"
+                Layout.fillWidth: true
+                visible: row.distinguishingPath !== ""
+                text: row.distinguishingPath
+                font.pixelSize: Typography.caption2
+                color: Theme.secondary
+                elide: Text.ElideMiddle
+                maximumLineCount: 1
             }
         }
 

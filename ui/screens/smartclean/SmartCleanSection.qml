@@ -134,6 +134,7 @@ Item {
             required property string itemId
             required name
             required subtitle
+            required distinguishingPath
             required sizeText
             required iconSource
             required iconSymbol
