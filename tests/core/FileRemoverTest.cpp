@@ -376,8 +376,8 @@ TEST_F(FileRemoverTest, LinksToFoldersOutsideTheTargetAreRemovedWithoutTouchingT
         const QString tag = trash ? QStringLiteral("T") : QStringLiteral("P");
         // A linked folder inside the target, and a link given as the target itself.
         const QString target = home.makeDir(tag + QStringLiteral("/inner"));
-        setMode(target, 0500);
         ASSERT_TRUE(QFile::link(outside.folder, target + QStringLiteral("/toOutside")));
+        setMode(target, 0500); // after the link is made: only root writes into a read-only folder
         const QString topLink = home.filePath(tag + QStringLiteral("-link"));
         ASSERT_TRUE(QFile::link(outside.folder, topLink));
 
