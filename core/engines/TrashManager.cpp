@@ -129,28 +129,30 @@ QList<FileItem> TrashManager::scanTrashFolder(const FreedesktopTrash::OpenTrash 
         if (isDotOrDotDot(entry->d_name) || std::strcmp(entry->d_name, ".DS_Store") == 0)
             continue;
         const std::optional<FileStat> st = FileInfo::statAt(dirFd, entry->d_name);
-        if (!st)
+        const std::optional<FileInstance> file = FileInfo::instanceAt(dirFd, entry->d_name);
+        if (!st || !file)
             continue;
         const QString path = filesFolder + u'/' + FileNames::decode(entry->d_name);
-
-        qint64 size = 0;
-        qint64 allocated = 0;
-        if (st->isDirectory) {
-            size = allocated = itemSize(path);
-        } else {
-            allocated = st->allocatedSize;
-            size = std::max(st->logicalSize, allocated);
-        }
+        const auto [size, allocated] = entrySizes(*st, path);
         const std::optional<QDateTime> deleted = trash.deletionDate(entry->d_name);
         const QDateTime modified = deleted.value_or(st->modified.isValid() ? st->modified : now);
         const QDateTime accessed = st->accessed.isValid() ? st->accessed : now;
         items.append(FileItem::make(path, size, allocated, modified, accessed, st->isDirectory, st->isPackage,
                                     FileInfo::contentType(path, st->isDirectory)));
         if (listing)
-            listing->insert(items.last().id, {st->device, st->inode, deleted});
+            listing->insert(items.last().id, {*file, deleted});
     }
     ::closedir(dir);
     return items;
+}
+
+std::pair<qint64, qint64> TrashManager::entrySizes(const FileStat &entry, const QString &path)
+{
+    if (entry.isDirectory) {
+        const qint64 size = itemSize(path);
+        return {size, size};
+    }
+    return {std::max(entry.logicalSize, entry.allocatedSize), entry.allocatedSize};
 }
 
 qint64 TrashManager::itemSize(const QString &path)
@@ -200,26 +202,28 @@ RemovalResult TrashManager::deleteNow(const QList<FileItem> &items) const
             fail(path, changedText());
             continue;
         }
-        struct stat st;
-        if (::fstatat(trash.filesFd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
-            && (st.st_dev != listed->device || st.st_ino != listed->inode
-                || trash.deletionDate(name) != listed->deletionDate)) {
+        const std::optional<FileInstance> file = FileInfo::instanceAt(trash.filesFd(), name.constData());
+        if (file && (*file != listed->file || trash.deletionDate(name) != listed->deletionDate)) {
             fail(path, changedText());
             continue;
         }
+        // What goes is what the entry holds now: a folder may have grown since it was listed.
+        // One that another program already removed counts as listed.
+        const std::optional<FileStat> now = file ? FileInfo::statAt(trash.filesFd(), name.constData()) : std::nullopt;
+        const qint64 size = now ? entrySizes(*now, path).first : item.size;
         if (const std::optional<RemovalError> error = FileRemover::removeEntryAt(trash.filesFd(), name, path, m_backend)) {
             fail(path, error->description());
             // A folder may have lost part of its contents: its row shows what is left, and what
             // went counts as freed. The entry is measured the way it was listed.
-            if (item.isDirectory && ::fstatat(trash.filesFd(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
-                && st.st_dev == listed->device && st.st_ino == listed->inode) {
+            const std::optional<FileStat> after = FileInfo::statAt(trash.filesFd(), name.constData());
+            if (now && now->isDirectory && after && after->device == now->device && after->inode == now->inode) {
                 const qint64 left = itemSize(path);
                 result.remainingSizes.insert(path, left);
-                result.bytesFreed += std::max<qint64>(0, item.size - left);
+                result.bytesFreed += std::max<qint64>(0, size - left);
             }
             continue;
         }
-        result.bytesFreed += item.size;
+        result.bytesFreed += size;
         // An entry gone for good takes its record with it, unless the record is another item's.
         if (trash.deletionDate(name) == listed->deletionDate)
             trash.removeInfo(name);

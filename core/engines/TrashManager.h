@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/FileItem.h"
+#include "core/platform/FileInfo.h"
 #include "core/platform/FreedesktopTrash.h"
 #include "core/services/FileRemover.h"
 #include "core/services/RemovalResult.h"
@@ -15,6 +16,7 @@
 #include "core/platform/SerialQueue.h"
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 #include <sys/types.h>
 #include <unistd.h>
@@ -25,10 +27,10 @@
 // never a whole Trash folder and nothing that is not a top-level entry of one of the Trash folders
 // it lists. Each Trash folder is checked and opened once per operation, and its entries are read
 // and deleted through that folder's descriptor, never by path. An entry is deleted only while it
-// is the one that was listed (the same device and inode, the same DeletionDate in its record);
-// one that changed since is kept and reported as "changed since it was listed". Entry sizes
-// count allocated space and never follow a link; the date an entry was trashed comes from its
-// .trashinfo.
+// is the one that was listed (the same file, not merely the same inode number: see FileInstance;
+// the same DeletionDate in its record); one that changed since is kept and reported as "changed
+// since it was listed". Entry sizes count allocated space and never follow a link; the date an
+// entry was trashed comes from its .trashinfo.
 // Threading: the operations run one at a time on the manager's own worker thread and hand back
 // futures; the destructor waits for the running one. An unreadable folder or entry is left
 // out; each failed deletion prints one line, is reported in the result and costs only its own
@@ -48,10 +50,11 @@ public:
     TrashManager &operator=(const TrashManager &) = delete;
 
     QFuture<QList<FileItem>> listTrashItems();
-    // The bytes freed (the listed size of every entry that is gone afterwards, also one that
-    // had vanished before) and each entry that could not be deleted. A path that is not an entry
-    // of a listed Trash folder's "files" is refused with one printed line and reported, and so is
-    // an entry that is not the one this manager listed under the item's id.
+    // The bytes freed and each entry that could not be deleted. An entry counts as it measures
+    // just before it goes (on the listing's scale: it may have grown or shrunk since), one that
+    // had vanished before with its listed size. A path that is not an entry of a listed Trash
+    // folder's "files" is refused with one printed line and reported, and so is an entry that is
+    // not the one this manager listed under the item's id.
     QFuture<RemovalResult> deleteItems(const QList<FileItem> &items);
 
     // The folders whose entries are listed, in listing order (the home Trash first): the
@@ -60,8 +63,7 @@ public:
 
     // What a listed entry was when it was listed.
     struct ListedEntry {
-        dev_t device = 0;
-        ino_t inode = 0;
+        FileInstance file;
         std::optional<QDateTime> deletionDate;
     };
     using Listing = QHash<QUuid, ListedEntry>;
@@ -69,6 +71,8 @@ public:
     // The top-level entries of one opened Trash folder, dated from its records; each one's
     // identity goes to `listing` under the item's id.
     static QList<FileItem> scanTrashFolder(const FreedesktopTrash::OpenTrash &trash, Listing *listing = nullptr);
+    // An entry's size and allocated size as the listing shows them.
+    static std::pair<qint64, qint64> entrySizes(const FileStat &entry, const QString &path);
     // A folder's size: the allocated size of everything inside it, without hidden entries and
     // without the contents of packages inside it; a file's logical size; 0 when missing.
     static qint64 itemSize(const QString &path);

@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -92,6 +93,42 @@ std::optional<FileStat> statAt(int directoryFd, const char *name)
     if (::fstatat(directoryFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
         return std::nullopt;
     return fromStat(st, FileNames::decode(name));
+}
+
+std::optional<FileInstance> instanceAt(int directoryFd, const char *name)
+{
+    struct statx stx;
+    if (::statx(directoryFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_INO | STATX_CTIME | STATX_BTIME, &stx) == 0) {
+        const bool birth = (stx.stx_mask & STATX_BTIME) != 0;
+        const struct statx_timestamp &stamp = birth ? stx.stx_btime : stx.stx_ctime;
+        return FileInstance{makedev(stx.stx_dev_major, stx.stx_dev_minor), stx.stx_ino, stamp.tv_sec, stamp.tv_nsec,
+                            birth};
+    }
+    if (errno != ENOSYS)
+        return std::nullopt;
+    struct stat st; // a kernel without statx
+    if (::fstatat(directoryFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    return FileInstance{st.st_dev, st.st_ino, st.st_ctim.tv_sec, st.st_ctim.tv_nsec, false};
+}
+
+bool isMountPoint(const QString &path)
+{
+    const QByteArray encoded = FileNames::encode(path);
+    struct statx stx;
+    if (encoded.isEmpty()
+        || ::statx(AT_FDCWD, encoded.constData(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE, &stx) != 0)
+        return false;
+    if (!S_ISDIR(stx.stx_mode))
+        return false;
+    // The kernel says so where it can, bind mounts of a folder of the same file system included.
+    if (stx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT)
+        return (stx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+    // Older kernels: a folder on another device than the folder that holds it.
+    struct stat self;
+    struct stat parent;
+    return ::lstat(encoded.constData(), &self) == 0 && ::stat((encoded + "/..").constData(), &parent) == 0
+           && (self.st_dev != parent.st_dev || self.st_ino == parent.st_ino);
 }
 
 std::optional<QString> contentType(const QString &path, bool isDirectory)

@@ -37,6 +37,20 @@ struct FileIdentity {
     friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
 };
 
+// One particular file, not only the inode number it holds: a file made after another was deleted
+// can be handed that file's inode number within the same second. Its stamp tells them apart: the
+// birth time where the file system keeps one, else the last change of its status (which every
+// new file also sets), both to the nanosecond.
+struct FileInstance {
+    dev_t device = 0;
+    ino_t inode = 0;
+    qint64 stampSeconds = 0;
+    qint64 stampNanoseconds = 0;
+    bool stampIsBirth = false;
+
+    friend bool operator==(const FileInstance &, const FileInstance &) = default;
+};
+
 namespace FileInfo {
 
 std::optional<FileStat> stat(const QString &path);
@@ -44,6 +58,12 @@ std::optional<FileStat> stat(const QString &path);
 std::optional<FileIdentity> identity(const QString &path);
 // Relative to an open directory; `name` is the entry's name in the file system's encoding.
 std::optional<FileStat> statAt(int directoryFd, const char *name);
+
+// The entry `name` of an open directory (a link is itself), as one particular file.
+std::optional<FileInstance> instanceAt(int directoryFd, const char *name);
+
+// True when a file system, or a part of one, is mounted at `path` itself (a link never is).
+bool isMountPoint(const QString &path);
 
 // A folder shown as one file: its extension is in the fixed package list (case-insensitive).
 bool hasPackageExtension(QStringView name);

@@ -1,4 +1,5 @@
 #include "core/platform/FreedesktopTrash.h"
+#include "core/platform/FileInfo.h"
 #include "core/platform/FileNames.h"
 #include "core/platform/Paths.h"
 
@@ -374,7 +375,7 @@ bool moveLinkToTrash(const QString &path, QString *error, QString *pathInTrash)
     return moveItemToTrash(path, error, pathInTrash);
 }
 
-bool moveItemToTrash(const QString &path, QString *error, QString *pathInTrash)
+bool moveItemToTrash(const QString &path, QString *error, QString *pathInTrash, const MountPointTest &isMountPoint)
 {
     auto fail = [error](const QString &text) {
         if (error)
@@ -385,6 +386,10 @@ bool moveItemToTrash(const QString &path, QString *error, QString *pathInTrash)
     struct stat st;
     if (!lstatPath(absolute, st))
         return fail(absolute + QStringLiteral(": ") + errnoText(errno));
+    // A mounted folder is the top of another file system (or a view of one): no rename takes it
+    // away, and the Trash looked for would be the one of the volume around it.
+    if (S_ISDIR(st.st_mode) && (isMountPoint ? isMountPoint(absolute) : FileInfo::isMountPoint(absolute)))
+        return fail(absolute + QStringLiteral(": a mounted folder cannot be moved to the Trash"));
 
     QString reason;
     const std::optional<OpenTrash> trash = trashFolderFor(absolute, st.st_dev, &reason);

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <sys/types.h>
 #include <vector>
@@ -96,13 +97,18 @@ std::optional<QString> parseOriginalPath(const QByteArray &contents, const QStri
 // ".Trash-<uid>", or the one holding ".Trash/<uid>"); empty for the home Trash and anything else.
 QString topFolderOf(const QString &trashPath);
 
+// Whether a folder is a mount point; tests stand in for the mount table with it.
+using MountPointTest = std::function<bool(const QString &path)>;
+
 // Moves an item into the Trash of its volume (the home Trash for the home folder's volume; on
 // another volume the first usable per-user Trash folder, made where missing), writing its
 // .trashinfo first under a name no other mover can take. Fails, moving nothing, when the volume
-// has no usable Trash folder. A link moves itself; its target is never touched. Gives up with
-// the error when the record cannot be written (a name too long for it, a record folder that
-// takes no file), leaving the item where it was.
-bool moveItemToTrash(const QString &path, QString *error = nullptr, QString *pathInTrash = nullptr);
+// has no usable Trash folder or the item is a mount point ("<path>: a mounted folder cannot be
+// moved to the Trash"). A link moves itself; its target is never touched. Gives up with the
+// error when the record cannot be written (a name too long for it, a record folder that takes
+// no file), leaving the item where it was. An empty `isMountPoint` is FileInfo::isMountPoint.
+bool moveItemToTrash(const QString &path, QString *error = nullptr, QString *pathInTrash = nullptr,
+                     const MountPointTest &isMountPoint = {});
 
 // The same for a symbolic link only (also one whose target is gone).
 bool moveLinkToTrash(const QString &path, QString *error = nullptr, QString *pathInTrash = nullptr);

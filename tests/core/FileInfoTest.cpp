@@ -38,6 +38,32 @@ TEST_F(FileInfoTest, OneLstatGivesSizesFlagsAndNeverFollowsLinks)
     EXPECT_FALSE(FileInfo::stat(home.filePath(QStringLiteral("missing"))).has_value());
 }
 
+// Only asks: nothing here is moved or changed, the machine's own mount points included.
+TEST_F(FileInfoTest, AMountPointIsTheFolderAFileSystemIsMountedAtNeverALinkToIt)
+{
+    const QString folder = home.makeDir(QStringLiteral("Disk"));
+    const QString file = home.writeFile(QStringLiteral("Disk/file.txt"), "f");
+    const QString link = home.filePath(QStringLiteral("link-to-proc"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc"), link));
+    const struct {
+        QString path;
+        bool mounted;
+    } cases[] = {
+        {QStringLiteral("/"), true},
+        {QStringLiteral("/proc"), true},
+        {QStringLiteral("/proc/"), true},
+        {QStringLiteral("/proc/self"), false},
+        {home.path(), false},
+        {folder, false},
+        {file, false},
+        {link, false},
+        {home.filePath(QStringLiteral("missing")), false},
+        {QString(), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FileInfo::isMountPoint(c.path), c.mounted) << c.path.toStdString();
+}
+
 TEST(FileInfoNames, PackagesHiddenAndContentTypes)
 {
     EXPECT_TRUE(FileInfo::hasPackageExtension(u"Mail.APP"));

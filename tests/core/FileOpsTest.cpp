@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <optional>
 
@@ -264,6 +265,27 @@ TEST_F(FileOpsTest, RemovalStaysOnTheFileSystemOfTheFolderThatHoldsTheItem)
     EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("Cache/app/a.bin"))));
 }
 
+TEST_F(FileOpsTest, AMountedFolderIsNotMovedToTheTrashAndTheRefusalNamesIt)
+{
+    // The mounted folder lies on a volume of its own too, so that whatever a move did would stay
+    // on it: nothing may reach the Trash of the volume that holds the temporary folders.
+    TmpfsMount volume(home.filePath(QStringLiteral("Volume")));
+    if (!volume.isMounted())
+        GTEST_SKIP() << "needs root to mount a tmpfs";
+    TmpfsMount disk(home.filePath(QStringLiteral("Volume/disk")));
+    ASSERT_TRUE(disk.isMounted());
+    const QString mounted = home.filePath(QStringLiteral("Volume/disk"));
+    const QString inside = home.writeFile(QStringLiteral("Volume/disk/movie.mkv"), "movie");
+
+    QString error;
+    EXPECT_FALSE(FileOps::moveToTrash(mounted + u'/', &error));
+    EXPECT_EQ(error, mounted + QStringLiteral(": a mounted folder cannot be moved to the Trash"));
+    EXPECT_TRUE(QFile::exists(inside));
+    const QString uid = QString::number(::getuid());
+    for (const QString &trash : {FreedesktopTrash::homeTrashPath(), home.filePath(QStringLiteral("Volume/.Trash-")) + uid})
+        EXPECT_FALSE(FileOps::exists(trash)) << trash.toStdString();
+}
+
 TEST_F(FileOpsTest, MoveToTrashLandsInTheHomeTrashWithItsInfo)
 {
     const QString file = home.writeFile(QStringLiteral("Documents/report.txt"), "text");
@@ -309,7 +331,10 @@ struct VolumeLayout {
     const char *name;
     std::function<void(const QString &top, const QString &uid)> prepare;
     std::optional<QString> landsIn; // the Trash folder, "<uid>" standing for the user id; none: refused
+    bool anotherUsers = false;      // gives a folder to another uid
 };
+
+void PrintTo(const VolumeLayout &layout, std::ostream *os) { *os << layout.name; }
 
 void makeFolder(const QString &path, mode_t mode, std::optional<uid_t> owner = std::nullopt)
 {
@@ -336,23 +361,16 @@ mode_t modeOf(const QString &path)
     return st.st_mode & 07777;
 }
 
-TEST_F(FileOpsTest, AMoveToASharedVolumesTrashUsesOnlyAFolderOfTheUsersOwn)
+const QList<VolumeLayout> &volumeLayouts()
 {
-    LoopMount volume(LoopMount::Kind::ext4);
-    if (volume.skipReason())
-        GTEST_SKIP() << volume.skipReason();
-    const QString top = volume.mountPoint();
-    ::chmod(QFile::encodeName(top).constData(), 01777);
-    const QString uid = QString::number(::getuid());
-
-    const QList<VolumeLayout> layouts{
+    static const QList<VolumeLayout> layouts{
         {"nothing there yet", [](const QString &, const QString &) {}, QStringLiteral(".Trash-<uid>")},
         {"another user's .Trash-<uid>",
          [](const QString &t, const QString &u) {
              makeTrash(t + QStringLiteral("/.Trash-") + u);
              ::lchown(QFile::encodeName(t + QStringLiteral("/.Trash-") + u).constData(), anotherUser(), anotherUser());
          },
-         std::nullopt},
+         std::nullopt, true},
         {"a .Trash-<uid> that everyone may write",
          [](const QString &t, const QString &u) {
              makeTrash(t + QStringLiteral("/.Trash-") + u);
@@ -364,7 +382,7 @@ TEST_F(FileOpsTest, AMoveToASharedVolumesTrashUsesOnlyAFolderOfTheUsersOwn)
              makeTrash(t + QStringLiteral("/.Trash-") + u);
              makeFolder(t + QStringLiteral("/.Trash-") + u + QStringLiteral("/files"), 0700, anotherUser());
          },
-         std::nullopt},
+         std::nullopt, true},
         {"a group-writable info folder in the user's .Trash-<uid>",
          [](const QString &t, const QString &u) {
              makeTrash(t + QStringLiteral("/.Trash-") + u);
@@ -377,14 +395,60 @@ TEST_F(FileOpsTest, AMoveToASharedVolumesTrashUsesOnlyAFolderOfTheUsersOwn)
              makeTrash(t + QStringLiteral("/.Trash/") + u);
              ::lchown(QFile::encodeName(t + QStringLiteral("/.Trash/") + u).constData(), anotherUser(), anotherUser());
          },
-         QStringLiteral(".Trash-<uid>")},
+         QStringLiteral(".Trash-<uid>"), true},
         {"a sticky .Trash", [](const QString &t, const QString &) { makeFolder(t + QStringLiteral("/.Trash"), 01777); },
          QStringLiteral(".Trash/<uid>")},
         {"a .Trash without the sticky bit",
          [](const QString &t, const QString &) { makeFolder(t + QStringLiteral("/.Trash"), 0777); },
          QStringLiteral(".Trash-<uid>")},
     };
-    for (const VolumeLayout &layout : layouts) {
+    return layouts;
+}
+
+// The folder a move to a volume's Trash picks (and makes), asked of a plain folder standing for
+// the volume: this much runs as any user.
+class VolumeTrashLayoutTest : public FileOpsTest, public ::testing::WithParamInterface<VolumeLayout> {};
+
+TEST_P(VolumeTrashLayoutTest, AMoveWouldUseOnlyAFolderOfTheUsersOwn)
+{
+    const VolumeLayout &layout = GetParam();
+    if (layout.anotherUsers && ::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give folders to another user";
+    const QString top = home.makeDir(QStringLiteral("Volume"));
+    ::chmod(QFile::encodeName(top).constData(), 01777);
+    const QString uid = QString::number(::getuid());
+    layout.prepare(top, uid);
+
+    const std::vector<FreedesktopTrash::OpenTrash> usable = FreedesktopTrash::openVolumeTrashes(top, ::getuid(), true);
+    if (!layout.landsIn) {
+        EXPECT_TRUE(usable.empty());
+        return;
+    }
+    ASSERT_EQ(usable.size(), 1u);
+    const QString trash = top + u'/' + QString(*layout.landsIn).replace(QStringLiteral("<uid>"), uid);
+    EXPECT_EQ(usable.front().path(), trash);
+    for (const QString &folder : {trash, trash + QStringLiteral("/files"), trash + QStringLiteral("/info")})
+        EXPECT_EQ(modeOf(folder), mode_t(0700)) << folder.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedVolume, VolumeTrashLayoutTest, ::testing::ValuesIn(volumeLayouts()),
+                         [](const ::testing::TestParamInfo<VolumeLayout> &info) {
+                             std::string name = info.param.name;
+                             for (char &c : name)
+                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
+// The whole move on a mounted volume, which finds its Trash through the mount table.
+TEST_F(FileOpsTest, AMoveToASharedVolumesTrashUsesOnlyAFolderOfTheUsersOwn)
+{
+    LoopMount volume(LoopMount::Kind::ext4);
+    if (volume.skipReason())
+        GTEST_SKIP() << volume.skipReason();
+    const QString top = volume.mountPoint();
+    ::chmod(QFile::encodeName(top).constData(), 01777);
+    const QString uid = QString::number(::getuid());
+    for (const VolumeLayout &layout : volumeLayouts()) {
         SCOPED_TRACE(layout.name);
         for (const QString &name : QDir(top).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
             ASSERT_TRUE(FileOps::removeRecursively(top + u'/' + name));

@@ -249,14 +249,13 @@ TEST_F(TrashManagerTest, EachVolumeContributesItsOwnUsableTrashFolderOnce)
 
 // A volume whose top folder everyone may write (a /tmp on tmpfs), as a plain folder handed to the
 // manager as a mount point. Another local user is simulated by giving folders to another uid,
-// which needs root.
+// which needs root; what any user can make (open modes, links, a missing sticky bit) runs as
+// any user.
 class SharedVolumeTest : public TrashManagerTest
 {
 public:
     void SetUp() override
     {
-        if (::geteuid() != 0)
-            GTEST_SKIP() << "needs root to give folders to another user";
         ASSERT_TRUE(root.isValid());
         ::chmod(QFile::encodeName(root.path()).constData(), 01777);
         ASSERT_TRUE(FreedesktopTrash::ensureHomeTrash());
@@ -283,6 +282,7 @@ public:
         ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), otherUser(), otherUser()), 0) << path.toStdString();
     }
     static uid_t otherUser() { return ::getuid() + 4242; }
+    static bool canGiveAway() { return ::geteuid() == 0; }
     QString uid() const { return QString::number(::getuid()); }
 
     ScratchFolder root;
@@ -292,7 +292,8 @@ struct PlantedTrash {
     const char *name;
     // Builds the layout; `trash` is the per-user folder the case is about, relative to the volume.
     std::function<void(SharedVolumeTest &, const QString &trash)> plant;
-    bool sharedTrash; // the per-user folder lies in a sticky ".Trash"
+    bool sharedTrash;     // the per-user folder lies in a sticky ".Trash"
+    bool anotherUsers = false; // gives a folder to another uid
 };
 
 void PrintTo(const PlantedTrash &c, std::ostream *os) { *os << c.name; }
@@ -302,6 +303,8 @@ class PlantedTrashTest : public SharedVolumeTest, public ::testing::WithParamInt
 TEST_P(PlantedTrashTest, IsNeitherListedNorEmptied)
 {
     const PlantedTrash &c = GetParam();
+    if (c.anotherUsers && !canGiveAway())
+        GTEST_SKIP() << "needs root to give folders to another user";
     if (c.sharedTrash)
         folder(QStringLiteral(".Trash"), 01777);
     const QString trash = c.sharedTrash ? QStringLiteral(".Trash/") + uid() : QStringLiteral(".Trash-") + uid();
@@ -327,25 +330,25 @@ INSTANTIATE_TEST_SUITE_P(
     AnotherUsersOrOpenFolder, PlantedTrashTest,
     ::testing::Values(
         PlantedTrash{"TrashDashUidOfAnotherUser",
-                     [](SharedVolumeTest &v, const QString &t) { SharedVolumeTest::giveAway(v.root.filePath(t)); }, false},
+                     [](SharedVolumeTest &v, const QString &t) { SharedVolumeTest::giveAway(v.root.filePath(t)); }, false, true},
         PlantedTrash{"TrashDashUidGroupWritable",
                      [](SharedVolumeTest &v, const QString &t) { v.folder(t, 0770); }, false},
         PlantedTrash{"TrashDashUidWorldWritable",
                      [](SharedVolumeTest &v, const QString &t) { v.folder(t, 0777); }, false},
         PlantedTrash{"FilesOfAnotherUser",
-                     [](SharedVolumeTest &v, const QString &t) { SharedVolumeTest::giveAway(v.root.filePath(t + QStringLiteral("/files"))); }, false},
+                     [](SharedVolumeTest &v, const QString &t) { SharedVolumeTest::giveAway(v.root.filePath(t + QStringLiteral("/files"))); }, false, true},
         PlantedTrash{"FilesWorldWritable",
                      [](SharedVolumeTest &v, const QString &t) { v.folder(t + QStringLiteral("/files"), 0703); }, false},
         PlantedTrash{"InfoOfAnotherUser",
-                     [](SharedVolumeTest &v, const QString &t) { SharedVolumeTest::giveAway(v.root.filePath(t + QStringLiteral("/info"))); }, false},
+                     [](SharedVolumeTest &v, const QString &t) { SharedVolumeTest::giveAway(v.root.filePath(t + QStringLiteral("/info"))); }, false, true},
         PlantedTrash{"InfoGroupWritable",
                      [](SharedVolumeTest &v, const QString &t) { v.folder(t + QStringLiteral("/info"), 0730); }, false},
         PlantedTrash{"SharedTrashUidOfAnotherUser",
-                     [](SharedVolumeTest &v, const QString &t) { SharedVolumeTest::giveAway(v.root.filePath(t)); }, true},
+                     [](SharedVolumeTest &v, const QString &t) { SharedVolumeTest::giveAway(v.root.filePath(t)); }, true, true},
         PlantedTrash{"SharedTrashUidWorldWritable",
                      [](SharedVolumeTest &v, const QString &t) { v.folder(t, 0707); }, true},
         PlantedTrash{"SharedTrashUidFilesOfAnotherUser",
-                     [](SharedVolumeTest &v, const QString &t) { SharedVolumeTest::giveAway(v.root.filePath(t + QStringLiteral("/files"))); }, true},
+                     [](SharedVolumeTest &v, const QString &t) { SharedVolumeTest::giveAway(v.root.filePath(t + QStringLiteral("/files"))); }, true, true},
         PlantedTrash{"SharedTrashWithoutStickyBit",
                      [](SharedVolumeTest &v, const QString &) { v.folder(QStringLiteral(".Trash"), 0777); }, true},
         PlantedTrash{"SharedTrashALinkToAStickyFolder",
@@ -359,6 +362,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SharedVolumeTest, TheUsersOwnFoldersBesideAPlantedOneAreListed)
 {
+    if (!canGiveAway())
+        GTEST_SKIP() << "needs root to give folders to another user";
     // A sticky .Trash whose per-user folder another user made first, and the user's own
     // .Trash-<uid>: only the latter counts.
     folder(QStringLiteral(".Trash"), 01777);
@@ -439,6 +444,8 @@ TEST_P(ChangedEntryTest, IsKeptAndReportedAsChanged)
     QList<FileItem> items = manager.listTrashItems().result();
     ASSERT_EQ(items.size(), 3);
     GetParam().change(homeTrash());
+    if (IsSkipped() || HasFatalFailure())
+        return;
     const QString files = homeFiles();
 
     ::testing::internal::CaptureStdout();
@@ -472,9 +479,34 @@ void replaceFile(const QString &path, const QByteArray &contents)
     ASSERT_EQ(::rename(QFile::encodeName(replacement.fileName()).constData(), QFile::encodeName(path).constData()), 0);
 }
 
+// Another program deletes the listed entry and, within the same second, trashes a different
+// file under its name: the new file can get the freed inode number. Files are made until one
+// does (those that do not are kept aside, filling the lower numbers that other programs on the
+// machine freed meanwhile); a file system that never hands a number on skips.
+void trashAnotherFileInTheListedInode(const QString &trash)
+{
+    const QString entry = FreedesktopTrash::filesFolder(trash) + QStringLiteral("/same.txt");
+    const ino_t listed = lstatOf(entry).st_ino;
+    const QString aside = QFileInfo(trash).path() + QStringLiteral("/aside-");
+    ASSERT_TRUE(QFile::remove(entry));
+    for (int attempt = 0; attempt < 10000; ++attempt) {
+        QFile file(entry);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+        file.write("a different file");
+        file.close();
+        if (lstatOf(entry).st_ino == listed) {
+            writeInfo(trash, QStringLiteral("same.txt"), "2024-01-01T00:00:00");
+            return;
+        }
+        ASSERT_TRUE(QFile::rename(entry, aside + QString::number(attempt)));
+    }
+    GTEST_SKIP() << "this file system hands no freed inode number to the next file";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Changes, ChangedEntryTest,
     ::testing::Values(
+        ChangedEntry{"DeletedAndAnotherFileTrashedUnderItsNameInItsInode", trashAnotherFileInTheListedInode},
         ChangedEntry{"RestoredAndAnotherItemTrashedUnderItsName",
                      [](const QString &trash) {
                          replaceFile(FreedesktopTrash::filesFolder(trash) + QStringLiteral("/same.txt"), "a different file");
@@ -550,6 +582,76 @@ TEST_F(TrashManagerTest, DeletingCountsRemovedAndVanishedEntriesAndPrintsEachFai
     left = QDir(homeTrash() + QStringLiteral("/info")).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(left, (QStringList{QStringLiteral("excluded.txt.trashinfo"), QStringLiteral("stubborn.txt.trashinfo")}));
     EXPECT_TRUE(QDir(home.path()).exists());
+}
+
+// A folder entry that another program grew or shrank after the listing (deep inside, where its
+// own folder does not change) goes as it is, and counts what it held when it went.
+struct ResizedFolder {
+    const char *name;
+    std::function<void(TempHome &home, const QString &folder)> change;
+    QStringList filesLeft; // inside the folder, when it goes
+};
+
+void PrintTo(const ResizedFolder &c, std::ostream *os) { *os << c.name; }
+
+class ResizedFolderTest : public TrashManagerTest, public ::testing::WithParamInterface<ResizedFolder> {};
+
+TEST_P(ResizedFolderTest, CountsWhatItHeldWhenItWent)
+{
+    home.writeSizedFile(inFiles(QStringLiteral("Project/notes.txt")), 4000);
+    home.writeSizedFile(inFiles(QStringLiteral("Project/build/old.o")), 20000);
+    writeInfo(homeTrash(), QStringLiteral("Project"), "2024-01-01T00:00:00");
+    TrashManager manager(volumes({}));
+    const QList<FileItem> items = manager.listTrashItems().result();
+    ASSERT_EQ(items.size(), 1);
+    const QString folder = items[0].path();
+
+    GetParam().change(home, folder);
+    qint64 held = 0;
+    for (const QString &file : GetParam().filesLeft)
+        held += allocatedSize(folder + u'/' + file);
+    ASSERT_NE(held, items[0].size);
+
+    const RemovalResult result = manager.deleteItems(items).result();
+    EXPECT_TRUE(result.failures.isEmpty());
+    EXPECT_FALSE(FileOps::exists(folder));
+    EXPECT_EQ(result.bytesFreed, held);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SinceTheListing, ResizedFolderTest,
+    ::testing::Values(
+        ResizedFolder{"GrewByAMebibyte",
+                      [](TempHome &home, const QString &folder) {
+                          home.writeSizedFile(QDir(home.path()).relativeFilePath(folder) + QStringLiteral("/build/big.o"),
+                                              1024 * 1024);
+                      },
+                      {QStringLiteral("notes.txt"), QStringLiteral("build/old.o"), QStringLiteral("build/big.o")}},
+        ResizedFolder{"Shrank",
+                      [](TempHome &, const QString &folder) {
+                          ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/build/old.o")));
+                      },
+                      {QStringLiteral("notes.txt")}}),
+    [](const ::testing::TestParamInfo<ResizedFolder> &info) { return std::string(info.param.name); });
+
+// The screen's deletion can be queued while a newer listing (a rescan) waits before it: the
+// entries it carries are still known as listed.
+TEST_F(TrashManagerTest, ADeletionQueuedBehindANewerListingStillDeletesItsEntries)
+{
+    home.writeSizedFile(inFiles(QStringLiteral("a.bin")), 5000);
+    writeInfo(homeTrash(), QStringLiteral("a.bin"), "2024-01-01T00:00:00");
+    home.writeSizedFile(inFiles(QStringLiteral("Folder/b.bin")), 7000);
+    writeInfo(homeTrash(), QStringLiteral("Folder"), "2024-01-01T00:00:00");
+    TrashManager manager(volumes({}));
+    const QList<FileItem> shown = manager.listTrashItems().result();
+    ASSERT_EQ(shown.size(), 2);
+
+    const QFuture<QList<FileItem>> newer = manager.listTrashItems();
+    const RemovalResult result = manager.deleteItems(shown).result();
+    EXPECT_EQ(newer.result().size(), 2);
+    EXPECT_TRUE(result.failures.isEmpty());
+    EXPECT_EQ(result.bytesFreed, shown[0].size + shown[1].size);
+    EXPECT_TRUE(QDir(homeFiles()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 TEST_F(TrashManagerTest, AFolderThatLostPartOfItsContentsReportsWhatIsLeftAndWhatWent)
@@ -639,6 +741,70 @@ TEST_F(TrashManagerTest, WhatTheSafetyLayerTrashesIsListedAndDeletedForGood)
     EXPECT_EQ(manager.deleteItems(items).result().bytesFreed, items[0].size);
     EXPECT_TRUE(QDir(homeFiles()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     EXPECT_TRUE(QDir(homeTrash() + QStringLiteral("/info")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+// ---- Other Trash clients ----------------------------------------------------------------
+
+// What the desktop's own tools put in the Trash is listed, dated from their records and deleted
+// with them; what this program puts there, they list.
+struct OtherTrashClient {
+    const char *name;
+    QString program;
+    QStringList arguments; // before the item's path
+};
+
+void PrintTo(const OtherTrashClient &c, std::ostream *os) { *os << c.name; }
+
+class OtherTrashClientTest : public TrashManagerTest, public ::testing::WithParamInterface<OtherTrashClient> {};
+
+TEST_P(OtherTrashClientTest, WhatItTrashesIsListedAndDeletedWithItsRecord)
+{
+    const OtherTrashClient &client = GetParam();
+    if (!QFileInfo(client.program).isExecutable())
+        GTEST_SKIP() << client.program.toStdString() << " is not installed";
+    const QString file = home.writeSizedFile(QStringLiteral("Documents/letter.txt"), 3000);
+    const QString folder = home.makeDir(QStringLiteral("Documents/Drafts"));
+    home.writeSizedFile(QStringLiteral("Documents/Drafts/one.txt"), 9000);
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
+    for (const QString &path : {file, folder}) {
+        const ProcessResult trashed = Process::run(client.program, client.arguments + QStringList{path});
+        ASSERT_TRUE(trashed.succeeded()) << trashed.standardError.toStdString();
+    }
+
+    TrashManager manager(volumes({}));
+    QList<FileItem> items = manager.listTrashItems().result();
+    ASSERT_EQ(items.size(), 2);
+    std::sort(items.begin(), items.end(), [](const FileItem &a, const FileItem &b) { return a.name() < b.name(); });
+    EXPECT_EQ(names(items), (QStringList{QStringLiteral("Drafts"), QStringLiteral("letter.txt")}));
+    for (const FileItem &item : items) {
+        EXPECT_GE(item.dateModified, before) << item.name().toStdString();
+        EXPECT_LE(item.dateModified, QDateTime::currentDateTime().addSecs(2)) << item.name().toStdString();
+    }
+
+    const RemovalResult result = manager.deleteItems(items).result();
+    EXPECT_TRUE(result.failures.isEmpty());
+    EXPECT_EQ(result.bytesFreed, items[0].size + items[1].size);
+    for (const QString &folderName : {QStringLiteral("/files"), QStringLiteral("/info")})
+        EXPECT_TRUE(QDir(homeTrash() + folderName).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktop, OtherTrashClientTest,
+    ::testing::Values(OtherTrashClient{"Gio", QStringLiteral("/usr/bin/gio"), {QStringLiteral("trash")}},
+                      OtherTrashClient{"TrashCli", QStringLiteral("/usr/bin/trash-put"), {}}),
+    [](const ::testing::TestParamInfo<OtherTrashClient> &info) { return std::string(info.param.name); });
+
+TEST_F(TrashManagerTest, WhatThisProgramTrashesTrashCliLists)
+{
+    const QString lister = QStringLiteral("/usr/bin/trash-list");
+    if (!QFileInfo(lister).isExecutable())
+        GTEST_SKIP() << "trash-cli is not installed";
+    const QString file = home.writeFile(QStringLiteral("Documents/caf\u00e9 notes.txt"), "n");
+    ASSERT_FALSE(FileRemover::removeItem(file, true).has_value());
+    const ProcessResult listed = Process::run(lister, {});
+    ASSERT_TRUE(listed.succeeded()) << listed.standardError.toStdString();
+    // "<date> <time> <original path>": the path read back from the percent-encoded record.
+    EXPECT_TRUE(QString::fromUtf8(listed.standardOutput).trimmed().endsWith(u' ' + file)) << listed.standardOutput.toStdString();
 }
 
 // ---- A real volume ----------------------------------------------------------------------

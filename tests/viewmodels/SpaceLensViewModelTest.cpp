@@ -1,5 +1,6 @@
 #include "core/engines/SpaceLensEngine.h"
 #include "core/platform/FileNames.h"
+#include "core/platform/FreedesktopTrash.h"
 #include "viewmodels/spacelens/SpaceLensCollector.h"
 #include "viewmodels/spacelens/SpaceLensLocations.h"
 #include "viewmodels/spacelens/SpaceLensSkeletonRings.h"
@@ -701,6 +702,36 @@ TEST_F(SpaceLensViewModelTest, MovingNodesAsksTheDeletionLayerFirstAndCountsOnly
     EXPECT_EQ(real.movedCount, 1);
     EXPECT_FALSE(QFileInfo::exists(kept));
     EXPECT_TRUE(QFileInfo::exists(home.filePath(QStringLiteral(".local/share/Trash/files/old.iso"))));
+}
+
+// A disk or a bind mount inside the scanned folder cannot go to the Trash: the failure names the
+// mounted folder, not the volume around it, and the rest still go. The mount table is stood in
+// for; the mover is the real one.
+TEST_F(SpaceLensViewModelTest, AMountedFolderStaysAndItsFailureSaysWhy)
+{
+    const QString disk = home.makeDir(QStringLiteral("Media/disk"));
+    const QString onDisk = home.writeSizedFile(QStringLiteral("Media/disk/movie.mkv"), 8192);
+    const QString old = home.writeSizedFile(QStringLiteral("Media/old.iso"), 4096);
+    SpaceLensNode diskNode = folder(QStringLiteral("disk"), 8192);
+    diskNode.path = disk;
+    SpaceLensNode oldNode = file(QStringLiteral("old.iso"), 4096);
+    oldNode.path = old;
+    const FreedesktopTrash::MountPointTest mounted = [&](const QString &path) { return path == disk; };
+
+    ::testing::internal::CaptureStdout();
+    const CollectorTrashResult result = SpaceLensTrash::moveNodes({diskNode, oldNode}, [&](const QString &path, QString *error) {
+        return FreedesktopTrash::moveItemToTrash(path, error, nullptr, mounted);
+    });
+    const QString output = QString::fromStdString(::testing::internal::GetCapturedStdout());
+
+    const QString why = disk + QStringLiteral(": a mounted folder cannot be moved to the Trash");
+    EXPECT_EQ(result.failures, (QList<RemovalFailure>{{disk, why}}));
+    EXPECT_EQ(output, QStringLiteral("Failed to trash item ") + diskNode.url().toString() + QStringLiteral(": ") + why + u'\n');
+    EXPECT_EQ(result.movedCount, 1);
+    EXPECT_EQ(result.bytesMoved, 4096);
+    EXPECT_TRUE(QFileInfo::exists(onDisk));
+    EXPECT_EQ(QDir(home.filePath(QStringLiteral(".local/share/Trash/files"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("old.iso")});
 }
 
 // A name that is not UTF-8 comes out of the walk under its own bytes and goes to the Trash so.
