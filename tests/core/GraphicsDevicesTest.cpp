@@ -54,6 +54,8 @@ struct RendererChoice {
     bool chosenByUser;
 };
 
+void PrintTo(const RendererChoice &c, std::ostream *os) { *os << c.name; }
+
 class SceneGraphChoiceTest : public ::testing::TestWithParam<RendererChoice>
 {
 protected:

@@ -142,7 +142,7 @@ if command -v lintian >/dev/null; then
   packages="$scratch/package"
   (cd "$build" && cpack -G DEB -B "$packages" >/dev/null) || fail "cpack could not build the package"
   deb=$(ls "$packages"/tallowbracken_*.deb)
-  lintian --fail-on error --no-tag-display-limit "$deb" || fail "lintian reports errors in the package"
+  lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reports errors in the package"
   echo "lintian: no error"
 else
   echo "lintian is not installed: the package is not linted"
