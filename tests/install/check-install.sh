@@ -68,7 +68,7 @@ grep -q "<metadata_license>CC0-1.0</metadata_license>" "$metainfo" || fail "the 
 
 # The licence: a machine-readable copyright file, and the full text in the source.
 copyright="$root/share/doc/tallowbracken/copyright"
-head -1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+[[ $(head -1 "$copyright") == 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ]] \
   || fail "the copyright file is not machine-readable"
 grep -qx 'License: GPL-3+' "$copyright" || fail "the copyright file does not name GPL-3+"
 cmp -s "$source_dir/COPYING" /usr/share/common-licenses/GPL-3 2>/dev/null || [[ ! -f /usr/share/common-licenses/GPL-3 ]] \
@@ -76,17 +76,19 @@ cmp -s "$source_dir/COPYING" /usr/share/common-licenses/GPL-3 2>/dev/null || [[ 
 # The changelog's latest entry is this version's, compressed without a name or time stamp.
 changelog="$root/share/doc/tallowbracken/changelog.Debian.gz"
 gzip -t "$changelog" || fail "changelog.Debian.gz is not gzip"
-zcat "$changelog" | head -1 | grep -q "^tallowbracken ($version-[0-9]*) " || fail "the changelog's latest entry is not $version"
+latest=$(zcat "$changelog")
+[[ "${latest%%$'\n'*}" =~ ^tallowbracken\ \($version-[0-9]+\)\  ]] || fail "the changelog's latest entry is not $version"
 [[ $(od -An -tu1 -j3 -N1 "$changelog" | tr -d ' ') == 0 ]] || fail "changelog.Debian.gz carries a file name or time stamp"
 
 # Stripped and hardened as Debian builds programs; the build folder keeps its debug information.
+# (Each listing is read whole first: grep -q ending a pipe early would fail it under pipefail.)
 program="$root/bin/tallowbracken"
 sections=$(readelf -SW "$program")
 if grep -qE '\.debug_|\.symtab' <<<"$sections"; then fail "the installed program is not stripped"; fi
-readelf -SW "$build/tallowbracken" | grep -q '\.debug_info' || fail "the built program lost its debug information"
-readelf -hW "$program" | grep -qE 'Type:[[:space:]]+DYN' || fail "the installed program is not position-independent"
-readelf -lW "$program" | grep -q 'GNU_RELRO' || fail "the installed program has no read-only relocations (relro)"
-readelf -dW "$program" | grep -qE 'BIND_NOW|FLAGS_1.*NOW' || fail "the installed program resolves symbols lazily (no bindnow)"
+grep -q '\.debug_info' <<<"$(readelf -SW "$build/tallowbracken")" || fail "the built program lost its debug information"
+grep -qE 'Type:[[:space:]]+DYN' <<<"$(readelf -hW "$program")" || fail "the installed program is not position-independent"
+grep -q 'GNU_RELRO' <<<"$(readelf -lW "$program")" || fail "the installed program has no read-only relocations (relro)"
+grep -qE 'BIND_NOW|FLAGS_1.*NOW' <<<"$(readelf -dW "$program")" || fail "the installed program resolves symbols lazily (no bindnow)"
 dynamic=$(readelf --dyn-syms -W "$program")
 grep -q '__stack_chk_fail' <<<"$dynamic" || fail "the installed program has no stack protector"
 grep -qE '__[a-z_]+_chk@' <<<"$dynamic" || fail "the installed program calls no fortified functions"
