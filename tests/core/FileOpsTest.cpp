@@ -315,8 +315,9 @@ void makeFolder(const QString &path, mode_t mode, std::optional<uid_t> owner = s
 {
     QDir().mkpath(path);
     ::chmod(QFile::encodeName(path).constData(), mode);
-    if (owner)
-        ::lchown(QFile::encodeName(path).constData(), *owner, *owner);
+    if (owner) {
+        ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), *owner, *owner), 0) << "another user's folder";
+    }
 }
 
 uid_t anotherUser() { return ::getuid() + 4242; }
@@ -350,7 +351,7 @@ TEST_F(FileOpsTest, AMoveToASharedVolumesTrashUsesOnlyAFolderOfTheUsersOwn)
         {"another user's .Trash-<uid>",
          [](const QString &t, const QString &u) {
              makeTrash(t + QStringLiteral("/.Trash-") + u);
-             ::lchown(QFile::encodeName(t + QStringLiteral("/.Trash-") + u).constData(), anotherUser(), anotherUser());
+             ASSERT_EQ(::lchown(QFile::encodeName(t + QStringLiteral("/.Trash-") + u).constData(), anotherUser(), anotherUser()), 0);
          },
          std::nullopt},
         {"a .Trash-<uid> that everyone may write",
@@ -375,7 +376,7 @@ TEST_F(FileOpsTest, AMoveToASharedVolumesTrashUsesOnlyAFolderOfTheUsersOwn)
          [](const QString &t, const QString &u) {
              makeFolder(t + QStringLiteral("/.Trash"), 01777);
              makeTrash(t + QStringLiteral("/.Trash/") + u);
-             ::lchown(QFile::encodeName(t + QStringLiteral("/.Trash/") + u).constData(), anotherUser(), anotherUser());
+             ASSERT_EQ(::lchown(QFile::encodeName(t + QStringLiteral("/.Trash/") + u).constData(), anotherUser(), anotherUser()), 0);
          },
          QStringLiteral(".Trash-<uid>")},
         {"a sticky .Trash", [](const QString &t, const QString &) { makeFolder(t + QStringLiteral("/.Trash"), 01777); },
