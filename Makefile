@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 WERROR ?= OFF
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench install package clean
+.PHONY: all deps configure build run test bench install uninstall package clean
 
 all: build
 
@@ -29,10 +29,25 @@ bench:
 	@$(MAKE) --no-print-directory build
 	@for b in $(BUILD_DIR)/bench/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; done
 
-# Installs the program, its desktop entry, icon and metadata under PREFIX (DESTDIR for staging).
+# Installs what `make build` built (stripped) under PREFIX (DESTDIR for staging): the program,
+# its desktop entry, icon and metadata. It builds nothing, so that `sudo make install` leaves no
+# file of root's in the build folder; the files it installs are listed in
+# $(BUILD_DIR)/install_manifest.txt, which `make uninstall` reads.
 PREFIX ?= /usr/local
-install: build
-	DESTDIR=$(DESTDIR) cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+install:
+	@if [ ! -f $(BUILD_DIR)/cmake_install.cmake ] || [ ! -x $(BUILD_DIR)/tallowbracken ]; then \
+		echo "install: nothing is built in $(BUILD_DIR)/; run 'make build' (as yourself) first" >&2; exit 1; fi
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD_DIR) --prefix $(PREFIX) --strip
+	@# The manifest is the one file the install writes into the build folder: it stays the builder's.
+	@chown --reference=$(BUILD_DIR) $(BUILD_DIR)/install_manifest.txt 2>/dev/null || true
+
+# Removes what the last `make install` installed, as its manifest lists it.
+uninstall:
+	@if [ ! -f $(BUILD_DIR)/install_manifest.txt ]; then \
+		echo "uninstall: $(BUILD_DIR)/install_manifest.txt is missing; nothing was installed from this build folder" >&2; exit 1; fi
+	@while IFS= read -r f || [ -n "$$f" ]; do \
+		if [ -e "$(DESTDIR)$$f" ] || [ -L "$(DESTDIR)$$f" ]; then rm -f -- "$(DESTDIR)$$f" && echo "removed $(DESTDIR)$$f"; fi; \
+	done < $(BUILD_DIR)/install_manifest.txt
 
 # A Debian package of the same files under /usr, in the build folder.
 package: build

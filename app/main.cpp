@@ -1,38 +1,99 @@
 #include "app/TallowbrackenApp.h"
+#include "core/platform/Console.h"
+#include "core/platform/SingleInstance.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(TallowbrackenPlugin)
 Q_IMPORT_QML_PLUGIN(Tallowbracken_ViewModelsPlugin)
 
+namespace {
+
+// The program takes no arguments of its own; --version and --help answer and exit.
+void describeOptions(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(QStringLiteral("See where the space on your disk goes and get it back."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+}
+
+// Answers --version and --help and exits. The window system's own options (-platform,
+// -display…) are left for the application object, which takes them out.
+void answerInformationOptions()
+{
+    QCommandLineParser parser;
+    describeOptions(parser);
+    parser.parse(QCoreApplication::arguments());
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all")))
+        parser.showHelp();
+    if (parser.isSet(QStringLiteral("version")))
+        parser.showVersion();
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     TallowbrackenApp::setApplicationNames();
+
+    // Before anything needs a window system, so that --version and --help work in a terminal
+    // without a display (ssh, a CI job, a packaging script) and a second launch ends at once.
+    std::unique_ptr<SingleInstance> instance;
+    {
+        const QCoreApplication terminal(argc, argv);
+        answerInformationOptions();
+        // A second launch raises the running window instead of starting a second instance on
+        // the same preferences and the same Trash.
+        instance = std::make_unique<SingleInstance>(SingleInstance::defaultFolder());
+        switch (instance->claim()) {
+        case SingleInstance::Claim::First:
+            break;
+        case SingleInstance::Claim::AnotherRaised:
+            return 0;
+        case SingleInstance::Claim::AnotherSilent:
+            Console::printLine(QStringLiteral("Tallowbracken is already running but does not answer."));
+            return 1;
+        }
+    }
+
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     TallowbrackenApp::chooseRenderer();
     QGuiApplication application(argc, argv);
 
-    // The program takes no arguments of its own; --version and --help answer and exit.
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("See where the space on your disk goes and get it back."));
-    parser.addHelpOption();
-    parser.addVersionOption();
+    describeOptions(parser);
     parser.process(application);
 
     TallowbrackenApp app;
     if (!app.start())
         return 1;
+    auto *window = qobject_cast<QQuickWindow *>(app.engine().rootObjects().value(0));
+    if (!instance->listen())
+        Console::printLine(QStringLiteral("Cannot listen for later launches at ") + instance->socketPath());
+    QObject::connect(instance.get(), &SingleInstance::raiseRequested, &application, [window] {
+        if (!window)
+            return;
+        window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+        window->show();
+        window->raise();
+        window->requestActivate();
+    });
     // The icon is looked up in the icon themes and drawn at each size the window system asks
     // for: that waits until the window has shown its first frame.
-    if (auto *window = qobject_cast<QQuickWindow *>(app.engine().rootObjects().value(0)))
+    if (window)
         QObject::connect(window, &QQuickWindow::frameSwapped, &application, &TallowbrackenApp::setApplicationIcon,
                          Qt::SingleShotConnection);
     else
         TallowbrackenApp::setApplicationIcon();
-    return application.exec();
+    const int exitCode = application.exec();
+    // The socket closes while the application object that watches it still exists.
+    instance.reset();
+    return exitCode;
 }

@@ -106,4 +106,10 @@ ApplicationWindow {
         enabled: !ShortcutDispatcher.paused
         onActivated: window.closeWindow()
     }
+    // The menu bar from the keyboard: F10, or Alt pressed and released alone (also while a menu
+    // is open, which a window shortcut does not see).
+    MenuBarKeys {
+        window: window
+        onToggleRequested: if (!ShortcutDispatcher.paused) window.menuBar.toggleFromKeyboard()
+    }
 }

@@ -81,7 +81,9 @@ void grantOwnerAccessAt(int dirFd, const char *name, const Entry &entry)
 {
     if (!S_ISDIR(entry.mode) || (entry.mode & S_IRWXU) == S_IRWXU)
         return;
-    ::fchmodat(dirFd, name, (entry.mode & 07777) | S_IRWXU, AT_SYMLINK_NOFOLLOW);
+    // A folder that cannot be opened up stays as it is: emptying it then fails and says so.
+    if (::fchmodat(dirFd, name, (entry.mode & 07777) | S_IRWXU, AT_SYMLINK_NOFOLLOW) != 0)
+        return;
 }
 
 void clearContents(int fd)

@@ -340,8 +340,9 @@ void makeFolder(const QString &path, mode_t mode, std::optional<uid_t> owner = s
 {
     QDir().mkpath(path);
     ::chmod(QFile::encodeName(path).constData(), mode);
-    if (owner)
-        ::lchown(QFile::encodeName(path).constData(), *owner, *owner);
+    if (owner) {
+        ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), *owner, *owner), 0) << "another user's folder";
+    }
 }
 
 uid_t anotherUser() { return ::getuid() + 4242; }
@@ -368,7 +369,7 @@ const QList<VolumeLayout> &volumeLayouts()
         {"another user's .Trash-<uid>",
          [](const QString &t, const QString &u) {
              makeTrash(t + QStringLiteral("/.Trash-") + u);
-             ::lchown(QFile::encodeName(t + QStringLiteral("/.Trash-") + u).constData(), anotherUser(), anotherUser());
+             ASSERT_EQ(::lchown(QFile::encodeName(t + QStringLiteral("/.Trash-") + u).constData(), anotherUser(), anotherUser()), 0);
          },
          std::nullopt, true},
         {"a .Trash-<uid> that everyone may write",
@@ -393,7 +394,7 @@ const QList<VolumeLayout> &volumeLayouts()
          [](const QString &t, const QString &u) {
              makeFolder(t + QStringLiteral("/.Trash"), 01777);
              makeTrash(t + QStringLiteral("/.Trash/") + u);
-             ::lchown(QFile::encodeName(t + QStringLiteral("/.Trash/") + u).constData(), anotherUser(), anotherUser());
+             ASSERT_EQ(::lchown(QFile::encodeName(t + QStringLiteral("/.Trash/") + u).constData(), anotherUser(), anotherUser()), 0);
          },
          QStringLiteral(".Trash-<uid>"), true},
         {"a sticky .Trash", [](const QString &t, const QString &) { makeFolder(t + QStringLiteral("/.Trash"), 01777); },

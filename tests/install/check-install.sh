@@ -1,26 +1,43 @@
 #!/usr/bin/env bash
-# Installs the built program into a temporary DESTDIR as a package would (prefix /usr) and checks
-# what a desktop needs: the desktop entry and AppStream metadata validate, the icon the entry names
-# is installed in the hicolor theme (scalable and the fixed sizes), and the installed program
-# starts and answers --version.
-# usage: check-install.sh <build folder> <version>
+# Installs the built program into a temporary DESTDIR as a package would (prefix /usr, through
+# `make install`) and checks what a desktop and a packager need: the desktop entry and AppStream
+# metadata validate without a hint, the icon the entry names is installed in the hicolor theme
+# (scalable and the fixed sizes), the licence and changelog are where Debian keeps them, the
+# installed program is stripped and hardened and answers --version without a display, and
+# `make uninstall` removes every file again. `make install` builds nothing and refuses an
+# unbuilt folder; run by root on a folder someone else owns, it leaves no file of root's there.
+# The Debian package is linted when lintian is installed.
+# usage: check-install.sh <source folder> <build folder> <version>
 set -euo pipefail
-build=$1
-version=$2
+source_dir=$1
+build=$2
+version=$3
 id=com.tallowbracken.Tallowbracken
 
-dest=$(mktemp -d)
-trap 'rm -rf "$dest"' EXIT
-DESTDIR="$dest" cmake --install "$build" --prefix /usr >/dev/null
-root="$dest/usr"
-
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+dest="$scratch/dest"
+mkdir "$dest"
+make_in_source() { make --no-print-directory -C "$source_dir" "$@"; }
+
+# Installing is only copying: nothing configures or builds again (as root, that would leave root's
+# files in the user's build folder).
+planned=$(make_in_source -n install BUILD_DIR="$build" DESTDIR="$dest" PREFIX=/usr)
+if grep -E 'install-deps|cmake -S|cmake --build|ninja' <<<"$planned"; then
+  fail "make install configures or builds"
+fi
+make_in_source install BUILD_DIR="$build" DESTDIR="$dest" PREFIX=/usr >/dev/null
+root="$dest/usr"
 
 expected=(
   "bin/tallowbracken"
   "share/applications/$id.desktop"
   "share/metainfo/$id.metainfo.xml"
   "share/icons/hicolor/scalable/apps/$id.svg"
+  "share/doc/tallowbracken/copyright"
+  "share/doc/tallowbracken/changelog.Debian.gz"
 )
 for size in 16 24 32 48 64 128 256 512; do
   expected+=("share/icons/hicolor/${size}x${size}/apps/$id.png")
@@ -34,27 +51,102 @@ done
 unexpected=$(cd "$dest" && find . -type f | sed 's|^\./|/|' | grep -v -F -x -f <(printf '/usr/%s\n' "${expected[@]}") || true)
 [[ -z "$unexpected" ]] || fail "unexpected installed files: $unexpected"
 
-desktop-file-validate "$root/share/applications/$id.desktop" || fail "desktop entry does not validate"
+# The validator's hints count too (two main categories list the program twice in menus).
+validation=$(desktop-file-validate "$root/share/applications/$id.desktop" 2>&1) || fail "desktop entry does not validate: $validation"
+[[ -z "$validation" ]] || fail "the desktop entry validator says: $validation"
 appstreamcli validate --no-net --pedantic "$root/share/metainfo/$id.metainfo.xml" || fail "AppStream metadata does not validate"
 
 entry="$root/share/applications/$id.desktop"
+metainfo="$root/share/metainfo/$id.metainfo.xml"
 grep -qx "Icon=$id" "$entry" || fail "the desktop entry names another icon"
 grep -qx "Exec=tallowbracken" "$entry" || fail "the desktop entry runs another program"
-grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$root/share/metainfo/$id.metainfo.xml" \
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" \
   || fail "the metadata launches another desktop entry"
-grep -q "<release version=\"$version\"" "$root/share/metainfo/$id.metainfo.xml" \
-  || fail "the metadata does not name this release ($version)"
-# A PNG's width and height are the big-endian words at bytes 16 and 20.
+grep -q "<release version=\"$version\"" "$metainfo" || fail "the metadata does not name this release ($version)"
+grep -q "<project_license>GPL-3.0-or-later</project_license>" "$metainfo" || fail "the metadata names no project licence"
+grep -q "<metadata_license>CC0-1.0</metadata_license>" "$metainfo" || fail "the metadata names no metadata licence"
+
+# The licence: a machine-readable copyright file, and the full text in the source.
+copyright="$root/share/doc/tallowbracken/copyright"
+[[ $(head -1 "$copyright") == 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ]] \
+  || fail "the copyright file is not machine-readable"
+grep -qx 'License: GPL-3+' "$copyright" || fail "the copyright file does not name GPL-3+"
+cmp -s "$source_dir/COPYING" /usr/share/common-licenses/GPL-3 2>/dev/null || [[ ! -f /usr/share/common-licenses/GPL-3 ]] \
+  || fail "COPYING is not the GPL version 3"
+# The changelog's latest entry is this version's, compressed without a name or time stamp.
+changelog="$root/share/doc/tallowbracken/changelog.Debian.gz"
+gzip -t "$changelog" || fail "changelog.Debian.gz is not gzip"
+latest=$(zcat "$changelog")
+[[ "${latest%%$'\n'*}" =~ ^tallowbracken\ \($version-[0-9]+\)\  ]] || fail "the changelog's latest entry is not $version"
+[[ $(od -An -tu1 -j3 -N1 "$changelog" | tr -d ' ') == 0 ]] || fail "changelog.Debian.gz carries a file name or time stamp"
+
+# Stripped and hardened as Debian builds programs; the build folder keeps its debug information.
+# (Each listing is read whole first: grep -q ending a pipe early would fail it under pipefail.)
+program="$root/bin/tallowbracken"
+sections=$(readelf -SW "$program")
+if grep -qE '\.debug_|\.symtab' <<<"$sections"; then fail "the installed program is not stripped"; fi
+grep -q '\.debug_info' <<<"$(readelf -SW "$build/tallowbracken")" || fail "the built program lost its debug information"
+grep -qE 'Type:[[:space:]]+DYN' <<<"$(readelf -hW "$program")" || fail "the installed program is not position-independent"
+grep -q 'GNU_RELRO' <<<"$(readelf -lW "$program")" || fail "the installed program has no read-only relocations (relro)"
+grep -qE 'BIND_NOW|FLAGS_1.*NOW' <<<"$(readelf -dW "$program")" || fail "the installed program resolves symbols lazily (no bindnow)"
+dynamic=$(readelf --dyn-syms -W "$program")
+grep -q '__stack_chk_fail' <<<"$dynamic" || fail "the installed program has no stack protector"
+grep -qE '__[a-z_]+_chk@' <<<"$dynamic" || fail "the installed program calls no fortified functions"
+
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $3 * 256 + $4, $7 * 256 + $8 }'; }
 for size in 16 48 256; do
   actual=$(png_size "$root/share/icons/hicolor/${size}x${size}/apps/$id.png")
   [[ "$actual" == "${size}x${size}" ]] || fail "the ${size}x${size} icon is $actual"
 done
 
-home=$(mktemp -d)
-trap 'rm -rf "$dest" "$home"' EXIT
+# A terminal without a display: no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM.
+home="$scratch/home"
+mkdir -p "$home/runtime"
+chmod 700 "$home/runtime"
 out=$(env -i PATH=/usr/bin:/bin HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
-      XDG_DATA_HOME="$home/.local/share" QT_QPA_PLATFORM=offscreen "$root/bin/tallowbracken" --version) \
+      XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$home/runtime" "$program" --version) \
   || fail "the installed program did not exit cleanly with --version"
 [[ "$out" == "Tallowbracken $version" ]] || fail "--version printed '$out', not 'Tallowbracken $version'"
-echo "installed files, desktop entry, metadata, icons and --version: ok"
+
+# Uninstalling removes every file the install made.
+make_in_source uninstall BUILD_DIR="$build" DESTDIR="$dest" >/dev/null
+left=$(cd "$dest" && find . -type f -o -type l)
+[[ -z "$left" ]] || fail "make uninstall left: $left"
+
+# An unbuilt folder is refused with one clear line.
+mkdir "$scratch/unbuilt"
+if refusal=$(make_in_source install BUILD_DIR="$scratch/unbuilt" DESTDIR="$dest" PREFIX=/usr 2>&1); then
+  fail "make install accepted a folder with nothing built"
+fi
+grep -q "nothing is built" <<<"$refusal" || fail "make install refused without saying why: $refusal"
+
+# As root (sudo make install) on a build folder that another user owns: nothing of root's is
+# left in it. A small stand-in build folder, owned by nobody, installs one file.
+if [[ $(id -u) -eq 0 ]]; then
+  stand_in="$scratch/stand-in"
+  mkdir "$stand_in"
+  printf '#!/bin/sh\n' >"$stand_in/tallowbracken"
+  chmod 755 "$stand_in/tallowbracken"
+  printf 'file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/bin" TYPE PROGRAM FILES "%s/tallowbracken")\n' \
+    "$stand_in" >"$stand_in/cmake_install.cmake"
+  # and writes its manifest as the real one does
+  sed -n '/^if(CMAKE_INSTALL_COMPONENT)/,$p' "$build/cmake_install.cmake" | sed "s|$build/|$stand_in/|" \
+    >>"$stand_in/cmake_install.cmake"
+  chown -R 65534:65534 "$stand_in"
+  make_in_source install BUILD_DIR="$stand_in" DESTDIR="$scratch/stand-in-dest" PREFIX=/usr >/dev/null
+  [[ -f "$stand_in/install_manifest.txt" ]] || fail "the stand-in install wrote no manifest"
+  owned_by_root=$(find "$stand_in" -user 0)
+  [[ -z "$owned_by_root" ]] || fail "make install as root left root's files in the build folder: $owned_by_root"
+fi
+
+# The package as Debian's checker sees it.
+if command -v lintian >/dev/null; then
+  packages="$scratch/package"
+  (cd "$build" && cpack -G DEB -B "$packages" >/dev/null) || fail "cpack could not build the package"
+  deb=$(ls "$packages"/tallowbracken_*.deb)
+  lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reports errors in the package"
+  echo "lintian: no error"
+else
+  echo "lintian is not installed: the package is not linted"
+fi
+echo "installed files, licence, hardening, desktop entry, metadata, icons, --version and uninstall: ok"

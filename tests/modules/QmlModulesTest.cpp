@@ -10,14 +10,18 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QMetaMethod>
 #include <QMutex>
+#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QSet>
 #include <QtQml/qqmlextensionplugin.h>
 #include <gtest/gtest.h>
 #include <memory>
@@ -165,15 +169,16 @@ bool activate(QObject *control)
     return false;
 }
 
-TEST_P(ApplicationDialog, OpensWithItsImplementation)
+// Builds the window of `host` in `engine` and opens its one dialog through the control that
+// opens it; `window` keeps the window, `dialog` names the dialog.
+void openDialog(QQmlEngine &engine, const DialogHost &host, std::unique_ptr<QObject> &window, QObject *&dialog)
 {
-    const DialogHost host = GetParam();
     QQmlComponent component(&engine);
     component.setData(QByteArray("import QtQuick\nimport Tallowbracken\nimport Tallowbracken.Fixtures\n"
                                  "Window {\nwidth: 1100\nheight: 720\nvisible: true\n")
                           + host.hostBody + "}\n",
                       QUrl(QStringLiteral("qrc:/dialog-host.qml")));
-    std::unique_ptr<QObject> window(component.create());
+    window.reset(component.create());
     ASSERT_TRUE(window) << component.errorString().toStdString();
 
     QObject *opener = window->findChild<QObject *>(QString::fromLatin1(host.opener));
@@ -184,12 +189,19 @@ TEST_P(ApplicationDialog, OpensWithItsImplementation)
             dialogs.append(object);
     }
     ASSERT_EQ(dialogs.size(), 1) << "one dialog in the view of " << host.declaredIn;
-    ASSERT_FALSE(dialogs.first()->property("visible").toBool());
-
+    dialog = dialogs.first();
+    ASSERT_FALSE(dialog->property("visible").toBool());
     ASSERT_TRUE(activate(opener));
+}
+
+TEST_P(ApplicationDialog, OpensWithItsImplementation)
+{
+    std::unique_ptr<QObject> window;
+    QObject *dialog = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openDialog(engine, GetParam(), window, dialog));
     EXPECT_EQ(messages.missingModules(), QStringList());
-    EXPECT_TRUE(dialogs.first()->property("visible").toBool()) << "the dialog opens";
-    QMetaObject::invokeMethod(dialogs.first(), "close");
+    EXPECT_TRUE(dialog->property("visible").toBool()) << "the dialog opens";
+    QMetaObject::invokeMethod(dialog, "close");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDialog, ApplicationDialog, ::testing::ValuesIn(dialogHosts),
@@ -211,6 +223,123 @@ TEST(QmlDialogs, EveryFileWithADialogIsOpenedAbove)
         opened.append(QString::fromLatin1(host.declaredIn));
     opened.sort();
     EXPECT_EQ(declaring, opened);
+}
+
+// The modules found above are installed on this machine, which says nothing of whether the
+// program's package brings them: scripts/runtime-packages names what the installed program
+// needs. Every module the application imports (and what those import in their qmldir files), and
+// every module whose plugin Qt loaded for the application's files and dialogs, comes from a
+// package on that list.
+QSet<QString> runtimePackages()
+{
+    QFile list(QStringLiteral(TALLOWBRACKEN_SOURCE_DIR "/scripts/runtime-packages"));
+    QSet<QString> packages;
+    if (!list.open(QIODevice::ReadOnly | QIODevice::Text))
+        return packages;
+    for (const QByteArray &line : list.readAll().split('\n')) {
+        const QString name = QString::fromUtf8(line).section(QLatin1Char('#'), 0, 0).trimmed();
+        if (!name.isEmpty())
+            packages.insert(name);
+    }
+    return packages;
+}
+
+// The Debian package that installed `file`, or an empty text.
+QString owningPackage(const QString &file)
+{
+    QProcess query;
+    query.start(QStringLiteral("/usr/bin/dpkg-query"), {QStringLiteral("-S"), file});
+    if (!query.waitForFinished(60000) || query.exitCode() != 0)
+        return {};
+    for (const QByteArray &line : query.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("diversion ") || !line.contains(": "))
+            continue;
+        // "package:arch: path", or "package: path"
+        return QString::fromUtf8(line.left(line.indexOf(": "))).section(QLatin1Char(':'), 0, 0);
+    }
+    return {};
+}
+
+QStringList importedModules(const QString &source)
+{
+    static const QRegularExpression import(QStringLiteral("^import\\s+([A-Za-z_][\\w.]*)"),
+                                           QRegularExpression::MultilineOption);
+    QStringList modules;
+    for (auto it = import.globalMatch(source); it.hasNext();)
+        modules.append(it.next().captured(1));
+    return modules;
+}
+
+// The installed modules' folders (each with its qmldir): the modules the application's files
+// import, and what each module's qmldir imports in turn.
+QSet<QString> importedModuleFolders(const QString &qmlFolder)
+{
+    QStringList pending;
+    for (const QString &file : applicationQmlFiles())
+        pending += importedModules(sourceOf(file));
+    QSet<QString> folders;
+    while (!pending.isEmpty()) {
+        const QString module = pending.takeLast();
+        if (module == QLatin1String("Tallowbracken") || module.startsWith(QLatin1String("Tallowbracken.")))
+            continue;
+        const QString folder = qmlFolder + QLatin1Char('/') + QString(module).replace(QLatin1Char('.'), QLatin1Char('/'));
+        if (folders.contains(folder) || !QFileInfo::exists(folder + QStringLiteral("/qmldir")))
+            continue;
+        folders.insert(folder);
+        QFile qmldir(folder + QStringLiteral("/qmldir"));
+        if (qmldir.open(QIODevice::ReadOnly | QIODevice::Text))
+            pending += importedModules(QString::fromUtf8(qmldir.readAll()));
+    }
+    return folders;
+}
+
+// The folders of the QML modules whose plugins this process has loaded.
+QSet<QString> loadedModuleFolders(const QString &qmlFolder)
+{
+    QSet<QString> folders;
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly | QIODevice::Text))
+        return folders;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const qsizetype at = line.indexOf(QFile::encodeName(qmlFolder + QLatin1Char('/')));
+        if (at >= 0)
+            folders.insert(QFileInfo(QFile::decodeName(line.mid(at))).absolutePath());
+    }
+    return folders;
+}
+
+TEST_F(QmlModules, EveryModuleTheApplicationLoadsComesFromARuntimePackage)
+{
+    if (!QFileInfo::exists(QStringLiteral("/usr/bin/dpkg-query")))
+        GTEST_SKIP() << "no dpkg-query: the modules' packages cannot be told";
+    const QSet<QString> listed = runtimePackages();
+    ASSERT_FALSE(listed.isEmpty()) << "scripts/runtime-packages is read";
+
+    // Qt loads a module's plugin the first time a file or a dialog's own QML imports it.
+    for (const QString &file : applicationQmlFiles())
+        QQmlComponent(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Tallowbracken/") + file));
+    for (const DialogHost &host : dialogHosts) {
+        std::unique_ptr<QObject> window;
+        QObject *dialog = nullptr;
+        ASSERT_NO_FATAL_FAILURE(openDialog(engine, host, window, dialog));
+        QMetaObject::invokeMethod(dialog, "close");
+    }
+
+    const QString qmlFolder = QLibraryInfo::path(QLibraryInfo::QmlImportsPath);
+    const QSet<QString> imported = importedModuleFolders(qmlFolder);
+    const QSet<QString> loaded = loadedModuleFolders(qmlFolder);
+    EXPECT_TRUE(imported.contains(qmlFolder + QStringLiteral("/QtQuick"))) << "the imports are found";
+    EXPECT_TRUE(loaded.contains(qmlFolder + QStringLiteral("/Qt/labs/folderlistmodel")))
+        << "the folder dialogs' own imports are loaded";
+    QStringList folders = (imported | loaded).values();
+    folders.sort();
+    for (const QString &folder : folders) {
+        const QString package = owningPackage(folder + QStringLiteral("/qmldir"));
+        if (package.isEmpty())
+            continue; // a module of a Qt that no package installed
+        EXPECT_TRUE(listed.contains(package))
+            << package.toStdString() << " (" << folder.toStdString() << ") is missing from scripts/runtime-packages";
+    }
 }
 
 } // namespace

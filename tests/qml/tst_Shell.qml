@@ -176,6 +176,67 @@ Item {
             tryVerify(() => !state.permissions.showFDAPrompt, 2000)
         }
 
+        function openMenus() {
+            const menus = root.window.menuBar.menus
+            const open = []
+            for (let i = 0; i < menus.length; ++i) {
+                if (menus[i].visible)
+                    open.push(menus[i].objectName)
+            }
+            return open
+        }
+
+        // As in other desktop programs: F10, or Alt pressed and released alone, opens the first
+        // menu with its first entry current, and closes it again; Alt used with another key
+        // does not.
+        function test_f10_and_a_lone_alt_open_and_close_the_first_menu() {
+            root.window.requestActivate()
+            tryVerify(() => root.window.active)
+            const first = findMenu("applicationMenu")
+            const presses = [
+                { name: "F10", press: () => keyClick(Qt.Key_F10) },
+                { name: "Alt", press: () => { keyPress(Qt.Key_Alt); keyRelease(Qt.Key_Alt) } }
+            ]
+            for (const opening of presses) {
+                opening.press()
+                tryCompare(first, "opened", true, 2000, opening.name + " opens the first menu")
+                compare(first.currentIndex, 0, opening.name + ": its first entry is current")
+                opening.press()
+                tryCompare(first, "visible", false, 2000, opening.name + " again closes it")
+            }
+            keyPress(Qt.Key_Alt)
+            keyClick(Qt.Key_Down, Qt.AltModifier)
+            keyRelease(Qt.Key_Alt)
+            compare(openMenus(), [], "Alt with another key opens nothing")
+
+            // A sheet pauses them, as it pauses every window shortcut.
+            App.state.permissions.showFDAPrompt = true
+            tryVerify(() => ShortcutDispatcher.paused)
+            for (const opening of presses)
+                opening.press()
+            compare(openMenus(), [], "no menu opens over a sheet")
+        }
+
+        // From the keyboard alone: F10, the arrow keys to the Help menu's first entry, Return.
+        function test_the_keyboard_walks_the_menus_and_picks_an_entry() {
+            root.window.requestActivate()
+            tryVerify(() => root.window.active)
+            keyClick(Qt.Key_F10)
+            tryCompare(findMenu("applicationMenu"), "opened", true)
+            const walk = [[Qt.Key_Right, "fileMenu"], [Qt.Key_Right, "scanMenu"], [Qt.Key_Right, "helpMenu"],
+                          [Qt.Key_Right, "applicationMenu"], [Qt.Key_Left, "helpMenu"]]
+            for (const [key, menu] of walk) {
+                keyClick(key)
+                tryCompare(findMenu(menu), "opened", true, 2000, (key === Qt.Key_Right ? "Right" : "Left") + " opens " + menu)
+                compare(openMenus(), [menu])
+            }
+            keyClick(Qt.Key_Down)
+            compare(findMenu("helpMenu").currentIndex, 0)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => App.state.permissions.isShowingOnboarding, 2000, "Return picks Welcome to Tallowbracken")
+            tryCompare(findMenu("helpMenu"), "visible", false)
+        }
+
         function test_one_click_opens_a_menu_that_was_closed_under_the_pointer() {
             // A bar of its own in the test's window, where the pointer events are delivered.
             const bar = createTemporaryObject(menuBarComponent, root)

@@ -77,6 +77,43 @@ Item {
             }
         }
 
+        function ringedRows(sidebar) {
+            const ringed = []
+            for (let category = 0; category < 10; ++category) {
+                const ring = findChild(findChild(sidebar, "sidebarRow" + category), "focusRing")
+                verify(ring, "row " + category + " has a focus ring")
+                if (ring.visible)
+                    ringed.push(category)
+            }
+            return ringed
+        }
+
+        // The keyboard's focus shows where the arrow keys act: a ring around the selected row
+        // once the sidebar is reached with Tab or walked with the keys, none after a click alone.
+        function test_the_keyboard_focus_rings_the_selected_row() {
+            const opened = open()
+            const state = opened.fixture.state
+            state.selectedCategory = 2
+            compare(ringedRows(opened.sidebar), [], "no ring without the focus")
+
+            keyClick(Qt.Key_Tab)
+            verify(opened.sidebar.activeFocus, "Tab reaches the sidebar")
+            compare(ringedRows(opened.sidebar), [2])
+            keyClick(Qt.Key_Down)
+            compare(ringedRows(opened.sidebar), [3], "the ring follows the selection")
+
+            mouseClick(findChild(opened.sidebar, "sidebarRow" + 5))
+            verify(opened.sidebar.activeFocus)
+            compare(state.selectedCategory, 5)
+            compare(ringedRows(opened.sidebar), [], "a click gives the focus without a ring")
+            keyClick(Qt.Key_Up)
+            compare(ringedRows(opened.sidebar), [4], "a key brings the ring back")
+
+            opened.sidebar.focus = false
+            verify(!opened.sidebar.activeFocus)
+            compare(ringedRows(opened.sidebar), [], "the ring goes with the focus")
+        }
+
         // The capacity is read every few seconds; a change smaller than a pixel of the bar must
         // not start its animation (a stream of frames in an idle window) each time.
         function test_the_free_space_bar_moves_by_whole_pixels_only() {

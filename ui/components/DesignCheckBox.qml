@@ -34,14 +34,9 @@ AbstractButton {
             Behavior on opacity { NumberAnimation { duration: Motion.quick } }
             Behavior on scale { NumberAnimation { duration: Motion.quick; easing.type: Easing.OutBack } }
         }
-        Rectangle {
+        FocusRing {
             visible: box.visualFocus
-            anchors.fill: parent
-            anchors.margins: -3
             radius: 6
-            color: "transparent"
-            border.width: 2
-            border.color: Theme.alpha(Theme.accent, 0.55)
         }
     }
 }

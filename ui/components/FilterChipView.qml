@@ -60,14 +60,10 @@ AbstractButton {
             isHovered: chip.isHovered
             interactive: !chip.isSelected
         }
-        Rectangle {
+        FocusRing {
             visible: chip.visualFocus
-            anchors.fill: parent
             anchors.margins: -2
             radius: height / 2
-            color: "transparent"
-            border.width: 2
-            border.color: Theme.alpha(Theme.accent, 0.55)
         }
     }
 }

@@ -112,14 +112,9 @@ Button {
         }
 
         // Keyboard focus ring.
-        Rectangle {
+        FocusRing {
             visible: control.visualFocus
-            anchors.fill: parent
-            anchors.margins: -3
             radius: 10
-            color: "transparent"
-            border.width: 2
-            border.color: Theme.alpha(Theme.accent, 0.55)
         }
     }
 }

@@ -4,10 +4,27 @@ import Tallowbracken
 
 // The menu bar: the application menu, File (no command opens a second window), Scan and Help.
 // Each item calls one of the window's commands; the shortcuts it prints are bound by the window.
+// The keyboard reaches it as in other desktop programs (F10, or Alt alone; the window binds both):
+// the first menu opens with its first entry current, the arrow keys move through the entries and
+// from menu to menu, Return picks, Escape closes.
 MenuBar {
     id: bar
 
     required property var commands
+
+    // Opens the first menu, or closes the one that is open.
+    function toggleFromKeyboard() {
+        if (!enabled || count === 0)
+            return
+        for (let i = 0; i < count; ++i) {
+            if (menuAt(i).visible) {
+                menuAt(i).close()
+                return
+            }
+        }
+        itemAt(0).triggered()
+        menuAt(0).currentIndex = 0
+    }
 
     delegate: MenuBarItem {
         id: barItem

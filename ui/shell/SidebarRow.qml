@@ -15,6 +15,8 @@ ItemDelegate {
     // Re-read when the scan or the figures move.
     readonly property var watched: appState ? [appState.scanStats, appState.categoryBytes, appState.isScanning] : []
     readonly property color tint: Theme.categoryTint(category)
+    // The sidebar has the keyboard's focus: the selected row, which the arrow keys move, wears the ring.
+    property bool keyboardFocus: false
 
     objectName: "sidebarRow" + category
     implicitHeight: 30
@@ -29,6 +31,13 @@ ItemDelegate {
         color: row.selected ? Theme.alpha(Theme.accent, Theme.dark ? 0.32 : 0.16)
                             : row.hovered ? Theme.hoverFill : "transparent"
         Behavior on color { ColorAnimation { duration: Motion.quick } }
+
+        FocusRing {
+            objectName: "focusRing"
+            visible: row.keyboardFocus && row.selected
+            anchors.margins: 0
+            radius: parent.radius
+        }
     }
 
     contentItem: RowLayout {

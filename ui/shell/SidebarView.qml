@@ -14,9 +14,19 @@ Rectangle {
     color: Theme.alpha(Theme.controlBackground, Theme.dark ? 0.55 : 0.6)
 
     // The arrow keys move the selection while the sidebar has the focus (clicking a row gives it).
+    // The focus shows as a ring around the selected row once the keyboard is in use: reached with
+    // Tab, or an arrow key pressed after a click (a click alone draws no ring).
+    property bool focusFromPointer: false
+    readonly property bool showsFocusRing: activeFocus && !focusFromPointer
     activeFocusOnTab: true
-    Keys.onUpPressed: appState.selectedCategory = SidebarRules.neighbour(appState.selectedCategory, -1)
-    Keys.onDownPressed: appState.selectedCategory = SidebarRules.neighbour(appState.selectedCategory, 1)
+    onActiveFocusChanged: if (!activeFocus) focusFromPointer = false
+    Keys.onUpPressed: moveSelection(-1)
+    Keys.onDownPressed: moveSelection(1)
+
+    function moveSelection(step) {
+        focusFromPointer = false
+        appState.selectedCategory = SidebarRules.neighbour(appState.selectedCategory, step)
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -62,7 +72,11 @@ Rectangle {
                                 category: modelData
                                 appState: sidebar.appState
                                 focusPolicy: Qt.NoFocus
-                                onClicked: sidebar.forceActiveFocus()
+                                keyboardFocus: sidebar.showsFocusRing
+                                onClicked: {
+                                    sidebar.focusFromPointer = true
+                                    sidebar.forceActiveFocus()
+                                }
                             }
                         }
                     }
