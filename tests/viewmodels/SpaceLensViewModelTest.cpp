@@ -2,6 +2,7 @@
 #include "core/platform/FileNames.h"
 #include "viewmodels/spacelens/SpaceLensCollector.h"
 #include "viewmodels/spacelens/SpaceLensLocations.h"
+#include "viewmodels/spacelens/SpaceLensPresentation.h"
 #include "viewmodels/spacelens/SpaceLensSkeletonRings.h"
 #include "viewmodels/spacelens/SpaceLensViewModel.h"
 #include "tests/core/QtPrinters.h"
@@ -754,3 +755,36 @@ TEST(SpaceLensSkeletonRings, SegmentsAreInsetFromTheirSpansAndLeaveTheGapLeftOfT
     EXPECT_DOUBLE_EQ(SpaceLensSkeletonRings::opacity(true, 1), 0.14);
     EXPECT_DOUBLE_EQ(SpaceLensSkeletonRings::opacity(false, 1), 0.10);
 }
+
+// The header's breadcrumb trail: which crumbs stand in the width the header has. Crumbs of 50
+// points, separators of 10, a "…" of 20.
+struct CrumbCase {
+    const char *name;
+    QList<double> widths;
+    double available;
+    QList<int> shown;
+};
+
+class ShownCrumbs : public ::testing::TestWithParam<CrumbCase> {};
+
+TEST_P(ShownCrumbs, KeepTheRootAndTheFolderOnShowAndShortenTheMiddle)
+{
+    const CrumbCase &c = GetParam();
+    EXPECT_EQ(SpaceLensPresentation::shownCrumbs(c.widths, c.available, 20, 10), c.shown) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SpaceLensPresentation, ShownCrumbs,
+    ::testing::Values(
+        CrumbCase{"no trail", {}, 100, {}},
+        CrumbCase{"the root alone, even when wider than the room", {300}, 100, {0}},
+        CrumbCase{"two crumbs have no middle to hide", {50, 50}, 60, {0, 1}},
+        CrumbCase{"five crumbs that fit exactly", {50, 50, 50, 50, 50}, 290, {0, 1, 2, 3, 4}},
+        // Six crumbs need 350; the root, "…" and the last three need 320.
+        CrumbCase{"six crumbs a point too wide", {50, 50, 50, 50, 50, 50}, 349, {0, -1, 2, 3, 4, 5}},
+        CrumbCase{"six crumbs in 300 points", {50, 50, 50, 50, 50, 50}, 300, {0, -1, 3, 4, 5}},
+        CrumbCase{"room for the root, the gap and the last only", {50, 50, 50, 50, 50, 50}, 140, {0, -1, 5}},
+        CrumbCase{"less room than that still shows the folder on show", {50, 50, 50, 50, 50, 50}, 40, {0, -1, 5}},
+        CrumbCase{"a wide crumb in the middle goes first", {50, 50, 400, 50, 50}, 300, {0, -1, 3, 4}},
+        // The crumb after the root is always behind the "…": showing all but it would hide nothing.
+        CrumbCase{"three crumbs", {50, 200, 50}, 200, {0, -1, 2}}));

@@ -39,4 +39,32 @@ CentreLabel centreLabel(const SpaceLensNode &folder, const SpaceLensNode *focus)
     return label;
 }
 
+QList<int> shownCrumbs(const QList<double> &widths, double available, double ellipsisWidth, double gap)
+{
+    const qsizetype count = widths.size();
+    QList<int> shown;
+    double total = 0;
+    for (qsizetype i = 0; i < count; ++i)
+        total += widths[i] + (i > 0 ? gap : 0);
+    // Hiding one crumb behind "…" gains nothing, and a trail of two has no middle.
+    if (total <= available || count <= 2) {
+        for (qsizetype i = 0; i < count; ++i)
+            shown.append(int(i));
+        return shown;
+    }
+    // The root, the "…" and the folder on show stand in any case; the crumbs before the last
+    // join them from the end while they fit.
+    double used = widths.first() + ellipsisWidth + gap + widths.last() + gap;
+    qsizetype firstKept = count - 1;
+    while (firstKept - 1 > 1 && used + widths[firstKept - 1] + gap <= available) {
+        --firstKept;
+        used += widths[firstKept] + gap;
+    }
+    shown.append(0);
+    shown.append(kHiddenCrumbs);
+    for (qsizetype i = firstKept; i < count; ++i)
+        shown.append(int(i));
+    return shown;
+}
+
 } // namespace SpaceLensPresentation

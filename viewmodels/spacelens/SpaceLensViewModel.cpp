@@ -4,6 +4,7 @@
 #include "core/platform/Paths.h"
 #include "core/platform/FileNames.h"
 #include "core/services/ByteFormatter.h"
+#include "viewmodels/spacelens/SpaceLensPresentation.h"
 
 #include <QThreadPool>
 #include <QUrl>
@@ -135,6 +136,19 @@ QVariantList SpaceLensViewModel::breadcrumbs() const
     for (const SpaceLensNode &node : m_path)
         crumbs.append(QVariantMap{{QStringLiteral("name"), node.name}, {QStringLiteral("isDirectory"), node.isDirectory}});
     return crumbs;
+}
+
+QVariantList SpaceLensViewModel::shownCrumbs(const QVariantList &widths, double available, double ellipsisWidth,
+                                            double gap) const
+{
+    QList<double> measured;
+    measured.reserve(widths.size());
+    for (const QVariant &width : widths)
+        measured.append(width.toDouble());
+    QVariantList shown;
+    for (int position : SpaceLensPresentation::shownCrumbs(measured, available, ellipsisWidth, gap))
+        shown.append(position);
+    return shown;
 }
 
 QString SpaceLensViewModel::parentName() const

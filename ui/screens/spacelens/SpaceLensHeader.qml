@@ -40,36 +40,66 @@ Rectangle {
             onClicked: if (header.viewModel.pathLength > 1) header.viewModel.navigateUp()
         }
 
+        // The trail shows every crumb while they fit; in a narrower header the root and the
+        // folder on show stay, and "…" stands for the middle (the view model decides which
+        // crumbs show from the widths measured here).
         Flickable {
+            id: trail
             objectName: "spaceLensCrumbs"
             Layout.fillWidth: true
-            Layout.maximumWidth: crumbs.implicitWidth
+            Layout.maximumWidth: fullWidth
             implicitHeight: crumbs.implicitHeight
             contentWidth: crumbs.implicitWidth
             contentHeight: crumbs.implicitHeight
+            // A crumb wider than the header keeps the folder on show in sight.
+            contentX: Math.max(0, contentWidth - width)
             flickableDirection: Flickable.HorizontalFlick
             boundsBehavior: Flickable.StopAtBounds
             clip: true
+
+            readonly property real separatorSize: 8
+            // What a crumb after the first adds besides itself: its separator and the spacing.
+            readonly property real gap: crumbs.spacing + separatorSize + 4
+            property int crumbsBuilt: 0
+            readonly property var crumbWidths: {
+                void trail.crumbsBuilt
+                const widths = []
+                for (let i = 0; i < crumbRepeater.count; ++i) {
+                    const crumb = crumbRepeater.itemAt(i)
+                    widths.push(crumb ? crumb.ownWidth : 0)
+                }
+                return widths
+            }
+            readonly property real fullWidth: crumbWidths.reduce((sum, w, i) => sum + w + (i > 0 ? gap : 0), 0)
+            readonly property var shown: header.viewModel
+                                         ? header.viewModel.shownCrumbs(crumbWidths, width, ellipsis.implicitWidth, gap)
+                                         : []
 
             Row {
                 id: crumbs
                 spacing: 4
                 Repeater {
+                    id: crumbRepeater
                     model: header.viewModel.breadcrumbs
+                    onItemAdded: trail.crumbsBuilt += 1
+                    onItemRemoved: trail.crumbsBuilt += 1
                     delegate: Row {
                         id: crumb
                         required property var modelData
                         required property int index
                         readonly property bool isLast: index + 1 === header.viewModel.pathLength
+                        readonly property real ownWidth: crumbFrame.implicitWidth
+                        visible: trail.shown.indexOf(index) >= 0
                         spacing: 4
                         SymbolImage {
                             visible: crumb.index > 0
                             anchors.verticalCenter: parent.verticalCenter
                             name: "chevron.right"
-                            size: 8
+                            size: trail.separatorSize
                             color: Theme.tertiary
                         }
                         Rectangle {
+                            id: crumbFrame
                             objectName: "spaceLensCrumb"
                             implicitWidth: crumbLabel.implicitWidth + 12
                             implicitHeight: crumbLabel.implicitHeight + 6
@@ -87,6 +117,7 @@ Rectangle {
                                     color: crumb.isLast ? Theme.primary : Theme.secondary
                                 }
                                 DesignText {
+                                    objectName: "spaceLensCrumbName"
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: crumb.modelData.name
                                     font.pixelSize: Typography.caption
@@ -99,8 +130,31 @@ Rectangle {
                                 onClicked: header.viewModel.navigateToPathIndex(crumb.index)
                             }
                         }
+                        // After the root, where the middle of the trail is hidden.
+                        SymbolImage {
+                            visible: crumb.index === 0 && trail.shown.indexOf(-1) >= 0
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "chevron.right"
+                            size: trail.separatorSize
+                            color: Theme.tertiary
+                        }
+                        DesignText {
+                            objectName: "spaceLensHiddenCrumbs"
+                            visible: crumb.index === 0 && trail.shown.indexOf(-1) >= 0
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "…"
+                            font.pixelSize: Typography.caption
+                            color: Theme.secondary
+                        }
                     }
                 }
+            }
+            // The "…"'s width, measured once.
+            DesignText {
+                id: ellipsis
+                visible: false
+                text: "…"
+                font.pixelSize: Typography.caption
             }
         }
 
