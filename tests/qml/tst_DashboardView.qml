@@ -3,6 +3,7 @@ import QtTest
 import Tallowbracken
 import Tallowbracken.ViewModels
 import Tallowbracken.Fixtures
+import "windowLayout.js" as WindowLayout
 
 // The dashboard on a scripted application state: the heroes before, during and after a scan,
 // the scanning state stage by stage, each card's figures and where it leads, and the storage
@@ -169,6 +170,27 @@ Item {
                 d.state.selectedCategory = Destination.Dashboard
                 mouseClick(child(d.view, name))
                 compare(d.state.selectedCategory, destination, name)
+            }
+        }
+
+        // In the smallest windows the results hero's buttons stay inside its card and the window,
+        // with the lifetime badge shown (the widest the figures get).
+        function test_results_hero_buttons_stay_inside_in_small_windows_data() {
+            return WindowLayout.smallWindows()
+        }
+
+        function test_results_hero_buttons_stay_inside_in_small_windows(data) {
+            const fixture = createTemporaryObject(fixtureComponent, testCase, { accessGranted: true })
+            fixture.setLifetimeBytes(12 * root.gb)
+            const view = createTemporaryObject(viewComponent, root, { appState: fixture.state, width: data.width, height: data.height })
+            finishScan({ fixture: fixture, state: fixture.state })
+            const hero = child(view, "resultsHero")
+            const card = child(view, "heroContent").parent
+            for (const name of ["heroSmartClean", "heroScanAgain"]) {
+                const button = child(hero, name)
+                waitForItemPolished(hero)
+                verify(WindowLayout.horizontallyInside(button, card), name + " inside the card")
+                verify(WindowLayout.horizontallyInside(button, view), name + " inside the window")
             }
         }
 
