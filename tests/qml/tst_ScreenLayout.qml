@@ -6,7 +6,8 @@ import Tallowbracken.Fixtures
 import "windowLayout.js" as WindowLayout
 
 // The list screens in the main window's smallest sizes, with believable results: the toolbar's
-// controls and the whole search prompt stay inside the window, a chip row either shows all of
+// controls, the whole search prompt and the selection bar's buttons stay inside the window, a
+// chip row either shows all of
 // its chips or says with a sign at its cut end that it goes on, and a distribution card keeps
 // its height while the pointer rests on its bar.
 Item {
@@ -127,6 +128,21 @@ Item {
             verify(WindowLayout.horizontallyInside(child(toolbar, "toolbarTitle"), view))
         }
 
+        function test_selection_bar_buttons_stay_inside_data() {
+            return screensAtSmallSizes(["caches", "developer", "largefiles", "appuninstaller", "trash"])
+        }
+
+        function test_selection_bar_buttons_stay_inside(data) {
+            const view = listed(data.name, data.size)
+            const actions = child(view, "selectionActions")
+            waitForItemPolished(actions)
+            const buttons = collect(actions, (item) => item.width > 0 && item.activeFocusOnTab !== undefined
+                                                        && item.clicked !== undefined)
+            verify(buttons.length > 0)
+            for (const button of buttons)
+                verify(WindowLayout.horizontallyInside(button, view), (button.text || button.title || button.objectName) + " inside the window")
+        }
+
         function test_chip_rows_show_all_their_chips_or_a_sign_data() {
             return screensAtSmallSizes(["caches", "developer", "largefiles", "appuninstaller", "trash"])
         }
@@ -172,7 +188,9 @@ Item {
             const height = card.height
             mouseMove(segment, segment.width / 2, segment.height / 2)
             tryVerify(() => card.hoveredSliceId !== "", 2000, "the segment is hovered")
-            waitForItemPolished(card)
+            // The hovered figures are laid out and drawn before the card is measured again.
+            waitForRendering(view)
+            compare(card.implicitHeight, height)
             compare(card.height, height)
             mouseMove(view, 1, view.height - 1)
             tryVerify(() => card.hoveredSliceId === "")
