@@ -173,22 +173,32 @@ Item {
             }
         }
 
-        // In the smallest windows the results hero's buttons stay inside its card and the window,
-        // with the lifetime badge shown (the widest the figures get).
-        function test_results_hero_buttons_stay_inside_in_small_windows_data() {
-            return WindowLayout.smallWindows()
+        // In the smallest windows the hero's buttons stay inside its card and the window: before
+        // the first scan, and after one with the lifetime badge shown (the widest the figures get).
+        function test_hero_buttons_stay_inside_in_small_windows_data() {
+            const rows = []
+            for (const size of WindowLayout.smallWindows()) {
+                rows.push({ tag: "ready " + size.tag, size: size, scanned: false, hero: "readyHero", buttons: ["heroScanNow"] })
+                rows.push({ tag: "results " + size.tag, size: size, scanned: true, hero: "resultsHero",
+                            buttons: ["heroSmartClean", "heroScanAgain"] })
+            }
+            return rows
         }
 
-        function test_results_hero_buttons_stay_inside_in_small_windows(data) {
+        function test_hero_buttons_stay_inside_in_small_windows(data) {
             const fixture = createTemporaryObject(fixtureComponent, testCase, { accessGranted: true })
             fixture.setLifetimeBytes(12 * root.gb)
-            const view = createTemporaryObject(viewComponent, root, { appState: fixture.state, width: data.width, height: data.height })
-            finishScan({ fixture: fixture, state: fixture.state })
-            const hero = child(view, "resultsHero")
+            const view = createTemporaryObject(viewComponent, root, { appState: fixture.state })
+            // The size the window leaves the screen, in place of the test window's.
+            view.width = data.size.width
+            view.height = data.size.height
+            if (data.scanned)
+                finishScan({ fixture: fixture, state: fixture.state })
+            const hero = child(view, data.hero)
             const card = child(view, "heroContent").parent
-            for (const name of ["heroSmartClean", "heroScanAgain"]) {
+            waitForRendering(view)
+            for (const name of data.buttons) {
                 const button = child(hero, name)
-                waitForItemPolished(hero)
                 verify(WindowLayout.horizontallyInside(button, card), name + " inside the card")
                 verify(WindowLayout.horizontallyInside(button, view), name + " inside the window")
             }

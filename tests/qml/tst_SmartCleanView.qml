@@ -71,7 +71,10 @@ Item {
         function test_the_analyze_button_is_in_sight_or_reachable(data) {
             const shell = createTemporaryObject(shellComponent, testCase)
             const fixture = createTemporaryObject(fixtureComponent, testCase)
-            const view = createTemporaryObject(viewComponent, root, { width: data.width, height: data.height, appState: shell.state })
+            const view = createTemporaryObject(viewComponent, root, { appState: shell.state })
+            // The size the window leaves the screen, in place of the test window's.
+            view.width = data.width
+            view.height = data.height
             fixture.attach(view.viewModel, SmartCleanFixture.Sample, SmartCleanFixture.None)
             // A full scan that ends while the ready page shows leaves it there, with the estimate.
             shell.state.startScan()

@@ -162,7 +162,10 @@ Item {
             for (let level = data.depth - 2; level >= 0; --level)
                 description = { name: names[level], size: 10, children: [description] }
             const fixture = createTemporaryObject(fixtureComponent, testCase)
-            const view = createTemporaryObject(viewComponent, root, { width: data.size.width, height: data.size.height })
+            const view = createTemporaryObject(viewComponent, root)
+            // The size the window leaves the screen, in place of the test window's.
+            view.width = data.size.width
+            view.height = data.size.height
             fixture.useSampleLocations(view.viewModel)
             fixture.answerScans(view.viewModel, fixture.tree(description), 0, 0)
             view.viewModel.scanLocation()

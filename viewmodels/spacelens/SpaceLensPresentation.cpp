@@ -2,6 +2,8 @@
 
 #include "core/services/ByteFormatter.h"
 
+#include <algorithm>
+
 namespace SpaceLensPresentation {
 
 double share(qint64 size, qint64 folderSize)
@@ -65,6 +67,21 @@ QList<int> shownCrumbs(const QList<double> &widths, double available, double ell
     for (qsizetype i = firstKept; i < count; ++i)
         shown.append(int(i));
     return shown;
+}
+
+double lastCrumbWidth(const QList<double> &widths, const QList<int> &shown, double available, double ellipsisWidth,
+                      double gap)
+{
+    if (widths.isEmpty() || shown.isEmpty())
+        return 0;
+    double others = 0;
+    for (qsizetype i = 0; i + 1 < shown.size(); ++i) {
+        const int position = shown[i];
+        others += position == kHiddenCrumbs ? ellipsisWidth + gap : widths[position] + (position > 0 ? gap : 0);
+    }
+    if (shown.size() > 1)
+        others += gap;
+    return std::clamp(available - others, 0.0, widths.last());
 }
 
 } // namespace SpaceLensPresentation

@@ -45,4 +45,10 @@ inline constexpr int kHiddenCrumbs = -1;
 // "…" (`ellipsisWidth`), also take `gap` (the separator before it).
 QList<int> shownCrumbs(const QList<double> &widths, double available, double ellipsisWidth, double gap);
 
+// The width the last crumb may take beside the others of `shown` (as shownCrumbs gives them) in
+// `available` points: its own width, or less where even the shortest trail is too wide (its name
+// is then shortened), never below 0.
+double lastCrumbWidth(const QList<double> &widths, const QList<int> &shown, double available, double ellipsisWidth,
+                      double gap);
+
 } // namespace SpaceLensPresentation

@@ -138,17 +138,40 @@ QVariantList SpaceLensViewModel::breadcrumbs() const
     return crumbs;
 }
 
-QVariantList SpaceLensViewModel::shownCrumbs(const QVariantList &widths, double available, double ellipsisWidth,
-                                            double gap) const
+namespace {
+
+QList<double> crumbWidths(const QVariantList &widths)
 {
     QList<double> measured;
     measured.reserve(widths.size());
     for (const QVariant &width : widths)
         measured.append(width.toDouble());
+    return measured;
+}
+
+} // namespace
+
+QVariantList SpaceLensViewModel::shownCrumbs(const QVariantList &widths, double available, double ellipsisWidth,
+                                            double gap) const
+{
     QVariantList shown;
-    for (int position : SpaceLensPresentation::shownCrumbs(measured, available, ellipsisWidth, gap))
+    for (int position : SpaceLensPresentation::shownCrumbs(crumbWidths(widths), available, ellipsisWidth, gap))
         shown.append(position);
     return shown;
+}
+
+double SpaceLensViewModel::lastCrumbWidth(const QVariantList &widths, const QVariantList &shown, double available,
+                                          double ellipsisWidth, double gap) const
+{
+    const QList<double> measured = crumbWidths(widths);
+    QList<int> positions;
+    for (const QVariant &position : shown) {
+        const int at = position.toInt();
+        if (at < -1 || at >= measured.size())
+            return 0;
+        positions.append(at);
+    }
+    return SpaceLensPresentation::lastCrumbWidth(measured, positions, available, ellipsisWidth, gap);
 }
 
 QString SpaceLensViewModel::parentName() const

@@ -162,6 +162,9 @@ public:
     // widths the view measured: see SpaceLensPresentation::shownCrumbs.
     Q_INVOKABLE QVariantList shownCrumbs(const QVariantList &widths, double available, double ellipsisWidth,
                                          double gap) const;
+    // The width the last of them may take: see SpaceLensPresentation::lastCrumbWidth.
+    Q_INVOKABLE double lastCrumbWidth(const QVariantList &widths, const QVariantList &shown, double available,
+                                      double ellipsisWidth, double gap) const;
 
     void toggleInCollector(const SpaceLensNode &node);
     Q_INVOKABLE void toggleInCollector(const QVariant &node);

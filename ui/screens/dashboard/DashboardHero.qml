@@ -59,21 +59,26 @@ Item {
             objectName: "readyHero"
             spacing: 24
             DashboardHeroIcon { tint: Theme.accent; symbol: "sparkles" }
+            // The text wraps in a narrow window, so that "Scan Now" stays inside the card.
             ColumnLayout {
+                Layout.fillWidth: true
                 spacing: 3
                 DesignText {
                     objectName: "heroTitle"
+                    Layout.fillWidth: true
                     text: "Ready to Inspect Your Computer"
                     font.pixelSize: Typography.headline
                     font.weight: Typography.headlineWeight
+                    wrapMode: Text.WordWrap
                 }
                 DesignText {
+                    Layout.fillWidth: true
                     text: "Scan to discover reclaimable caches, developer clutter, junk, and leftovers."
                     font.pixelSize: Typography.caption
                     color: Theme.secondary
+                    wrapMode: Text.WordWrap
                 }
             }
-            Item { Layout.fillWidth: true }
             ThemedButton {
                 objectName: "heroScanNow"
                 variant: "prominent"

@@ -46,8 +46,10 @@ Rectangle {
         Flickable {
             id: trail
             objectName: "spaceLensCrumbs"
+            // As wide as every crumb where there is room; narrower only when the header is.
             Layout.fillWidth: true
             Layout.maximumWidth: fullWidth
+            implicitWidth: fullWidth
             implicitHeight: crumbs.implicitHeight
             contentWidth: crumbs.implicitWidth
             contentHeight: crumbs.implicitHeight
@@ -59,7 +61,7 @@ Rectangle {
 
             readonly property real separatorSize: 8
             // What a crumb after the first adds besides itself: its separator and the spacing.
-            readonly property real gap: crumbs.spacing + separatorSize + 4
+            readonly property real gap: crumbs.spacing + separatorProbe.implicitWidth + 4
             property int crumbsBuilt: 0
             readonly property var crumbWidths: {
                 void trail.crumbsBuilt
@@ -74,6 +76,11 @@ Rectangle {
             readonly property var shown: header.viewModel
                                          ? header.viewModel.shownCrumbs(crumbWidths, width, ellipsis.implicitWidth, gap)
                                          : []
+            // The folder on show keeps its crumb in sight: its name is shortened where even the
+            // shortest trail is wider than the header.
+            readonly property real lastWidth: header.viewModel
+                                              ? header.viewModel.lastCrumbWidth(crumbWidths, shown, width, ellipsis.implicitWidth, gap)
+                                              : 0
 
             Row {
                 id: crumbs
@@ -88,7 +95,8 @@ Rectangle {
                         required property var modelData
                         required property int index
                         readonly property bool isLast: index + 1 === header.viewModel.pathLength
-                        readonly property real ownWidth: crumbFrame.implicitWidth
+                        // Its natural width, whatever the shortened last crumb is given.
+                        readonly property real ownWidth: crumbIcon.implicitWidth + crumbLabel.spacing + crumbName.implicitWidth + 12
                         visible: trail.shown.indexOf(index) >= 0
                         spacing: 4
                         SymbolImage {
@@ -101,7 +109,7 @@ Rectangle {
                         Rectangle {
                             id: crumbFrame
                             objectName: "spaceLensCrumb"
-                            implicitWidth: crumbLabel.implicitWidth + 12
+                            implicitWidth: crumb.isLast ? Math.min(crumb.ownWidth, trail.lastWidth) : crumb.ownWidth
                             implicitHeight: crumbLabel.implicitHeight + 6
                             radius: 4
                             color: crumb.isLast ? Theme.alpha(Theme.ink, 0.08) : "transparent"
@@ -110,6 +118,7 @@ Rectangle {
                                 anchors.centerIn: parent
                                 spacing: 4
                                 SymbolImage {
+                                    id: crumbIcon
                                     anchors.verticalCenter: parent.verticalCenter
                                     name: crumb.index === 0 ? "house.fill"
                                                             : crumb.modelData.isDirectory ? "folder.fill" : "doc.fill"
@@ -117,8 +126,11 @@ Rectangle {
                                     color: crumb.isLast ? Theme.primary : Theme.secondary
                                 }
                                 DesignText {
+                                    id: crumbName
                                     objectName: "spaceLensCrumbName"
                                     anchors.verticalCenter: parent.verticalCenter
+                                    width: Math.max(0, crumbFrame.implicitWidth - 12 - crumbIcon.implicitWidth - crumbLabel.spacing)
+                                    elide: Text.ElideMiddle
                                     text: crumb.modelData.name
                                     font.pixelSize: Typography.caption
                                     font.weight: crumb.isLast ? Font.Bold : Font.Normal
@@ -149,12 +161,18 @@ Rectangle {
                     }
                 }
             }
-            // The "…"'s width, measured once.
+            // The widths of the "…" and of a separator, measured once.
             DesignText {
                 id: ellipsis
                 visible: false
                 text: "…"
                 font.pixelSize: Typography.caption
+            }
+            SymbolImage {
+                id: separatorProbe
+                visible: false
+                name: "chevron.right"
+                size: trail.separatorSize
             }
         }
 
