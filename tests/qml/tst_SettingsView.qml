@@ -172,6 +172,7 @@ Item {
             field.text = "~/.var/app/org.example.Pine"
             keyClick(Qt.Key_Return)
             compare(sheet.chooser.folder, typed)
+            compare(findChild(sheet, "chooserChoice").text, typed, "the sheet names the folder it will take")
             const accept = findChild(sheet, "chooserAccept")
             compare(accept.text, "Exclude Folder")
             verify(accept.enabled, "the typed folder can be chosen as it is")

@@ -217,8 +217,10 @@ TEST_F(SettingsViewModelTest, TheChooserListsHiddenFoldersAndTakesATypedFolderAs
     chooser.setPicked(chooser.childPath(QStringLiteral("Documents")));
     EXPECT_EQ(chooser.chosenFolder(), home.filePath(QStringLiteral("Documents")));
 
-    // Typing a path opens it, drops the pick, and makes that folder the choice.
+    // Typing a path opens it, drops the pick, and makes that folder the choice (and says so).
+    QSignalSpy choice(&chooser, &FolderChooserModel::choiceChanged);
     EXPECT_TRUE(chooser.openTyped(QStringLiteral("~/.var/app/org.example.Pine")));
+    EXPECT_EQ(choice.count(), 1);
     EXPECT_EQ(chooser.chosenFolder(), home.filePath(QStringLiteral(".var/app/org.example.Pine")));
     EXPECT_TRUE(chooser.canChoose());
     EXPECT_EQ(chooser.subfolders(), QStringList{QStringLiteral("cache")});
@@ -228,7 +230,9 @@ TEST_F(SettingsViewModelTest, TheChooserListsHiddenFoldersAndTakesATypedFolderAs
         EXPECT_FALSE(chooser.openTyped(typed)) << typed.toStdString();
     EXPECT_EQ(chooser.folder(), home.filePath(QStringLiteral(".var/app/org.example.Pine")));
 
+    choice.clear();
     chooser.goUp();
+    EXPECT_EQ(choice.count(), 1) << "another folder on show, with no pick, is another choice";
     chooser.goUp();
     EXPECT_EQ(chooser.folder(), home.filePath(QStringLiteral(".var")));
 }

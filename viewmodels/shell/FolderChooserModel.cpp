@@ -60,7 +60,11 @@ void FolderChooserModel::setFolder(const QString &path)
     m_folder = cleaned;
     m_subfolders = listSubfolders(cleaned);
     emit folderChanged();
-    setPicked(QString());
+    if (!m_picked.isEmpty()) {
+        m_picked.clear();
+        emit pickedChanged();
+    }
+    emit choiceChanged();
 }
 
 void FolderChooserModel::setPicked(const QString &path)
@@ -69,6 +73,7 @@ void FolderChooserModel::setPicked(const QString &path)
         return;
     m_picked = path;
     emit pickedChanged();
+    emit choiceChanged();
 }
 
 QString FolderChooserModel::chosenFolder() const

@@ -17,8 +17,8 @@ class FolderChooserModel : public QObject
     Q_PROPERTY(QString folder READ folder WRITE setFolder NOTIFY folderChanged)
     Q_PROPERTY(QStringList subfolders READ subfolders NOTIFY folderChanged)
     Q_PROPERTY(QString picked READ picked WRITE setPicked NOTIFY pickedChanged)
-    Q_PROPERTY(QString chosenFolder READ chosenFolder NOTIFY pickedChanged)
-    Q_PROPERTY(bool canChoose READ canChoose NOTIFY pickedChanged)
+    Q_PROPERTY(QString chosenFolder READ chosenFolder NOTIFY choiceChanged)
+    Q_PROPERTY(bool canChoose READ canChoose NOTIFY choiceChanged)
     Q_PROPERTY(bool canGoUp READ canGoUp NOTIFY folderChanged)
     Q_PROPERTY(QString folderDisplayName READ folderDisplayName NOTIFY folderChanged)
 
@@ -55,6 +55,8 @@ public:
 signals:
     void folderChanged();
     void pickedChanged();
+    // The folder that choosing takes changed: another folder on show, or another pick.
+    void choiceChanged();
 
 private:
     QString m_folder;

@@ -96,7 +96,8 @@ Rectangle {
                         required property int index
                         readonly property bool isLast: index + 1 === header.viewModel.pathLength
                         // Its natural width, whatever the shortened last crumb is given.
-                        readonly property real ownWidth: crumbIcon.implicitWidth + crumbLabel.spacing + crumbName.implicitWidth + 12
+                        // (Whole points: a name given exactly its fractional width may still elide.)
+                        readonly property real ownWidth: Math.ceil(crumbIcon.implicitWidth + crumbLabel.spacing + crumbName.implicitWidth) + 12
                         visible: trail.shown.indexOf(index) >= 0
                         spacing: 4
                         SymbolImage {
