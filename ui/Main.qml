@@ -5,8 +5,8 @@ import Tallowbracken.ViewModels
 
 // The main window: the menu bar, the content, the About panel and the settings window, and the
 // window's shortcuts. Each key sequence is bound once, here; Ctrl+R goes to the shown screen's
-// rescan where it declares one and to the full scan otherwise, and every shortcut pauses while a
-// sheet is open.
+// rescan where it declares one and to the full scan otherwise, and every shortcut but Quit pauses
+// while a sheet is open.
 ApplicationWindow {
     id: window
     objectName: "mainWindow"
@@ -61,7 +61,9 @@ ApplicationWindow {
         settingsWindow.item.show()
         settingsWindow.item.raise()
     }
-    function quit() { Qt.quit() }
+    // What ends the process; a test puts a stand-in here.
+    property var quitApplication: function() { Qt.quit() }
+    function quit() { quitApplication() }
     function closeWindow() { window.close() }
     function runSystemScan() { appState.startScan() }
     // The shown screen refreshes its own figures too when it has any (Maintenance).
@@ -97,8 +99,11 @@ ApplicationWindow {
         enabled: !ShortcutDispatcher.paused
         onActivated: window.openSettings()
     }
+    // Quitting answers in every window and while a sheet is up, as everywhere on the desktop.
     Shortcut {
+        objectName: "quitShortcut"
         sequence: "Ctrl+Q"
+        context: Qt.ApplicationShortcut
         onActivated: window.quit()
     }
     Shortcut {

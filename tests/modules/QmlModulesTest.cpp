@@ -136,10 +136,6 @@ struct DialogHost
 void PrintTo(const DialogHost &host, std::ostream *os) { *os << host.declaredIn; }
 
 const DialogHost dialogHosts[] = {
-    {"SettingsExclusionsTab.qml",
-     "ShellStateFixture { id: fixture }\n"
-     "SettingsView { anchors.fill: parent; appState: fixture.state; currentTab: 2 }\n",
-     "addExclusionButton"},
     {"SpaceLensView.qml",
      "SpaceLensFixture { id: fixture }\n"
      "SpaceLensView { anchors.fill: parent; Component.onCompleted: { fixture.useSampleLocations(viewModel); "

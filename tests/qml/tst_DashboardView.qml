@@ -3,6 +3,7 @@ import QtTest
 import Tallowbracken
 import Tallowbracken.ViewModels
 import Tallowbracken.Fixtures
+import "windowLayout.js" as WindowLayout
 
 // The dashboard on a scripted application state: the heroes before, during and after a scan,
 // the scanning state stage by stage, each card's figures and where it leads, and the storage
@@ -169,6 +170,37 @@ Item {
                 d.state.selectedCategory = Destination.Dashboard
                 mouseClick(child(d.view, name))
                 compare(d.state.selectedCategory, destination, name)
+            }
+        }
+
+        // In the smallest windows the hero's buttons stay inside its card and the window: before
+        // the first scan, and after one with the lifetime badge shown (the widest the figures get).
+        function test_hero_buttons_stay_inside_in_small_windows_data() {
+            const rows = []
+            for (const size of WindowLayout.smallWindows()) {
+                rows.push({ tag: "ready " + size.tag, size: size, scanned: false, hero: "readyHero", buttons: ["heroScanNow"] })
+                rows.push({ tag: "results " + size.tag, size: size, scanned: true, hero: "resultsHero",
+                            buttons: ["heroSmartClean", "heroScanAgain"] })
+            }
+            return rows
+        }
+
+        function test_hero_buttons_stay_inside_in_small_windows(data) {
+            const fixture = createTemporaryObject(fixtureComponent, testCase, { accessGranted: true })
+            fixture.setLifetimeBytes(12 * root.gb)
+            const view = createTemporaryObject(viewComponent, root, { appState: fixture.state })
+            // The size the window leaves the screen, in place of the test window's.
+            view.width = data.size.width
+            view.height = data.size.height
+            if (data.scanned)
+                finishScan({ fixture: fixture, state: fixture.state })
+            const hero = child(view, data.hero)
+            const card = child(view, "heroContent").parent
+            waitForRendering(view)
+            for (const name of data.buttons) {
+                const button = child(hero, name)
+                verify(WindowLayout.horizontallyInside(button, card), name + " inside the card")
+                verify(WindowLayout.horizontallyInside(button, view), name + " inside the window")
             }
         }
 

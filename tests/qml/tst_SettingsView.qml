@@ -152,6 +152,36 @@ Item {
             verify(child("noExclusions").visible)
         }
 
+        // "Add Folder Exclusion…": the chooser's message is whole, hidden folders are listed, and
+        // a folder reached by typing its path (Ctrl+L, Return) is the one "Exclude Folder" takes.
+        function test_the_folder_chooser_takes_a_typed_folder() {
+            const typed = fixture.makeHomeFolder(".var/app/org.example.Pine")
+            showTab(2)
+            click("addExclusionButton")
+            const sheet = child("exclusionChooser")
+            tryVerify(() => sheet.opened)
+            const message = findChild(sheet, "chooserMessage")
+            compare(message.text, "Choose a folder to exclude from Tallowbracken's disk analysis and cleaning operations.")
+            verify(!message.truncated)
+            verify(SheetLayout.liesInside(message, sheet.contentItem), "the message stands inside the sheet")
+            verify(sheet.chooser.subfolders.indexOf(".var") >= 0, "hidden folders are listed")
+
+            keyClick(Qt.Key_L, Qt.ControlModifier)
+            const field = findChild(sheet, "chooserPath")
+            tryVerify(() => field.activeFocus)
+            field.text = "~/.var/app/org.example.Pine"
+            keyClick(Qt.Key_Return)
+            compare(sheet.chooser.folder, typed)
+            compare(findChild(sheet, "chooserChoice").text, typed, "the sheet names the folder it will take")
+            const accept = findChild(sheet, "chooserAccept")
+            compare(accept.text, "Exclude Folder")
+            verify(accept.enabled, "the typed folder can be chosen as it is")
+            mouseClick(accept)
+            compare(view.settings.customExclusions, [typed])
+            tryVerify(() => !sheet.visible)
+            click("removeExclusion0")
+        }
+
         function test_an_unreadable_list_is_kept_as_a_backup() {
             fixture.setPreference("customExclusionsJSON", "[\"/a\", broken")
             view.refresh()

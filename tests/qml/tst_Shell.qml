@@ -237,6 +237,37 @@ Item {
             tryCompare(findMenu("helpMenu"), "visible", false)
         }
 
+        // A sheet belongs to the window's content: Ctrl+Q and the menu bar's Quit still end the
+        // program while one is up.
+        function test_quitting_works_while_a_sheet_is_up_data() {
+            return [
+                { tag: "onboarding", raise: (state) => { state.permissions.isShowingOnboarding = true } },
+                { tag: "full disk access helper", raise: (state) => { state.permissions.showFDAPrompt = true } },
+            ]
+        }
+
+        function test_quitting_works_while_a_sheet_is_up(data) {
+            let quits = 0
+            root.window.quitApplication = function() { quits += 1 }
+            data.raise(App.state)
+            tryVerify(() => ShortcutDispatcher.paused, 2000, "the sheet is up")
+
+            keyClick(Qt.Key_Q, Qt.ControlModifier)
+            compare(quits, 1, "Ctrl+Q")
+
+            const bar = root.window.menuBar
+            const title = bar.itemAt(0)
+            const menu = bar.menuAt(0)
+            compare(menu.objectName, "applicationMenu")
+            mouseClick(title)
+            tryCompare(menu, "opened", true)
+            const quitItem = findMenuItem("applicationMenu", "quitItem")
+            tryVerify(() => quitItem.width > 0)
+            mouseClick(quitItem)
+            compare(quits, 2, "the menu's Quit")
+            tryCompare(menu, "visible", false)
+        }
+
         function test_one_click_opens_a_menu_that_was_closed_under_the_pointer() {
             // A bar of its own in the test's window, where the pointer events are delivered.
             const bar = createTemporaryObject(menuBarComponent, root)

@@ -1,10 +1,12 @@
 import QtQuick
 import QtTest
+import QtQuick.Controls.Basic
 import Tallowbracken
 import Tallowbracken.ViewModels
 import Tallowbracken.Fixtures
 import "listRows.js" as ListRows
 import "drawnPixels.js" as DrawnPixels
+import "windowLayout.js" as WindowLayout
 
 // The Smart Clean screen on fixture engines: Return as each screen's default button, the
 // clean button's disabled state, the sections' checkboxes and chevrons, the rows of a long
@@ -22,6 +24,10 @@ Item {
         Component {
             id: fixtureComponent
             SmartCleanFixture {}
+        }
+        Component {
+            id: shellComponent
+            ShellStateFixture {}
         }
         Component {
             id: viewComponent
@@ -55,6 +61,37 @@ Item {
             const found = findChild(parent, name)
             verify(found, name)
             return found
+        }
+
+        // In the smallest windows, with the estimate of a full scan shown (the tallest the ready
+        // page gets), "Analyze Safe Space" is in sight, or a shown scroll bar leads to it.
+        function test_the_analyze_button_is_in_sight_or_reachable_data() {
+            return WindowLayout.smallWindows()
+        }
+
+        function test_the_analyze_button_is_in_sight_or_reachable(data) {
+            const shell = createTemporaryObject(shellComponent, testCase)
+            const fixture = createTemporaryObject(fixtureComponent, testCase)
+            const view = createTemporaryObject(viewComponent, root, { appState: shell.state })
+            // The size the window leaves the screen, in place of the test window's.
+            view.width = data.width
+            view.height = data.height
+            fixture.attach(view.viewModel, SmartCleanFixture.Sample, SmartCleanFixture.None)
+            // A full scan that ends while the ready page shows leaves it there, with the estimate.
+            shell.state.startScan()
+            tryVerify(() => shell.state.hasCompletedInitialScan, 10000)
+            shell.state.updateCategoryBytes(Destination.Caches, Number(1288490189))
+            compare(view.viewModel.flowState, SmartCleanViewModel.Ready)
+            tryVerify(() => child(view, "smartCleanEstimate").visible)
+            const scroller = child(view, "smartCleanReadyScroll")
+            const button = child(view, "smartCleanAnalyze")
+            waitForRendering(view)
+            if (WindowLayout.inSight(button, scroller))
+                return
+            const bar = child(view, "smartCleanReadyScrollBar")
+            verify(bar.visible && bar.policy === ScrollBar.AlwaysOn, "a scroll bar says the page goes on")
+            scroller.contentY = scroller.contentHeight - scroller.height
+            verify(WindowLayout.inSight(button, scroller), "scrolled to the end, the button is in sight")
         }
 
         function test_return_on_the_ready_screen_starts_the_analysis() {

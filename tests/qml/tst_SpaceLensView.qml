@@ -4,6 +4,7 @@ import Tallowbracken
 import Tallowbracken.ViewModels
 import Tallowbracken.Fixtures
 import "listRows.js" as ListRows
+import "windowLayout.js" as WindowLayout
 
 // The Disk Explorer screen with fixture trees: what the content area shows while scanning and
 // after, the trip from the collector bar through the confirmation to the banner, and the
@@ -141,6 +142,65 @@ Item {
             mouseClick(back)
             compare(view.viewModel.pathLength, 1)
             compare(view.viewModel.currentNode.name, "home")
+        }
+
+        // However deep the user goes, the trail shows the root and the folder on show, in sight;
+        // the middle gives way to "…" only where the crumbs do not fit.
+        function test_the_trail_keeps_the_root_and_the_folder_on_show_data() {
+            const rows = []
+            for (const size of WindowLayout.smallWindows()) {
+                rows.push({ tag: "two levels " + size.tag, size: size, depth: 2, shortened: false })
+                rows.push({ tag: "eight levels " + size.tag, size: size, depth: 8, shortened: true })
+            }
+            return rows
+        }
+
+        function test_the_trail_keeps_the_root_and_the_folder_on_show(data) {
+            const names = ["home", "Projects", "client-archive-2019", "photography-portfolio", "wedding-sessions",
+                           "raw-exports-before-retouching", "selected-for-the-album", "final-prints-September"]
+            let description = { name: names[data.depth - 1], size: 10, folder: true }
+            for (let level = data.depth - 2; level >= 0; --level)
+                description = { name: names[level], size: 10, children: [description] }
+            const fixture = createTemporaryObject(fixtureComponent, testCase)
+            const view = createTemporaryObject(viewComponent, root)
+            // The size the window leaves the screen, in place of the test window's.
+            view.width = data.size.width
+            view.height = data.size.height
+            fixture.useSampleLocations(view.viewModel)
+            fixture.answerScans(view.viewModel, fixture.tree(description), 0, 0)
+            view.viewModel.scanLocation()
+            tryCompare(view.viewModel, "hasTree", true)
+            for (let level = 1; level < data.depth; ++level)
+                view.viewModel.drillDown(fixture.find(view.viewModel.currentNode, names[level]))
+            compare(view.viewModel.pathLength, data.depth)
+
+            const trail = child(view, "spaceLensCrumbs")
+            waitForItemPolished(trail.parent)
+            waitForRendering(view)
+            const shownNames = []
+            for (const crumb of findAll(trail, "spaceLensCrumbName")) {
+                if (crumb.visible) {
+                    shownNames.push(crumb.text)
+                    verify(WindowLayout.inSight(crumb, trail), crumb.text + " in sight")
+                }
+            }
+            compare(shownNames[0], "home")
+            compare(shownNames[shownNames.length - 1], names[data.depth - 1])
+            compare(child(trail, "spaceLensHiddenCrumbs").visible, data.shortened)
+            compare(shownNames.length < data.depth, data.shortened)
+            verify(WindowLayout.horizontallyInside(trail, view))
+        }
+
+        // Every item under `parent` with this object name, in tree order.
+        function findAll(parent, name) {
+            let found = []
+            const children = parent.children || []
+            for (let i = 0; i < children.length; ++i) {
+                if (children[i].objectName === name)
+                    found.push(children[i])
+                found = found.concat(findAll(children[i], name))
+            }
+            return found
         }
 
         function test_rows_show_their_nodes_after_filtering_and_moving_data() {

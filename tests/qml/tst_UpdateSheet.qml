@@ -82,6 +82,14 @@ Item {
             compare(box.height, 138)
             verify(box.contentHeight > box.height)
             verify(child("releaseNotesText").text.indexOf("**Line 0**") >= 0, "markup shows as typed")
+
+            // The sheet is built once and kept: a later presentation still starts at the top.
+            box.contentY = box.contentHeight - box.height
+            checker.showUpdateSheet = false
+            tryVerify(() => !sheet.visible)
+            checker.showUpdateSheet = true
+            tryVerify(() => sheet.opened)
+            compare(box.contentY, 0)
         }
 
         function test_buttons_and_keys_data() {

@@ -1,4 +1,5 @@
 #include "viewmodels/shell/SettingsViewModel.h"
+#include "viewmodels/shell/FolderChooserModel.h"
 
 #include "core/services/ExclusionManager.h"
 #include "core/services/Preferences.h"
@@ -175,3 +176,63 @@ TEST_F(SettingsViewModelTest, AnUnreadableListIsKeptBeforeTheFirstWrite)
 }
 
 } // namespace
+
+// The exclusion list's folder chooser: what a typed path names, and which folder choosing takes.
+TEST(FolderChooserModel, ResolvesTypedPathsAgainstTheHomeAndTheFolderOnShow)
+{
+    const struct {
+        const char *typed;
+        const char *resolved;
+    } cases[] = {
+        {"", ""},
+        {"   ", ""},
+        {"~", "/home/ada"},
+        {"~/", "/home/ada"},
+        {"~/.local/share/", "/home/ada/.local/share"},
+        {"/srv//data/", "/srv/data"},
+        {" /srv/data ", "/srv/data"},
+        {".config", "/home/ada/work/.config"},
+        {"../notes", "/home/ada/notes"},
+        {"~ada", "/home/ada/work/~ada"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FolderChooserModel::resolve(QString::fromUtf8(c.typed), QStringLiteral("/home/ada/work"),
+                                              QStringLiteral("/home/ada")),
+                  QString::fromUtf8(c.resolved))
+            << c.typed;
+}
+
+TEST_F(SettingsViewModelTest, TheChooserListsHiddenFoldersAndTakesATypedFolderAsItIs)
+{
+    home.makeDir(QStringLiteral(".var/app/org.example.Pine/cache"));
+    home.makeDir(QStringLiteral("Documents"));
+    home.writeFile(QStringLiteral("notes.txt"));
+    FolderChooserModel chooser;
+    EXPECT_EQ(chooser.folder(), home.path());
+    // The temporary home also holds .config and .local; names sort as people read them.
+    EXPECT_EQ(chooser.subfolders(), (QStringList{QStringLiteral(".config"), QStringLiteral(".local"),
+                                                 QStringLiteral(".var"), QStringLiteral("Documents")}));
+    EXPECT_EQ(chooser.chosenFolder(), home.path()) << "with no row picked, the folder on show";
+
+    chooser.setPicked(chooser.childPath(QStringLiteral("Documents")));
+    EXPECT_EQ(chooser.chosenFolder(), home.filePath(QStringLiteral("Documents")));
+
+    // Typing a path opens it, drops the pick, and makes that folder the choice (and says so).
+    QSignalSpy choice(&chooser, &FolderChooserModel::choiceChanged);
+    EXPECT_TRUE(chooser.openTyped(QStringLiteral("~/.var/app/org.example.Pine")));
+    EXPECT_EQ(choice.count(), 1);
+    EXPECT_EQ(chooser.chosenFolder(), home.filePath(QStringLiteral(".var/app/org.example.Pine")));
+    EXPECT_TRUE(chooser.canChoose());
+    EXPECT_EQ(chooser.subfolders(), QStringList{QStringLiteral("cache")});
+
+    // What is not a folder changes nothing.
+    for (const QString &typed : {QStringLiteral("~/notes.txt"), QStringLiteral("~/missing"), QString()})
+        EXPECT_FALSE(chooser.openTyped(typed)) << typed.toStdString();
+    EXPECT_EQ(chooser.folder(), home.filePath(QStringLiteral(".var/app/org.example.Pine")));
+
+    choice.clear();
+    chooser.goUp();
+    EXPECT_EQ(choice.count(), 1) << "another folder on show, with no pick, is another choice";
+    chooser.goUp();
+    EXPECT_EQ(chooser.folder(), home.filePath(QStringLiteral(".var")));
+}

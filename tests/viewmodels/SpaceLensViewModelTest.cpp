@@ -3,6 +3,7 @@
 #include "core/platform/FreedesktopTrash.h"
 #include "viewmodels/spacelens/SpaceLensCollector.h"
 #include "viewmodels/spacelens/SpaceLensLocations.h"
+#include "viewmodels/spacelens/SpaceLensPresentation.h"
 #include "viewmodels/spacelens/SpaceLensSkeletonRings.h"
 #include "viewmodels/spacelens/SpaceLensViewModel.h"
 #include "tests/core/QtPrinters.h"
@@ -785,3 +786,41 @@ TEST(SpaceLensSkeletonRings, SegmentsAreInsetFromTheirSpansAndLeaveTheGapLeftOfT
     EXPECT_DOUBLE_EQ(SpaceLensSkeletonRings::opacity(true, 1), 0.14);
     EXPECT_DOUBLE_EQ(SpaceLensSkeletonRings::opacity(false, 1), 0.10);
 }
+
+// The header's breadcrumb trail: which crumbs stand in the width the header has, and how wide the
+// last of them may be. Crumbs of 50 points (the last of 60), separators of 10, a "…" of 20.
+struct CrumbCase {
+    const char *name;
+    QList<double> widths;
+    double available;
+    QList<int> shown;
+    double lastWidth;
+};
+
+class ShownCrumbs : public ::testing::TestWithParam<CrumbCase> {};
+
+TEST_P(ShownCrumbs, KeepTheRootAndTheFolderOnShowAndShortenTheMiddle)
+{
+    const CrumbCase &c = GetParam();
+    const QList<int> shown = SpaceLensPresentation::shownCrumbs(c.widths, c.available, 20, 10);
+    EXPECT_EQ(shown, c.shown) << c.name;
+    EXPECT_DOUBLE_EQ(SpaceLensPresentation::lastCrumbWidth(c.widths, shown, c.available, 20, 10), c.lastWidth) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SpaceLensPresentation, ShownCrumbs,
+    ::testing::Values(
+        CrumbCase{"no trail", {}, 100, {}, 0},
+        CrumbCase{"the root alone", {60}, 100, {0}, 60},
+        CrumbCase{"the root alone, wider than the room, is shortened", {300}, 100, {0}, 100},
+        CrumbCase{"two crumbs have no middle to hide: the last is shortened", {50, 60}, 100, {0, 1}, 40},
+        CrumbCase{"five crumbs that fit exactly", {50, 50, 50, 50, 60}, 300, {0, 1, 2, 3, 4}, 60},
+        // Six crumbs need 360; the root, "…" and the last four need 330.
+        CrumbCase{"six crumbs a point too wide", {50, 50, 50, 50, 50, 60}, 359, {0, -1, 2, 3, 4, 5}, 60},
+        CrumbCase{"six crumbs in 300 points", {50, 50, 50, 50, 50, 60}, 300, {0, -1, 3, 4, 5}, 60},
+        CrumbCase{"room for the root, the gap and the last only", {50, 50, 50, 50, 50, 60}, 150, {0, -1, 5}, 60},
+        CrumbCase{"less room than that shortens the last", {50, 50, 50, 50, 50, 60}, 130, {0, -1, 5}, 40},
+        CrumbCase{"no room at all", {50, 50, 50, 50, 50, 60}, 40, {0, -1, 5}, 0},
+        CrumbCase{"a wide crumb in the middle goes first", {50, 50, 400, 50, 60}, 300, {0, -1, 3, 4}, 60},
+        // The crumb after the root is always behind the "…": showing all but it would hide nothing.
+        CrumbCase{"three crumbs", {50, 200, 60}, 200, {0, -1, 2}, 60}));

@@ -27,9 +27,7 @@ Popup {
     width: 460
     padding: 28
 
-    T.Overlay.modal: Rectangle {
-        color: Theme.modalDim
-    }
+    T.Overlay.modal: SheetDimmer {}
 
     background: Item {
         Rectangle {

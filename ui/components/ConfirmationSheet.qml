@@ -49,9 +49,7 @@ Popup {
     width: 400
     padding: 32
 
-    T.Overlay.modal: Rectangle {
-        color: Theme.modalDim
-    }
+    T.Overlay.modal: SheetDimmer {}
 
     enter: Transition {
         ParallelAnimation {

@@ -3,9 +3,12 @@ import QtQuick.Layouts
 import Tallowbracken
 
 // The bar across the top of a destination: its symbol and title on the left and the screen's
-// own controls (search, sort, rescan) on the right, given as children.
+// own controls (search, sort, rescan) on the right, given as children. Where the window is too
+// narrow for both on one line, even with the subtitle shortened, the controls take a second
+// line of their own: no control and no search prompt is ever cut.
 Item {
     id: bar
+    objectName: "screenToolbar"
 
     property string title
     property string subtitle
@@ -13,7 +16,25 @@ Item {
     property color tint: Theme.accent
     default property alias trailing: trailingRow.data
 
-    implicitHeight: 56
+    readonly property real leftMargin: 24
+    readonly property real rightMargin: 16
+    // The least the controls need on the title's line: their widths, a field at its minimum.
+    readonly property real controlsMinimumWidth: {
+        let total = 0
+        let shown = 0
+        for (let i = 0; i < trailingRow.children.length; ++i) {
+            const control = trailingRow.children[i]
+            if (!control.visible || control === trailingSpacer)
+                continue
+            total += control.Layout.fillWidth ? control.Layout.minimumWidth : control.implicitWidth
+            shown += 1
+        }
+        return total + Math.max(0, shown - 1) * trailingRow.spacing
+    }
+    readonly property bool twoLines: width < leftMargin + badge.implicitWidth + titleRow.spacing + titleText.implicitWidth
+                                             + grid.columnSpacing + 12 + controlsMinimumWidth + rightMargin
+
+    implicitHeight: twoLines ? grid.implicitHeight + 20 : 56
 
     Rectangle {
         anchors.fill: parent
@@ -26,49 +47,70 @@ Item {
         color: Theme.separator
     }
 
-    RowLayout {
+    GridLayout {
+        id: grid
         anchors.fill: parent
-        anchors.leftMargin: 24
-        anchors.rightMargin: 16
-        spacing: 12
+        anchors.leftMargin: bar.leftMargin
+        anchors.rightMargin: bar.rightMargin
+        anchors.topMargin: bar.twoLines ? 10 : 0
+        anchors.bottomMargin: bar.twoLines ? 10 : 0
+        columns: bar.twoLines ? 1 : 2
+        columnSpacing: 12
+        rowSpacing: 8
 
-        Rectangle {
-            implicitWidth: 30
-            implicitHeight: 30
-            radius: 8
-            color: Theme.alpha(bar.tint, 0.14)
-            border.width: 0.5
-            border.color: Theme.alpha(bar.tint, 0.3)
-            SymbolImage {
-                anchors.centerIn: parent
-                name: bar.symbol
-                size: 15
-                color: bar.tint
+        RowLayout {
+            id: titleRow
+            Layout.fillWidth: true
+            Layout.maximumWidth: bar.twoLines ? Number.POSITIVE_INFINITY : implicitWidth
+            spacing: 12
+
+            Rectangle {
+                id: badge
+                implicitWidth: 30
+                implicitHeight: 30
+                radius: 8
+                color: Theme.alpha(bar.tint, 0.14)
+                border.width: 0.5
+                border.color: Theme.alpha(bar.tint, 0.3)
+                SymbolImage {
+                    anchors.centerIn: parent
+                    name: bar.symbol
+                    size: 15
+                    color: bar.tint
+                }
             }
-        }
-        ColumnLayout {
-            spacing: 0
-            DesignText {
-                objectName: "toolbarTitle"
-                text: bar.title
-                font.pixelSize: Typography.title3
-                font.weight: Font.Bold
-            }
-            DesignText {
-                visible: bar.subtitle !== ""
-                text: bar.subtitle
-                font.pixelSize: Typography.caption
-                color: Theme.secondary
+            // On a narrow line the subtitle gives way (elided) before the controls do.
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.minimumWidth: titleText.implicitWidth
+                spacing: 0
+                DesignText {
+                    id: titleText
+                    objectName: "toolbarTitle"
+                    text: bar.title
+                    font.pixelSize: Typography.title3
+                    font.weight: Font.Bold
+                }
+                DesignText {
+                    objectName: "toolbarSubtitle"
+                    Layout.fillWidth: true
+                    visible: bar.subtitle !== ""
+                    text: bar.subtitle
+                    font.pixelSize: Typography.caption
+                    color: Theme.secondary
+                    elide: Text.ElideRight
+                }
             }
         }
         // The controls keep to the right; a control that fills (a search field) gives way first
         // when the window is narrow.
         RowLayout {
             id: trailingRow
+            objectName: "toolbarControls"
             Layout.fillWidth: true
-            Layout.leftMargin: 12
+            Layout.leftMargin: bar.twoLines ? 0 : 12
             spacing: 8
-            Item { Layout.fillWidth: true }
+            Item { id: trailingSpacer; Layout.fillWidth: true }
         }
     }
 }

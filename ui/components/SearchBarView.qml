@@ -12,8 +12,8 @@ Item {
     property string placeholder
     readonly property bool isFocused: field.activeFocus
     readonly property alias field: field
-    // The width that shows the whole prompt; owners give the field at least this where there
-    // is room, and narrower windows elide the prompt.
+    // The width that shows the whole prompt: a toolbar's field (ToolbarSearchField) is never
+    // narrower; elsewhere the prompt elides where the owner gives less.
     readonly property real promptWidth: Math.ceil(row.anchors.leftMargin + glass.width + row.spacing + prompt.implicitWidth
                                                   + row.anchors.rightMargin)
 

@@ -29,66 +29,86 @@ Item {
 
     signal activated()
 
+    // Where the window is too narrow for the summary and the buttons on one line, the buttons
+    // take a line of their own under it: no button is ever cut.
+    readonly property bool twoLines: width < row.anchors.leftMargin + summaryRow.implicitWidth + row.columnSpacing
+                                             + actions.implicitWidth + row.anchors.rightMargin
+
     implicitHeight: row.implicitHeight + 24
 
     LiquidGlassShelfModifier {
         anchors.fill: parent
     }
 
-    RowLayout {
+    GridLayout {
         id: row
         anchors.fill: parent
         anchors.leftMargin: 24
         anchors.rightMargin: 24
         anchors.topMargin: 12
         anchors.bottomMargin: 12
-        spacing: 8
+        columns: bar.twoLines ? 1 : 2
+        columnSpacing: 8
+        rowSpacing: 8
 
-        SymbolImage {
-            objectName: "selectionSymbol"
-            visible: bar.summarySymbol !== ""
-            name: bar.summarySymbol
-            size: Typography.caption
-            color: bar.selectedBytes < 1 ? Theme.secondary : Theme.accent
-        }
-        ColumnLayout {
-            spacing: 1
-            DesignText {
-                objectName: "selectionCount"
-                text: bar.summary !== "" ? bar.summary : "Selected: " + bar.selectedCount + " " + bar.countNoun
-                font.pixelSize: Typography.callout
-                font.weight: Font.Medium
-                color: bar.summary !== "" ? bar.summaryColor : Theme.primary
-            }
-            DesignText {
-                objectName: "selectionBytes"
-                visible: bar.summary === ""
-                text: ViewMath.formatBytes(bar.selectedBytes)
-                font.pixelSize: Typography.caption
-                font.weight: Font.Bold
+        RowLayout {
+            id: summaryRow
+            Layout.fillWidth: true
+            spacing: 8
+
+            SymbolImage {
+                objectName: "selectionSymbol"
+                visible: bar.summarySymbol !== ""
+                name: bar.summarySymbol
+                size: Typography.caption
                 color: bar.selectedBytes < 1 ? Theme.secondary : Theme.accent
             }
+            ColumnLayout {
+                spacing: 1
+                DesignText {
+                    objectName: "selectionCount"
+                    text: bar.summary !== "" ? bar.summary : "Selected: " + bar.selectedCount + " " + bar.countNoun
+                    font.pixelSize: Typography.callout
+                    font.weight: Font.Medium
+                    color: bar.summary !== "" ? bar.summaryColor : Theme.primary
+                }
+                DesignText {
+                    objectName: "selectionBytes"
+                    visible: bar.summary === ""
+                    text: ViewMath.formatBytes(bar.selectedBytes)
+                    font.pixelSize: Typography.caption
+                    font.weight: Font.Bold
+                    color: bar.selectedBytes < 1 ? Theme.secondary : Theme.accent
+                }
+            }
+            Item { Layout.fillWidth: true }
         }
-        Item { Layout.fillWidth: true }
         RowLayout {
-            id: leadingRow
-            visible: children.length > 0
+            id: actions
+            objectName: "selectionActions"
+            Layout.alignment: Qt.AlignRight
             spacing: 8
-        }
-        BusyButton {
-            objectName: "selectionAction"
-            tint: bar.tint
-            enabled: bar.actionEnabled
-            busy: bar.busy
-            busyText: bar.busyText
-            title: bar.actionTitle
-            titleSymbol: bar.actionSymbol
-            onClicked: bar.activated()
-        }
-        RowLayout {
-            id: trailingRow
-            visible: children.length > 0
-            spacing: 8
+
+            RowLayout {
+                id: leadingRow
+                visible: children.length > 0
+                spacing: 8
+            }
+            BusyButton {
+                objectName: "selectionAction"
+                tint: bar.tint
+                enabled: bar.actionEnabled
+                busy: bar.busy
+                busyText: bar.busyText
+                title: bar.actionTitle
+                titleSymbol: bar.actionSymbol
+                onClicked: bar.activated()
+            }
+            RowLayout {
+                id: trailingRow
+                visible: children.length > 0
+                spacing: 8
+            }
         }
     }
 }

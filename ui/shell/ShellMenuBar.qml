@@ -72,7 +72,7 @@ MenuBar {
         MenuSeparator {}
         DesignMenuItem { text: "Settings…"; shortcutText: "Ctrl+,"; onTriggered: bar.commands.openSettings() }
         MenuSeparator {}
-        DesignMenuItem { text: "Quit Tallowbracken"; shortcutText: "Ctrl+Q"; onTriggered: bar.commands.quit() }
+        DesignMenuItem { objectName: "quitItem"; text: "Quit Tallowbracken"; shortcutText: "Ctrl+Q"; onTriggered: bar.commands.quit() }
     }
     DesignMenu {
         width: 280

@@ -26,7 +26,7 @@ Popup {
     width: sheetWidth
     padding: 28
 
-    T.Overlay.modal: Rectangle { color: Theme.modalDim }
+    T.Overlay.modal: SheetDimmer {}
 
     enter: Transition {
         ParallelAnimation {

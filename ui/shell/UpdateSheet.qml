@@ -24,6 +24,8 @@ ShellSheet {
     visible: checker ? checker.showUpdateSheet && checker.hasAvailableUpdate : false
     onDismissed: dismiss()
     onReturnPressed: download()
+    // The sheet is kept once built: each presentation starts at the top of the notes.
+    onAboutToShow: notes.contentY = 0
 
     function dismiss() {
         if (checker)

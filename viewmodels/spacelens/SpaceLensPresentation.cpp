@@ -2,6 +2,8 @@
 
 #include "core/services/ByteFormatter.h"
 
+#include <algorithm>
+
 namespace SpaceLensPresentation {
 
 double share(qint64 size, qint64 folderSize)
@@ -37,6 +39,49 @@ CentreLabel centreLabel(const SpaceLensNode &folder, const SpaceLensNode *focus)
     if (focus->isDirectory)
         label.countText = itemCountText(focus->children.size());
     return label;
+}
+
+QList<int> shownCrumbs(const QList<double> &widths, double available, double ellipsisWidth, double gap)
+{
+    const qsizetype count = widths.size();
+    QList<int> shown;
+    double total = 0;
+    for (qsizetype i = 0; i < count; ++i)
+        total += widths[i] + (i > 0 ? gap : 0);
+    // Hiding one crumb behind "…" gains nothing, and a trail of two has no middle.
+    if (total <= available || count <= 2) {
+        for (qsizetype i = 0; i < count; ++i)
+            shown.append(int(i));
+        return shown;
+    }
+    // The root, the "…" and the folder on show stand in any case; the crumbs before the last
+    // join them from the end while they fit.
+    double used = widths.first() + ellipsisWidth + gap + widths.last() + gap;
+    qsizetype firstKept = count - 1;
+    while (firstKept - 1 > 1 && used + widths[firstKept - 1] + gap <= available) {
+        --firstKept;
+        used += widths[firstKept] + gap;
+    }
+    shown.append(0);
+    shown.append(kHiddenCrumbs);
+    for (qsizetype i = firstKept; i < count; ++i)
+        shown.append(int(i));
+    return shown;
+}
+
+double lastCrumbWidth(const QList<double> &widths, const QList<int> &shown, double available, double ellipsisWidth,
+                      double gap)
+{
+    if (widths.isEmpty() || shown.isEmpty())
+        return 0;
+    double others = 0;
+    for (qsizetype i = 0; i + 1 < shown.size(); ++i) {
+        const int position = shown[i];
+        others += position == kHiddenCrumbs ? ellipsisWidth + gap : widths[position] + (position > 0 ? gap : 0);
+    }
+    if (shown.size() > 1)
+        others += gap;
+    return std::clamp(available - others, 0.0, widths.last());
 }
 
 } // namespace SpaceLensPresentation

@@ -2,6 +2,7 @@
 
 #include "core/models/SpaceLensNode.h"
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -33,5 +34,21 @@ struct CentreLabel {
 };
 
 CentreLabel centreLabel(const SpaceLensNode &folder, const SpaceLensNode *focus);
+
+// Stands in the list `shownCrumbs` returns for the hidden middle of the trail ("…").
+inline constexpr int kHiddenCrumbs = -1;
+
+// Which crumbs of the breadcrumb trail show in `available` points, in trail order: every crumb
+// while they all fit; otherwise the first (the root) and the last (the folder on show) always,
+// with as many of the crumbs just before the last as fit, and one kHiddenCrumbs between the
+// first and those. `widths` are the crumbs' own widths; every crumb after the first, and the
+// "…" (`ellipsisWidth`), also take `gap` (the separator before it).
+QList<int> shownCrumbs(const QList<double> &widths, double available, double ellipsisWidth, double gap);
+
+// The width the last crumb may take beside the others of `shown` (as shownCrumbs gives them) in
+// `available` points: its own width, or less where even the shortest trail is too wide (its name
+// is then shortened), never below 0.
+double lastCrumbWidth(const QList<double> &widths, const QList<int> &shown, double available, double ellipsisWidth,
+                      double gap);
 
 } // namespace SpaceLensPresentation

@@ -4,6 +4,7 @@
 #include "core/platform/Paths.h"
 #include "core/platform/FileNames.h"
 #include "core/services/ByteFormatter.h"
+#include "viewmodels/spacelens/SpaceLensPresentation.h"
 
 #include <QThreadPool>
 #include <QUrl>
@@ -135,6 +136,42 @@ QVariantList SpaceLensViewModel::breadcrumbs() const
     for (const SpaceLensNode &node : m_path)
         crumbs.append(QVariantMap{{QStringLiteral("name"), node.name}, {QStringLiteral("isDirectory"), node.isDirectory}});
     return crumbs;
+}
+
+namespace {
+
+QList<double> crumbWidths(const QVariantList &widths)
+{
+    QList<double> measured;
+    measured.reserve(widths.size());
+    for (const QVariant &width : widths)
+        measured.append(width.toDouble());
+    return measured;
+}
+
+} // namespace
+
+QVariantList SpaceLensViewModel::shownCrumbs(const QVariantList &widths, double available, double ellipsisWidth,
+                                            double gap) const
+{
+    QVariantList shown;
+    for (int position : SpaceLensPresentation::shownCrumbs(crumbWidths(widths), available, ellipsisWidth, gap))
+        shown.append(position);
+    return shown;
+}
+
+double SpaceLensViewModel::lastCrumbWidth(const QVariantList &widths, const QVariantList &shown, double available,
+                                          double ellipsisWidth, double gap) const
+{
+    const QList<double> measured = crumbWidths(widths);
+    QList<int> positions;
+    for (const QVariant &position : shown) {
+        const int at = position.toInt();
+        if (at < -1 || at >= measured.size())
+            return 0;
+        positions.append(at);
+    }
+    return SpaceLensPresentation::lastCrumbWidth(measured, positions, available, ellipsisWidth, gap);
 }
 
 QString SpaceLensViewModel::parentName() const

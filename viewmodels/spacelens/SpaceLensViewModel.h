@@ -158,6 +158,13 @@ public:
     Q_INVOKABLE void navigateUp();
     // Out of range changes nothing.
     Q_INVOKABLE void navigateToPathIndex(int index);
+    // The positions of the crumbs the header shows in `available` points (-1 for "…"), from the
+    // widths the view measured: see SpaceLensPresentation::shownCrumbs.
+    Q_INVOKABLE QVariantList shownCrumbs(const QVariantList &widths, double available, double ellipsisWidth,
+                                         double gap) const;
+    // The width the last of them may take: see SpaceLensPresentation::lastCrumbWidth.
+    Q_INVOKABLE double lastCrumbWidth(const QVariantList &widths, const QVariantList &shown, double available,
+                                      double ellipsisWidth, double gap) const;
 
     void toggleInCollector(const SpaceLensNode &node);
     Q_INVOKABLE void toggleInCollector(const QVariant &node);

@@ -1,4 +1,6 @@
 // shot-size: 1100 980
+// shot-size: 900 600
+// shot-size: 1000 650
 import QtQuick
 import Tallowbracken.Fixtures
 

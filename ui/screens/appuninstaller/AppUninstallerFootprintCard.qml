@@ -114,8 +114,11 @@ Item {
         }
 
         RowLayout {
+            objectName: "hintLine"
             Layout.fillWidth: true
-            implicitHeight: 18
+            // One height whether it shows the hint or a hovered segment's figures: the card
+            // keeps its height under the pointer.
+            Layout.preferredHeight: 18
             spacing: 8
 
             Row {

@@ -79,13 +79,9 @@ ScreenFrame {
     symbol: "app.badge.checkmark"
     tint: Theme.categoryTint(Destination.AppUninstaller)
     toolbarItems: [
-        SearchBarView {
+        ToolbarSearchField {
             id: search
             objectName: "appUninstallerSearch"
-            Layout.fillWidth: true
-            Layout.minimumWidth: 140
-            Layout.maximumWidth: Math.max(290, search.promptWidth)
-            Layout.preferredWidth: Math.max(290, search.promptWidth)
             placeholder: "Search applications by name or bundle ID…"
             text: viewModel.searchText
             onTextChanged: viewModel.searchText = text

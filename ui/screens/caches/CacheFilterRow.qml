@@ -4,108 +4,96 @@ import Tallowbracken
 import Tallowbracken.ViewModels
 
 // Below the distribution card: the selection buttons and the safety chips.
-Flickable {
+ChipRow {
     id: strip
 
     required property CachesViewModel viewModel
 
-    implicitHeight: chips.implicitHeight + 4
-    contentWidth: chips.implicitWidth
-    contentHeight: height
-    flickableDirection: Flickable.HorizontalFlick
-    boundsBehavior: Flickable.StopAtBounds
-    clip: true
-    interactive: contentWidth > width
+    spacing: 12
 
     Row {
-        id: chips
-        y: 2
-        spacing: 12
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 8
 
-        Row {
+        AbstractButton {
+            id: selectSafe
+            objectName: "selectAllSafe"
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 8
-
-            AbstractButton {
-                id: selectSafe
-                objectName: "selectAllSafe"
-                anchors.verticalCenter: parent.verticalCenter
-                hoverEnabled: true
-                leftPadding: 10
-                rightPadding: 10
-                topPadding: 5
-                bottomPadding: 5
-                ToolTip.visible: hovered
-                ToolTip.delay: 600
-                ToolTip.text: "Selects all caches marked Safe for immediate removal"
-                onClicked: strip.viewModel.selectAllSafe()
-                contentItem: Row {
-                    spacing: 4
-                    SymbolImage {
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "checkmark.shield.fill"
-                        size: Typography.caption
-                        color: Theme.green
-                    }
-                    DesignText {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: "Select All Safe"
-                        font.pixelSize: Typography.caption
-                        font.weight: Font.Medium
-                        color: Theme.green
-                    }
+            hoverEnabled: true
+            leftPadding: 10
+            rightPadding: 10
+            topPadding: 5
+            bottomPadding: 5
+            ToolTip.visible: hovered
+            ToolTip.delay: 600
+            ToolTip.text: "Selects all caches marked Safe for immediate removal"
+            onClicked: strip.viewModel.selectAllSafe()
+            contentItem: Row {
+                spacing: 4
+                SymbolImage {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "checkmark.shield.fill"
+                    size: Typography.caption
+                    color: Theme.green
                 }
-                background: Rectangle {
-                    radius: height / 2
-                    color: Theme.alpha(Theme.green, selectSafe.down ? 0.25 : selectSafe.hovered ? 0.2 : 0.15)
-                    Behavior on color { ColorAnimation { duration: Motion.quick } }
+                DesignText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Select All Safe"
+                    font.pixelSize: Typography.caption
+                    font.weight: Font.Medium
+                    color: Theme.green
                 }
             }
-            ThemedButton {
-                objectName: "selectAllFiltered"
-                anchors.verticalCenter: parent.verticalCenter
-                controlSize: "small"
-                text: "Select All"
-                onClicked: strip.viewModel.selectAllFiltered()
-            }
-            ThemedButton {
-                objectName: "deselectAll"
-                anchors.verticalCenter: parent.verticalCenter
-                controlSize: "small"
-                text: "Deselect"
-                onClicked: strip.viewModel.deselectAll()
+            background: Rectangle {
+                radius: height / 2
+                color: Theme.alpha(Theme.green, selectSafe.down ? 0.25 : selectSafe.hovered ? 0.2 : 0.15)
+                Behavior on color { ColorAnimation { duration: Motion.quick } }
             }
         }
+        ThemedButton {
+            objectName: "selectAllFiltered"
+            anchors.verticalCenter: parent.verticalCenter
+            controlSize: "small"
+            text: "Select All"
+            onClicked: strip.viewModel.selectAllFiltered()
+        }
+        ThemedButton {
+            objectName: "deselectAll"
+            anchors.verticalCenter: parent.verticalCenter
+            controlSize: "small"
+            text: "Deselect"
+            onClicked: strip.viewModel.deselectAll()
+        }
+    }
 
-        Rectangle {
-            anchors.verticalCenter: parent.verticalCenter
-            width: 1
-            height: 18
-            color: Theme.separator
-        }
+    Rectangle {
+        anchors.verticalCenter: parent.verticalCenter
+        width: 1
+        height: 18
+        color: Theme.separator
+    }
 
-        FilterChipView {
-            objectName: "chipAllSafety"
-            anchors.verticalCenter: parent.verticalCenter
-            label: "All Safety"
-            isSelected: strip.viewModel.safetyFilter === CachesViewModel.AllLevels
-            onClicked: strip.viewModel.toggleSafetyFilter(CachesViewModel.AllLevels)
-        }
-        FilterChipView {
-            objectName: "chipSafeOnly"
-            anchors.verticalCenter: parent.verticalCenter
-            label: "Safe Only"
-            symbol: "checkmark.shield.fill"
-            isSelected: strip.viewModel.safetyFilter === CachesViewModel.Safe
-            onClicked: strip.viewModel.toggleSafetyFilter(CachesViewModel.Safe)
-        }
-        FilterChipView {
-            objectName: "chipReview"
-            anchors.verticalCenter: parent.verticalCenter
-            label: "Review"
-            symbol: "exclamationmark.triangle.fill"
-            isSelected: strip.viewModel.safetyFilter === CachesViewModel.Caution
-            onClicked: strip.viewModel.toggleSafetyFilter(CachesViewModel.Caution)
-        }
+    FilterChipView {
+        objectName: "chipAllSafety"
+        anchors.verticalCenter: parent.verticalCenter
+        label: "All Safety"
+        isSelected: strip.viewModel.safetyFilter === CachesViewModel.AllLevels
+        onClicked: strip.viewModel.toggleSafetyFilter(CachesViewModel.AllLevels)
+    }
+    FilterChipView {
+        objectName: "chipSafeOnly"
+        anchors.verticalCenter: parent.verticalCenter
+        label: "Safe Only"
+        symbol: "checkmark.shield.fill"
+        isSelected: strip.viewModel.safetyFilter === CachesViewModel.Safe
+        onClicked: strip.viewModel.toggleSafetyFilter(CachesViewModel.Safe)
+    }
+    FilterChipView {
+        objectName: "chipReview"
+        anchors.verticalCenter: parent.verticalCenter
+        label: "Review"
+        symbol: "exclamationmark.triangle.fill"
+        isSelected: strip.viewModel.safetyFilter === CachesViewModel.Caution
+        onClicked: strip.viewModel.toggleSafetyFilter(CachesViewModel.Caution)
     }
 }

@@ -65,13 +65,9 @@ ScreenFrame {
     symbol: "trash"
     tint: Theme.categoryTint(Destination.Caches)
     toolbarItems: [
-        SearchBarView {
+        ToolbarSearchField {
             id: search
             objectName: "cachesSearch"
-            Layout.fillWidth: true
-            Layout.minimumWidth: 140
-            Layout.maximumWidth: Math.max(290, search.promptWidth)
-            Layout.preferredWidth: Math.max(290, search.promptWidth)
             placeholder: "Search app caches, bundle IDs, paths…"
             text: viewModel.searchText
             onTextChanged: viewModel.searchText = text

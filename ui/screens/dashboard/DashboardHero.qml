@@ -59,21 +59,26 @@ Item {
             objectName: "readyHero"
             spacing: 24
             DashboardHeroIcon { tint: Theme.accent; symbol: "sparkles" }
+            // The text wraps in a narrow window, so that "Scan Now" stays inside the card.
             ColumnLayout {
+                Layout.fillWidth: true
                 spacing: 3
                 DesignText {
                     objectName: "heroTitle"
+                    Layout.fillWidth: true
                     text: "Ready to Inspect Your Computer"
                     font.pixelSize: Typography.headline
                     font.weight: Typography.headlineWeight
+                    wrapMode: Text.WordWrap
                 }
                 DesignText {
+                    Layout.fillWidth: true
                     text: "Scan to discover reclaimable caches, developer clutter, junk, and leftovers."
                     font.pixelSize: Typography.caption
                     color: Theme.secondary
+                    wrapMode: Text.WordWrap
                 }
             }
-            Item { Layout.fillWidth: true }
             ThemedButton {
                 objectName: "heroScanNow"
                 variant: "prominent"
@@ -95,16 +100,25 @@ Item {
             spacing: 24
             readonly property double lifetime: hero.presenter.lifetimeBytes
             DashboardHeroIcon { tint: Theme.accent; symbol: "sparkles" }
+            // The figures give way to the buttons in a narrow window: their lines wrap, so that
+            // "Smart Clean" stays inside the card.
             ColumnLayout {
+                objectName: "heroFigures"
+                Layout.fillWidth: true
+                Layout.minimumWidth: counter.implicitWidth
                 spacing: 4
-                RowLayout {
+                Flow {
+                    Layout.fillWidth: true
                     spacing: 8
                     DesignText {
+                        height: lifetimeBadge.visible ? Math.max(implicitHeight, lifetimeBadge.height) : implicitHeight
+                        verticalAlignment: Text.AlignVCenter
                         text: "Total Reclaimable Space"
                         font.pixelSize: Typography.subheadline
                         color: Theme.secondary
                     }
                     Rectangle {
+                        id: lifetimeBadge
                         objectName: "lifetimeBadge"
                         visible: results.lifetime >= 1
                         implicitWidth: badgeRow.implicitWidth + 12
@@ -133,17 +147,19 @@ Item {
                     }
                 }
                 RollingBytesCounter {
+                    id: counter
                     objectName: "heroCounter"
                     targetBytes: hero.presenter.totalReclaimableBytes
                     font: Qt.font({ pixelSize: 32, weight: Font.Bold })
                 }
                 DesignText {
+                    Layout.fillWidth: true
                     text: "Safe to clean without affecting running apps"
                     font.pixelSize: Typography.caption
                     color: Theme.secondary
+                    wrapMode: Text.WordWrap
                 }
             }
-            Item { Layout.fillWidth: true }
             RowLayout {
                 spacing: 12
                 ThemedButton {

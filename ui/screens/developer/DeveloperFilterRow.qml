@@ -5,97 +5,85 @@ import Tallowbracken
 import Tallowbracken.ViewModels
 
 // Below the distribution card and the warning: the selection presets and the age chips.
-Flickable {
+ChipRow {
     id: strip
 
     required property DeveloperViewModel viewModel
 
-    implicitHeight: chips.implicitHeight + 4
-    contentWidth: chips.implicitWidth
-    contentHeight: height
-    flickableDirection: Flickable.HorizontalFlick
-    boundsBehavior: Flickable.StopAtBounds
-    clip: true
-    interactive: contentWidth > width
+    spacing: 12
 
     Row {
-        id: chips
-        y: 2
-        spacing: 12
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 8
 
-        Row {
+        AbstractButton {
+            id: selectStale
+            objectName: "selectStale"
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 8
-
-            AbstractButton {
-                id: selectStale
-                objectName: "selectStale"
-                anchors.verticalCenter: parent.verticalCenter
-                hoverEnabled: true
-                leftPadding: 10
-                rightPadding: 10
-                topPadding: 5
-                bottomPadding: 5
-                ToolTip.visible: hovered
-                ToolTip.delay: 600
-                ToolTip.text: "Safely selects build caches older than 14 days and package manager caches while preserving active projects"
-                onClicked: strip.viewModel.autoSelectTargets()
-                contentItem: Row {
-                    spacing: 4
-                    SymbolImage {
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "sparkles"
-                        size: Typography.caption
-                        color: Theme.indigo
-                    }
-                    DesignText {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: "Select Stale (> 2w)"
-                        font.pixelSize: Typography.caption
-                        font.weight: Font.Medium
-                        color: Theme.indigo
-                    }
+            hoverEnabled: true
+            leftPadding: 10
+            rightPadding: 10
+            topPadding: 5
+            bottomPadding: 5
+            ToolTip.visible: hovered
+            ToolTip.delay: 600
+            ToolTip.text: "Safely selects build caches older than 14 days and package manager caches while preserving active projects"
+            onClicked: strip.viewModel.autoSelectTargets()
+            contentItem: Row {
+                spacing: 4
+                SymbolImage {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "sparkles"
+                    size: Typography.caption
+                    color: Theme.indigo
                 }
-                background: Rectangle {
-                    radius: height / 2
-                    color: Theme.alpha(Theme.indigo, selectStale.down ? 0.25 : selectStale.hovered ? 0.2 : 0.15)
-                    Behavior on color { ColorAnimation { duration: Motion.quick } }
+                DesignText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Select Stale (> 2w)"
+                    font.pixelSize: Typography.caption
+                    font.weight: Font.Medium
+                    color: Theme.indigo
                 }
             }
-            ThemedButton {
-                objectName: "selectAllFiltered"
-                anchors.verticalCenter: parent.verticalCenter
-                controlSize: "small"
-                text: "Select All"
-                onClicked: strip.viewModel.selectAllFiltered()
-            }
-            ThemedButton {
-                objectName: "deselectAll"
-                anchors.verticalCenter: parent.verticalCenter
-                controlSize: "small"
-                text: "Deselect"
-                onClicked: strip.viewModel.deselectAll()
+            background: Rectangle {
+                radius: height / 2
+                color: Theme.alpha(Theme.indigo, selectStale.down ? 0.25 : selectStale.hovered ? 0.2 : 0.15)
+                Behavior on color { ColorAnimation { duration: Motion.quick } }
             }
         }
-
-        Rectangle {
+        ThemedButton {
+            objectName: "selectAllFiltered"
             anchors.verticalCenter: parent.verticalCenter
-            width: 1
-            height: 18
-            color: Theme.separator
+            controlSize: "small"
+            text: "Select All"
+            onClicked: strip.viewModel.selectAllFiltered()
         }
+        ThemedButton {
+            objectName: "deselectAll"
+            anchors.verticalCenter: parent.verticalCenter
+            controlSize: "small"
+            text: "Deselect"
+            onClicked: strip.viewModel.deselectAll()
+        }
+    }
 
-        Repeater {
-            model: strip.viewModel.ageChips
-            delegate: FilterChipView {
-                required property var modelData
-                objectName: "ageChip_" + modelData.title
-                anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-                label: modelData.title
-                symbol: modelData.symbol
-                isSelected: strip.viewModel.ageFilter === modelData.filter
-                onClicked: strip.viewModel.ageFilter = modelData.filter
-            }
+    Rectangle {
+        anchors.verticalCenter: parent.verticalCenter
+        width: 1
+        height: 18
+        color: Theme.separator
+    }
+
+    Repeater {
+        model: strip.viewModel.ageChips
+        delegate: FilterChipView {
+            required property var modelData
+            objectName: "ageChip_" + modelData.title
+            anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+            label: modelData.title
+            symbol: modelData.symbol
+            isSelected: strip.viewModel.ageFilter === modelData.filter
+            onClicked: strip.viewModel.ageFilter = modelData.filter
         }
     }
 }

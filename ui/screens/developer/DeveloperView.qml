@@ -66,13 +66,9 @@ ScreenFrame {
     symbol: "hammer"
     tint: Theme.categoryTint(Destination.Developer)
     toolbarItems: [
-        SearchBarView {
+        ToolbarSearchField {
             id: search
             objectName: "developerSearch"
-            Layout.fillWidth: true
-            Layout.minimumWidth: 140
-            Layout.maximumWidth: Math.max(290, search.promptWidth)
-            Layout.preferredWidth: Math.max(290, search.promptWidth)
             placeholder: "Search projects, packages, caches…"
             text: viewModel.searchText
             onTextChanged: viewModel.searchText = text

@@ -40,13 +40,9 @@ ScreenFrame {
     symbol: "doc.on.doc"
     tint: Theme.categoryTint(Destination.Duplicates)
     toolbarItems: [
-        SearchBarView {
+        ToolbarSearchField {
             id: search
             objectName: "duplicatesSearch"
-            Layout.fillWidth: true
-            Layout.minimumWidth: 140
-            Layout.maximumWidth: Math.max(290, search.promptWidth)
-            Layout.preferredWidth: Math.max(290, search.promptWidth)
             placeholder: "Search duplicates by file name…"
             text: viewModel.searchText
             onTextChanged: viewModel.searchText = text

@@ -234,29 +234,18 @@ Item {
         RowLayout {
             Layout.fillWidth: true
             spacing: 12
-            Flickable {
+            ChipRow {
                 id: chips
+                objectName: "sizeChips"
                 Layout.fillWidth: true
-                implicitHeight: chipRow.implicitHeight + 4
-                contentWidth: chipRow.implicitWidth
-                contentHeight: height
-                flickableDirection: Flickable.HorizontalFlick
-                boundsBehavior: Flickable.StopAtBounds
-                interactive: contentWidth > width
-                clip: true
-                Row {
-                    id: chipRow
-                    y: 2
-                    spacing: 8
-                    Repeater {
-                        model: card.viewModel.sizeChips
-                        delegate: FilterChipView {
-                            required property var modelData
-                            objectName: "sizeChip_" + modelData.title
-                            label: modelData.title
-                            isSelected: card.viewModel.sizeFilter === modelData.filter
-                            onClicked: card.viewModel.sizeFilter = modelData.filter
-                        }
+                Repeater {
+                    model: card.viewModel.sizeChips
+                    delegate: FilterChipView {
+                        required property var modelData
+                        objectName: "sizeChip_" + modelData.title
+                        label: modelData.title
+                        isSelected: card.viewModel.sizeFilter === modelData.filter
+                        onClicked: card.viewModel.sizeFilter = modelData.filter
                     }
                 }
             }

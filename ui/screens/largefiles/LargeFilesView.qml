@@ -44,13 +44,10 @@ ScreenFrame {
     symbol: "externaldrive"
     tint: Theme.categoryTint(Destination.LargeFiles)
     toolbarItems: [
-        SearchBarView {
+        ToolbarSearchField {
             id: search
             objectName: "largeFilesSearch"
-            Layout.fillWidth: true
-            Layout.minimumWidth: 140
-            Layout.maximumWidth: Math.max(260, search.promptWidth)
-            Layout.preferredWidth: Math.max(260, search.promptWidth)
+            preferredWidth: 260
             placeholder: "Search large files by name…"
             text: viewModel.searchText
             onTextChanged: viewModel.searchText = text

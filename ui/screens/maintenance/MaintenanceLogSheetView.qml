@@ -38,7 +38,7 @@ Popup {
 
     Timer { id: resetCopied; interval: 2000; onTriggered: sheet.copied = false }
 
-    T.Overlay.modal: Rectangle { color: Theme.modalDim }
+    T.Overlay.modal: SheetDimmer {}
 
     background: Rectangle {
         radius: 12

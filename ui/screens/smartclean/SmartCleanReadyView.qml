@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Tallowbracken
 import Tallowbracken.ViewModels
@@ -16,23 +17,34 @@ Item {
     readonly property bool showsEstimate: appState !== null && appState.hasCompletedInitialScan
                                           && appState.totalReclaimableBytes > 0
 
-    // Centred in the screen; in a window too low for all of it, it scrolls.
+    // A low window (the smallest main window among them) closes the gaps so that the button
+    // stays in sight.
+    readonly property bool low: height < 640
+    readonly property real gap: low ? 16 : 32
+
+    // Centred in the screen; in a window too low for all of it, it scrolls, and says so with a
+    // scroll bar that stays shown.
     Flickable {
         id: scroller
         objectName: "smartCleanReadyScroll"
         anchors.fill: parent
         contentWidth: width
-        contentHeight: Math.max(height, column.implicitHeight + 64)
+        contentHeight: Math.max(height, column.implicitHeight + 2 * root.gap)
         boundsBehavior: Flickable.StopAtBounds
         clip: true
+
+        ScrollBar.vertical: ScrollBar {
+            objectName: "smartCleanReadyScrollBar"
+            policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
 
         ColumnLayout {
             id: column
             x: 32
-            y: 32
+            y: root.gap
             width: scroller.width - 64
-            height: scroller.contentHeight - 64
-            spacing: 32
+            height: scroller.contentHeight - 2 * root.gap
+            spacing: root.gap
 
             Item { Layout.fillHeight: true }
 
@@ -40,9 +52,9 @@ Item {
             // an idle window draws nothing (a pulse that never ends redraws the window all the time).
             Rectangle {
                 Layout.alignment: Qt.AlignHCenter
-                implicitWidth: 96
-                implicitHeight: 96
-                radius: 48
+                implicitWidth: root.low ? 72 : 96
+                implicitHeight: implicitWidth
+                radius: implicitWidth / 2
                 color: Theme.alpha(Theme.purple, 0.12)
                 border.width: 1.5
                 border.color: Theme.alpha(Theme.purple, 0.25)
@@ -51,7 +63,7 @@ Item {
                     id: sparkles
                     anchors.centerIn: parent
                     name: "sparkles"
-                    size: 44
+                    size: root.low ? 34 : 44
                     color: Theme.purple
                     SequentialAnimation on opacity {
                         running: !Motion.reduceMotion

@@ -40,38 +40,77 @@ Rectangle {
             onClicked: if (header.viewModel.pathLength > 1) header.viewModel.navigateUp()
         }
 
+        // The trail shows every crumb while they fit; in a narrower header the root and the
+        // folder on show stay, and "…" stands for the middle (the view model decides which
+        // crumbs show from the widths measured here).
         Flickable {
+            id: trail
             objectName: "spaceLensCrumbs"
+            // As wide as every crumb where there is room; narrower only when the header is.
             Layout.fillWidth: true
-            Layout.maximumWidth: crumbs.implicitWidth
+            Layout.maximumWidth: fullWidth
+            implicitWidth: fullWidth
             implicitHeight: crumbs.implicitHeight
             contentWidth: crumbs.implicitWidth
             contentHeight: crumbs.implicitHeight
+            // A crumb wider than the header keeps the folder on show in sight.
+            contentX: Math.max(0, contentWidth - width)
             flickableDirection: Flickable.HorizontalFlick
             boundsBehavior: Flickable.StopAtBounds
             clip: true
+
+            readonly property real separatorSize: 8
+            // What a crumb after the first adds besides itself: its separator and the spacing.
+            readonly property real gap: crumbs.spacing + separatorProbe.implicitWidth + 4
+            property int crumbsBuilt: 0
+            readonly property var crumbWidths: {
+                void trail.crumbsBuilt
+                const widths = []
+                for (let i = 0; i < crumbRepeater.count; ++i) {
+                    const crumb = crumbRepeater.itemAt(i)
+                    widths.push(crumb ? crumb.ownWidth : 0)
+                }
+                return widths
+            }
+            readonly property real fullWidth: crumbWidths.reduce((sum, w, i) => sum + w + (i > 0 ? gap : 0), 0)
+            readonly property var shown: header.viewModel
+                                         ? header.viewModel.shownCrumbs(crumbWidths, width, ellipsis.implicitWidth, gap)
+                                         : []
+            // The folder on show keeps its crumb in sight: its name is shortened where even the
+            // shortest trail is wider than the header.
+            readonly property real lastWidth: header.viewModel
+                                              ? header.viewModel.lastCrumbWidth(crumbWidths, shown, width, ellipsis.implicitWidth, gap)
+                                              : 0
 
             Row {
                 id: crumbs
                 spacing: 4
                 Repeater {
+                    id: crumbRepeater
                     model: header.viewModel.breadcrumbs
+                    onItemAdded: trail.crumbsBuilt += 1
+                    onItemRemoved: trail.crumbsBuilt += 1
                     delegate: Row {
                         id: crumb
                         required property var modelData
                         required property int index
                         readonly property bool isLast: index + 1 === header.viewModel.pathLength
+                        // Its natural width, whatever the shortened last crumb is given.
+                        // (Whole points: a name given exactly its fractional width may still elide.)
+                        readonly property real ownWidth: Math.ceil(crumbIcon.implicitWidth + crumbLabel.spacing + crumbName.implicitWidth) + 12
+                        visible: trail.shown.indexOf(index) >= 0
                         spacing: 4
                         SymbolImage {
                             visible: crumb.index > 0
                             anchors.verticalCenter: parent.verticalCenter
                             name: "chevron.right"
-                            size: 8
+                            size: trail.separatorSize
                             color: Theme.tertiary
                         }
                         Rectangle {
+                            id: crumbFrame
                             objectName: "spaceLensCrumb"
-                            implicitWidth: crumbLabel.implicitWidth + 12
+                            implicitWidth: crumb.isLast ? Math.min(crumb.ownWidth, trail.lastWidth) : crumb.ownWidth
                             implicitHeight: crumbLabel.implicitHeight + 6
                             radius: 4
                             color: crumb.isLast ? Theme.alpha(Theme.ink, 0.08) : "transparent"
@@ -80,6 +119,7 @@ Rectangle {
                                 anchors.centerIn: parent
                                 spacing: 4
                                 SymbolImage {
+                                    id: crumbIcon
                                     anchors.verticalCenter: parent.verticalCenter
                                     name: crumb.index === 0 ? "house.fill"
                                                             : crumb.modelData.isDirectory ? "folder.fill" : "doc.fill"
@@ -87,7 +127,11 @@ Rectangle {
                                     color: crumb.isLast ? Theme.primary : Theme.secondary
                                 }
                                 DesignText {
+                                    id: crumbName
+                                    objectName: "spaceLensCrumbName"
                                     anchors.verticalCenter: parent.verticalCenter
+                                    width: Math.max(0, crumbFrame.implicitWidth - 12 - crumbIcon.implicitWidth - crumbLabel.spacing)
+                                    elide: Text.ElideMiddle
                                     text: crumb.modelData.name
                                     font.pixelSize: Typography.caption
                                     font.weight: crumb.isLast ? Font.Bold : Font.Normal
@@ -99,8 +143,37 @@ Rectangle {
                                 onClicked: header.viewModel.navigateToPathIndex(crumb.index)
                             }
                         }
+                        // After the root, where the middle of the trail is hidden.
+                        SymbolImage {
+                            visible: crumb.index === 0 && trail.shown.indexOf(-1) >= 0
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "chevron.right"
+                            size: trail.separatorSize
+                            color: Theme.tertiary
+                        }
+                        DesignText {
+                            objectName: "spaceLensHiddenCrumbs"
+                            visible: crumb.index === 0 && trail.shown.indexOf(-1) >= 0
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "…"
+                            font.pixelSize: Typography.caption
+                            color: Theme.secondary
+                        }
                     }
                 }
+            }
+            // The widths of the "…" and of a separator, measured once.
+            DesignText {
+                id: ellipsis
+                visible: false
+                text: "…"
+                font.pixelSize: Typography.caption
+            }
+            SymbolImage {
+                id: separatorProbe
+                visible: false
+                name: "chevron.right"
+                size: trail.separatorSize
             }
         }
 

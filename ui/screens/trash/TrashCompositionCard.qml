@@ -225,20 +225,10 @@ Item {
         }
 
         // Kind legend
-        Flickable {
+        TrashKindChips {
+            objectName: "kindChips"
             Layout.fillWidth: true
-            implicitHeight: chips.implicitHeight
-            contentWidth: chips.implicitWidth
-            contentHeight: height
-            flickableDirection: Flickable.HorizontalFlick
-            boundsBehavior: Flickable.StopAtBounds
-            clip: true
-            interactive: contentWidth > width
-
-            TrashKindChips {
-                id: chips
-                viewModel: card.viewModel
-            }
+            viewModel: card.viewModel
         }
     }
 }

@@ -13,66 +13,55 @@ RowLayout {
 
     spacing: 12
 
-    Flickable {
+    ChipRow {
+        id: chips
+        objectName: "trashFilterChips"
         // As wide as the chips, narrower (scrolling) only when the bar is.
         Layout.fillWidth: true
-        Layout.preferredWidth: chips.implicitWidth
-        Layout.maximumWidth: chips.implicitWidth
-        implicitHeight: chips.implicitHeight + 4
-        contentWidth: chips.implicitWidth
-        contentHeight: height
-        flickableDirection: Flickable.HorizontalFlick
-        boundsBehavior: Flickable.StopAtBounds
-        clip: true
-        interactive: contentWidth > width
+        Layout.preferredWidth: implicitWidth
+        Layout.maximumWidth: implicitWidth
 
-        Row {
-            id: chips
-            y: 2
-            spacing: 8
-
-            Repeater {
-                model: strip.viewModel.ageFilterChips
-                delegate: FilterChipView {
-                    required property var modelData
-                    objectName: "ageChip_" + modelData.title
-                    label: modelData.title
-                    symbol: modelData.symbol
-                    isSelected: strip.viewModel.ageFilter === modelData.filter
-                    onClicked: strip.viewModel.ageFilter = modelData.filter
-                }
+        Repeater {
+            model: strip.viewModel.ageFilterChips
+            delegate: FilterChipView {
+                required property var modelData
+                objectName: "ageChip_" + modelData.title
+                label: modelData.title
+                symbol: modelData.symbol
+                isSelected: strip.viewModel.ageFilter === modelData.filter
+                onClicked: strip.viewModel.ageFilter = modelData.filter
             }
-            Item {
-                visible: strip.viewModel.showsVolumeChips
-                anchors.verticalCenter: parent.verticalCenter
-                width: 5
+        }
+        Item {
+            visible: strip.viewModel.showsVolumeChips
+            anchors.verticalCenter: parent.verticalCenter
+            width: 5
+            height: 16
+            Rectangle {
+                anchors.centerIn: parent
+                width: 1
                 height: 16
-                Rectangle {
-                    anchors.centerIn: parent
-                    width: 1
-                    height: 16
-                    color: Theme.separator
-                }
+                color: Theme.separator
             }
-            FilterChipView {
-                objectName: "allVolumesChip"
-                visible: strip.viewModel.showsVolumeChips
-                anchors.verticalCenter: parent.verticalCenter
-                label: "All Volumes"
-                symbol: "internaldrive"
-                isSelected: strip.viewModel.volumeFilter === ""
-                onClicked: strip.viewModel.volumeFilter = ""
-            }
-            Repeater {
-                model: strip.viewModel.showsVolumeChips ? strip.viewModel.availableVolumes : []
-                delegate: FilterChipView {
-                    required property var modelData
-                    objectName: "volumeChip_" + modelData.name
-                    label: modelData.name
-                    symbol: modelData.symbol
-                    isSelected: strip.viewModel.volumeFilter === modelData.name
-                    onClicked: strip.viewModel.volumeFilter = modelData.name
-                }
+        }
+        FilterChipView {
+            objectName: "allVolumesChip"
+            visible: strip.viewModel.showsVolumeChips
+            anchors.verticalCenter: parent.verticalCenter
+            label: "All Volumes"
+            symbol: "internaldrive"
+            isSelected: strip.viewModel.volumeFilter === ""
+            onClicked: strip.viewModel.volumeFilter = ""
+        }
+        Repeater {
+            model: strip.viewModel.showsVolumeChips ? strip.viewModel.availableVolumes : []
+            delegate: FilterChipView {
+                required property var modelData
+                objectName: "volumeChip_" + modelData.name
+                label: modelData.name
+                symbol: modelData.symbol
+                isSelected: strip.viewModel.volumeFilter === modelData.name
+                onClicked: strip.viewModel.volumeFilter = modelData.name
             }
         }
     }

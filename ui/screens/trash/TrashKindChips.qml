@@ -6,7 +6,7 @@ import Tallowbracken.ViewModels
 
 // "All Types" and one chip per kind in the Trash (largest first), each with its colour and
 // bytes; a kind chip filters the list to its kind, or clears that filter when it is the filter.
-Row {
+ChipRow {
     id: chips
 
     required property TrashViewModel viewModel

@@ -72,13 +72,9 @@ ScreenFrame {
     symbol: "trash"
     tint: Theme.categoryTint(Destination.Trash)
     toolbarItems: [
-        SearchBarView {
+        ToolbarSearchField {
             id: search
             objectName: "trashSearch"
-            Layout.fillWidth: true
-            Layout.minimumWidth: 140
-            Layout.maximumWidth: Math.max(290, search.promptWidth)
-            Layout.preferredWidth: Math.max(290, search.promptWidth)
             placeholder: "Search trash by file name…"
             text: viewModel.searchText
             onTextChanged: viewModel.searchText = text

@@ -1,7 +1,5 @@
-import QtCore
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Tallowbracken
 import Tallowbracken.ViewModels
@@ -129,12 +127,11 @@ ColumnLayout {
 
     Item { Layout.fillHeight: true }
 
-    FolderDialog {
+    FolderChooserSheet {
         id: chooser
-        title: "Choose a folder to exclude from Tallowbracken's disk analysis and cleaning operations."
+        objectName: "exclusionChooser"
+        message: "Choose a folder to exclude from Tallowbracken's disk analysis and cleaning operations."
         acceptLabel: "Exclude Folder"
-        // Opens at the home folder, wherever the program was started from.
-        currentFolder: StandardPaths.writableLocation(StandardPaths.HomeLocation)
-        onAccepted: tab.settings.addExclusionUrl(selectedFolder)
+        onChosen: (path) => tab.settings.addExclusion(path)
     }
 }

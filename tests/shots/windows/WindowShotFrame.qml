@@ -1,0 +1,45 @@
+import QtQuick
+import QtQuick.Layouts
+import Tallowbracken
+import Tallowbracken.Fixtures
+
+// One destination as the main window shows it at a given window size: the menu bar, the sidebar
+// with the destination chosen, and in the detail area the destination's screen fixture (a file
+// of ../screens), which fills what the sidebar leaves.
+Rectangle {
+    id: frame
+
+    required property int destination
+    required property string screenFixture
+
+    color: Theme.windowBackground
+
+    ShellStateFixture { id: shell; accessGranted: true }
+
+    ShellMenuBar {
+        id: menu
+        width: parent.width
+        commands: QtObject {}
+    }
+    RowLayout {
+        anchors.top: menu.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        spacing: 0
+
+        SidebarView {
+            Layout.preferredWidth: 240
+            Layout.fillHeight: true
+            appState: shell.state
+            Component.onCompleted: shell.state.selectedCategory = frame.destination
+        }
+        Loader {
+            objectName: "detail"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            source: Qt.resolvedUrl("../screens/" + frame.screenFixture)
+        }
+    }
+}

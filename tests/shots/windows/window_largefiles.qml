@@ -1,0 +1,10 @@
+// shot-size: 900 600
+// shot-size: 1000 650
+import QtQuick
+import Tallowbracken.ViewModels
+
+// The destination in the smallest main window and in a small one.
+WindowShotFrame {
+    destination: Destination.LargeFiles
+    screenFixture: "largefiles_results.qml"
+}

@@ -1,0 +1,219 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Tallowbracken
+import Tallowbracken.ViewModels
+
+// The application's folder chooser, a sheet of the window that opens it: the message in full,
+// the folder on show as an editable path (Ctrl+L selects it; Return opens what was typed), its
+// sub-folders with the hidden ones, and the accept button, which takes the picked row or, with
+// none picked, the folder on show. A double click or Return on a row opens it. Escape and
+// "Cancel" close it without a choice.
+Popup {
+    id: sheet
+
+    property string message
+    property string acceptLabel: "Choose"
+    readonly property alias chooser: chooser
+
+    signal chosen(string path)
+
+    parent: T.Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape
+    width: Math.min(480, (parent ? parent.width : 480) - 40)
+    height: Math.min(420, (parent ? parent.height : 420) - 40)
+    padding: 20
+
+    T.Overlay.modal: SheetDimmer {}
+
+    FolderChooserModel { id: chooser }
+
+    onAboutToShow: {
+        chooser.showHome()
+        pathField.text = chooser.folderDisplayName
+        pathField.failed = false
+        folderList.forceActiveFocus()
+    }
+
+    function accept() {
+        if (!chooser.canChoose)
+            return
+        const path = chooser.chosenFolder
+        close()
+        chosen(path)
+    }
+    function openTyped() {
+        pathField.failed = !chooser.openTyped(pathField.text)
+        if (!pathField.failed)
+            folderList.forceActiveFocus()
+    }
+
+    Connections {
+        target: chooser
+        function onFolderChanged() {
+            pathField.text = chooser.folderDisplayName
+            pathField.failed = false
+            folderList.currentIndex = -1
+        }
+    }
+
+    Shortcut {
+        sequence: "Ctrl+L"
+        enabled: sheet.opened
+        onActivated: {
+            pathField.forceActiveFocus()
+            pathField.selectAll()
+        }
+    }
+
+    background: Item {
+        Rectangle { anchors.fill: parent; radius: 12; color: Theme.sheetBackdrop }
+        LiquidGlassModifier { anchors.fill: parent; shape: LiquidGlassShape.Rounded; cornerRadius: 12 }
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 12
+
+        DesignText {
+            objectName: "chooserMessage"
+            Layout.fillWidth: true
+            text: sheet.message
+            font.pixelSize: Typography.body
+            font.weight: Font.DemiBold
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignHCenter
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+            ThemedButton {
+                objectName: "chooserUp"
+                controlSize: "small"
+                symbol: "chevron.left"
+                enabled: chooser.canGoUp
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                ToolTip.text: "Enclosing Folder"
+                onClicked: chooser.goUp()
+            }
+            TextField {
+                id: pathField
+                objectName: "chooserPath"
+                property bool failed: false
+                Layout.fillWidth: true
+                font.pixelSize: Typography.callout
+                color: failed ? Theme.red : Theme.primary
+                selectByMouse: true
+                onTextEdited: failed = false
+                onAccepted: sheet.openTyped()
+                background: Rectangle {
+                    radius: 6
+                    color: Theme.controlBackground
+                    border.width: 1
+                    border.color: pathField.failed ? Theme.red
+                                                   : pathField.activeFocus ? Theme.alpha(Theme.accent, 0.5) : Theme.separator
+                }
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            radius: 6
+            color: Theme.alpha(Theme.controlBackground, 0.5)
+            border.width: 1
+            border.color: Theme.separator
+            clip: true
+
+            ListView {
+                id: folderList
+                objectName: "chooserList"
+                anchors.fill: parent
+                anchors.margins: 1
+                model: chooser.subfolders
+                currentIndex: -1
+                boundsBehavior: Flickable.StopAtBounds
+                keyNavigationEnabled: true
+                onCurrentIndexChanged: chooser.picked = currentIndex >= 0 && currentIndex < count
+                                       ? chooser.childPath(chooser.subfolders[currentIndex]) : ""
+                Keys.onReturnPressed: if (currentIndex >= 0) chooser.folder = chooser.picked
+                Keys.onEnterPressed: if (currentIndex >= 0) chooser.folder = chooser.picked
+                ScrollBar.vertical: ScrollBar {
+                    policy: folderList.contentHeight > folderList.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                }
+
+                delegate: Rectangle {
+                    id: row
+                    required property string modelData
+                    required property int index
+                    readonly property bool current: ListView.isCurrentItem
+                    objectName: "chooserRow_" + modelData
+                    width: ListView.view.width
+                    height: 26
+                    color: current ? Theme.alpha(Theme.accent, 0.18) : rowArea.containsMouse ? Theme.hoverFill : "transparent"
+                    RowLayout {
+                        anchors.fill: parent
+                        anchors.leftMargin: 10
+                        anchors.rightMargin: 10
+                        spacing: 8
+                        SymbolImage {
+                            name: "folder.fill"
+                            size: Typography.callout
+                            color: row.modelData.startsWith(".") ? Theme.tertiary : Theme.accent
+                        }
+                        DesignText {
+                            Layout.fillWidth: true
+                            text: chooser.displayName(row.modelData)
+                            textFormat: Text.PlainText
+                            font.pixelSize: Typography.callout
+                            color: row.modelData.startsWith(".") ? Theme.secondary : Theme.primary
+                            elide: Text.ElideMiddle
+                        }
+                    }
+                    MouseArea {
+                        id: rowArea
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        onClicked: {
+                            folderList.currentIndex = row.index
+                            folderList.forceActiveFocus()
+                        }
+                        onDoubleClicked: chooser.folder = chooser.childPath(row.modelData)
+                    }
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 10
+            DesignText {
+                objectName: "chooserChoice"
+                Layout.fillWidth: true
+                text: chooser.displayName(chooser.chosenFolder)
+                textFormat: Text.PlainText
+                font.pixelSize: Typography.caption
+                color: Theme.secondary
+                elide: Text.ElideMiddle
+            }
+            ThemedButton {
+                objectName: "chooserCancel"
+                text: "Cancel"
+                onClicked: sheet.close()
+            }
+            ThemedButton {
+                objectName: "chooserAccept"
+                variant: "prominent"
+                text: sheet.acceptLabel
+                enabled: chooser.canChoose
+                onClicked: sheet.accept()
+            }
+        }
+    }
+}
