@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -1056,6 +1057,88 @@ INSTANTIATE_TEST_SUITE_P(
                       AppImageNameCase{"nvim.appimage", "nvim"}, AppImageNameCase{"Zoom 5.AppImage", "Zoom"},
                       AppImageNameCase{"2048-game.AppImage", "2048-game"},
                       AppImageNameCase{"Vector-Editor.AppImage", "Vector-Editor"}));
+
+// A folder of the home that the XDG variables leave at its default place, or the user's
+// applications folder, swapped for a link after the scan: a permanent uninstall reaches nothing
+// through the link. What it points at (another user's folder where the test runs as root) keeps
+// its data and its mode, the link stays, and the item's removal is reported as failed.
+struct SwappedHomeFolderCase {
+    const char *label;
+    const char *swapped; // below the home folder: it becomes a link to a tree of the same names
+    const char *item;    // the application's item, below the swapped folder
+    bool isFolder;
+};
+
+void PrintTo(const SwappedHomeFolderCase &c, std::ostream *os) { *os << c.label; }
+
+class SwappedHomeFolder : public LinuxAppsTest, public ::testing::WithParamInterface<SwappedHomeFolderCase> {};
+
+TEST_P(SwappedHomeFolder, LeadsAPermanentUninstallNowhere)
+{
+    const SwappedHomeFolderCase &c = GetParam();
+    for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        qunsetenv(variable);
+    Preferences::shared().setValue(QStringLiteral("moveToTrash"), false);
+    home.writeSizedFile(QStringLiteral("Applications/Krita-5.2.0-x86_64.AppImage"), 20000);
+    home.writeSizedFile(QStringLiteral(".config/krita/kritarc"), 3000);
+    home.writeSizedFile(QStringLiteral(".cache/krita/tiles"), 3000);
+    home.writeSizedFile(QStringLiteral(".local/share/krita/brushes"), 3000);
+    const QList<InstalledApp> apps = engine()->scanApplications().result();
+    const InstalledApp *krita = find(apps, QStringLiteral("Krita-5.2.0-x86_64.AppImage"));
+    ASSERT_NE(krita, nullptr);
+    ASSERT_EQ(krita->associatedPaths.size(), 4);
+
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    const QString target = other.filePath(QString::fromUtf8(c.item));
+    QDir().mkpath(c.isFolder ? target : QFileInfo(target).path());
+    QFile planted(c.isFolder ? target + QStringLiteral("/data") : target);
+    ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+    ASSERT_EQ(planted.write("planted"), 7);
+    planted.close();
+    const QByteArray encodedTarget = QFile::encodeName(target);
+    if (c.isFolder) {
+        ASSERT_EQ(::chmod(encodedTarget.constData(), 0555), 0);
+    }
+    if (::geteuid() == 0) { // another local user's tree
+        for (QString path = target; path.startsWith(other.path()); path = QFileInfo(path).path())
+            ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), ::getuid() + 4242, ::getgid() + 4242), 0);
+    }
+    const QString swapped = home.filePath(QString::fromUtf8(c.swapped));
+    ASSERT_TRUE(QDir().rename(swapped, swapped + QStringLiteral(".moved")));
+    ASSERT_TRUE(QFile::link(other.path(), swapped));
+    const QString item = swapped + u'/' + QString::fromUtf8(c.item);
+
+    testing::internal::CaptureStdout();
+    const AppRemovalResult result = engine()->uninstall(*krita, true).result();
+    testing::internal::GetCapturedStdout();
+
+    struct stat st;
+    ASSERT_EQ(::lstat(QFile::encodeName(c.isFolder ? target + QStringLiteral("/data") : target).constData(), &st), 0)
+        << "the data behind the link is gone";
+    ASSERT_EQ(::lstat(encodedTarget.constData(), &st), 0);
+    if (c.isFolder) {
+        EXPECT_EQ(st.st_mode & 07777, 0555u) << "a folder behind the link was unlocked";
+    }
+    EXPECT_TRUE(QFileInfo(swapped).isSymLink());
+    ASSERT_EQ(result.failures.size(), 1);
+    EXPECT_EQ(result.failures[0].path.path(), item);
+    EXPECT_EQ(result.failed(), !c.isFolder) << "only the AppImage itself fails the uninstall";
+    for (const auto &path : krita->associatedPaths) {
+        if (path.path() != item) {
+            EXPECT_FALSE(FileOps::exists(path.path())) << path.path().toStdString();
+        }
+    }
+    ::chmod(encodedTarget.constData(), 0755);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, SwappedHomeFolder,
+    ::testing::Values(SwappedHomeFolderCase{"config", ".config", "krita", true},
+                      SwappedHomeFolderCase{"cache", ".cache", "krita", true},
+                      SwappedHomeFolderCase{"local", ".local", "share/krita", true},
+                      SwappedHomeFolderCase{"applications", "Applications", "Krita-5.2.0-x86_64.AppImage", false}),
+    [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(LinuxAppsTest, ANameThatIsTheDesktopsOwnFolderOrTooShortTakesNoFolder)
 {
