@@ -81,8 +81,8 @@ struct AppUninstallerOptions {
     // Machine-wide launch agents, searched after the user's own.
     QString systemLaunchAgentsFolder = QStringLiteral("/Library/LaunchAgents");
     QString launchctlProgram = QStringLiteral("/bin/launchctl");
-    // Flatpak installations: the user's (empty: below the home folder's XDG data folder), the
-    // machine's, and the folder that configures the extra ones (empty: none).
+    // Flatpak installations: the user's (empty: $FLATPAK_USER_DIR, else below the home folder's
+    // XDG data folder), the machine's, and the folder that configures the extra ones (empty: none).
     QString flatpakUserInstallation;
     QString flatpakSystemInstallation = Flatpak::defaultSystemInstallationPath();
     QString flatpakInstallationsConfig = Flatpak::defaultInstallationsConfigFolder();

@@ -1223,6 +1223,55 @@ TEST_F(LinuxAppsTest, ApplicationsOfExtraInstallationsAndOfTheMovedMachineInstal
     EXPECT_EQ(scanIDs(), (QStringList{"org.example.Moved"}));
 }
 
+// FLATPAK_USER_DIR, set and not empty, moves the user's installation as it moves Flatpak's own:
+// its applications are listed and uninstalled from it (flatpak --user reads the same variable),
+// and their data folders are no orphans. Set but empty, it moves nothing.
+TEST_F(LinuxAppsTest, TheUserInstallationIsWhereFlatpakUserDirSays)
+{
+    Preferences::shared().setValue(QStringLiteral("moveToTrash"), false);
+    const QString moved = home.filePath(QStringLiteral("Moved/user-flatpak"));
+    makeFlatpakApp(moved, {QStringLiteral("org.example.Moved"), QStringLiteral("Moved"), {}, {}});
+    home.writeSizedFile(QStringLiteral(".var/app/org.example.Moved/data/big"), 2'000'000);
+    const auto scan = [this](AppUninstallerOptions o) {
+        QStringList ids;
+        for (const InstalledApp &app : engine(std::move(o))->scanApplications().result())
+            ids.append(app.bundleID + u' ' + app.version + u' ' + app.bundlePath());
+        return ids;
+    };
+    const QString orphan = QStringLiteral("org.example.Moved Container Leftover ") + userFlatpak()
+                           + QStringLiteral("/app/org.example.Moved");
+    qputenv("FLATPAK_USER_DIR", "");
+    EXPECT_EQ(scan(options()), QStringList{orphan});
+
+    qputenv("FLATPAK_USER_DIR", QFile::encodeName(moved + u'/'));
+    const QString listed = QStringLiteral("org.example.Moved  ") + moved + QStringLiteral("/app/org.example.Moved");
+    EXPECT_EQ(scan(options()), QStringList{listed});
+
+    AppUninstallerOptions o = options();
+    QByteArray seenVariable;
+    o.runner = [&](const QString &program, const QStringList &arguments, int) {
+        runs.append({program, arguments});
+        seenVariable = qgetenv("FLATPAK_USER_DIR");
+        if (arguments.contains(QStringLiteral("--user")))
+            QDir(moved + QStringLiteral("/app/") + arguments.last()).removeRecursively();
+        ProcessResult result;
+        result.started = true;
+        result.exitCode = 0;
+        return result;
+    };
+    const std::unique_ptr<AppUninstaller> uninstaller = engine(std::move(o));
+    const QList<InstalledApp> apps = uninstaller->scanApplications().result();
+    const InstalledApp *app = find(apps, QStringLiteral("org.example.Moved"));
+    ASSERT_NE(app, nullptr);
+    const AppRemovalResult result = uninstaller->uninstall(*app, true).result();
+    EXPECT_FALSE(result.failed()) << result.errorDescription().toStdString();
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_EQ(runs[0].arguments, (QStringList{"uninstall", "--noninteractive", "--user", "org.example.Moved"}));
+    EXPECT_EQ(QFile::decodeName(seenVariable), moved + u'/') << "flatpak is told of the same installation";
+    EXPECT_FALSE(FileOps::exists(moved + QStringLiteral("/app/org.example.Moved")));
+    EXPECT_FALSE(FileOps::exists(home.filePath(QStringLiteral(".var/app/org.example.Moved"))));
+}
+
 TEST_F(LinuxAppsTest, AFlatpakIsUninstalledByFlatpakWithFixedArgumentsThenItsLeftoversGo)
 {
     Preferences::shared().setValue(QStringLiteral("moveToTrash"), false);
