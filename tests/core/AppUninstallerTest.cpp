@@ -515,12 +515,14 @@ protected:
         for (const QString agent : {"com.example.app.plist", "com.Example.App.helper.plist", "com.example.appstore.plist",
                                     "com.example.office.updater.agent.plist", "com.google.keystone.agent.plist",
                                     "org.golang.go.plist", "notes-sync.plist", "homebrew.mxcl.postgresql.plist",
-                                    "com.other.helper.plist"})
+                                    "com.other.helper.plist",
+                                    // Top-level components standing alone or as a whole token.
+                                    "com.plist", "Org-Sync.plist"})
             home.writeFile(QStringLiteral("Library/LaunchAgents/") + agent, plistXML({}).toUtf8());
         writeAbsolute(systemAgents + QStringLiteral("/com.example.app.updater.plist"), plistXML({}).toUtf8());
         for (const QString group : {"group.com.example.app", "TEAMID.com.example.app", "GROUP.COM.EXAMPLE.APP",
                                     "group.com.example.appstore", "group.com.example.office", "UBF8T346G9.Office",
-                                    "group.Notes.shared", "group.com.apple.notes"})
+                                    "group.Notes.shared", "group.com.apple.notes", "Com", "group.ORG"})
             home.makeDir(QStringLiteral("Library/Group Containers/") + group);
     }
 };
