@@ -3,6 +3,7 @@
 #include "core/services/FileMeasurement.h"
 #include "core/services/Preferences.h"
 #include "tests/support/FlatpakFixture.h"
+#include "tests/support/ImmutableFlag.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitUntil.h"
 
@@ -767,6 +768,29 @@ TEST_F(RemovalTest, AHoldingFolderSwappedForALinkAfterTheScanIsNotFollowed)
     EXPECT_FALSE(FileOps::exists(library("Caches/com.example.tool")));
     ASSERT_EQ(leftovers.failures.size(), 1) << "asked again, the linked folder is still not followed";
     EXPECT_TRUE(leftovers.failed());
+}
+
+// What stops the owner from deleting a leftover (here the immutable attribute, which stops root
+// too) is cleared through the same walk from home that removes it, in both modes.
+TEST_F(RemovalTest, ALockedLeftoverIsUnlockedThroughTheWalkAndRemoved)
+{
+    const InstalledApp app = discoveredApp();
+    const QString support = library("Application Support/com.example.tool");
+    for (const bool trash : {false, true}) {
+        home.writeSizedFile(QStringLiteral("Library/Application Support/com.example.tool/db"), 7000);
+        ImmutableFlag locked(support);
+        if (!locked.isSet())
+            GTEST_SKIP() << "the immutable attribute cannot be set here";
+        Preferences::shared().setValue(QStringLiteral("moveToTrash"), trash);
+        QList<InstalledApp::AssociatedPath> paths;
+        for (const auto &path : app.associatedPaths) {
+            if (path.kind == Kind::applicationSupport)
+                paths.append(path);
+        }
+        const AppRemovalResult result = engine()->removeLeftovers(paths).result();
+        EXPECT_FALSE(result.failed()) << (trash ? "trash: " : "permanent: ") << result.errorDescription().toStdString();
+        EXPECT_FALSE(FileOps::exists(support));
+    }
 }
 
 TEST_F(RemovalTest, RemoveLeftoversTriesEveryPathAndFailsWithTheFirstError)
