@@ -203,18 +203,24 @@ AppUninstaller::AppUninstaller(QString homePath, std::optional<QStringList> appl
 {
     if (!m_applicationFolders.isEmpty())
         m_removal.applicationsFolder = m_applicationFolders.first();
-    // Permanent removals walk to each item from the deepest trusted folder that holds it, never
-    // through a link: a Library folder swapped for a link after the scan leads nowhere. The XDG
-    // folders may be set elsewhere and are trusted as named, as are the applications folders and
-    // the machine's launch agents.
+    // Removals walk to each item from the deepest trusted folder that holds it, never through a
+    // link, and clear what stops the owner from deleting it the same way: a folder swapped for a
+    // link after the scan leads nowhere. As for the clean-ups, the home folder is trusted, and an
+    // XDG folder only where its variable moves it elsewhere; the default ones (~/.config,
+    // ~/.local/share) and the user's applications and launch agents are reached from home. The
+    // machine's folders outside home (its applications and launch agents) are trusted as named.
+    using X = Paths::XdgBase;
+    QStringList trusted = CleanRemoval::trustedFolders(m_home, {X::config, X::cache, X::data});
+    for (const QString &folder : QStringList{m_options.systemLaunchAgentsFolder} + m_applicationFolders) {
+        if (!folder.isEmpty() && !Paths::isSameOrInside(Paths::standardizedPath(folder), Paths::standardizedPath(m_home)))
+            trusted.append(folder);
+    }
     if (!m_removal.removePermanently) {
-        using X = Paths::XdgBase;
-        const CleanRemoval::RemoveFunction remove = CleanRemoval::removerBeneath(
-            QStringList{m_home, Paths::xdgBaseFolder(X::config, m_home), Paths::xdgBaseFolder(X::cache, m_home),
-                        Paths::xdgBaseFolder(X::data, m_home), m_options.systemLaunchAgentsFolder}
-            + m_applicationFolders);
+        const CleanRemoval::RemoveFunction remove = CleanRemoval::removerBeneath(trusted);
         m_removal.removePermanently = [remove](const QString &path, QString *error) { return remove(path, error, nullptr); };
     }
+    if (!m_removal.clearLocks)
+        m_removal.clearLocks = CleanRemoval::lockClearerBeneath(trusted);
 }
 
 AppUninstaller::~AppUninstaller() { m_queue.waitForDone(); }

@@ -81,14 +81,16 @@ struct AppUninstallerOptions {
     // Machine-wide launch agents, searched after the user's own.
     QString systemLaunchAgentsFolder = QStringLiteral("/Library/LaunchAgents");
     QString launchctlProgram = QStringLiteral("/bin/launchctl");
-    // Flatpak installations: the user's (empty: below the home folder's XDG data folder), the
-    // machine's, and the folder that configures the extra ones (empty: none).
+    // Flatpak installations: the user's (empty: $FLATPAK_USER_DIR, else below the home folder's
+    // XDG data folder), the machine's, and the folder that configures the extra ones (empty: none).
     QString flatpakUserInstallation;
     QString flatpakSystemInstallation = Flatpak::defaultSystemInstallationPath();
     QString flatpakInstallationsConfig = Flatpak::defaultInstallationsConfigFolder();
     QString flatpakProgram = Flatpak::programPath();
     ProcessRunner runner; // runs launchctl and flatpak; empty: Process::run
     // How removals act on the disk; its applications folder is set to the engine's first one.
+    // Empty permanent removal and lock clearing: the engine's own, which reach each item from
+    // its trusted folders through real folders only (CleanRemoval::removerBeneath).
     FileRemover::Backend removal;
     RunningAppControl running;
 };

@@ -16,9 +16,10 @@
 // A tool that cannot be launched reports its launch error as output and -1 as status; the task
 // logs both and fails by its own success rule. A failed task's summary says it failed, and a
 // refused administrator request says so. The diagnostic-report purge succeeds only when every
-// report it found is gone, and its summary names those left; a reports folder reached through a
-// link is left alone and fails the task. The engine keeps no state between
-// runs.
+// report it found is gone, and its summary names those left. A reports or thumbnail folder
+// reached through a link is left alone and fails the task, and each entry is removed through a
+// walk from the home folder (or a configured cache folder) that never passes a link. The engine
+// keeps no state between runs.
 #include "core/engines/MaintenanceEngine.h"
 
 #include "core/models/MaintenanceTaskItem.h"
@@ -200,6 +201,36 @@ QStringList sortedEntryNames(const QString &folder)
     return names;
 }
 
+// How a folder the engine empties itself is found.
+enum class FolderReach {
+    real,       // a real folder, reached from its trusted folder through real folders
+    absent,     // nothing there, or nothing that can be read
+    notFolder,  // a file or other item in its place
+    linked,     // a link in its place or on the way to it
+};
+
+FolderReach reachFolder(const QStringList &trustedFolders, const QString &folder)
+{
+    const std::optional<QString> trusted = CleanRemoval::trustedFolderOf(trustedFolders, folder);
+    const int folderFd = trusted ? FileOps::openFolderBeneath(*trusted, folder) : -1;
+    const int openError = trusted ? errno : ELOOP;
+    if (folderFd >= 0) {
+        ::close(folderFd);
+        return FolderReach::real;
+    }
+    const std::optional<FileStat> stat = FileInfo::stat(folder);
+    if (!stat)
+        return FolderReach::absent;
+    if (stat->isSymlink || ((openError == ENOTDIR || openError == ELOOP) && stat->isDirectory))
+        return FolderReach::linked;
+    return stat->isDirectory ? FolderReach::absent : FolderReach::notFolder;
+}
+
+QString leftAloneLine(const QString &folder)
+{
+    return QStringLiteral("  \u26A0 ") + folder + QStringLiteral(" is not a folder; left alone.");
+}
+
 } // namespace
 
 MaintenanceError::MaintenanceError(const QString &domain, int code, const QString &description)
@@ -234,15 +265,26 @@ MaintenanceEngine::MaintenanceEngine(const QString &homePath, ProcessRunner runn
     , m_runner(std::move(runner))
     , m_meminfoPath(meminfoPath)
     , m_system(std::move(system))
-    , m_remover([remove = CleanRemoval::removerBeneath({homePath})](const QString &path, QString *error) {
-        return remove(path, error, nullptr);
-    })
 {
 }
 
 MaintenanceEngine::~MaintenanceEngine() { m_pool.waitForDone(); }
 
-void MaintenanceEngine::setRemover(Remover remover) { m_remover = std::move(remover); }
+void MaintenanceEngine::setRemover(RemovalSeam seam) { m_removalSeam = std::move(seam); }
+
+QStringList MaintenanceEngine::trustedFolders() const
+{
+    return CleanRemoval::trustedFolders(m_homePath, {Paths::XdgBase::cache});
+}
+
+bool MaintenanceEngine::removeEntry(const QString &path, QString *error, qint64 *bytesRemoved) const
+{
+    // Each entry is reached from the deepest trusted folder through real folders only, so a
+    // folder on the way swapped for a link while the task runs fails the removal instead of
+    // leading it elsewhere.
+    const Remover own = CleanRemoval::removerBeneath(trustedFolders());
+    return m_removalSeam ? m_removalSeam(path, error, bytesRemoved, own) : own(path, error, bytesRemoved);
+}
 
 QString MaintenanceEngine::diagnosticReportsPath() const
 {
@@ -541,12 +583,13 @@ MaintenanceEngine::TaskResult MaintenanceEngine::runRebuildQuickLook() const
     qint64 freed = 0;
     qint64 removed = 0;
     bool failed = false;
-    // Only a real folder is emptied: a link in its place is neither followed nor removed.
-    const std::optional<FileStat> stat = FileInfo::stat(folder);
-    if (stat && stat->isDirectory && !stat->isSymlink) {
+    // Only a real folder reached through real folders is emptied: a link in its place or on the
+    // way is neither followed nor removed.
+    switch (reachFolder(trustedFolders(), folder)) {
+    case FolderReach::real:
         for (const QString &name : sortedEntryNames(folder)) {
             QString error;
-            if (FileOps::removeRecursively(FileMeasurement::childPath(folder, name), &error, &freed)) {
+            if (removeEntry(FileMeasurement::childPath(folder, name), &error, &freed)) {
                 ++removed;
             } else {
                 failed = true;
@@ -554,9 +597,14 @@ MaintenanceEngine::TaskResult MaintenanceEngine::runRebuildQuickLook() const
                            + FileNames::displayName(error);
             }
         }
-    } else if (stat) {
+        break;
+    case FolderReach::linked:
+    case FolderReach::notFolder:
         failed = true;
-        log << QStringLiteral("  \u26A0 ") + folder + QStringLiteral(" is not a folder; left alone.");
+        log << leftAloneLine(folder);
+        break;
+    case FolderReach::absent:
+        break;
     }
     log << QStringLiteral("Thumbnail cache reset: %1 item(s) removed, %2 freed.").arg(removed).arg(formatBytes(freed));
 
@@ -579,19 +627,13 @@ MaintenanceEngine::TaskResult MaintenanceEngine::runCleanDiagnostics() const
     // Only a real folder reached from the home folder through real folders is purged: a link on
     // the way would lead the purge elsewhere. Each report is then removed through the same walk,
     // so a folder swapped for a link meanwhile fails the removal instead of being followed.
-    const int folderFd = FileOps::openFolderBeneath(m_homePath, folder);
-    const int openError = errno;
-    if (folderFd >= 0) {
-        ::close(folderFd);
-    } else if (openError == ENOTDIR || openError == ELOOP) {
-        const std::optional<FileStat> stat = FileInfo::stat(folder);
-        if (stat && (stat->isDirectory || stat->isSymlink)) {
-            log << QStringLiteral("  \u26A0 ") + folder + QStringLiteral(" is not a folder; left alone.");
-            return failedResult(QStringLiteral("clean_diagnostics"), log, 1);
-        }
+    const FolderReach reach = reachFolder(trustedFolders(), folder);
+    if (reach == FolderReach::linked) {
+        log << leftAloneLine(folder);
+        return failedResult(QStringLiteral("clean_diagnostics"), log, 1);
     }
     // A missing or unreadable folder, or a file in its place, lists nothing.
-    const QStringList names = folderFd >= 0 ? sortedEntryNames(folder) : QStringList();
+    const QStringList names = reach == FolderReach::real ? sortedEntryNames(folder) : QStringList();
     for (const QString &name : names) {
         if (!reportExtensions().contains(lowerExtension(name)))
             continue;
@@ -601,7 +643,7 @@ MaintenanceEngine::TaskResult MaintenanceEngine::runCleanDiagnostics() const
         const qint64 size = stat && !stat->isDirectory ? stat->logicalSize : 0;
 
         QString error;
-        if (m_remover(path, &error)) {
+        if (removeEntry(path, &error, nullptr)) {
             ++count;
             total += size;
         } else {

@@ -71,8 +71,13 @@ public:
         const QString &id() const { return taskID; }
     };
 
-    // Removes one diagnostic report; false with a message when it could not.
-    using Remover = std::function<bool(const QString &path, QString *error)>;
+    // Removes one entry of a folder the engine empties itself (a diagnostic report, a thumbnail);
+    // false with a message when it could not. `bytesRemoved`, when given, grows by what it freed.
+    using Remover = std::function<bool(const QString &path, QString *error, qint64 *bytesRemoved)>;
+    // Stands in for that removal: called with the entry and the engine's own remover, which it
+    // may call, act around or leave uncalled.
+    using RemovalSeam =
+        std::function<bool(const QString &path, QString *error, qint64 *bytesRemoved, const Remover &own)>;
 
     // A purge that frees no more than this counts as having only cleared the cache.
     static constexpr qint64 kSmallPurgeBytes = 10LL * 1024 * 1024;
@@ -84,8 +89,9 @@ public:
     MaintenanceEngine(const MaintenanceEngine &) = delete;
     MaintenanceEngine &operator=(const MaintenanceEngine &) = delete;
 
-    // Replaces the permanent removal of diagnostic reports; set it before the first run.
-    void setRemover(Remover remover);
+    // Puts a seam around the permanent removal of diagnostic reports and thumbnails; set it
+    // before the first run.
+    void setRemover(RemovalSeam seam);
 
     // Runs the catalogue task with exactly this id. Any other id gives a future that has
     // already failed with MaintenanceError::unknownTask (take it with onFailed, or catch it
@@ -127,6 +133,10 @@ private:
     qint64 inactiveMemoryBytes() const;
     ToolOutput dropPageCache() const;
     QStringList snapshotNames() const;
+    // The folders the engine's own removals walk from: the home folder, and the XDG cache folder
+    // where its variable moves it elsewhere.
+    QStringList trustedFolders() const;
+    bool removeEntry(const QString &path, QString *error, qint64 *bytesRemoved) const;
 
     TaskResult runFreeInactiveRAM() const;
     TaskResult runThinLocalSnapshots() const;
@@ -141,7 +151,7 @@ private:
     ProcessRunner m_runner;
     QString m_meminfoPath;
     MaintenanceSystem m_system;
-    Remover m_remover;
+    RemovalSeam m_removalSeam;
     // Declared last so it is destroyed first, while everything its work reads is still alive.
     SerialQueue m_pool; // two tasks never overlap
 };

@@ -234,19 +234,32 @@ int openFolderBeneath(const QString &trustedFolder, const QString &folder)
     return fd < 0 ? -1 : openLevels(fd, *levels);
 }
 
-bool removeBeneath(const QString &trustedFolder, const QString &path, QString *error, qint64 *bytesRemoved)
+int openParentBeneath(const QString &trustedFolder, const QString &path, QByteArray *name)
 {
     const std::optional<QList<QByteArray>> levels = levelsBelow(trustedFolder, path);
     if (!levels) {
+        errno = EINVAL;
+        return -1;
+    }
+    const int trustedFd = ::open(FileNames::encode(trustedFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int parentFd = trustedFd < 0 ? -1 : openLevels(trustedFd, levels->mid(0, levels->size() - 1));
+    if (parentFd >= 0 && name)
+        *name = levels->last();
+    return parentFd;
+}
+
+bool removeBeneath(const QString &trustedFolder, const QString &path, QString *error, qint64 *bytesRemoved)
+{
+    if (!levelsBelow(trustedFolder, path)) {
         if (error)
             *error = path + QStringLiteral(": not inside ") + trustedFolder;
         return false;
     }
-    const int trustedFd = ::open(FileNames::encode(trustedFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const int parentFd = trustedFd < 0 ? -1 : openLevels(trustedFd, levels->mid(0, levels->size() - 1));
+    QByteArray name;
+    const int parentFd = openParentBeneath(trustedFolder, path, &name);
     if (parentFd < 0)
         return failWith(path, errno, error);
-    const bool removed = removeFromFolder(parentFd, levels->last(), FileNames::encode(path), error, bytesRemoved);
+    const bool removed = removeFromFolder(parentFd, name, FileNames::encode(path), error, bytesRemoved);
     ::close(parentFd);
     return removed;
 }

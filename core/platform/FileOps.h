@@ -37,6 +37,11 @@ bool removeEntryAt(int folderFd, const QByteArray &name, const QString &shownPat
 // or -1 (errno set) when a level is missing, is no folder or is a link.
 int openFolderBeneath(const QString &trustedFolder, const QString &folder);
 
+// Opens the folder that holds `path`, strictly inside `trustedFolder`, as removeBeneath reaches
+// it (the trusted folder itself when the item lies directly in it), and gives the item's name in
+// it: a descriptor the caller closes, or -1 (errno set; EINVAL for a path not below the folder).
+int openParentBeneath(const QString &trustedFolder, const QString &path, QByteArray *name);
+
 // Moves the item to the freedesktop Trash (the home Trash, or the volume's own per-user Trash
 // folder) with its .trashinfo, creating the Trash folder where missing. A symbolic link (also a
 // dangling one) moves itself; its target is never touched. Fails, leaving the item in place,

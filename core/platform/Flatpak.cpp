@@ -6,6 +6,7 @@
 #include "core/platform/Paths.h"
 #include "core/services/FileMeasurement.h"
 
+#include <QDir>
 #include <QFile>
 #include <QXmlStreamReader>
 
@@ -86,6 +87,11 @@ bool isValidApplicationId(QStringView id)
 
 QString userInstallationPath(const QString &homePath)
 {
+    // As Flatpak reads it: set and not empty, the variable names the user's installation (a
+    // relative value from the working folder, which the flatpak we run shares with us).
+    const QString configured = qEnvironmentVariable("FLATPAK_USER_DIR");
+    if (!configured.isEmpty() && Paths::standardizedPath(homePath) == Paths::standardizedPath(Paths::homePath()))
+        return Paths::withoutTrailingSlashes(QDir::cleanPath(QDir::current().absoluteFilePath(configured)));
     return childPath(Paths::xdgBaseFolder(Paths::XdgBase::data, homePath), QStringLiteral("flatpak"));
 }
 

@@ -9,8 +9,9 @@
 #include <sys/types.h>
 
 // Where Flatpak keeps applications and their data, read from the file system: installations
-// (the user's below $XDG_DATA_HOME/flatpak, the machine's at /var/lib/flatpak or
-// $FLATPAK_SYSTEM_DIR, and the extra ones configured in /etc/flatpak/installations.d), each
+// (the user's at $FLATPAK_USER_DIR or below $XDG_DATA_HOME/flatpak, the machine's at
+// /var/lib/flatpak or $FLATPAK_SYSTEM_DIR, and the extra ones configured in
+// /etc/flatpak/installations.d), each
 // application's deployed files, its exported desktop entry and icons, its per-user data folder
 // ~/.var/app/<id>, and which running process belongs to which application. Only reads; safe
 // from any thread. Removal goes through the flatpak program (see uninstallArguments).
@@ -36,7 +37,8 @@ struct Installation {
     QString name;
 };
 
-// The user's installation for a home folder.
+// The user's installation for a home folder: $FLATPAK_USER_DIR when it is set and not empty (as
+// Flatpak itself reads it), else "flatpak" in the home folder's XDG data folder.
 QString userInstallationPath(const QString &homePath);
 // The machine's default installation: $FLATPAK_SYSTEM_DIR when it names an absolute path (as
 // Flatpak itself reads it), else /var/lib/flatpak.

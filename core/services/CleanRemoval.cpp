@@ -1,11 +1,14 @@
 #include "core/services/CleanRemoval.h"
 
+#include "core/platform/FileLocks.h"
 #include "core/platform/FileOps.h"
 #include "core/platform/Paths.h"
 #include "core/services/ExclusionManager.h"
 #include "core/services/FileMeasurement.h"
 
 #include <QStringList>
+
+#include <unistd.h>
 
 namespace CleanRemoval {
 namespace {
@@ -65,20 +68,42 @@ RemoveFunction defaultRemoveFunction()
     };
 }
 
+std::optional<QString> trustedFolderOf(const QStringList &trustedFolders, const QString &path)
+{
+    const QString standardized = Paths::standardizedPath(path);
+    std::optional<QString> trusted;
+    qsizetype depth = -1;
+    for (const QString &folder : trustedFolders) {
+        const QString standardizedFolder = Paths::standardizedPath(folder);
+        if (isInside(standardized, standardizedFolder) && standardizedFolder.size() > depth) {
+            trusted = folder;
+            depth = standardizedFolder.size();
+        }
+    }
+    return trusted;
+}
+
 RemoveFunction removerBeneath(const QStringList &trustedFolders)
 {
     return [trustedFolders](const QString &path, QString *error, qint64 *bytesRemoved) {
-        const QString standardized = Paths::standardizedPath(path);
-        QString trusted = trustedFolders.value(0);
-        qsizetype depth = -1;
-        for (const QString &folder : trustedFolders) {
-            const QString standardizedFolder = Paths::standardizedPath(folder);
-            if (isInside(standardized, standardizedFolder) && standardizedFolder.size() > depth) {
-                trusted = folder;
-                depth = standardizedFolder.size();
-            }
-        }
+        // Outside every trusted folder: removeBeneath refuses it.
+        const QString trusted = trustedFolderOf(trustedFolders, path).value_or(trustedFolders.value(0));
         return FileOps::removeBeneath(trusted, path, error, bytesRemoved);
+    };
+}
+
+std::function<void(const QString &path)> lockClearerBeneath(const QStringList &trustedFolders)
+{
+    return [trustedFolders](const QString &path) {
+        const std::optional<QString> trusted = trustedFolderOf(trustedFolders, path);
+        if (!trusted)
+            return;
+        QByteArray name;
+        const int folderFd = FileOps::openParentBeneath(*trusted, path, &name);
+        if (folderFd < 0)
+            return;
+        FileLocks::clearAt(folderFd, name);
+        ::close(folderFd);
     };
 }
 

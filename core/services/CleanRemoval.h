@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace CleanRemoval {
 
@@ -20,6 +21,14 @@ RemoveFunction defaultRemoveFunction();
 // way swapped for a link after a scan leads nowhere. The trusted folders themselves are opened as
 // named (a configured XDG folder may be a link). Items outside every trusted folder are refused.
 RemoveFunction removerBeneath(const QStringList &trustedFolders);
+
+// The deepest of `trustedFolders` that holds `path` (compared standardised); absent when none does.
+std::optional<QString> trustedFolderOf(const QStringList &trustedFolders, const QString &path);
+
+// Clears what stops the owner from deleting an item (FileLocks::clearAt) through the folder that
+// holds it, reached as removerBeneath reaches it; an item that cannot be reached so (outside every
+// trusted folder, or behind a link) is left as it is.
+std::function<void(const QString &path)> lockClearerBeneath(const QStringList &trustedFolders);
 
 // The folders a clean-up below the home folder trusts: the home folder, and each of the given
 // XDG folders that is configured elsewhere than its default place. The default folders (such as

@@ -4,6 +4,7 @@
 #include "core/services/Preferences.h"
 #include "tests/support/Fifos.h"
 #include "tests/support/FlatpakFixture.h"
+#include "tests/support/ImmutableFlag.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitUntil.h"
 
@@ -13,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -500,12 +502,14 @@ protected:
         for (const QString agent : {"com.example.app.plist", "com.Example.App.helper.plist", "com.example.appstore.plist",
                                     "com.example.office.updater.agent.plist", "com.google.keystone.agent.plist",
                                     "org.golang.go.plist", "notes-sync.plist", "homebrew.mxcl.postgresql.plist",
-                                    "com.other.helper.plist"})
+                                    "com.other.helper.plist",
+                                    // Top-level components standing alone or as a whole token.
+                                    "com.plist", "Org-Sync.plist"})
             home.writeFile(QStringLiteral("Library/LaunchAgents/") + agent, plistXML({}).toUtf8());
         writeAbsolute(systemAgents + QStringLiteral("/com.example.app.updater.plist"), plistXML({}).toUtf8());
         for (const QString group : {"group.com.example.app", "TEAMID.com.example.app", "GROUP.COM.EXAMPLE.APP",
                                     "group.com.example.appstore", "group.com.example.office", "UBF8T346G9.Office",
-                                    "group.Notes.shared", "group.com.apple.notes"})
+                                    "group.Notes.shared", "group.com.apple.notes", "Com", "group.ORG"})
             home.makeDir(QStringLiteral("Library/Group Containers/") + group);
     }
 };
@@ -750,6 +754,29 @@ TEST_F(RemovalTest, AHoldingFolderSwappedForALinkAfterTheScanIsNotFollowed)
     EXPECT_FALSE(FileOps::exists(library("Caches/com.example.tool")));
     ASSERT_EQ(leftovers.failures.size(), 1) << "asked again, the linked folder is still not followed";
     EXPECT_TRUE(leftovers.failed());
+}
+
+// What stops the owner from deleting a leftover (here the immutable attribute, which stops root
+// too) is cleared through the same walk from home that removes it, in both modes.
+TEST_F(RemovalTest, ALockedLeftoverIsUnlockedThroughTheWalkAndRemoved)
+{
+    const InstalledApp app = discoveredApp();
+    const QString support = library("Application Support/com.example.tool");
+    for (const bool trash : {false, true}) {
+        home.writeSizedFile(QStringLiteral("Library/Application Support/com.example.tool/db"), 7000);
+        ImmutableFlag locked(support);
+        if (!locked.isSet())
+            GTEST_SKIP() << "the immutable attribute cannot be set here";
+        Preferences::shared().setValue(QStringLiteral("moveToTrash"), trash);
+        QList<InstalledApp::AssociatedPath> paths;
+        for (const auto &path : app.associatedPaths) {
+            if (path.kind == Kind::applicationSupport)
+                paths.append(path);
+        }
+        const AppRemovalResult result = engine()->removeLeftovers(paths).result();
+        EXPECT_FALSE(result.failed()) << (trash ? "trash: " : "permanent: ") << result.errorDescription().toStdString();
+        EXPECT_FALSE(FileOps::exists(support));
+    }
 }
 
 TEST_F(RemovalTest, RemoveLeftoversTriesEveryPathAndFailsWithTheFirstError)
@@ -1043,6 +1070,88 @@ INSTANTIATE_TEST_SUITE_P(
                       AppImageNameCase{"2048-game.AppImage", "2048-game"},
                       AppImageNameCase{"Vector-Editor.AppImage", "Vector-Editor"}));
 
+// A folder of the home that the XDG variables leave at its default place, or the user's
+// applications folder, swapped for a link after the scan: a permanent uninstall reaches nothing
+// through the link. What it points at (another user's folder where the test runs as root) keeps
+// its data and its mode, the link stays, and the item's removal is reported as failed.
+struct SwappedHomeFolderCase {
+    const char *label;
+    const char *swapped; // below the home folder: it becomes a link to a tree of the same names
+    const char *item;    // the application's item, below the swapped folder
+    bool isFolder;
+};
+
+void PrintTo(const SwappedHomeFolderCase &c, std::ostream *os) { *os << c.label; }
+
+class SwappedHomeFolder : public LinuxAppsTest, public ::testing::WithParamInterface<SwappedHomeFolderCase> {};
+
+TEST_P(SwappedHomeFolder, LeadsAPermanentUninstallNowhere)
+{
+    const SwappedHomeFolderCase &c = GetParam();
+    for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        qunsetenv(variable);
+    Preferences::shared().setValue(QStringLiteral("moveToTrash"), false);
+    home.writeSizedFile(QStringLiteral("Applications/Krita-5.2.0-x86_64.AppImage"), 20000);
+    home.writeSizedFile(QStringLiteral(".config/krita/kritarc"), 3000);
+    home.writeSizedFile(QStringLiteral(".cache/krita/tiles"), 3000);
+    home.writeSizedFile(QStringLiteral(".local/share/krita/brushes"), 3000);
+    const QList<InstalledApp> apps = engine()->scanApplications().result();
+    const InstalledApp *krita = find(apps, QStringLiteral("Krita-5.2.0-x86_64.AppImage"));
+    ASSERT_NE(krita, nullptr);
+    ASSERT_EQ(krita->associatedPaths.size(), 4);
+
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    const QString target = other.filePath(QString::fromUtf8(c.item));
+    QDir().mkpath(c.isFolder ? target : QFileInfo(target).path());
+    QFile planted(c.isFolder ? target + QStringLiteral("/data") : target);
+    ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+    ASSERT_EQ(planted.write("planted"), 7);
+    planted.close();
+    const QByteArray encodedTarget = QFile::encodeName(target);
+    if (c.isFolder) {
+        ASSERT_EQ(::chmod(encodedTarget.constData(), 0555), 0);
+    }
+    if (::geteuid() == 0) { // another local user's tree
+        for (QString path = target; path.startsWith(other.path()); path = QFileInfo(path).path())
+            ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), ::getuid() + 4242, ::getgid() + 4242), 0);
+    }
+    const QString swapped = home.filePath(QString::fromUtf8(c.swapped));
+    ASSERT_TRUE(QDir().rename(swapped, swapped + QStringLiteral(".moved")));
+    ASSERT_TRUE(QFile::link(other.path(), swapped));
+    const QString item = swapped + u'/' + QString::fromUtf8(c.item);
+
+    testing::internal::CaptureStdout();
+    const AppRemovalResult result = engine()->uninstall(*krita, true).result();
+    testing::internal::GetCapturedStdout();
+
+    struct stat st;
+    ASSERT_EQ(::lstat(QFile::encodeName(c.isFolder ? target + QStringLiteral("/data") : target).constData(), &st), 0)
+        << "the data behind the link is gone";
+    ASSERT_EQ(::lstat(encodedTarget.constData(), &st), 0);
+    if (c.isFolder) {
+        EXPECT_EQ(st.st_mode & 07777, 0555u) << "a folder behind the link was unlocked";
+    }
+    EXPECT_TRUE(QFileInfo(swapped).isSymLink());
+    ASSERT_EQ(result.failures.size(), 1);
+    EXPECT_EQ(result.failures[0].path.path(), item);
+    EXPECT_EQ(result.failed(), !c.isFolder) << "only the AppImage itself fails the uninstall";
+    for (const auto &path : krita->associatedPaths) {
+        if (path.path() != item) {
+            EXPECT_FALSE(FileOps::exists(path.path())) << path.path().toStdString();
+        }
+    }
+    ::chmod(encodedTarget.constData(), 0755);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, SwappedHomeFolder,
+    ::testing::Values(SwappedHomeFolderCase{"config", ".config", "krita", true},
+                      SwappedHomeFolderCase{"cache", ".cache", "krita", true},
+                      SwappedHomeFolderCase{"local", ".local", "share/krita", true},
+                      SwappedHomeFolderCase{"applications", "Applications", "Krita-5.2.0-x86_64.AppImage", false}),
+    [](const auto &info) { return std::string(info.param.label); });
+
 TEST_F(LinuxAppsTest, ANameThatIsTheDesktopsOwnFolderOrTooShortTakesNoFolder)
 {
     home.writeSizedFile(QStringLiteral("Applications/Trash-1.0.AppImage"), 1000);
@@ -1124,6 +1233,55 @@ TEST_F(LinuxAppsTest, ApplicationsOfExtraInstallationsAndOfTheMovedMachineInstal
     // A configuration that cannot be read leaves what is installed unknown: no Flatpak orphans.
     home.writeFile(QStringLiteral("Machine/flatpak-config/installations.d/broken.conf"), "no key file here\n");
     EXPECT_EQ(scanIDs(), (QStringList{"org.example.Moved"}));
+}
+
+// FLATPAK_USER_DIR, set and not empty, moves the user's installation as it moves Flatpak's own:
+// its applications are listed and uninstalled from it (flatpak --user reads the same variable),
+// and their data folders are no orphans. Set but empty, it moves nothing.
+TEST_F(LinuxAppsTest, TheUserInstallationIsWhereFlatpakUserDirSays)
+{
+    Preferences::shared().setValue(QStringLiteral("moveToTrash"), false);
+    const QString moved = home.filePath(QStringLiteral("Moved/user-flatpak"));
+    makeFlatpakApp(moved, {QStringLiteral("org.example.Moved"), QStringLiteral("Moved"), {}, {}});
+    home.writeSizedFile(QStringLiteral(".var/app/org.example.Moved/data/big"), 2'000'000);
+    const auto scan = [this](AppUninstallerOptions o) {
+        QStringList ids;
+        for (const InstalledApp &app : engine(std::move(o))->scanApplications().result())
+            ids.append(app.bundleID + u' ' + app.version + u' ' + app.bundlePath());
+        return ids;
+    };
+    const QString orphan = QStringLiteral("org.example.Moved Container Leftover ") + userFlatpak()
+                           + QStringLiteral("/app/org.example.Moved");
+    qputenv("FLATPAK_USER_DIR", "");
+    EXPECT_EQ(scan(options()), QStringList{orphan});
+
+    qputenv("FLATPAK_USER_DIR", QFile::encodeName(moved + u'/'));
+    const QString listed = QStringLiteral("org.example.Moved  ") + moved + QStringLiteral("/app/org.example.Moved");
+    EXPECT_EQ(scan(options()), QStringList{listed});
+
+    AppUninstallerOptions o = options();
+    QByteArray seenVariable;
+    o.runner = [&](const QString &program, const QStringList &arguments, int) {
+        runs.append({program, arguments});
+        seenVariable = qgetenv("FLATPAK_USER_DIR");
+        if (arguments.contains(QStringLiteral("--user")))
+            QDir(moved + QStringLiteral("/app/") + arguments.last()).removeRecursively();
+        ProcessResult result;
+        result.started = true;
+        result.exitCode = 0;
+        return result;
+    };
+    const std::unique_ptr<AppUninstaller> uninstaller = engine(std::move(o));
+    const QList<InstalledApp> apps = uninstaller->scanApplications().result();
+    const InstalledApp *app = find(apps, QStringLiteral("org.example.Moved"));
+    ASSERT_NE(app, nullptr);
+    const AppRemovalResult result = uninstaller->uninstall(*app, true).result();
+    EXPECT_FALSE(result.failed()) << result.errorDescription().toStdString();
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_EQ(runs[0].arguments, (QStringList{"uninstall", "--noninteractive", "--user", "org.example.Moved"}));
+    EXPECT_EQ(QFile::decodeName(seenVariable), moved + u'/') << "flatpak is told of the same installation";
+    EXPECT_FALSE(FileOps::exists(moved + QStringLiteral("/app/org.example.Moved")));
+    EXPECT_FALSE(FileOps::exists(home.filePath(QStringLiteral(".var/app/org.example.Moved"))));
 }
 
 TEST_F(LinuxAppsTest, AFlatpakIsUninstalledByFlatpakWithFixedArgumentsThenItsLeftoversGo)

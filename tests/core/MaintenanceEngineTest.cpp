@@ -7,10 +7,12 @@
 #include "tests/support/TempHome.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -929,12 +931,12 @@ TEST_F(MaintenanceEngineTest, DiagnosticsRemoveReportsByTheirExactNamesAndNameTh
         ::close(fd);
     }
     MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath, system);
-    engine.setRemover([&](const QString &path, QString *error) {
+    engine.setRemover([&](const QString &path, QString *error, qint64 *bytes, const MaintenanceEngine::Remover &own) {
         if (FileNames::encode(path) == stuck) {
             *error = QStringLiteral("Operation not permitted");
             return false;
         }
-        return FileOps::removeRecursively(path, error);
+        return own(path, error, bytes);
     });
     const MaintenanceEngine::TaskResult result = run(engine, QStringLiteral("clean_diagnostics"));
     EXPECT_FALSE(FileOps::exists(FileNames::decode(gone)));
@@ -967,12 +969,12 @@ TEST_P(StuckReportsTest, AReportThatCannotBeRemovedIsLoggedNamedAndFailsTheTask)
         home.writeSizedFile(reports + name, c.stuck.contains(name) ? 700 : (name == QLatin1String("a.ips") ? 300 : 2000));
     MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath, system);
     const QStringList stuck = c.stuck;
-    engine.setRemover([stuck](const QString &path, QString *error) {
+    engine.setRemover([stuck](const QString &path, QString *error, qint64 *bytes, const MaintenanceEngine::Remover &own) {
         if (stuck.contains(QFileInfo(path).fileName())) {
             *error = QStringLiteral("Operation not permitted");
             return false;
         }
-        return FileOps::removeRecursively(path, error);
+        return own(path, error, bytes);
     });
     const MaintenanceEngine::TaskResult result = run(engine, QStringLiteral("clean_diagnostics"));
 
@@ -1071,6 +1073,138 @@ INSTANTIATE_TEST_SUITE_P(Levels, DiagnosticsBehindALink,
                          [](const auto &info) {
                              return QString::fromUtf8(info.param).replace(u'/', u'_').toStdString();
                          });
+
+// --- Folders the engine empties itself, swapped while it works -------------------------------
+
+// A tree of the same names as the home's, elsewhere: another local user's where the test runs as
+// root (its folders are given to another uid), the tester's own otherwise.
+class SwapTarget
+{
+public:
+    explicit SwapTarget(const QStringList &files)
+    {
+        for (const QString &relative : files) {
+            const QString path = m_dir.filePath(relative);
+            QDir().mkpath(QFileInfo(path).path());
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write("planted") != 7)
+                ADD_FAILURE() << "cannot write " << path.toStdString();
+        }
+        if (::geteuid() != 0)
+            return;
+        QDirIterator it(m_dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            EXPECT_EQ(::lchown(QFile::encodeName(it.next()).constData(), ::getuid() + 4242, ::getgid() + 4242), 0);
+    }
+    QString filePath(const QString &relative) const { return m_dir.filePath(relative); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Moves the home's `relative` aside and puts a link to the same place in `target` there.
+void swapForLink(const TempHome &home, const QString &relative, const SwapTarget &target)
+{
+    const QString path = home.filePath(relative);
+    ASSERT_TRUE(QDir().rename(path, path + QStringLiteral(".moved")));
+    ASSERT_TRUE(QFile::link(target.filePath(relative), path));
+}
+
+struct MidRunSwapCase {
+    const char *label;
+    const char *taskID;
+    const char *folder;  // the folder the task empties, below the home folder
+    const char *swapped; // the folder on the way to it that becomes a link after the first removal
+};
+
+void PrintTo(const MidRunSwapCase &c, std::ostream *os) { *os << c.label; }
+
+class MidRunSwap : public MaintenanceEngineTest, public ::testing::WithParamInterface<MidRunSwapCase> {};
+
+// The folder a task empties, or one on the way to it, swapped for a link between two removals:
+// what the link leads to stays, and the task fails instead of reporting success.
+TEST_P(MidRunSwap, LeavesWhatTheLinkLeadsToAndFails)
+{
+    const MidRunSwapCase &c = GetParam();
+    const QString folder = QString::fromUtf8(c.folder);
+    const QStringList names{QStringLiteral("a.ips"), QStringLiteral("b.crash"), QStringLiteral("c.hang")};
+    QStringList relatives;
+    for (const QString &name : names) {
+        home.writeFile(folder + u'/' + name, "report");
+        relatives << folder + u'/' + name;
+    }
+    const SwapTarget target(relatives);
+    const QString swapped = QString::fromUtf8(c.swapped);
+
+    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath, system);
+    QStringList asked;
+    engine.setRemover([&](const QString &path, QString *error, qint64 *bytes, const MaintenanceEngine::Remover &own) {
+        asked << QFileInfo(path).fileName();
+        const bool removed = own(path, error, bytes);
+        if (asked.size() == 1)
+            swapForLink(home, swapped, target);
+        return removed;
+    });
+    const MaintenanceEngine::TaskResult result = run(engine, QString::fromUtf8(c.taskID));
+
+    EXPECT_EQ(asked, names) << "every entry goes through the engine's removal";
+    EXPECT_TRUE(QFileInfo(home.filePath(swapped)).isSymLink());
+    const QString movedFolder = home.filePath(swapped + QStringLiteral(".moved") + folder.mid(swapped.size()));
+    EXPECT_FALSE(QFile::exists(movedFolder + QStringLiteral("/a.ips"))) << "removed before the swap";
+    for (const QString &relative : relatives)
+        EXPECT_TRUE(QFile::exists(target.filePath(relative))) << relative.toStdString() << " behind the link is gone";
+    EXPECT_FALSE(result.isSuccess);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, MidRunSwap,
+    ::testing::Values(MidRunSwapCase{"thumbnails", "rebuild_quicklook", ".cache/thumbnails", ".cache/thumbnails"},
+                      MidRunSwapCase{"cacheAboveThumbnails", "rebuild_quicklook", ".cache/thumbnails", ".cache"},
+                      MidRunSwapCase{"reports", "clean_diagnostics", "Library/Logs/DiagnosticReports",
+                                     "Library/Logs/DiagnosticReports"},
+                      MidRunSwapCase{"logsAboveReports", "clean_diagnostics", "Library/Logs/DiagnosticReports", "Library/Logs"}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+// The thumbnail cache is reached from the home folder through real folders: a ~/.cache that is a
+// link (its variable unset) is not followed and fails the task with the line the report purge
+// gives. A cache folder the variable moves elsewhere is the user's choice and is used as named.
+struct LinkedCacheCase {
+    const char *label;
+    bool configured; // XDG_CACHE_HOME names the link; otherwise it is unset and ~/.cache is the link
+};
+
+void PrintTo(const LinkedCacheCase &c, std::ostream *os) { *os << c.label; }
+
+class LinkedCacheFolder : public MaintenanceEngineTest, public ::testing::WithParamInterface<LinkedCacheCase> {};
+
+TEST_P(LinkedCacheFolder, IsFollowedOnlyWhereTheVariableNamesIt)
+{
+    const LinkedCacheCase &c = GetParam();
+    const SwapTarget target({QStringLiteral("cache/thumbnails/normal/0a1b.png")});
+    const QString link = home.filePath(c.configured ? QStringLiteral("Configured/cache") : QStringLiteral(".cache"));
+    QDir().mkpath(QFileInfo(link).path());
+    QDir(link).removeRecursively();
+    ASSERT_TRUE(QFile::link(target.filePath(QStringLiteral("cache")), link));
+    if (c.configured)
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(link));
+    else
+        qunsetenv("XDG_CACHE_HOME");
+
+    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath, system);
+    const MaintenanceEngine::TaskResult result = run(engine, QStringLiteral("rebuild_quicklook"));
+
+    const QString thumbnails = link + QStringLiteral("/thumbnails");
+    EXPECT_EQ(result.isSuccess, c.configured);
+    EXPECT_EQ(QFile::exists(target.filePath(QStringLiteral("cache/thumbnails/normal/0a1b.png"))), !c.configured);
+    EXPECT_EQ(result.detailedLogs.contains(QStringLiteral("  \u26A0 ") + thumbnails + QStringLiteral(" is not a folder; left alone.")),
+              !c.configured)
+        << result.detailedLogs.join(u'\n').toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+}
+
+INSTANTIATE_TEST_SUITE_P(Variable, LinkedCacheFolder,
+                         ::testing::Values(LinkedCacheCase{"unset", false}, LinkedCacheCase{"namesTheLink", true}),
+                         [](const auto &info) { return std::string(info.param.label); });
 
 // --- One task at a time --------------------------------------------------------------------
 

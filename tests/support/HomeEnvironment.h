@@ -16,6 +16,8 @@ inline void pointHomeEnvironmentAt(const QString &home)
     // itself reads them from these variables.
     qputenv("FLATPAK_SYSTEM_DIR", QFile::encodeName(home + QStringLiteral("/Machine/flatpak")));
     qputenv("FLATPAK_CONFIG_DIR", QFile::encodeName(home + QStringLiteral("/Machine/flatpak-config")));
+    // The user's installation is the one below the XDG data folder unless a test moves it.
+    qunsetenv("FLATPAK_USER_DIR");
     for (const char *name : {"XDG_DESKTOP_DIR", "XDG_DOCUMENTS_DIR", "XDG_DOWNLOAD_DIR", "XDG_PICTURES_DIR",
                              "XDG_VIDEOS_DIR", "XDG_MUSIC_DIR"})
         qunsetenv(name);
