@@ -57,14 +57,54 @@ Item {
             verify(d.state.hasCompletedInitialScan)
         }
 
-        // Waits until every segment of the storage bar has grown to its width.
-        function settleBar(view) {
+        // The widths the storage bar's segments have by their figures ([id, bytes] in bar order)
+        // on a volume of `total` bytes: each its share of the bar less the 2-point gaps, at
+        // least 4; what the minimums add beyond the bar comes off the widest.
+        function figureWidths(bar, figures, total) {
+            const shareWidth = bar.width - 2 * (figures.length - 1)
+            const widths = figures.map(figure => Math.max(4, shareWidth * figure[1] / total))
+            const over = widths.reduce((sum, w) => sum + w, 0) - shareWidth
+            if (over > 0)
+                widths[widths.indexOf(Math.max(...widths))] -= over
+            return widths
+        }
+
+        // Where the row of segments ends in the bar: their widths and the 2-point gaps (what the
+        // row lays out at its next polish).
+        function rowEnd(view) {
+            const segments = view.presenter.segments
+            let end = 2 * (segments.length - 1)
+            for (const segment of segments) {
+                const item = findChild(view, "segment_" + segment.id)
+                if (!item)
+                    return -1
+                end += item.width
+            }
+            return end
+        }
+
+        // Waits until every segment stands at its figure's width (in whole pixels) in the bar as
+        // it is laid out now, and the row ends where the bar does.
+        function settleBar(view, figures, total) {
             const bar = child(view, "storageBar")
-            const widths = view.presenter.segmentWidths(bar.shareWidth)
-            view.presenter.segments.forEach((segment, i) => {
-                const item = child(view, "segment_" + segment.id)
-                tryVerify(() => Math.abs(item.width - widths[i]) < 0.01, 5000, segment.id)
-            })
+            compare(segmentIds(view), figures.map(figure => figure[0]))
+            tryVerify(() => {
+                const widths = figureWidths(bar, figures, total)
+                return bar.width > 0 && figures.every((figure, i) => {
+                    const item = findChild(view, "segment_" + figure[0])
+                    return item !== null && Math.abs(item.width - widths[i]) < 1
+                }) && rowEnd(view) === bar.width
+            }, 5000, "the segments stand at their figures' widths and end with the bar")
+        }
+
+        // The home volume of the fixture (100 GB, 40 GB free, 2 GB purgeable) before and after
+        // the scripted scan.
+        function homeBeforeScan() {
+            return [["used_system", 58 * root.gb], ["purgeable", 2 * root.gb], ["free", 40 * root.gb]]
+        }
+        function homeAfterScan() {
+            return [["developer", 3 * root.gb], ["caches", 2 * root.gb], ["leftovers", root.gb],
+                    ["purgeable", 2 * root.gb], ["system_other", 52 * root.gb], ["free", 40 * root.gb]]
         }
 
         function segmentIds(view) {
@@ -251,7 +291,7 @@ Item {
             compare(child(d.view, "reclaimableText").text, "6.00 GB")
 
             // A click on a segment opens its screen; one that stands for no screen does nothing.
-            settleBar(d.view)
+            settleBar(d.view, homeAfterScan(), 100 * root.gb)
             mouseClick(child(d.view, "segment_purgeable"))
             compare(d.state.selectedCategory, Destination.Maintenance)
             d.state.selectedCategory = Destination.Dashboard
@@ -273,7 +313,8 @@ Item {
         }
 
         // On a large volume the scan's figures are slivers drawn at their minimum width: the row
-        // still ends where the bar does, inside its card.
+        // still ends where the bar does, inside its card, also at the moment the window is
+        // resized (no segment is still on its way to an old width).
         function test_the_bar_ends_with_its_card_on_a_large_volume() {
             const fixture = createTemporaryObject(fixtureComponent, testCase, {
                 accessGranted: true,
@@ -282,13 +323,62 @@ Item {
             fixture.setLifetimeBytes(0)
             const view = createTemporaryObject(viewComponent, root, { appState: fixture.state })
             finishScan({ fixture: fixture, state: fixture.state })
-            settleBar(view)
+            const figures = [["developer", 3 * root.gb], ["caches", 2 * root.gb], ["leftovers", root.gb],
+                             ["purgeable", 2 * root.gb], ["system_other", 2488 * root.gb], ["free", 1600 * root.gb]]
+            settleBar(view, figures, 4096 * root.gb)
             const bar = child(view, "storageBar")
-            const last = child(view, "segment_free")
             verify(child(view, "segment_caches").width === 4, "a sliver keeps its minimum width")
-            const end = last.mapToItem(bar, last.width, 0).x
-            verify(end <= bar.width + 0.5, "the row ends at " + end + " in a bar " + bar.width + " wide")
-            verify(end >= bar.width - 0.5, "and fills it")
+            compare(bar.width, root.width - 96, "the bar spans the card inside its insets")
+            for (const width of [999, 913, 1200, 1000]) {
+                view.width = width
+                tryCompare(bar, "width", width - 96)
+                compare(rowEnd(view), bar.width, "the row ends where the bar does in a view " + width + " wide")
+            }
+        }
+
+        // The first scan's figures replace the bar's segments: each is drawn at its own figure's
+        // width from its first frame, never resized from the width an old segment had.
+        function test_the_first_result_draws_each_segment_at_its_figure() {
+            const d = open(true)
+            settleBar(d.view, homeBeforeScan(), 100 * root.gb)
+            const seen = []
+            const record = item => seen.push({ name: item.objectName, width: item.width })
+            child(d.view, "segmentRepeater").itemAdded.connect((index, item) => {
+                record(item)
+                item.widthChanged.connect(() => record(item))
+            })
+            finishScan(d)
+            const figures = homeAfterScan()
+            settleBar(d.view, figures, 100 * root.gb)
+            const widths = figureWidths(child(d.view, "storageBar"), figures, 100 * root.gb)
+            const names = figures.map(figure => "segment_" + figure[0])
+            verify(seen.length >= figures.length, "every new segment was seen")
+            for (const drawn of seen) {
+                const i = names.indexOf(drawn.name)
+                verify(i >= 0, drawn.name)
+                verify(Math.abs(drawn.width - widths[i]) < 1,
+                       drawn.name + " was drawn " + drawn.width + " wide; its figure gives " + widths[i])
+            }
+        }
+
+        // A section's grid can be positioned before its layout has given it a width (a section
+        // that appears while the screen is still being built); it then follows what its cards
+        // need. The cards must not follow it back: a one-card grid would shrink towards its own
+        // spacing without end, a polish loop that freezes the window.
+        function test_a_grid_that_follows_its_cards_leaves_them_their_width() {
+            const d = open(false)
+            finishScan(d)
+            for (const [name, card] of [["permissionSection", "accessCard_Trash"], ["actionSection", "categoryCard_Developer"],
+                                        ["toolsSection", "toolCard_Maintenance"]]) {
+                const section = child(d.view, name)
+                const shown = child(section, card)
+                const width = shown.width
+                compare(width, (d.view.width - 48 - 16) / 2, card)
+                child(section, "sectionGrid").width = undefined // as before its layout has sized it
+                compare(shown.width, width, card + " keeps its width")
+                waitForRendering(d.view)
+                compare(shown.width, width, card + " keeps its width once laid out")
+            }
         }
 
         // A legend wider than its card shows a mark at each edge with entries beyond, which pages to them.
@@ -313,7 +403,7 @@ Item {
 
         function test_hovered_segment_reads_out_its_share() {
             const d = open(true)
-            settleBar(d.view)
+            settleBar(d.view, homeBeforeScan(), 100 * root.gb)
             const segment = child(d.view, "segment_free")
             mouseMove(segment, segment.width / 2, segment.height / 2)
             tryCompare(child(d.view, "readoutTitle"), "text", "Available Free")

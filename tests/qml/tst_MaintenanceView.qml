@@ -45,6 +45,30 @@ Item {
             return found
         }
 
+        Component {
+            id: barComponent
+            MaintenanceSegmentedBar { width: 200 }
+        }
+
+        // The figures are read again every few seconds: the diagnostic bars' segments stand on
+        // whole pixels (at least 2), so a reading that moves a segment by less than a pixel starts
+        // no animation, and no stream of frames, in an idle window.
+        function test_the_bars_stand_on_whole_pixels_data() {
+            return [
+                { tag: "fractions", widths: [100.4, 50.3, 20.2], moved: [100.45, 50.26, 20.23], shown: [100, 50, 20] },
+                { tag: "halves", widths: [60.5, 30.5, 9.49], moved: [60.7, 30.6, 9.3], shown: [61, 31, 9] },
+                { tag: "slivers", widths: [0.4, 1.6, 150.2], moved: [0.1, 1.9, 150.4], shown: [2, 2, 150] }
+            ]
+        }
+
+        function test_the_bars_stand_on_whole_pixels(data) {
+            const bar = createTemporaryObject(barComponent, root, { widths: data.widths })
+            const segments = [0, 1, 2].map(i => child(bar, "segment" + i))
+            compare(segments.map(segment => segment.width), data.shown)
+            bar.widths = data.moved
+            compare(segments.map(segment => segment.width), data.shown, "a change of less than a pixel leaves the bar as it is")
+        }
+
         function openScreen(script) {
             const fixture = createTemporaryObject(fixtureComponent, testCase)
             return createTemporaryObject(viewComponent, root, { fixture: fixture, script: script })

@@ -14,7 +14,9 @@ ColumnLayout {
     spacing: 24
 
     DashboardSection {
+        id: actionSection
         objectName: "actionSection"
+        contentWidth: sections.dashboard.contentWidth
         visible: sections.presenter.actionRecommended.length > 0
         Layout.fillWidth: true
         title: "Action Recommended"
@@ -30,14 +32,16 @@ ColumnLayout {
                 totalBytes: sections.presenter.totalReclaimableBytes
                 share: sections.presenter.cardShare(reclaimableBytes, totalBytes)
                 entranceDelay: index * 40
-                width: parent ? (parent.width - 16) / 2 : 0
+                width: actionSection.cardWidth
                 onClicked: sections.dashboard.selectCategory(modelData)
             }
         }
     }
 
     DashboardSection {
+        id: permissionSection
         objectName: "permissionSection"
+        contentWidth: sections.dashboard.contentWidth
         visible: sections.presenter.permissionNeeded.length > 0
         Layout.fillWidth: true
         title: "Permission Needed"
@@ -48,14 +52,16 @@ ColumnLayout {
                 required property int modelData
                 objectName: "accessCard_" + SidebarRules.title(modelData)
                 category: modelData
-                width: parent ? (parent.width - 16) / 2 : 0
+                width: permissionSection.cardWidth
                 onClicked: sections.dashboard.requestFullDiskAccess()
             }
         }
     }
 
     DashboardSection {
+        id: cleanSection
         objectName: "cleanSection"
+        contentWidth: sections.dashboard.contentWidth
         visible: sections.presenter.greatShape.length > 0
         Layout.fillWidth: true
         title: "Clean & In Great Shape"
@@ -66,7 +72,7 @@ ColumnLayout {
                 required property int modelData
                 objectName: "cleanCard_" + SidebarRules.title(modelData)
                 category: modelData
-                width: parent ? (parent.width - 16) / 2 : 0
+                width: cleanSection.cardWidth
                 onClicked: sections.dashboard.selectCategory(modelData)
             }
         }

@@ -18,6 +18,14 @@ Item {
     property string hoveredSegmentID: ""
     property bool isCardHovered: hover.hovered
     property bool animateIn: false
+    // How far the segments have grown in, 0 to 1. Only this animates: each segment is always its
+    // figure's share of the bar as it is now, times this, so a new reading, the first scan's
+    // figures or a resized window never draw a segment at a width its figure does not have, and
+    // once grown the row ends where the bar does. (The spring's overshoot would carry the row
+    // past the bar's end.)
+    property real grownIn: animateIn ? 1 : 0
+    readonly property real growth: Math.min(1, grownIn)
+    Behavior on grownIn { StandardAnimation {} }
 
     readonly property var hoveredSegment: {
         const list = presenter.segments
@@ -135,13 +143,18 @@ Item {
             objectName: "storageBar"
             Layout.fillWidth: true
             implicitHeight: 18
-            // The 2-point gaps come out of the width the shares divide.
-            readonly property real shareWidth: width - 2 * Math.max(0, card.presenter.segments.length - 1)
-            readonly property var segmentWidths: { card.presenter.segments; return card.presenter.segmentWidths(shareWidth) }
+            // The width of a segment of `segments`, read in the binding that draws it: a list of
+            // widths held apart from the list of segments can still hold the old figures when a
+            // new segment is made. The 2-point gaps come out of the width the shares divide.
+            function widthOf(segments, index) {
+                const shareWidth = width - 2 * Math.max(0, segments.length - 1)
+                return card.presenter.segmentWidths(shareWidth)[index] || 0
+            }
 
             Row {
                 spacing: 2
                 Repeater {
+                    objectName: "segmentRepeater"
                     model: card.presenter.segments
                     delegate: Rectangle {
                         id: segment
@@ -149,13 +162,12 @@ Item {
                         required property int index
                         readonly property bool hovered: card.hoveredSegment !== null && card.hoveredSegmentID === modelData.id
                         objectName: "segment_" + modelData.id
-                        width: card.animateIn ? (bar.segmentWidths[index] || 0) : 0
+                        width: bar.widthOf(card.presenter.segments, index) * card.growth
                         height: 18
                         radius: 6
                         color: modelData.colorName === "secondary" ? Theme.alpha(Theme.secondary, 0.18)
                                                                      : Theme.named(modelData.colorName)
                         opacity: card.hoveredSegment === null || hovered ? 1 : 0.45
-                        Behavior on width { StandardAnimation {} }
                         Behavior on opacity { NumberAnimation { duration: Motion.quick } }
 
                         Rectangle {

@@ -18,6 +18,10 @@ Item {
     property bool heroHovered: false
     // Set when the completely-clean hero first comes on screen; its symbol bounces on the change.
     property bool allCleanAppeared: false
+    // The width of the content: the viewport less the insets. The scroll bar stands in the
+    // trailing inset, so whether it shows (which the content's height decides) never changes
+    // this width, and nothing inside decides it either.
+    readonly property real contentWidth: Math.max(0, scroller.width - 48)
 
     DashboardPresenter {
         id: presenter
@@ -68,9 +72,10 @@ Item {
 
         ColumnLayout {
             id: column
+            objectName: "dashboardContent"
             x: 24
             y: 24
-            width: scroller.width - 48
+            width: root.contentWidth
             spacing: 24
 
             DashboardHero {
@@ -106,8 +111,10 @@ Item {
             }
 
             DashboardSection {
+                id: toolsSection
                 objectName: "toolsSection"
                 Layout.fillWidth: true
+                contentWidth: root.contentWidth
                 title: "Deep Analysis & Utilities"
                 trailingText: "Specialized workspaces"
                 Repeater {
@@ -116,7 +123,7 @@ Item {
                         required property int modelData
                         objectName: "toolCard_" + SidebarRules.title(modelData)
                         tool: modelData
-                        width: parent ? (parent.width - 16) / 2 : 0
+                        width: toolsSection.cardWidth
                         onClicked: root.selectCategory(modelData)
                     }
                 }

@@ -72,9 +72,10 @@ Item {
                 objectName: "diagnosticCards"
                 // A card's header, legend and footer line need about 380 points; the figures
                 // change what they need, so the width alone decides (a layout that changes its
-                // own width while it lays out stops half-way).
+                // own width while it lays out stops half-way). The cards take their width from
+                // the column, never from this Flow, which follows them until its layout sizes it.
                 readonly property bool sideBySide: column.width >= 2 * 380 + spacing
-                readonly property real cardWidth: sideBySide ? (width - spacing) / 2 : width
+                readonly property real cardWidth: sideBySide ? (column.width - spacing) / 2 : column.width
                 Layout.fillWidth: true
                 spacing: 16
                 MaintenanceDiagnosticCard {
