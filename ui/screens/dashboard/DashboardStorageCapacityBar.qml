@@ -386,7 +386,8 @@ Item {
     DesignMenu {
         id: volumeMenu
         objectName: "volumeMenu"
-        Instantiator {
+        MenuEntries {
+            menu: volumeMenu
             model: card.presenter.disks
             delegate: DesignMenuItem {
                 required property var modelData
@@ -400,8 +401,6 @@ Item {
                     card.presenter.selectVolume(modelData.path)
                 }
             }
-            onObjectAdded: (index, object) => volumeMenu.insertItem(index, object)
-            onObjectRemoved: (index, object) => volumeMenu.removeItem(object)
         }
     }
 }
