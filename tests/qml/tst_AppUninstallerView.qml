@@ -69,6 +69,35 @@ Item {
             compare(screen.appToUninstall.title, undefined)
         }
 
+        // The pointer that moves straight from one card into the next enters the next before it
+        // leaves the last: the hover, and with it the buttons, go with it each time.
+        function test_the_hover_buttons_follow_the_pointer_from_card_to_card() {
+            const screen = openScreen().view
+            const list = child(screen, "appUninstallerListView")
+            firstRow(screen)
+            let removable = null
+            for (let i = 0; i < 3; ++i) {
+                tryVerify(() => list.itemAtIndex(i) !== null)
+                const row = list.itemAtIndex(i)
+                mouseMove(row, row.width / 2, 20)
+                compare(screen.hoveredAppID, row.appId, "card " + i + " is hovered")
+                if (!row.isSystemApp) {
+                    tryVerify(() => child(row, "rowUninstall").enabled, 1000, "card " + i + " shows its buttons")
+                    removable = row
+                }
+            }
+            verify(removable, "a card that can be uninstalled")
+            // Straight back into that card, onto its trash button.
+            const expanded = removable.isExpanded
+            const trash = child(removable, "rowUninstall")
+            mouseMove(trash)
+            compare(screen.hoveredAppID, removable.appId)
+            mouseClick(trash)
+            compare(screen.appToUninstall.title, "Uninstall " + removable.name + "?")
+            compare(removable.isExpanded, expanded, "the click reached the button, not the card")
+            keyClick(Qt.Key_Escape)
+        }
+
         function test_clean_all_leftovers_asks_first_and_cancels() {
             const screen = openScreen().view
             firstRow(screen)

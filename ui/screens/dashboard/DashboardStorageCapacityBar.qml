@@ -166,13 +166,13 @@ Item {
                             border.width: 1.2
                             border.color: Qt.rgba(1, 1, 1, 0.75)
                         }
-                        MouseArea {
+                        HoverArea {
                             id: segmentArea
                             anchors.fill: parent
-                            hoverEnabled: true
                             cursorShape: segment.modelData.category >= 0 ? Qt.PointingHandCursor : Qt.ArrowCursor
-                            onEntered: card.hoveredSegmentID = segment.modelData.id
-                            onExited: if (card.hoveredSegmentID === segment.modelData.id) card.hoveredSegmentID = ""
+                            key: segment.modelData.id
+                            hoveredKey: card.hoveredSegmentID
+                            onHoverReported: (id) => card.hoveredSegmentID = id
                             onClicked: card.openCategory(segment.modelData)
                         }
                         ToolTip.visible: segmentArea.containsMouse
