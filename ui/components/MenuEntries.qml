@@ -14,7 +14,8 @@ import QtQuick.Controls.Basic
 // The entries need not be built in row order: inside a screen that loads asynchronously they are
 // built last row first, and a row's index is no position in the menu until the earlier rows'
 // entries are in it. Each entry therefore goes right after the entries of earlier rows that the
-// menu already holds.
+// menu already holds. A row that moves keeps its entry, which the instantiator does not report:
+// the entries are put in order again once the model has moved it.
 Instantiator {
     id: entries
 
@@ -38,6 +39,27 @@ Instantiator {
         }
         menu.insertItem(at, object)
     }
+    // Each entry of a row at its row's place.
+    function arrange() {
+        let at = leading
+        for (let row = 0; row < count; ++row) {
+            const entry = objectAt(row)
+            const from = entry ? positionOf(entry) : -1
+            if (from < 0)
+                continue
+            if (from !== at)
+                menu.moveItem(from, at)
+            ++at
+        }
+    }
+
+    // Only an item model moves rows; a list of values is replaced whole.
+    readonly property QtObject itemModel: model instanceof QtObject && model.rowsMoved !== undefined ? model : null
+    readonly property Connections moves: Connections {
+        target: entries.itemModel
+        function onRowsMoved() { Qt.callLater(entries.arrange) }
+    }
+
     // Taken out, not destroyed: the entry belongs to this instantiator.
     onObjectRemoved: (index, object) => {
         const at = positionOf(object)
