@@ -4,6 +4,7 @@ import Tallowbracken
 import Tallowbracken.ViewModels
 import Tallowbracken.Fixtures
 import "listRows.js" as ListRows
+import "menus.js" as Menus
 
 // The App Uninstaller screen on a fixture home: the removals that now ask first, the hover
 // buttons that take no click while hidden, and the notice.
@@ -28,6 +29,30 @@ Item {
                 width: root.width
                 height: root.height
             }
+        }
+
+        Component {
+            id: betweenFramesComponent
+            Loader { asynchronous: true }
+        }
+
+        // Built between frames, as the window builds it: the sort menu's entries are then made
+        // last row first, and still listed in the orders' own order.
+        function test_the_sort_menu_lists_the_orders_in_order() {
+            const fixture = createTemporaryObject(fixtureComponent, testCase)
+            fixture.buildSample()
+            const loader = createTemporaryObject(betweenFramesComponent, root)
+            loader.setSource("qrc:/qt/qml/Tallowbracken/AppUninstallerView.qml",
+                             { width: root.width, height: root.height, operationsSource: fixture })
+            tryCompare(loader, "status", Loader.Ready)
+            tryCompare(loader.item.viewModel, "isScanning", false, 20000)
+            const sort = child(loader.item, "appUninstallerSort")
+            mouseClick(sort)
+            tryCompare(sort.menu, "opened", true)
+            compare(Menus.entries(sort.menu),
+                    ["Sort", "Largest Total", "Smallest Total", "Most Leftovers", "Least Recently Used", "Name A-Z"])
+            sort.menu.close()
+            tryCompare(sort.menu, "visible", false)
         }
 
         function openScreen() {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Tallowbracken
+import "menus.js" as Menus
 
 Item {
     id: root
@@ -202,13 +203,6 @@ Item {
             Loader {}
         }
 
-        function menuTexts(menu) {
-            const texts = []
-            for (let i = 0; i < menu.count; ++i)
-                texts.push(menu.itemAt(i).text)
-            return texts
-        }
-
         function test_menu_entries_follow_their_model_in_order_data() {
             return [
                 { tag: "built at once", asynchronous: false },
@@ -221,13 +215,13 @@ Item {
             tryCompare(loader, "status", Loader.Ready)
             const menu = loader.item.menu
             const rows = loader.item.rows
-            compare(menuTexts(menu), ["Heading", "one", "two", "three", "four", "Last"])
+            compare(Menus.entries(menu), ["Heading", "one", "two", "three", "four", "Last"])
             rows.insert(2, { name: "two and a half" })
             rows.remove(0)
             rows.append({ name: "five" })
-            compare(menuTexts(menu), ["Heading", "two", "two and a half", "three", "four", "five", "Last"])
+            compare(Menus.entries(menu), ["Heading", "two", "two and a half", "three", "four", "five", "Last"])
             rows.move(3, 0, 1)
-            const shown = { get texts() { return menuTexts(menu) } }
+            const shown = { get texts() { return Menus.entries(menu) } }
             tryCompare(shown, "texts", ["Heading", "four", "two", "two and a half", "three", "five", "Last"])
             menu.open()
             tryCompare(menu, "opened", true)

@@ -3,6 +3,7 @@ import QtTest
 import Tallowbracken
 import Tallowbracken.ViewModels
 import Tallowbracken.Fixtures
+import "menus.js" as Menus
 
 // The main window: its menus and shortcuts, the one dispatcher behind Ctrl+R, the detail switch
 // and the window-level sheets.
@@ -174,22 +175,20 @@ Item {
             compare(root.window.title, "Tallowbracken \u2014 Dashboard")
         }
 
-        // What an open menu lists, top to bottom: each entry's text, "—" for a divider.
+        // What a menu lists while it is open.
         function openedEntries(menu) {
             menu.open()
             tryCompare(menu, "opened", true)
-            const entries = []
-            for (let i = 0; i < menu.count; ++i) {
-                const entry = menu.itemAt(i)
-                entries.push(entry.text === undefined ? "\u2014" : entry.text)
-            }
+            const entries = Menus.entries(menu)
             menu.close()
             tryCompare(menu, "visible", false)
             return entries
         }
 
         // The screens are built as the window builds them, between frames: the entries of a menu
-        // filled from a model are then made last row first.
+        // filled from a model are then made last row first. (The App Uninstaller and the Trash,
+        // which would list the machine's own applications and Trash folders here, are built
+        // between frames on fixtures in their own tests.)
         function test_sort_menus_list_their_orders_in_order_data() {
             return [
                 { tag: "Duplicates", category: 3, sort: "duplicatesSort",
@@ -199,12 +198,7 @@ Item {
                 { tag: "Caches", category: 5, sort: "cachesSort",
                   entries: ["Largest First", "Smallest First", "Name A-Z", "Name Z-A"] },
                 { tag: "Developer", category: 6, sort: "developerSort",
-                  entries: ["Largest First", "Smallest First", "Oldest First", "Recently Built", "Name A-Z"] },
-                { tag: "App Uninstaller", category: 7, sort: "appUninstallerSort",
-                  entries: ["Largest Total", "Smallest Total", "Most Leftovers", "Least Recently Used", "Name A-Z"] },
-                { tag: "Trash", category: 8, sort: "trashSort",
-                  entries: ["Largest First", "Smallest First", "Recently Trashed", "Oldest in Trash", "Name A-Z",
-                            "Name Z-A"] }
+                  entries: ["Largest First", "Smallest First", "Oldest First", "Recently Built", "Name A-Z"] }
             ]
         }
         function test_sort_menus_list_their_orders_in_order(data) {
