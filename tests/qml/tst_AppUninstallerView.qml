@@ -4,6 +4,7 @@ import Tallowbracken
 import Tallowbracken.ViewModels
 import Tallowbracken.Fixtures
 import "listRows.js" as ListRows
+import "menus.js" as Menus
 
 // The App Uninstaller screen on a fixture home: the removals that now ask first, the hover
 // buttons that take no click while hidden, and the notice.
@@ -28,6 +29,30 @@ Item {
                 width: root.width
                 height: root.height
             }
+        }
+
+        Component {
+            id: betweenFramesComponent
+            Loader { asynchronous: true }
+        }
+
+        // Built between frames, as the window builds it: the sort menu's entries are then made
+        // last row first, and still listed in the orders' own order.
+        function test_the_sort_menu_lists_the_orders_in_order() {
+            const fixture = createTemporaryObject(fixtureComponent, testCase)
+            fixture.buildSample()
+            const loader = createTemporaryObject(betweenFramesComponent, root)
+            loader.setSource("qrc:/qt/qml/Tallowbracken/AppUninstallerView.qml",
+                             { width: root.width, height: root.height, operationsSource: fixture })
+            tryCompare(loader, "status", Loader.Ready)
+            tryCompare(loader.item.viewModel, "isScanning", false, 20000)
+            const sort = child(loader.item, "appUninstallerSort")
+            mouseClick(sort)
+            tryCompare(sort.menu, "opened", true)
+            compare(Menus.entries(sort.menu),
+                    ["Sort", "Largest Total", "Smallest Total", "Most Leftovers", "Least Recently Used", "Name A-Z"])
+            sort.menu.close()
+            tryCompare(sort.menu, "visible", false)
         }
 
         function openScreen() {
@@ -67,6 +92,35 @@ Item {
             compare(screen.appToUninstall.title, "Uninstall " + row.name + "?")
             keyClick(Qt.Key_Escape)
             compare(screen.appToUninstall.title, undefined)
+        }
+
+        // The pointer that moves straight from one card into the next enters the next before it
+        // leaves the last: the hover, and with it the buttons, go with it each time.
+        function test_the_hover_buttons_follow_the_pointer_from_card_to_card() {
+            const screen = openScreen().view
+            const list = child(screen, "appUninstallerListView")
+            firstRow(screen)
+            let removable = null
+            for (let i = 0; i < 3; ++i) {
+                tryVerify(() => list.itemAtIndex(i) !== null)
+                const row = list.itemAtIndex(i)
+                mouseMove(row, row.width / 2, 20)
+                compare(screen.hoveredAppID, row.appId, "card " + i + " is hovered")
+                if (!row.isSystemApp) {
+                    tryVerify(() => child(row, "rowUninstall").enabled, 1000, "card " + i + " shows its buttons")
+                    removable = row
+                }
+            }
+            verify(removable, "a card that can be uninstalled")
+            // Straight back into that card, onto its trash button.
+            const expanded = removable.isExpanded
+            const trash = child(removable, "rowUninstall")
+            mouseMove(trash)
+            compare(screen.hoveredAppID, removable.appId)
+            mouseClick(trash)
+            compare(screen.appToUninstall.title, "Uninstall " + removable.name + "?")
+            compare(removable.isExpanded, expanded, "the click reached the button, not the card")
+            keyClick(Qt.Key_Escape)
         }
 
         function test_clean_all_leftovers_asks_first_and_cancels() {

@@ -62,6 +62,34 @@ Item {
             compare(child(view, "selectionCount").text, "Selected: 2 item(s)")
         }
 
+        // The pointer that moves straight from one item into its neighbour enters the neighbour
+        // before it leaves the first: the hover goes with it, for the rows and the card's slices.
+        function test_the_hover_follows_the_pointer_straight_into_the_neighbour() {
+            const fixture = createTemporaryObject(fixtureComponent, testCase)
+            const home = fixture.build([
+                { path: "Library/Caches/com.example.Alpha/blob", size: 40000, ageDays: 0 },
+                { path: "Library/Caches/com.example.Beta/cache.db", size: 20000, ageDays: 90 },
+                { path: "Library/Logs/example.log", size: 30000, ageDays: 2 }
+            ])
+            const view = createTemporaryObject(viewComponent, root, { homePath: home })
+            tryCompare(view.viewModel, "isScanning", false, 10000)
+            const list = child(view, "cachesListView")
+            tryVerify(() => list.itemAtIndex(1) !== null)
+            for (let i = 0; i < 2; ++i) {
+                const row = list.itemAtIndex(i)
+                mouseMove(row, row.width / 2, row.height / 2)
+                compare(view.hoveredRowID, row.categoryId, "row " + i + " is hovered")
+                tryVerify(() => child(row, "rowClean").enabled, 1000, "row " + i + " shows its buttons")
+            }
+            const slices = view.viewModel.groupSlices
+            verify(slices.length >= 2)
+            for (let j = 0; j < 2; ++j) {
+                const segment = child(view, "segment_" + slices[j].id)
+                mouseMove(segment, segment.width / 2, segment.height / 2)
+                compare(view.hoveredGroupSliceId, slices[j].id, "slice " + j + " is hovered")
+            }
+        }
+
         function test_batch_confirmation_cancels_then_cleans_and_records() {
             const view = openScreen()
             const before = App.state.lifetimeBytesReclaimed

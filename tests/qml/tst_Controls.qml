@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Tallowbracken
+import "menus.js" as Menus
 
 Item {
     id: root
@@ -166,6 +167,65 @@ Item {
             tryCompare(sort.menu, "opened", true)
             verify(sort.menu.itemAt(5).checked)
             verify(!sort.menu.itemAt(3).checked)
+        }
+
+        // A menu filled from a model between a heading and a closing entry, as a screen that is
+        // built between frames holds it (its entries then come last row first).
+        Component {
+            id: filledMenuComponent
+            Item {
+                readonly property alias menu: menu
+                readonly property alias rows: rows
+                DesignMenu {
+                    id: menu
+                    DesignMenuItem { text: "Heading" }
+                    MenuEntries {
+                        menu: menu
+                        leading: 1
+                        model: ListModel {
+                            id: rows
+                            ListElement { name: "one" }
+                            ListElement { name: "two" }
+                            ListElement { name: "three" }
+                            ListElement { name: "four" }
+                        }
+                        delegate: DesignMenuItem {
+                            required property string name
+                            text: name
+                        }
+                    }
+                    DesignMenuItem { text: "Last" }
+                }
+            }
+        }
+        Component {
+            id: menuLoaderComponent
+            Loader {}
+        }
+
+        function test_menu_entries_follow_their_model_in_order_data() {
+            return [
+                { tag: "built at once", asynchronous: false },
+                { tag: "built between frames", asynchronous: true }
+            ]
+        }
+        function test_menu_entries_follow_their_model_in_order(data) {
+            const loader = createTemporaryObject(menuLoaderComponent, root, { asynchronous: data.asynchronous })
+            loader.sourceComponent = filledMenuComponent
+            tryCompare(loader, "status", Loader.Ready)
+            const menu = loader.item.menu
+            const rows = loader.item.rows
+            compare(Menus.entries(menu), ["Heading", "one", "two", "three", "four", "Last"])
+            rows.insert(2, { name: "two and a half" })
+            rows.remove(0)
+            rows.append({ name: "five" })
+            compare(Menus.entries(menu), ["Heading", "two", "two and a half", "three", "four", "five", "Last"])
+            rows.move(3, 0, 1)
+            const shown = { get texts() { return Menus.entries(menu) } }
+            tryCompare(shown, "texts", ["Heading", "four", "two", "two and a half", "three", "five", "Last"])
+            menu.open()
+            tryCompare(menu, "opened", true)
+            menu.close()
         }
 
         function test_search_clear_button_follows_the_text() {

@@ -69,6 +69,24 @@ Item {
             return view
         }
 
+        // The pointer that moves straight from one slice of the kind bar into the next enters the
+        // next before it leaves the first: the hover goes with it.
+        function test_the_kind_bar_hover_follows_the_pointer_from_slice_to_slice() {
+            const view = scannedScreen()
+            const slices = child(view, "duplicatesWasteCard").slices
+            verify(slices.length >= 2)
+            for (let i = 0; i < slices.length; ++i) {
+                const segment = child(view, "segment_" + slices[i].id)
+                mouseMove(segment, segment.width / 2, segment.height / 2)
+                compare(view.hoveredKindID, slices[i].id, "slice " + i + " is hovered")
+            }
+            for (let j = slices.length - 2; j >= 0; --j) {
+                const back = child(view, "segment_" + slices[j].id)
+                mouseMove(back, back.width / 2, back.height / 2)
+                compare(view.hoveredKindID, slices[j].id, "back on slice " + j)
+            }
+        }
+
         function test_opening_starts_nothing() {
             const view = createTemporaryObject(viewComponent, root)
             compare(view.viewModel.isScanning, false)

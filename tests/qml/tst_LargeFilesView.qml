@@ -140,10 +140,66 @@ Item {
             compare(view.viewModel.filteredCount, 3)
         }
 
+        // The pointer that moves straight from one kind into the next enters the next before it
+        // leaves the first: the hover goes with it.
+        function test_the_kind_bar_hover_follows_the_pointer_from_kind_to_kind() {
+            const view = openScreen()
+            const slices = child(view, "largeFilesCard").slices
+            verify(slices.length >= 2)
+            for (let i = 0; i < slices.length; ++i) {
+                const segment = child(view, "kindSegment_" + slices[i].id)
+                mouseMove(segment, segment.width / 2, segment.height / 2)
+                compare(view.hoveredKindID, slices[i].id, "kind " + i + " is hovered")
+            }
+        }
+
         function test_the_rescan_key_is_not_this_screens() {
             const view = openScreen()
             verify(ShortcutDispatcher.dispatchRescan() !== "screen")
             compare(view.viewModel.isScanning, false)
+        }
+
+        // A new sort shows the list from its first row, wherever it stood before: the rows move
+        // to their new places, and the first of them must not sit above the first row in sight.
+        function test_a_new_sort_shows_the_list_from_its_top_data() {
+            return [
+                { tag: "at the top", scrolled: 0, clicked: -1 },
+                { tag: "scrolled down", scrolled: 300, clicked: -1 },
+                // The row clicked last moves far down, out of sight.
+                { tag: "after a click on a row", scrolled: 0, clicked: 2 }
+            ]
+        }
+        function test_a_new_sort_shows_the_list_from_its_top(data) {
+            const fixture = createTemporaryObject(fixtureComponent, testCase)
+            const files = []
+            for (let i = 0; i < 30; ++i)
+                files.push({ path: "Downloads/file" + i + ".iso", size: 60000000 + 1000000 * i, ageDays: 3 + 7 * ((i * 7) % 30) })
+            const view = createTemporaryObject(viewComponent, root, { scanRoots: fixture.build(files) })
+            tryCompare(view.viewModel, "isScanning", false, 10000)
+            const list = child(view, "largeFilesRows")
+            tryVerify(() => list.itemAtIndex(0) !== null)
+            verify(list.contentHeight > list.height + data.scrolled, "the rows fill more than the view")
+            list.contentY = list.originY + data.scrolled
+            if (data.clicked >= 0) {
+                mouseClick(child(rowItem(view, data.clicked), "rowName"))
+                compare(view.viewModel.currentRow, data.clicked)
+            }
+
+            const sort = child(view, "largeFilesSort")
+            mouseClick(sort)
+            tryCompare(sort.menu, "opened", true)
+            const oldestFirst = sort.menu.itemAt(3)
+            compare(oldestFirst.text, "dateOldest")
+            mouseClick(oldestFirst)
+            compare(view.viewModel.sortOrderTitle, "dateOldest")
+            const rows = view.viewModel.rows
+            const oldest = rows.data(rows.index(0, 0), LargeFileListModel.IdRole)
+            const first = { get inSight() {
+                const item = list.itemAtIndex(0)
+                return item !== null && item.fileId === oldest && Math.abs(item.y - list.contentY) < 0.5
+            } }
+            tryCompare(first, "inSight", true, 5000, "the oldest file is the first row in sight")
+            verify(list.atYBeginning)
         }
 
         // Search, clear, filter and sort: once the view is still, every row in sight is its own,

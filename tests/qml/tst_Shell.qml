@@ -2,6 +2,8 @@ import QtQuick
 import QtTest
 import Tallowbracken
 import Tallowbracken.ViewModels
+import Tallowbracken.Fixtures
+import "menus.js" as Menus
 
 // The main window: its menus and shortcuts, the one dispatcher behind Ctrl+R, the detail switch
 // and the window-level sheets.
@@ -18,6 +20,11 @@ Item {
             width: root.width
             commands: QtObject {}
         }
+    }
+
+    Component {
+        id: spaceLensFixtureComponent
+        SpaceLensFixture {}
     }
 
     TestCase {
@@ -166,6 +173,68 @@ Item {
             const dashboard = screenAfterChoosing(0)
             verify(screenAfterChoosing(-1) !== dashboard)
             compare(root.window.title, "Tallowbracken \u2014 Dashboard")
+        }
+
+        // What a menu lists while it is open.
+        function openedEntries(menu) {
+            menu.open()
+            tryCompare(menu, "opened", true)
+            const entries = Menus.entries(menu)
+            menu.close()
+            tryCompare(menu, "visible", false)
+            return entries
+        }
+
+        // The screens are built as the window builds them, between frames: the entries of a menu
+        // filled from a model are then made last row first. (The App Uninstaller and the Trash,
+        // which would list the machine's own applications and Trash folders here, are built
+        // between frames on fixtures in their own tests.)
+        function test_sort_menus_list_their_orders_in_order_data() {
+            return [
+                { tag: "Duplicates", category: 3, sort: "duplicatesSort",
+                  entries: ["Most Wasted Space", "Least Wasted Space", "Most Files", "Name A-Z"] },
+                { tag: "Large Files", category: 4, sort: "largeFilesSort",
+                  entries: ["sizeDescending", "sizeAscending", "dateOldest", "dateNewest", "nameAZ"] },
+                { tag: "Caches", category: 5, sort: "cachesSort",
+                  entries: ["Largest First", "Smallest First", "Name A-Z", "Name Z-A"] },
+                { tag: "Developer", category: 6, sort: "developerSort",
+                  entries: ["Largest First", "Smallest First", "Oldest First", "Recently Built", "Name A-Z"] }
+            ]
+        }
+        function test_sort_menus_list_their_orders_in_order(data) {
+            const sort = findChild(screenAfterChoosing(data.category), data.sort)
+            verify(sort, data.sort)
+            compare(openedEntries(sort.menu), ["Sort"].concat(data.entries))
+        }
+
+        // The Disk Explorer's places: the view model's rows (headings and places, section by
+        // section), then the divider and "Choose Folder or Drive…".
+        function locationEntries(viewModel) {
+            const rows = viewModel.locationMenuRows
+            return rows.map(row => row.isHeader ? row.title : row.name + (row.detail !== "" ? "  " + row.detail : ""))
+                       .concat(["\u2014", "Choose Folder or Drive\u2026"])
+        }
+
+        function test_the_location_menu_lists_its_sections_in_order() {
+            const screen = screenAfterChoosing(2)
+            const viewModel = screen.viewModel
+            const menu = findChild(screen, "spaceLensLocationMenu").menu
+            const first = openedEntries(menu)
+            compare(first[0], "Disks & Volumes")
+            compare(first, locationEntries(viewModel))
+
+            // Right after a place is chosen, the menu is built anew for the new current place.
+            const fixture = createTemporaryObject(spaceLensFixtureComponent, testCase)
+            fixture.useSampleLocations(viewModel)
+            fixture.answerScans(viewModel, fixture.tree({ name: "Documents", size: 10 }))
+            compare(openedEntries(menu), locationEntries(viewModel))
+            const documents = viewModel.locationMenuRows.find(row => row.id === "documents")
+            verify(documents, "the sample places list Documents")
+            viewModel.selectLocation(documents.id)
+            compare(viewModel.currentLocation.id, "documents")
+            const after = openedEntries(menu)
+            compare(after, locationEntries(viewModel))
+            compare(after.indexOf("Quick Folders"), after.indexOf("Documents") - 3, "Documents third under its heading")
         }
 
         function test_escape_closes_a_sheet_through_its_flag() {

@@ -94,6 +94,35 @@ Item {
             verify(!bar.visible)
         }
 
+        // A move that left an item behind: the warning stands clear of the location button, and
+        // its details say what it says, in the words of every move to the Trash.
+        function test_a_partial_move_warns_beside_the_location_button_and_details_agree() {
+            const fixture = createTemporaryObject(fixtureComponent, testCase)
+            const view = openScreen(fixture, sampleTree(fixture))
+            view.width = 860 // beside the sidebar in a window of the size it opens at
+            fixture.answerScans(view.viewModel, sampleTree(fixture), 300, 1, ["/home/user/Photos"], "Permission denied")
+            view.viewModel.toggleInCollector(fixture.find(view.viewModel.currentNode, "big.iso"))
+            view.viewModel.toggleInCollector(fixture.find(view.viewModel.currentNode, "Photos"))
+            view.confirmTrash()
+            tryCompare(view, "showBanner", true)
+            const banner = child(view, "spaceLensBanner")
+            tryCompare(banner, "opacity", 1)
+            verify(view.viewModel.bannerIsWarning)
+            const place = child(view, "spaceLensLocationMenu")
+            const at = place.mapToItem(banner, 0, 0)
+            verify(at.y >= banner.height || at.y + place.height <= 0 || at.x >= banner.width || at.x + place.width <= 0,
+                   "the banner leaves the location button uncovered")
+
+            mouseClick(child(banner, "bannerDetails"))
+            const sheet = child(view, "spaceLensFailureSheet")
+            tryCompare(sheet, "opened", true)
+            compare(child(sheet.contentItem, "failureTitle").text, "1 Item Could Not Be Moved to the Trash")
+            compare(child(sheet.contentItem, "failureMessage").text,
+                    "300 bytes was moved to the Trash. 1 item could not be moved to the Trash and is still where it was.")
+            keyClick(Qt.Key_Escape)
+            tryCompare(sheet, "visible", false)
+        }
+
         function rowNamed(list, name) {
             for (let i = 0; i < list.count; ++i) {
                 const row = list.itemAtIndex(i)

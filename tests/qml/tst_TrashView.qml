@@ -4,6 +4,7 @@ import Tallowbracken
 import Tallowbracken.ViewModels
 import Tallowbracken.Fixtures
 import "listRows.js" as ListRows
+import "menus.js" as Menus
 
 // The Trash screen on fixture Trash folders: its bar, its three confirmations, what a deletion
 // records, and the access state's button.
@@ -37,6 +38,43 @@ Item {
         Component {
             id: spyComponent
             SignalSpy {}
+        }
+
+        // The screen on `betweenFramesFixture`, which it lists from its first listing on (the
+        // screen starts it after it is built).
+        property TrashFixture betweenFramesFixture: null
+        Component {
+            id: betweenFramesComponent
+            Loader {
+                asynchronous: true
+                sourceComponent: Item {
+                    readonly property alias view: view
+                    TrashView {
+                        id: view
+                        width: root.width
+                        height: root.height
+                    }
+                    Component.onCompleted: testCase.betweenFramesFixture.attach(view.viewModel)
+                }
+            }
+        }
+
+        // Built between frames, as the window builds it: the sort menu's entries are then made
+        // last row first, and still listed in the orders' own order.
+        function test_the_sort_menu_lists_the_orders_in_order() {
+            betweenFramesFixture = createTemporaryObject(fixtureComponent, testCase)
+            betweenFramesFixture.build([{ name: "notes.txt", size: 2000, daysAgo: 1 }])
+            const loader = createTemporaryObject(betweenFramesComponent, root)
+            tryCompare(loader, "status", Loader.Ready)
+            const view = loader.item.view
+            tryCompare(view.viewModel, "itemCount", 1, 10000)
+            const sort = child(view, "trashSort")
+            mouseClick(sort)
+            tryCompare(sort.menu, "opened", true)
+            compare(Menus.entries(sort.menu), ["Sort", "Largest First", "Smallest First", "Recently Trashed",
+                                               "Oldest in Trash", "Name A-Z", "Name Z-A"])
+            sort.menu.close()
+            tryCompare(sort.menu, "visible", false)
         }
 
         // Opens the screen on `fixture` and waits until its first listing has ended.

@@ -627,6 +627,10 @@ TEST_F(SpaceLensViewModelTest, TrashReportsMovedAndFailedItemsAfterItsRescan)
     EXPECT_EQ(vm.bannerText(), QStringLiteral("Could not move 1 items to Trash"));
     EXPECT_EQ(vm.bannerDetail(), QStringLiteral("Moved 70.0 GB to Trash"));
     EXPECT_EQ(vm.cleanupReport()->failureCount(), 1);
+    // Its details say what the banner says: the items went to the Trash, nothing was freed yet.
+    EXPECT_EQ(vm.cleanupReport()->title(), QStringLiteral("1 Item Could Not Be Moved to the Trash"));
+    EXPECT_EQ(vm.cleanupReport()->message(),
+              QStringLiteral("70.0 GB was moved to the Trash. 1 item could not be moved to the Trash and is still where it was."));
 }
 
 TEST_F(SpaceLensViewModelTest, BannerSaysSuccessOnlyWhenSomethingMoved)

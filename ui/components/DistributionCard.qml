@@ -116,12 +116,11 @@ Item {
                         Behavior on opacity { NumberAnimation { duration: Motion.quick } }
                         Behavior on width { NumberAnimation { duration: Motion.standard; easing.type: Easing.OutCubic } }
 
-                        MouseArea {
+                        HoverArea {
                             anchors.fill: parent
-                            hoverEnabled: true
-                            cursorShape: Qt.PointingHandCursor
-                            onEntered: card.sliceHovered(segment.modelData.id)
-                            onExited: card.sliceHovered("")
+                            key: segment.modelData.id
+                            hoveredKey: card.hoveredSliceId
+                            onHoverReported: (id) => card.sliceHovered(id)
                             onClicked: card.sliceClicked(segment.modelData)
                         }
                     }
@@ -265,14 +264,14 @@ Item {
                 color: Theme.secondary
             }
         }
-        MouseArea {
+        // The hint line then shows the group's figures (the only place a compact legend does).
+        HoverArea {
             id: legendArea
             anchors.fill: parent
-            hoverEnabled: true
-            cursorShape: Qt.PointingHandCursor
+            key: entry.modelData.id
+            hoveredKey: card.hoveredSliceId
+            onHoverReported: (id) => card.sliceHovered(id)
             onClicked: card.sliceClicked(entry.modelData)
-            // The hint line then shows the group's figures (the only place a compact legend does).
-            onContainsMouseChanged: card.sliceHovered(containsMouse ? entry.modelData.id : "")
         }
     }
 }

@@ -73,8 +73,10 @@ Item {
         isHovered: row.isHovered && row.surfaceFollowsHover
     }
 
+    // A pointer moving straight into the next row enters it before it leaves this one: by then
+    // this row is no longer the hovered one, and its leaving must not take the hover from the next.
     HoverHandler {
-        onHoveredChanged: row.hoverChanged(hovered)
+        onHoveredChanged: if (hovered || row.isHovered) row.hoverChanged(hovered)
     }
     TapHandler {
         acceptedButtons: Qt.RightButton

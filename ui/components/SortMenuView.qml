@@ -61,6 +61,7 @@ ThemedButton {
 
         MenuItem {
             enabled: false
+            text: control.label
             height: control.label !== "" ? implicitHeight : 0
             visible: control.label !== ""
             contentItem: DesignText {
@@ -73,7 +74,9 @@ ThemedButton {
             background: null
         }
 
-        Instantiator {
+        MenuEntries {
+            menu: menu
+            leading: 1
             model: control.options
             delegate: MenuItem {
                 id: item
@@ -106,8 +109,6 @@ ThemedButton {
                     color: item.highlighted ? Theme.accent : "transparent"
                 }
             }
-            onObjectAdded: (index, object) => menu.insertItem(index + 1, object)
-            onObjectRemoved: (index, object) => menu.removeItem(object)
         }
     }
 }

@@ -141,11 +141,12 @@ void LargeFilesViewModel::setLocationFilter(LargeFiles::LocationFilter filter)
 
 void LargeFilesViewModel::setSortOrder(LargeFiles::SortOrder order)
 {
-    if (order != m_criteria.order) {
-        m_criteria.order = order;
-        emit sortOrderChanged();
-    }
+    const bool changed = order != m_criteria.order;
+    m_criteria.order = order;
     applyFilters();
+    // Told once the rows stand in the new order, so that the table can show them from the top.
+    if (changed)
+        emit sortOrderChanged();
 }
 
 void LargeFilesViewModel::setSortOrderTitle(const QString &title)

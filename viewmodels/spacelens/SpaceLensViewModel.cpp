@@ -54,6 +54,8 @@ SpaceLensViewModel::SpaceLensViewModel(QObject *parent)
     , m_report(new CleanupReport(this))
     , m_location(SpaceLensLocations::initialLocation(m_source.homePath))
 {
+    // Its details speak of a move to the Trash, as the banner does: nothing is freed yet.
+    m_report->setMovesToTrash(true);
     connect(m_tracker, &OperationTracker::isScanningChanged, this, &SpaceLensViewModel::isScanningChanged);
     connect(m_tracker, &OperationTracker::isCleaningChanged, this, &SpaceLensViewModel::isTrashingChanged);
     refreshLocations();

@@ -102,11 +102,12 @@ Item {
                         border.color: "white"
                         Behavior on opacity { NumberAnimation { duration: Motion.quick } }
 
-                        MouseArea {
+                        HoverArea {
                             anchors.fill: parent
-                            hoverEnabled: true
-                            onEntered: card.sliceHovered(segment.modelData.id)
-                            onExited: card.sliceHovered("")
+                            cursorShape: Qt.ArrowCursor
+                            key: segment.modelData.id
+                            hoveredKey: card.hoveredSliceId
+                            onHoverReported: (id) => card.sliceHovered(id)
                         }
                     }
                 }

@@ -178,13 +178,13 @@ Item {
                             border.width: 1.2
                             border.color: Qt.rgba(1, 1, 1, 0.75)
                         }
-                        MouseArea {
+                        HoverArea {
                             id: segmentArea
                             anchors.fill: parent
-                            hoverEnabled: true
                             cursorShape: segment.modelData.category >= 0 ? Qt.PointingHandCursor : Qt.ArrowCursor
-                            onEntered: card.hoveredSegmentID = segment.modelData.id
-                            onExited: if (card.hoveredSegmentID === segment.modelData.id) card.hoveredSegmentID = ""
+                            key: segment.modelData.id
+                            hoveredKey: card.hoveredSegmentID
+                            onHoverReported: (id) => card.hoveredSegmentID = id
                             onClicked: card.openCategory(segment.modelData)
                         }
                         ToolTip.visible: segmentArea.containsMouse
@@ -398,7 +398,8 @@ Item {
     DesignMenu {
         id: volumeMenu
         objectName: "volumeMenu"
-        Instantiator {
+        MenuEntries {
+            menu: volumeMenu
             model: card.presenter.disks
             delegate: DesignMenuItem {
                 required property var modelData
@@ -412,8 +413,6 @@ Item {
                     card.presenter.selectVolume(modelData.path)
                 }
             }
-            onObjectAdded: (index, object) => volumeMenu.insertItem(index, object)
-            onObjectRemoved: (index, object) => volumeMenu.removeItem(object)
         }
     }
 }

@@ -121,13 +121,12 @@ Item {
                         Behavior on opacity { NumberAnimation { duration: Motion.quick } }
                         Behavior on width { NumberAnimation { duration: Motion.standard; easing.type: Easing.OutCubic } }
 
-                        MouseArea {
+                        HoverArea {
                             id: segmentArea
                             anchors.fill: parent
-                            hoverEnabled: true
-                            cursorShape: Qt.PointingHandCursor
-                            onEntered: card.kindHovered(segment.modelData.id)
-                            onExited: card.kindHovered("")
+                            key: segment.modelData.id
+                            hoveredKey: card.hoveredKindID
+                            onHoverReported: (id) => card.kindHovered(id)
                             onClicked: card.viewModel.toggleKindFilter(segment.modelData.kind)
                         }
                         ToolTip.visible: segmentArea.containsMouse

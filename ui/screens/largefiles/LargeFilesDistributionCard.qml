@@ -121,13 +121,12 @@ Item {
                             border.width: 1.2
                             border.color: Qt.rgba(1, 1, 1, 0.85)
                         }
-                        MouseArea {
+                        HoverArea {
                             id: segmentArea
                             anchors.fill: parent
-                            hoverEnabled: true
-                            cursorShape: Qt.PointingHandCursor
-                            onEntered: card.kindHovered(segment.modelData.id)
-                            onExited: card.kindHovered("")
+                            key: segment.modelData.id
+                            hoveredKey: card.hoveredKindID
+                            onHoverReported: (id) => card.kindHovered(id)
                             onClicked: card.viewModel.toggleKindFilter(segment.modelData.kind)
                         }
                         ToolTip.visible: segmentArea.containsMouse

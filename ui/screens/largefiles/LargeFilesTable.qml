@@ -73,6 +73,11 @@ Item {
                     if (fileTable.viewModel.currentRow >= 0)
                         list.positionViewAtIndex(fileTable.viewModel.currentRow, ListView.Contain)
                 }
+                // The rows move to their new places, and the list would keep the row that was
+                // first in sight where it was, with the new first row above it.
+                function onSortOrderChanged() {
+                    list.positionViewAtBeginning()
+                }
             }
 
             delegate: LargeFilesTableRow {

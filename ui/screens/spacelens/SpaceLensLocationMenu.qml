@@ -12,6 +12,7 @@ ThemedButton {
 
     property SpaceLensViewModel viewModel
     readonly property var location: viewModel ? viewModel.currentLocation : ({})
+    readonly property alias menu: menu
 
     signal chooseFolderRequested()
 
@@ -63,7 +64,8 @@ ThemedButton {
         objectName: "locationMenu"
         y: control.height + 4
 
-        Instantiator {
+        MenuEntries {
+            menu: menu
             model: control.viewModel ? control.viewModel.locationMenuRows : []
             delegate: DesignMenuItem {
                 id: entry
@@ -81,8 +83,6 @@ ThemedButton {
                     control.viewModel.selectLocation(modelData.id)
                 }
             }
-            onObjectAdded: (index, object) => menu.insertItem(index, object)
-            onObjectRemoved: (index, object) => menu.removeItem(object)
         }
         MenuSeparator {
             contentItem: Rectangle {

@@ -84,6 +84,7 @@ Item {
         spacing: 0
 
         ScreenToolbar {
+            id: toolbar
             Layout.fillWidth: true
             title: "Disk Explorer"
             subtitle: "Interactive visual disk explorer map"
@@ -234,16 +235,23 @@ Item {
         }
     }
 
-    SpaceLensBanner {
-        objectName: "spaceLensBanner"
-        anchors.horizontalCenter: parent.horizontalCenter
-        y: shown ? 16 : -height - 8
-        shown: root.showBanner
-        warning: viewModel.bannerIsWarning
-        text: viewModel.bannerText
-        detail: viewModel.bannerDetail
-        onDetailsRequested: root.showFailureDetails = true
-        onDismissRequested: root.showBanner = false
+    // The banner comes from under the toolbar, so that it never covers the location button.
+    Item {
+        anchors.fill: parent
+        anchors.topMargin: toolbar.height
+        clip: true
+
+        SpaceLensBanner {
+            objectName: "spaceLensBanner"
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: shown ? 16 : -height - 8
+            shown: root.showBanner
+            warning: viewModel.bannerIsWarning
+            text: viewModel.bannerText
+            detail: viewModel.bannerDetail
+            onDetailsRequested: root.showFailureDetails = true
+            onDismissRequested: root.showBanner = false
+        }
     }
 
     ConfirmationSheet {
