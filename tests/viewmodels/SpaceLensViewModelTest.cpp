@@ -624,7 +624,7 @@ TEST_F(SpaceLensViewModelTest, TrashReportsMovedAndFailedItemsAfterItsRescan)
     EXPECT_EQ(vm.lastMovedCount(), 2);
     EXPECT_EQ(vm.lastFailedCount(), 1);
     EXPECT_TRUE(vm.bannerIsWarning());
-    EXPECT_EQ(vm.bannerText(), QStringLiteral("Could not move 1 items to Trash"));
+    EXPECT_EQ(vm.bannerText(), QStringLiteral("Could not move 1 item to Trash"));
     EXPECT_EQ(vm.bannerDetail(), QStringLiteral("Moved 70.0 GB to Trash"));
     EXPECT_EQ(vm.cleanupReport()->failureCount(), 1);
     // Its details say what the banner says: the items went to the Trash, nothing was freed yet.

@@ -206,8 +206,9 @@ QVariantList SpaceLensViewModel::collectorValue() const
 
 QString SpaceLensViewModel::bannerText() const
 {
-    if (m_lastTrash.failedCount() > 0)
-        return QStringLiteral("Could not move %1 items to Trash").arg(m_lastTrash.failedCount());
+    if (const int failed = m_lastTrash.failedCount(); failed > 0)
+        return failed == 1 ? QStringLiteral("Could not move 1 item to Trash")
+                           : QStringLiteral("Could not move %1 items to Trash").arg(failed);
     return QStringLiteral("Moved %1 to Trash").arg(formatBytes(m_lastTrash.bytesMoved));
 }
 
