@@ -144,7 +144,9 @@ if command -v lintian >/dev/null; then
   packages="$scratch/package"
   (cd "$build" && cpack -G DEB -B "$packages" >/dev/null) || fail "cpack could not build the package"
   deb=$(ls "$packages"/tallowbracken_*.deb)
-  lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reports errors in the package"
+  # lintian leaves files of its own in the temporary folder: it gets one that goes with the test.
+  mkdir -p "$scratch/tmp"
+  TMPDIR="$scratch/tmp" lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reports errors in the package"
   echo "lintian: no error"
 else
   echo "lintian is not installed: the package is not linted"
