@@ -203,9 +203,9 @@ AppUninstaller::AppUninstaller(QString homePath, std::optional<QStringList> appl
 {
     if (!m_applicationFolders.isEmpty())
         m_removal.applicationsFolder = m_applicationFolders.first();
-    // Removals walk to each item from the deepest trusted folder that holds it, never through a
-    // link, and clear what stops the owner from deleting it the same way: a folder swapped for a
-    // link after the scan leads nowhere. As for the clean-ups, the home folder is trusted, and an
+    // Removals, to the Trash or for good, walk to each item from the deepest trusted folder that
+    // holds it, never through a link, and clear what stops the owner from deleting it the same
+    // way: a folder swapped for a link after the scan leads nowhere. As for the clean-ups, the home folder is trusted, and an
     // XDG folder only where its variable moves it elsewhere; the default ones (~/.config,
     // ~/.local/share) and the user's applications and launch agents are reached from home. The
     // machine's folders outside home (its applications and launch agents) are trusted as named.
@@ -219,6 +219,8 @@ AppUninstaller::AppUninstaller(QString homePath, std::optional<QStringList> appl
         const CleanRemoval::RemoveFunction remove = CleanRemoval::removerBeneath(trusted);
         m_removal.removePermanently = [remove](const QString &path, QString *error) { return remove(path, error, nullptr); };
     }
+    if (!m_removal.moveToTrash)
+        m_removal.moveToTrash = CleanRemoval::trashMoverBeneath(trusted);
     if (!m_removal.clearLocks)
         m_removal.clearLocks = CleanRemoval::lockClearerBeneath(trusted);
 }

@@ -89,8 +89,9 @@ struct AppUninstallerOptions {
     QString flatpakProgram = Flatpak::programPath();
     ProcessRunner runner; // runs launchctl and flatpak; empty: Process::run
     // How removals act on the disk; its applications folder is set to the engine's first one.
-    // Empty permanent removal and lock clearing: the engine's own, which reach each item from
-    // its trusted folders through real folders only (CleanRemoval::removerBeneath).
+    // Empty Trash move, permanent removal and lock clearing: the engine's own, which reach each
+    // item from its trusted folders through real folders only (CleanRemoval::trashMoverBeneath,
+    // CleanRemoval::removerBeneath).
     FileRemover::Backend removal;
     RunningAppControl running;
 };

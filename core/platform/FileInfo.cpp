@@ -112,12 +112,15 @@ std::optional<FileInstance> instanceAt(int directoryFd, const char *name)
     return FileInstance{st.st_dev, st.st_ino, st.st_ctim.tv_sec, st.st_ctim.tv_nsec, false};
 }
 
-bool isMountPoint(const QString &path)
+namespace {
+
+// Whether the entry `name` relative to `folderFd` is the top of a mount; `parent` gives the
+// status of the folder that holds it, for kernels that cannot say.
+template<typename ParentStatus>
+bool isMountRoot(int folderFd, const char *name, ParentStatus parent)
 {
-    const QByteArray encoded = FileNames::encode(path);
     struct statx stx;
-    if (encoded.isEmpty()
-        || ::statx(AT_FDCWD, encoded.constData(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE, &stx) != 0)
+    if (::statx(folderFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE | STATX_INO, &stx) != 0)
         return false;
     if (!S_ISDIR(stx.stx_mode))
         return false;
@@ -125,10 +128,26 @@ bool isMountPoint(const QString &path)
     if (stx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT)
         return (stx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
     // Older kernels: a folder on another device than the folder that holds it.
-    struct stat self;
-    struct stat parent;
-    return ::lstat(encoded.constData(), &self) == 0 && ::stat((encoded + "/..").constData(), &parent) == 0
-           && (self.st_dev != parent.st_dev || self.st_ino == parent.st_ino);
+    struct stat above;
+    return parent(above)
+           && (makedev(stx.stx_dev_major, stx.stx_dev_minor) != above.st_dev || stx.stx_ino == above.st_ino);
+}
+
+} // namespace
+
+bool isMountPoint(const QString &path)
+{
+    const QByteArray encoded = FileNames::encode(path);
+    return !encoded.isEmpty() && isMountRoot(AT_FDCWD, encoded.constData(), [&encoded](struct stat &parent) {
+        return ::stat((encoded + "/..").constData(), &parent) == 0;
+    });
+}
+
+bool isMountPointAt(int folderFd, const QByteArray &name)
+{
+    return !name.isEmpty() && isMountRoot(folderFd, name.constData(), [folderFd](struct stat &parent) {
+        return ::fstat(folderFd, &parent) == 0;
+    });
 }
 
 std::optional<QString> contentType(const QString &path, bool isDirectory)

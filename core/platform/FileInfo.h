@@ -64,6 +64,8 @@ std::optional<FileInstance> instanceAt(int directoryFd, const char *name);
 
 // True when a file system, or a part of one, is mounted at `path` itself (a link never is).
 bool isMountPoint(const QString &path);
+// The same for the entry `name` of the folder open at `folderFd`, reached through it alone.
+bool isMountPointAt(int folderFd, const QByteArray &name);
 
 // A folder shown as one file: its extension is in the fixed package list (case-insensitive).
 bool hasPackageExtension(QStringView name);

@@ -118,13 +118,12 @@ std::optional<OpenTrash> trashFolderFor(const QString &path, dev_t device, QStri
     return std::nullopt;
 }
 
-// rename into the folder open at `folderFd` that never replaces an entry already in the Trash.
-// File systems without the kernel's no-replace flag (NFS, some FUSE ones) get a check before a
-// plain rename instead.
-bool renameWithoutReplacing(const QString &from, int folderFd, const QByteArray &name)
+// rename of the entry `fromName` of the folder open at `fromFd` into the folder open at
+// `folderFd` that never replaces an entry already in the Trash. File systems without the
+// kernel's no-replace flag (NFS, some FUSE ones) get a check before a plain rename instead.
+bool renameWithoutReplacing(int fromFd, const QByteArray &fromName, int folderFd, const QByteArray &name)
 {
-    const QByteArray source = FileNames::encode(from);
-    if (::renameat2(AT_FDCWD, source.constData(), folderFd, name.constData(), RENAME_NOREPLACE) == 0)
+    if (::renameat2(fromFd, fromName.constData(), folderFd, name.constData(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
         return false;
@@ -133,7 +132,7 @@ bool renameWithoutReplacing(const QString &from, int folderFd, const QByteArray 
         errno = EEXIST;
         return false;
     }
-    return ::renameat(AT_FDCWD, source.constData(), folderFd, name.constData()) == 0;
+    return ::renameat(fromFd, fromName.constData(), folderFd, name.constData()) == 0;
 }
 
 // The DeletionDate of the record `file`, relative to the folder open at `folderFd`; the record
@@ -375,28 +374,27 @@ bool moveLinkToTrash(const QString &path, QString *error, QString *pathInTrash)
     return moveItemToTrash(path, error, pathInTrash);
 }
 
-bool moveItemToTrash(const QString &path, QString *error, QString *pathInTrash, const MountPointTest &isMountPoint)
-{
-    auto fail = [error](const QString &text) {
-        if (error)
-            *error = text;
-        return false;
-    };
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    struct stat st;
-    if (!lstatPath(absolute, st))
-        return fail(absolute + QStringLiteral(": ") + errnoText(errno));
-    // A mounted folder is the top of another file system (or a view of one): no rename takes it
-    // away, and the Trash looked for would be the one of the volume around it.
-    if (S_ISDIR(st.st_mode) && (isMountPoint ? isMountPoint(absolute) : FileInfo::isMountPoint(absolute)))
-        return fail(absolute + QStringLiteral(": a mounted folder cannot be moved to the Trash"));
+namespace {
 
+bool failWith(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+// Moves the entry `name` of the folder open at `folderFd` (found at `st`, checked not to be a
+// mount point) into the Trash of its volume; `absolute` is where it is, for the record and errors.
+bool moveCheckedEntry(int folderFd, const QByteArray &name, const QString &absolute, const struct stat &st,
+                      QString *error, QString *pathInTrash)
+{
+    auto fail = [error](const QString &text) { return failWith(error, text); };
     QString reason;
     const std::optional<OpenTrash> trash = trashFolderFor(absolute, st.st_dev, &reason);
     if (!trash)
         return fail(reason);
 
-    const QString name = QFileInfo(absolute).fileName();
+    const QString shownName = FileNames::decode(name);
     // In a volume's own Trash the record names the item relative to the volume's top folder, so
     // that the disk restores to wherever it is mounted next time.
     const QString top = topFolderOf(trash->path());
@@ -409,8 +407,8 @@ bool moveItemToTrash(const QString &path, QString *error, QString *pathInTrash, 
                             + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")).toUtf8()
                             + "\n";
     for (int attempt = 0; attempt < 10000; ++attempt) {
-        const QString candidate = attempt == 0 ? name : QStringLiteral("%1 (%2)").arg(name).arg(attempt);
-        const QByteArray entryName = FileNames::encode(candidate);
+        const QString candidate = attempt == 0 ? shownName : QStringLiteral("%1 (%2)").arg(shownName).arg(attempt);
+        const QByteArray entryName = attempt == 0 ? name : FileNames::encode(candidate);
         const QByteArray record = recordName(entryName);
         // The info file is claimed first so that two movers never pick the same name.
         const int fd = ::openat(trash->infoFd(), record.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -421,7 +419,7 @@ bool moveItemToTrash(const QString &path, QString *error, QString *pathInTrash, 
         }
         const bool written = ::write(fd, info.constData(), size_t(info.size())) == ssize_t(info.size());
         ::close(fd);
-        if (written && renameWithoutReplacing(absolute, trash->filesFd(), entryName)) {
+        if (written && renameWithoutReplacing(folderFd, name, trash->filesFd(), entryName)) {
             if (pathInTrash)
                 *pathInTrash = filesFolder(trash->path()) + u'/' + candidate;
             if (error)
@@ -434,6 +432,45 @@ bool moveItemToTrash(const QString &path, QString *error, QString *pathInTrash, 
             return fail(absolute + QStringLiteral(": ") + errnoText(code));
     }
     return fail(absolute + QStringLiteral(": no free name in the Trash"));
+}
+
+QString mountPointRefusal(const QString &absolute)
+{
+    return absolute + QStringLiteral(": a mounted folder cannot be moved to the Trash");
+}
+
+} // namespace
+
+bool moveItemToTrash(const QString &path, QString *error, QString *pathInTrash, const MountPointTest &isMountPoint)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    struct stat st;
+    if (!lstatPath(absolute, st))
+        return failWith(error, absolute + QStringLiteral(": ") + errnoText(errno));
+    // A mounted folder is the top of another file system (or a view of one): no rename takes it
+    // away, and the Trash looked for would be the one of the volume around it.
+    if (S_ISDIR(st.st_mode) && (isMountPoint ? isMountPoint(absolute) : FileInfo::isMountPoint(absolute)))
+        return failWith(error, mountPointRefusal(absolute));
+    // The folder that holds the item is taken as the caller named it.
+    const QFileInfo item(absolute);
+    const int folderFd = ::open(FileNames::encode(item.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return failWith(error, absolute + QStringLiteral(": ") + errnoText(errno));
+    const bool moved = moveCheckedEntry(folderFd, FileNames::encode(item.fileName()), absolute, st, error, pathInTrash);
+    ::close(folderFd);
+    return moved;
+}
+
+bool moveEntryToTrash(int folderFd, const QByteArray &name, const QString &path, QString *error, QString *pathInTrash)
+{
+    struct stat st;
+    if (name.isEmpty() || name == "." || name == ".." || name.contains('/'))
+        return failWith(error, path + QStringLiteral(": ") + errnoText(EINVAL));
+    if (::fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return failWith(error, path + QStringLiteral(": ") + errnoText(errno));
+    if (FileInfo::isMountPointAt(folderFd, name))
+        return failWith(error, mountPointRefusal(path));
+    return moveCheckedEntry(folderFd, name, path, st, error, pathInTrash);
 }
 
 } // namespace FreedesktopTrash

@@ -110,6 +110,14 @@ using MountPointTest = std::function<bool(const QString &path)>;
 bool moveItemToTrash(const QString &path, QString *error = nullptr, QString *pathInTrash = nullptr,
                      const MountPointTest &isMountPoint = {});
 
+// The same for the entry `name` of the folder open at `folderFd`, which the caller reached and
+// checked itself: the entry is looked at and renamed through that descriptor alone, so a folder
+// above it swapped for a link since leads nowhere. `path` is where the entry is (absolute): the
+// record keeps it, errors name it, and the volume's Trash is looked for from it. Refuses a name
+// that is empty, ".", ".." or holds a "/".
+bool moveEntryToTrash(int folderFd, const QByteArray &name, const QString &path, QString *error = nullptr,
+                      QString *pathInTrash = nullptr);
+
 // The same for a symbolic link only (also one whose target is gone).
 bool moveLinkToTrash(const QString &path, QString *error = nullptr, QString *pathInTrash = nullptr);
 

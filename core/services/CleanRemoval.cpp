@@ -2,12 +2,15 @@
 
 #include "core/platform/FileLocks.h"
 #include "core/platform/FileOps.h"
+#include "core/platform/FreedesktopTrash.h"
 #include "core/platform/Paths.h"
 #include "core/services/ExclusionManager.h"
 #include "core/services/FileMeasurement.h"
 
 #include <QStringList>
 
+#include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 namespace CleanRemoval {
@@ -104,6 +107,24 @@ std::function<void(const QString &path)> lockClearerBeneath(const QStringList &t
             return;
         FileLocks::clearAt(folderFd, name);
         ::close(folderFd);
+    };
+}
+
+std::function<bool(const QString &path, QString *error)> trashMoverBeneath(const QStringList &trustedFolders)
+{
+    return [trustedFolders](const QString &path, QString *error) {
+        const std::optional<QString> trusted = trustedFolderOf(trustedFolders, path);
+        QByteArray name;
+        const int folderFd = trusted ? FileOps::openParentBeneath(*trusted, path, &name) : -1;
+        if (folderFd < 0) {
+            const int code = trusted ? errno : EINVAL;
+            if (error)
+                *error = path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(code));
+            return false;
+        }
+        const bool moved = FreedesktopTrash::moveEntryToTrash(folderFd, name, path, error);
+        ::close(folderFd);
+        return moved;
     };
 }
 

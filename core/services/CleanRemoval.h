@@ -30,6 +30,11 @@ std::optional<QString> trustedFolderOf(const QStringList &trustedFolders, const 
 // trusted folder, or behind a link) is left as it is.
 std::function<void(const QString &path)> lockClearerBeneath(const QStringList &trustedFolders);
 
+// Moves an item into the Trash (FreedesktopTrash::moveEntryToTrash) from the folder that holds
+// it, reached as removerBeneath reaches it: an item outside every trusted folder, or behind a
+// link, is refused and stays where it is.
+std::function<bool(const QString &path, QString *error)> trashMoverBeneath(const QStringList &trustedFolders);
+
 // The folders a clean-up below the home folder trusts: the home folder, and each of the given
 // XDG folders that is configured elsewhere than its default place. The default folders (such as
 // ~/.cache) are reached from the home folder like ~/Library, so one swapped for a link leads nowhere.

@@ -1071,26 +1071,28 @@ INSTANTIATE_TEST_SUITE_P(
                       AppImageNameCase{"Vector-Editor.AppImage", "Vector-Editor"}));
 
 // A folder of the home that the XDG variables leave at its default place, or the user's
-// applications folder, swapped for a link after the scan: a permanent uninstall reaches nothing
-// through the link. What it points at (another user's folder where the test runs as root) keeps
-// its data and its mode, the link stays, and the item's removal is reported as failed.
+// applications folder, swapped for a link after the scan: an uninstall, to the Trash or for good,
+// reaches nothing through the link. What it points at (another user's folder where the test runs
+// as root) keeps its data and its mode, the link stays, and the item's removal is reported as
+// failed.
 struct SwappedHomeFolderCase {
     const char *label;
     const char *swapped; // below the home folder: it becomes a link to a tree of the same names
     const char *item;    // the application's item, below the swapped folder
     bool isFolder;
+    bool toTrash;
 };
 
 void PrintTo(const SwappedHomeFolderCase &c, std::ostream *os) { *os << c.label; }
 
 class SwappedHomeFolder : public LinuxAppsTest, public ::testing::WithParamInterface<SwappedHomeFolderCase> {};
 
-TEST_P(SwappedHomeFolder, LeadsAPermanentUninstallNowhere)
+TEST_P(SwappedHomeFolder, LeadsAnUninstallNowhere)
 {
     const SwappedHomeFolderCase &c = GetParam();
     for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
         qunsetenv(variable);
-    Preferences::shared().setValue(QStringLiteral("moveToTrash"), false);
+    Preferences::shared().setValue(QStringLiteral("moveToTrash"), c.toTrash);
     home.writeSizedFile(QStringLiteral("Applications/Krita-5.2.0-x86_64.AppImage"), 20000);
     home.writeSizedFile(QStringLiteral(".config/krita/kritarc"), 3000);
     home.writeSizedFile(QStringLiteral(".cache/krita/tiles"), 3000);
@@ -1109,8 +1111,11 @@ TEST_P(SwappedHomeFolder, LeadsAPermanentUninstallNowhere)
     ASSERT_EQ(planted.write("planted"), 7);
     planted.close();
     const QByteArray encodedTarget = QFile::encodeName(target);
+    // A locked folder shows that nothing unlocks it through the link. Moving it to the Trash is
+    // left unlocked: a user other than root could not move a folder locked so anyway.
+    const mode_t folderMode = c.toTrash ? 0755 : 0555;
     if (c.isFolder) {
-        ASSERT_EQ(::chmod(encodedTarget.constData(), 0555), 0);
+        ASSERT_EQ(::chmod(encodedTarget.constData(), folderMode), 0);
     }
     if (::geteuid() == 0) { // another local user's tree
         for (QString path = target; path.startsWith(other.path()); path = QFileInfo(path).path())
@@ -1130,7 +1135,7 @@ TEST_P(SwappedHomeFolder, LeadsAPermanentUninstallNowhere)
         << "the data behind the link is gone";
     ASSERT_EQ(::lstat(encodedTarget.constData(), &st), 0);
     if (c.isFolder) {
-        EXPECT_EQ(st.st_mode & 07777, 0555u) << "a folder behind the link was unlocked";
+        EXPECT_EQ(st.st_mode & 07777, folderMode) << "a folder behind the link was unlocked";
     }
     EXPECT_TRUE(QFileInfo(swapped).isSymLink());
     ASSERT_EQ(result.failures.size(), 1);
@@ -1146,10 +1151,15 @@ TEST_P(SwappedHomeFolder, LeadsAPermanentUninstallNowhere)
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, SwappedHomeFolder,
-    ::testing::Values(SwappedHomeFolderCase{"config", ".config", "krita", true},
-                      SwappedHomeFolderCase{"cache", ".cache", "krita", true},
-                      SwappedHomeFolderCase{"local", ".local", "share/krita", true},
-                      SwappedHomeFolderCase{"applications", "Applications", "Krita-5.2.0-x86_64.AppImage", false}),
+    ::testing::Values(SwappedHomeFolderCase{"config", ".config", "krita", true, false},
+                      SwappedHomeFolderCase{"cache", ".cache", "krita", true, false},
+                      SwappedHomeFolderCase{"local", ".local", "share/krita", true, false},
+                      SwappedHomeFolderCase{"applications", "Applications", "Krita-5.2.0-x86_64.AppImage", false, false},
+                      SwappedHomeFolderCase{"config_to_trash", ".config", "krita", true, true},
+                      SwappedHomeFolderCase{"cache_to_trash", ".cache", "krita", true, true},
+                      SwappedHomeFolderCase{"local_to_trash", ".local", "share/krita", true, true},
+                      SwappedHomeFolderCase{"applications_to_trash", "Applications", "Krita-5.2.0-x86_64.AppImage",
+                                            false, true}),
     [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(LinuxAppsTest, ANameThatIsTheDesktopsOwnFolderOrTooShortTakesNoFolder)

@@ -4,7 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -60,8 +64,17 @@ TEST_F(FileInfoTest, AMountPointIsTheFolderAFileSystemIsMountedAtNeverALinkToIt)
         {home.filePath(QStringLiteral("missing")), false},
         {QString(), false},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(FileInfo::isMountPoint(c.path), c.mounted) << c.path.toStdString();
+        // Asked through the folder that holds it (the top folder has none).
+        const QFileInfo entry(QDir::cleanPath(c.path));
+        if (c.path.isEmpty() || entry.fileName().isEmpty())
+            continue;
+        const int folderFd = ::open(QFile::encodeName(entry.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(folderFd, 0) << entry.path().toStdString();
+        EXPECT_EQ(FileInfo::isMountPointAt(folderFd, QFile::encodeName(entry.fileName())), c.mounted) << c.path.toStdString();
+        ::close(folderFd);
+    }
 }
 
 TEST(FileInfoNames, PackagesHiddenAndContentTypes)

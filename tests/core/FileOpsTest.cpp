@@ -5,6 +5,7 @@
 #include "tests/support/AllocatedSize.h"
 #include "tests/support/LoopMount.h"
 #include "core/services/FileRemover.h"
+#include "core/services/CleanRemoval.h"
 #include "tests/core/QtPrinters.h"
 #include "tests/support/TempHome.h"
 
@@ -277,9 +278,16 @@ TEST_F(FileOpsTest, AMountedFolderIsNotMovedToTheTrashAndTheRefusalNamesIt)
     const QString mounted = home.filePath(QStringLiteral("Volume/disk"));
     const QString inside = home.writeFile(QStringLiteral("Volume/disk/movie.mkv"), "movie");
 
-    QString error;
-    EXPECT_FALSE(FileOps::moveToTrash(mounted + u'/', &error));
-    EXPECT_EQ(error, mounted + QStringLiteral(": a mounted folder cannot be moved to the Trash"));
+    // Asked by path, and from the folder that holds it reached from a trusted folder.
+    const std::function<bool(const QString &, QString *)> movers[] = {
+        [](const QString &path, QString *error) { return FileOps::moveToTrash(path + u'/', error); },
+        CleanRemoval::trashMoverBeneath({home.path()}),
+    };
+    for (const auto &move : movers) {
+        QString error;
+        EXPECT_FALSE(move(mounted, &error));
+        EXPECT_EQ(error, mounted + QStringLiteral(": a mounted folder cannot be moved to the Trash"));
+    }
     EXPECT_TRUE(QFile::exists(inside));
     const QString uid = QString::number(::getuid());
     for (const QString &trash : {FreedesktopTrash::homeTrashPath(), home.filePath(QStringLiteral("Volume/.Trash-")) + uid})
