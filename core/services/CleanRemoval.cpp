@@ -20,9 +20,10 @@ using FileMeasurement::childPath;
 using FileMeasurement::DirectoryEntry;
 using FileMeasurement::directoryEntries;
 
+// Strictly inside, by the program's one containment predicate.
 bool isInside(const QString &path, const QString &folder)
 {
-    return path.size() > folder.size() && path.startsWith(folder) && path.at(folder.size()) == u'/';
+    return path != folder && Paths::isSameOrInside(path, folder);
 }
 
 // `standardized` is the standardised form of `path`; `kept` the standardised exclusions that
@@ -31,7 +32,7 @@ void removeKeeping(const QString &path, const QString &standardized, const QStri
                    const RemoveFunction &remove, RemovalOutcome &outcome)
 {
     for (const QString &entry : kept) {
-        if (standardized == entry || isInside(standardized, entry)) {
+        if (Paths::isSameOrInside(standardized, entry)) {
             outcome.keptExcluded = true;
             return;
         }
@@ -145,8 +146,7 @@ RemovalOutcome removeKeepingExclusions(const QString &path, const RemoveFunction
     QStringList kept;
     for (const QString &entry : ExclusionManager::shared().allExclusions()) {
         const QString standardizedEntry = Paths::standardizedPath(entry);
-        if (standardizedEntry == standardized || isInside(standardizedEntry, standardized)
-            || isInside(standardized, standardizedEntry))
+        if (Paths::isSameOrInside(standardizedEntry, standardized) || Paths::isSameOrInside(standardized, standardizedEntry))
             kept.append(standardizedEntry);
     }
     RemovalOutcome outcome;
