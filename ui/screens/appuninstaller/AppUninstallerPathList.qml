@@ -36,77 +36,80 @@ Rectangle {
 
         Repeater {
             model: list.paths
-            delegate: RowLayout {
+            delegate: LayoutHolder {
                 id: pathRow
                 required property var modelData
                 objectName: "path_" + modelData.label
                 Layout.fillWidth: true
                 Layout.topMargin: 2
                 Layout.bottomMargin: 2
-                spacing: 12
+                RowLayout {
+                    anchors.fill: parent
+                    spacing: 12
 
-                DesignCheckBox {
-                    objectName: "pathCheckBox"
-                    isOn: pathRow.modelData.isChosen
-                    onClicked: list.pathToggled(pathRow.modelData.pathId)
-                }
-                SymbolImage {
-                    Layout.preferredWidth: 20
-                    name: pathRow.modelData.symbol
-                    size: Typography.body
-                    color: Theme.named(pathRow.modelData.groupColor)
-                }
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: 1
-                    Row {
-                        spacing: 8
-                        DesignText {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: pathRow.modelData.label
-                            font.pixelSize: Typography.caption
-                            font.weight: Font.Medium
-                        }
-                        Rectangle {
-                            anchors.verticalCenter: parent.verticalCenter
-                            readonly property color tint: Theme.named(pathRow.modelData.groupColor)
-                            implicitWidth: tag.implicitWidth + 10
-                            implicitHeight: tag.implicitHeight + 3
-                            radius: height / 2
-                            color: Theme.alpha(tint, 0.12)
-                            Row {
-                                id: tag
-                                anchors.centerIn: parent
-                                spacing: 3
-                                Rectangle {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    width: 5; height: 5; radius: 2.5
-                                    color: Theme.named(pathRow.modelData.groupColor)
-                                }
-                                DesignText {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    text: pathRow.modelData.groupText
-                                    font.pixelSize: 9
-                                    font.weight: Font.DemiBold
-                                    color: Theme.named(pathRow.modelData.groupColor)
+                    DesignCheckBox {
+                        objectName: "pathCheckBox"
+                        isOn: pathRow.modelData.isChosen
+                        onClicked: list.pathToggled(pathRow.modelData.pathId)
+                    }
+                    SymbolImage {
+                        Layout.preferredWidth: 20
+                        name: pathRow.modelData.symbol
+                        size: Typography.body
+                        color: Theme.named(pathRow.modelData.groupColor)
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 1
+                        Row {
+                            spacing: 8
+                            DesignText {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: pathRow.modelData.label
+                                font.pixelSize: Typography.caption
+                                font.weight: Font.Medium
+                            }
+                            Rectangle {
+                                anchors.verticalCenter: parent.verticalCenter
+                                readonly property color tint: Theme.named(pathRow.modelData.groupColor)
+                                implicitWidth: tag.implicitWidth + 10
+                                implicitHeight: tag.implicitHeight + 3
+                                radius: height / 2
+                                color: Theme.alpha(tint, 0.12)
+                                Row {
+                                    id: tag
+                                    anchors.centerIn: parent
+                                    spacing: 3
+                                    Rectangle {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        width: 5; height: 5; radius: 2.5
+                                        color: Theme.named(pathRow.modelData.groupColor)
+                                    }
+                                    DesignText {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: pathRow.modelData.groupText
+                                        font.pixelSize: 9
+                                        font.weight: Font.DemiBold
+                                        color: Theme.named(pathRow.modelData.groupColor)
+                                    }
                                 }
                             }
                         }
+                        DesignText {
+                            objectName: "pathText"
+                            Layout.fillWidth: true
+                            text: pathRow.modelData.pathText
+                            font.pixelSize: Typography.caption2
+                            color: Theme.secondary
+                            elide: Text.ElideMiddle
+                            maximumLineCount: 1
+                        }
                     }
                     DesignText {
-                        objectName: "pathText"
-                        Layout.fillWidth: true
-                        text: pathRow.modelData.pathText
-                        font.pixelSize: Typography.caption2
+                        text: pathRow.modelData.sizeText
+                        font.pixelSize: Typography.caption
                         color: Theme.secondary
-                        elide: Text.ElideMiddle
-                        maximumLineCount: 1
                     }
-                }
-                DesignText {
-                    text: pathRow.modelData.sizeText
-                    font.pixelSize: Typography.caption
-                    color: Theme.secondary
                 }
             }
         }

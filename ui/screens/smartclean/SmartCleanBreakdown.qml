@@ -94,26 +94,29 @@ ColumnLayout {
         spacing: 16
         Repeater {
             model: breakdown.parts
-            delegate: RowLayout {
+            delegate: LayoutHolder {
                 id: legend
                 required property var modelData
-                spacing: 4
-                Rectangle {
-                    implicitWidth: 7
-                    implicitHeight: 7
-                    radius: 3.5
-                    color: Theme.named(legend.modelData.colorName)
-                }
-                DesignText {
-                    text: legend.modelData.label + ":"
-                    font.pixelSize: Typography.caption2
-                    color: Theme.secondary
-                }
-                DesignText {
-                    objectName: "legendBytes"
-                    text: ViewMath.formatBytes(legend.modelData.bytes)
-                    font.pixelSize: Typography.caption2
-                    font.weight: Font.Medium
+                RowLayout {
+                    anchors.fill: parent
+                    spacing: 4
+                    Rectangle {
+                        implicitWidth: 7
+                        implicitHeight: 7
+                        radius: 3.5
+                        color: Theme.named(legend.modelData.colorName)
+                    }
+                    DesignText {
+                        text: legend.modelData.label + ":"
+                        font.pixelSize: Typography.caption2
+                        color: Theme.secondary
+                    }
+                    DesignText {
+                        objectName: "legendBytes"
+                        text: ViewMath.formatBytes(legend.modelData.bytes)
+                        font.pixelSize: Typography.caption2
+                        font.weight: Font.Medium
+                    }
                 }
             }
         }

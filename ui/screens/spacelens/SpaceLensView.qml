@@ -132,35 +132,41 @@ Item {
             Loader {
                 anchors.fill: parent
                 active: root.showsTree && root.sunburstMode
-                sourceComponent: SpaceLensSunburstLayout {
-                    objectName: "spaceLensSunburst"
-                    node: viewModel.currentNode
-                    hoveredNode: viewModel.hoveredNode
-                    selectedNode: viewModel.selectedNode
-                    queuedIds: viewModel.queuedIds
-                    searchText: root.searchText
-                    onHoverRequested: (node) => viewModel.hoveredNode = node
-                    onSelectRequested: (node) => viewModel.selectedNode = node
-                    onDrillDownRequested: (node) => viewModel.drillDown(node)
-                    onToggleTrashRequested: (node) => viewModel.toggleInCollector(node)
-                    onQuickLookRequested: (node) => root.previewNode(node)
-                    onSearchTextEdited: (text) => root.searchText = text
+                sourceComponent: LayoutHolder {
+                    SpaceLensSunburstLayout {
+                        anchors.fill: parent
+                        objectName: "spaceLensSunburst"
+                        node: viewModel.currentNode
+                        hoveredNode: viewModel.hoveredNode
+                        selectedNode: viewModel.selectedNode
+                        queuedIds: viewModel.queuedIds
+                        searchText: root.searchText
+                        onHoverRequested: (node) => viewModel.hoveredNode = node
+                        onSelectRequested: (node) => viewModel.selectedNode = node
+                        onDrillDownRequested: (node) => viewModel.drillDown(node)
+                        onToggleTrashRequested: (node) => viewModel.toggleInCollector(node)
+                        onQuickLookRequested: (node) => root.previewNode(node)
+                        onSearchTextEdited: (text) => root.searchText = text
+                    }
                 }
             }
             Loader {
                 anchors.fill: parent
                 active: root.showsTree && !root.sunburstMode
-                sourceComponent: SpaceLensRankedList {
-                    objectName: "spaceLensRankedList"
-                    node: viewModel.currentNode
-                    selectedNode: viewModel.selectedNode
-                    queuedIds: viewModel.queuedIds
-                    searchText: root.searchText
-                    onSelectRequested: (node) => viewModel.selectedNode = node
-                    onDrillDownRequested: (node) => viewModel.drillDown(node)
-                    onToggleTrashRequested: (node) => viewModel.toggleInCollector(node)
-                    onQuickLookRequested: (node) => root.previewNode(node)
-                    onSearchTextEdited: (text) => root.searchText = text
+                sourceComponent: LayoutHolder {
+                    SpaceLensRankedList {
+                        anchors.fill: parent
+                        objectName: "spaceLensRankedList"
+                        node: viewModel.currentNode
+                        selectedNode: viewModel.selectedNode
+                        queuedIds: viewModel.queuedIds
+                        searchText: root.searchText
+                        onSelectRequested: (node) => viewModel.selectedNode = node
+                        onDrillDownRequested: (node) => viewModel.drillDown(node)
+                        onToggleTrashRequested: (node) => viewModel.toggleInCollector(node)
+                        onQuickLookRequested: (node) => root.previewNode(node)
+                        onSearchTextEdited: (text) => root.searchText = text
+                    }
                 }
             }
 
@@ -180,19 +186,25 @@ Item {
             }
             Component {
                 id: sunburstSkeleton
-                SpaceLensSunburstSkeleton {
-                    objectName: "spaceLensSunburstSkeleton"
-                    location: root.skeletonPlace
-                    pulse: root.skeletonPulse
-                    Component.onCompleted: root.startSkeletonPulse()
+                LayoutHolder {
+                    SpaceLensSunburstSkeleton {
+                        objectName: "spaceLensSunburstSkeleton"
+                        anchors.fill: parent
+                        location: root.skeletonPlace
+                        pulse: root.skeletonPulse
+                        Component.onCompleted: root.startSkeletonPulse()
+                    }
                 }
             }
             Component {
                 id: listSkeleton
-                SpaceLensListSkeleton {
-                    objectName: "spaceLensListSkeleton"
-                    pulse: root.skeletonPulse
-                    Component.onCompleted: root.startSkeletonPulse()
+                LayoutHolder {
+                    SpaceLensListSkeleton {
+                        objectName: "spaceLensListSkeleton"
+                        anchors.fill: parent
+                        pulse: root.skeletonPulse
+                        Component.onCompleted: root.startSkeletonPulse()
+                    }
                 }
             }
 
