@@ -363,6 +363,35 @@ TEST_F(HeldViewModelTest, ScanFillsTheTabsFiguresAndStates)
     EXPECT_EQ(vm.contentState(), VM::ContentState::List);
 }
 
+// With leftovers and no installed application, the All Apps tab has no card, yet the screen shows
+// the list (its header holds the banner that cleans them and the tab that lists them) instead of a
+// "no items match" with no way on. A search or another empty tab still says nothing matches.
+TEST_F(HeldViewModelTest, LeftoversAloneKeepTheListAndItsWayToThem)
+{
+    QList<InstalledApp> orphansOnly = sample();
+    orphansOnly.erase(orphansOnly.begin(), orphansOnly.begin() + 3);
+    load(orphansOnly);
+    ASSERT_EQ(vm.orphanCount(), 2);
+    EXPECT_EQ(vm.installedAppCount(), 0);
+    EXPECT_EQ(vm.selectedTab(), VM::AppTab::AllApps);
+    EXPECT_TRUE(rowNames(vm).isEmpty());
+    EXPECT_EQ(vm.contentState(), VM::ContentState::List);
+
+    vm.setSelectedTab(VM::AppTab::Leftovers);
+    EXPECT_EQ(rowNames(vm), (QStringList{"Gone Tool", "Old Editor"}));
+    EXPECT_EQ(vm.contentState(), VM::ContentState::List);
+    vm.setSelectedTab(VM::AppTab::Large);
+    EXPECT_EQ(vm.contentState(), VM::ContentState::FilteredEmpty);
+    vm.clearFilters();
+    EXPECT_EQ(vm.contentState(), VM::ContentState::List);
+    vm.setSearchText(QStringLiteral("zzz"));
+    EXPECT_EQ(vm.contentState(), VM::ContentState::FilteredEmpty);
+
+    vm.setSearchText(QString());
+    load({});
+    EXPECT_EQ(vm.contentState(), VM::ContentState::Empty) << "nothing at all found is still the empty state";
+}
+
 // An application and a location whose names are not UTF-8 show their bytes written out on the
 // card, in its list of locations and in the sheet that uninstalls it.
 TEST_F(HeldViewModelTest, NamesThatAreNotUtf8AreShownWithTheirBytesWrittenOut)

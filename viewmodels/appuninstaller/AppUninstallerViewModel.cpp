@@ -369,7 +369,12 @@ QString AppUninstallerViewModel::filteredEmptyDescription() const
 
 void AppUninstallerViewModel::updateContentState()
 {
-    const ContentState state = ScreenContent::stateFor(isScanning(), m_rows->count(), m_apps.size());
+    ContentState state = ScreenContent::stateFor(isScanning(), m_rows->count(), m_apps.size());
+    // Leftovers alone, with no installed application: the All Apps tab lists nothing, but the
+    // list's header (the footprint, the banner that cleans the leftovers and the tabs that list
+    // them) is the only way to them, so it stays on show; "no items match" would be a dead end.
+    if (state == ContentState::FilteredEmpty && m_tab == Tab::all && m_searchText.isEmpty() && !m_orphans.isEmpty())
+        state = ContentState::List;
     if (state == m_contentState)
         return;
     m_contentState = state;
