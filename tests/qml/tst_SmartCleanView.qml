@@ -165,6 +165,19 @@ Item {
             compare(child(trash, "sectionCount").text, "39 of 40 items selected")
         }
 
+        // The review's scroll bar says the page goes on: shown while the expanded Trash runs
+        // below the window, gone when everything fits.
+        function test_the_review_scroll_bar_shows_only_while_the_page_goes_on() {
+            const view = openReview()
+            const page = view.reviewPage
+            const bar = child(view, "smartCleanReviewScrollBar")
+            tryVerify(() => page.contentHeight + page.bottomMargin <= page.height, 3000, "the collapsed review fits the window")
+            verify(!bar.visible, "no scroll bar while nothing is hidden")
+            view.isTrashExpanded = true
+            tryVerify(() => page.contentHeight + page.bottomMargin > page.height, 3000, "the expanded Trash runs below the window")
+            tryVerify(() => bar.visible, 3000, "a scroll bar once the page goes on")
+        }
+
         function test_already_clean_return_goes_back_to_the_dashboard() {
             const view = openReview(SmartCleanFixture.Nothing)
             verify(child(view, "alreadyCleanTitle").visible)

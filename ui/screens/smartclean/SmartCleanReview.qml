@@ -24,7 +24,12 @@ Item {
         bottomMargin: footer.height
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+        // Shown while the page goes on below (as on the ready page), never as a bar with
+        // nothing to scroll.
+        ScrollBar.vertical: ScrollBar {
+            objectName: "smartCleanReviewScrollBar"
+            policy: page.contentHeight + page.bottomMargin > page.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
 
         ColumnLayout {
             id: content
