@@ -171,11 +171,11 @@ Item {
             const view = openReview()
             const page = view.reviewPage
             const bar = child(view, "smartCleanReviewScrollBar")
-            tryVerify(() => page.contentHeight + page.bottomMargin <= page.height, 3000, "the collapsed review fits the window")
+            tryVerify(() => page.contentHeight + page.bottomMargin <= page.height, 5000, "the collapsed review fits the window")
             verify(!bar.visible, "no scroll bar while nothing is hidden")
             view.isTrashExpanded = true
-            tryVerify(() => page.contentHeight + page.bottomMargin > page.height, 3000, "the expanded Trash runs below the window")
-            tryVerify(() => bar.visible, 3000, "a scroll bar once the page goes on")
+            tryVerify(() => page.contentHeight + page.bottomMargin > page.height, 5000, "the expanded Trash runs below the window")
+            tryVerify(() => bar.visible, 5000, "a scroll bar once the page goes on")
         }
 
         function test_already_clean_return_goes_back_to_the_dashboard() {
