@@ -42,7 +42,6 @@
 #include <type_traits>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -464,7 +463,7 @@ MaintenanceEngine::ToolOutput MaintenanceEngine::dropPageCache() const
     }
     if (error == 0)
         return {QString(), 0};
-    ToolOutput failed{m_system.dropCachesPath + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)), 1};
+    ToolOutput failed{m_system.dropCachesPath + QStringLiteral(": ") + FileOps::errnoText(error), 1};
     failed.permissionDenied = error == EACCES || error == EPERM;
     return failed;
 }

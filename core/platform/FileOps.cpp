@@ -13,9 +13,10 @@
 #include <unistd.h>
 
 namespace FileOps {
-namespace {
 
 QString errnoText(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+namespace {
 
 struct RemoveState {
     QString firstError;

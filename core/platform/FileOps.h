@@ -6,6 +6,9 @@
 // always removed itself and never followed or walked through.
 namespace FileOps {
 
+// The system's text for an errno value, as the messages of a failed operation show it.
+QString errnoText(int code);
+
 // True when something (a dangling link included) is at the path.
 bool exists(const QString &path);
 

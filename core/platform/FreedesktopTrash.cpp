@@ -1,6 +1,7 @@
 #include "core/platform/FreedesktopTrash.h"
 #include "core/platform/FileInfo.h"
 #include "core/platform/FileNames.h"
+#include "core/platform/FileOps.h"
 #include "core/platform/Paths.h"
 
 #include <QDir>
@@ -13,7 +14,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,7 +22,7 @@
 namespace FreedesktopTrash {
 namespace {
 
-QString errnoText(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+using FileOps::errnoText;
 
 bool lstatPath(const QString &path, struct stat &st) { return ::lstat(FileNames::encode(path).constData(), &st) == 0; }
 

@@ -1,5 +1,6 @@
 #include "core/platform/Volumes.h"
 #include "core/platform/FileNames.h"
+#include "core/platform/FileOps.h"
 
 #include "core/platform/Paths.h"
 
@@ -11,7 +12,6 @@
 #include <QStorageInfo>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/statvfs.h>
@@ -181,7 +181,7 @@ CapacityReading readCapacity(const QString &path)
     CapacityReading reading;
     struct statvfs probe {};
     if (::statvfs(FileNames::encode(path).constData(), &probe) != 0) {
-        reading.error = QString::fromLocal8Bit(std::strerror(errno));
+        reading.error = FileOps::errnoText(errno);
         return reading;
     }
     QStorageInfo storage(path);

@@ -10,7 +10,6 @@
 #include <QStringList>
 
 #include <cerrno>
-#include <cstring>
 #include <unistd.h>
 
 namespace CleanRemoval {
@@ -120,7 +119,7 @@ std::function<bool(const QString &path, QString *error)> trashMoverBeneath(const
         if (folderFd < 0) {
             const int code = trusted ? errno : EINVAL;
             if (error)
-                *error = path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(code));
+                *error = path + QStringLiteral(": ") + FileOps::errnoText(code);
             return false;
         }
         const bool moved = FreedesktopTrash::moveEntryToTrash(folderFd, name, path, error);
