@@ -205,10 +205,11 @@ AppUninstaller::AppUninstaller(QString homePath, std::optional<QStringList> appl
         m_removal.applicationsFolder = m_applicationFolders.first();
     // Removals, to the Trash or for good, walk to each item from the deepest trusted folder that
     // holds it, never through a link, and clear what stops the owner from deleting it the same
-    // way: a folder swapped for a link after the scan leads nowhere. As for the clean-ups, the home folder is trusted, and an
-    // XDG folder only where its variable moves it elsewhere; the default ones (~/.config,
-    // ~/.local/share) and the user's applications and launch agents are reached from home. The
-    // machine's folders outside home (its applications and launch agents) are trusted as named.
+    // way: a folder swapped for a link after the scan leads nowhere. As for the clean-ups, the
+    // home folder is trusted, and an XDG folder only where its variable moves it elsewhere; the
+    // default ones (~/.config, ~/.local/share) and the user's applications and launch agents are
+    // reached from home. The machine's folders outside home (its applications and launch agents)
+    // are trusted as named.
     using X = Paths::XdgBase;
     QStringList trusted = CleanRemoval::trustedFolders(m_home, {X::config, X::cache, X::data});
     for (const QString &folder : QStringList{m_options.systemLaunchAgentsFolder} + m_applicationFolders) {
