@@ -6,10 +6,13 @@ JOBS ?= $(shell nproc)
 
 .PHONY: all deps configure build run test bench install uninstall package clean
 
+# When packages are missing, scripts/install-deps names the command to run again once they are in.
+INSTALL_DEPS = TALLOWBRACKEN_MAKE_COMMAND="$(strip make $(MAKECMDGOALS))" scripts/install-deps
+
 all: build
 
 deps:
-	@scripts/install-deps
+	@$(INSTALL_DEPS)
 
 configure: deps
 	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DTALLOWBRACKEN_WERROR=$(WERROR) >/dev/null
@@ -25,7 +28,7 @@ test: build
 
 # The programs the benchmarks compare against (and Xlib for the launch benchmark) come first.
 bench:
-	@scripts/install-deps --bench
+	@$(INSTALL_DEPS) --bench
 	@$(MAKE) --no-print-directory build
 	@for b in $(BUILD_DIR)/bench/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; done
 
