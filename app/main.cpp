@@ -1,8 +1,8 @@
+#include "app/CommandLine.h"
 #include "app/TallowbrackenApp.h"
 #include "core/platform/Console.h"
 #include "core/platform/SingleInstance.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -10,45 +10,22 @@
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <memory>
+#include <optional>
 
 Q_IMPORT_QML_PLUGIN(TallowbrackenPlugin)
 Q_IMPORT_QML_PLUGIN(Tallowbracken_ViewModelsPlugin)
-
-namespace {
-
-// The program takes no arguments of its own; --version and --help answer and exit.
-void describeOptions(QCommandLineParser &parser)
-{
-    parser.setApplicationDescription(QStringLiteral("See where the space on your disk goes and get it back."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-}
-
-// Answers --version and --help and exits. The window system's own options (-platform,
-// -display…) are left for the application object, which takes them out.
-void answerInformationOptions()
-{
-    QCommandLineParser parser;
-    describeOptions(parser);
-    parser.parse(QCoreApplication::arguments());
-    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all")))
-        parser.showHelp();
-    if (parser.isSet(QStringLiteral("version")))
-        parser.showVersion();
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
     TallowbrackenApp::setApplicationNames();
 
-    // Before anything needs a window system, so that --version and --help work in a terminal
+    // Before anything needs a window system, so that the command line is answered in a terminal
     // without a display (ssh, a CI job, a packaging script) and a second launch ends at once.
     std::unique_ptr<SingleInstance> instance;
     {
         const QCoreApplication terminal(argc, argv);
-        answerInformationOptions();
+        if (const std::optional<int> exitCode = CommandLine::answer())
+            return *exitCode;
         // A second launch raises the running window instead of starting a second instance on
         // the same preferences and the same Trash.
         instance = std::make_unique<SingleInstance>(SingleInstance::defaultFolder());
@@ -66,10 +43,6 @@ int main(int argc, char *argv[])
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     TallowbrackenApp::chooseRenderer();
     QGuiApplication application(argc, argv);
-
-    QCommandLineParser parser;
-    describeOptions(parser);
-    parser.process(application);
 
     TallowbrackenApp app;
     if (!app.start())

@@ -128,6 +128,72 @@ INSTANTIATE_TEST_SUITE_P(Options, InformationOptionTest,
                                                              "See where the space on your disk goes and get it back."}),
                          [](const ::testing::TestParamInfo<InformationOption> &info) { return std::string(info.param.name); });
 
+// A wrong option is refused before any window system starts, with the line Qt's parser prints and
+// the exit code of a usage error, whether or not there is a display.
+struct OptionError {
+    const char *name;
+    QStringList arguments;
+    bool withDisplay;
+    const char *printed; // the one line on standard error
+};
+
+void PrintTo(const OptionError &error, std::ostream *os) { *os << error.arguments.join(u' ').toStdString(); }
+
+class OptionErrorTest : public LaunchTest, public ::testing::WithParamInterface<OptionError> {};
+
+TEST_P(OptionErrorTest, IsRefusedWithOneLineAndTheUsageErrorCode)
+{
+    const OptionError error = GetParam();
+    QProcess process;
+    run(process, error.withDisplay ? desktopEnvironment() : terminalEnvironment(), error.arguments);
+    const QByteArray err = process.readAllStandardError();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << err.toStdString();
+    EXPECT_EQ(process.exitCode(), 2) << err.toStdString();
+    EXPECT_EQ(err, QByteArray(error.printed) + '\n');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, OptionErrorTest,
+    ::testing::Values(
+        OptionError{"UnknownWithoutADisplay", {QStringLiteral("--no-such-option")}, false,
+                    "Tallowbracken: Unknown option 'no-such-option'."},
+        OptionError{"UnknownOnADesktop", {QStringLiteral("--no-such-option")}, true,
+                    "Tallowbracken: Unknown option 'no-such-option'."},
+        OptionError{"UnknownBesideVersion", {QStringLiteral("--version"), QStringLiteral("-x")}, false,
+                    "Tallowbracken: Unknown option 'x'."},
+        OptionError{"WindowSystemOptionWithoutItsValue", {QStringLiteral("-platform")}, false,
+                    "Tallowbracken: Missing value after '-platform'."}),
+    [](const ::testing::TestParamInfo<OptionError> &info) { return std::string(info.param.name); });
+
+// The window system's own options stay the application object's to take: they are no option error.
+TEST_F(LaunchTest, TheWindowSystemsOptionsAreAcceptedBesideTheProgramsOwn)
+{
+    QProcess process;
+    const QByteArray out = run(process, terminalEnvironment(),
+                               {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--reverse"),
+                                QStringLiteral("-qwindowtitle"), QStringLiteral("Title"), QStringLiteral("--version")});
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(out, QByteArray("Tallowbracken " TALLOWBRACKEN_VERSION "\n"));
+}
+
+// Every heading of --help-all has options under it.
+TEST_F(LaunchTest, HelpAllListsOptionsUnderEachHeading)
+{
+    QProcess process;
+    const QByteArray out = run(process, terminalEnvironment(), {QStringLiteral("--help-all")});
+    ASSERT_EQ(process.exitCode(), 0);
+    const QList<QByteArray> lines = out.split('\n');
+    QList<QByteArray> headings;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!lines[i].endsWith("options:") && lines[i] != "Options:")
+            continue;
+        headings.append(lines[i]);
+        EXPECT_TRUE(i + 1 < lines.size() && lines[i + 1].startsWith("  -")) << "nothing under " << lines[i].toStdString();
+    }
+    EXPECT_TRUE(headings.contains("Qt specific options:")) << out.toStdString();
+    EXPECT_TRUE(out.contains("--platform <platformName[:options]>")) << out.toStdString();
+}
+
 // The running instance here is this test; the later launch is the program, started without a
 // display, which it must not need to hand over.
 TEST_F(LaunchTest, ASecondLaunchAsksTheRunningInstanceToRaiseItsWindowAndExits)
