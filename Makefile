@@ -33,24 +33,31 @@ bench:
 	@for b in $(BUILD_DIR)/bench/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; done
 
 # Installs what `make build` built (stripped) under PREFIX (DESTDIR for staging): the program,
-# its desktop entry, icon and metadata. It builds nothing, so that `sudo make install` leaves no
-# file of root's in the build folder; the files it installs are listed in
-# $(BUILD_DIR)/install_manifest.txt, which `make uninstall` reads.
+# its manual page, desktop entry, icon and metadata. It builds nothing, so that `sudo make install`
+# leaves no file of root's in the build folder; the files it installs are listed in
+# $(BUILD_DIR)/install_manifest.txt and the folders it created in $(BUILD_DIR)/install_folders.txt,
+# which `make uninstall` reads.
 PREFIX ?= /usr/local
 install:
 	@if [ ! -f $(BUILD_DIR)/cmake_install.cmake ] || [ ! -x $(BUILD_DIR)/tallowbracken ]; then \
 		echo "install: nothing is built in $(BUILD_DIR)/; run 'make build' (as yourself) first" >&2; exit 1; fi
-	DESTDIR=$(DESTDIR) cmake --install $(BUILD_DIR) --prefix $(PREFIX) --strip
-	@# The manifest is the one file the install writes into the build folder: it stays the builder's.
-	@chown --reference=$(BUILD_DIR) $(BUILD_DIR)/install_manifest.txt 2>/dev/null || true
+	DESTDIR=$(DESTDIR) TALLOWBRACKEN_CREATED_FOLDERS=$(abspath $(BUILD_DIR))/install_folders.txt \
+		cmake --install $(BUILD_DIR) --prefix $(PREFIX) --strip
+	@# The two lists are the only files the install writes into the build folder: they stay the builder's.
+	@chown --reference=$(BUILD_DIR) $(BUILD_DIR)/install_manifest.txt $(BUILD_DIR)/install_folders.txt 2>/dev/null || true
 
-# Removes what the last `make install` installed, as its manifest lists it.
+# Removes what the last `make install` installed, as its manifest lists it, and then each folder
+# it created that is empty now, the deepest first.
 uninstall:
 	@if [ ! -f $(BUILD_DIR)/install_manifest.txt ]; then \
 		echo "uninstall: $(BUILD_DIR)/install_manifest.txt is missing; nothing was installed from this build folder" >&2; exit 1; fi
 	@while IFS= read -r f || [ -n "$$f" ]; do \
 		if [ -e "$(DESTDIR)$$f" ] || [ -L "$(DESTDIR)$$f" ]; then rm -f -- "$(DESTDIR)$$f" && echo "removed $(DESTDIR)$$f"; fi; \
 	done < $(BUILD_DIR)/install_manifest.txt
+	@if [ -f $(BUILD_DIR)/install_folders.txt ]; then LC_ALL=C sort -r $(BUILD_DIR)/install_folders.txt | \
+		while IFS= read -r d; do \
+			if [ -n "$$d" ] && [ -d "$(DESTDIR)$$d" ] && [ ! -L "$(DESTDIR)$$d" ] && rmdir -- "$(DESTDIR)$$d" 2>/dev/null; then echo "removed $(DESTDIR)$$d/"; fi; \
+		done; fi
 
 # A Debian package of the same files under /usr, in the build folder.
 package: build

@@ -3,10 +3,12 @@
 # `make install`) and checks what a desktop and a packager need: the desktop entry and AppStream
 # metadata validate without a hint, the icon the entry names is installed in the hicolor theme
 # (scalable and the fixed sizes), the licence and changelog are where Debian keeps them, the
-# installed program is stripped and hardened and answers --version without a display, and
-# `make uninstall` removes every file again. `make install` builds nothing and refuses an
-# unbuilt folder; run by root on a folder someone else owns, it leaves no file of root's there.
-# The Debian package is linted when lintian is installed.
+# manual page is valid and names every option, the installed program is stripped, hardened and
+# has no run path, answers --version and refuses an unknown option without a display, and
+# `make uninstall` removes every file and every folder the install created again (and never a
+# folder that was there before). `make install` builds nothing and refuses an unbuilt folder;
+# run by root on a folder someone else owns, it leaves no file of root's there. The Debian
+# package is linted when lintian is installed.
 # usage: check-install.sh <source folder> <build folder> <version>
 set -euo pipefail
 source_dir=$1
@@ -22,12 +24,20 @@ dest="$scratch/dest"
 mkdir "$dest"
 make_in_source() { make --no-print-directory -C "$source_dir" "$@"; }
 
+# What a packager's staging folder may already hold: an empty folder the install puts files in, and
+# another package's documentation beside this one's.
+mkdir -p "$dest/usr/share/applications" "$dest/usr/share/doc/other-package"
+echo "another package's" >"$dest/usr/share/doc/other-package/README"
+before_install=$(cd "$dest" && find . | LC_ALL=C sort)
+
 # Installing is only copying: nothing configures or builds again (as root, that would leave root's
 # files in the user's build folder).
 planned=$(make_in_source -n install BUILD_DIR="$build" DESTDIR="$dest" PREFIX=/usr)
 if grep -E 'install-deps|cmake -S|cmake --build|ninja' <<<"$planned"; then
   fail "make install configures or builds"
 fi
+make_in_source install BUILD_DIR="$build" DESTDIR="$dest" PREFIX=/usr >/dev/null
+# Again over the first, as an upgrade does: the folders are the first install's all the same.
 make_in_source install BUILD_DIR="$build" DESTDIR="$dest" PREFIX=/usr >/dev/null
 root="$dest/usr"
 
@@ -38,6 +48,7 @@ expected=(
   "share/icons/hicolor/scalable/apps/$id.svg"
   "share/doc/tallowbracken/copyright"
   "share/doc/tallowbracken/changelog.Debian.gz"
+  "share/man/man1/tallowbracken.1.gz"
 )
 for size in 16 24 32 48 64 128 256 512; do
   expected+=("share/icons/hicolor/${size}x${size}/apps/$id.png")
@@ -48,7 +59,8 @@ done
 [[ -x "$root/bin/tallowbracken" ]] || fail "/usr/bin/tallowbracken is not executable"
 
 # Nothing but the program's own files: no tests, benchmarks or build tools.
-unexpected=$(cd "$dest" && find . -type f | sed 's|^\./|/|' | grep -v -F -x -f <(printf '/usr/%s\n' "${expected[@]}") || true)
+unexpected=$(cd "$dest" && find . -type f ! -path ./usr/share/doc/other-package/README | sed 's|^\./|/|' \
+  | grep -v -F -x -f <(printf '/usr/%s\n' "${expected[@]}") || true)
 [[ -z "$unexpected" ]] || fail "unexpected installed files: $unexpected"
 
 # The validator's hints count too (two main categories list the program twice in menus).
@@ -92,6 +104,9 @@ grep -qE 'BIND_NOW|FLAGS_1.*NOW' <<<"$(readelf -dW "$program")" || fail "the ins
 dynamic=$(readelf --dyn-syms -W "$program")
 grep -q '__stack_chk_fail' <<<"$dynamic" || fail "the installed program has no stack protector"
 grep -qE '__[a-z_]+_chk@' <<<"$dynamic" || fail "the installed program calls no fortified functions"
+# It links only the system's libraries: no run path (Debian's policy wants none).
+runpath=$(readelf -dW "$program" | grep -E '\((RUNPATH|RPATH)\)' || true)
+[[ -z "$runpath" ]] || fail "the installed program keeps a run path: $runpath"
 
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $3 * 256 + $4, $7 * 256 + $8 }'; }
 for size in 16 48 256; do
@@ -107,11 +122,37 @@ out=$(env -i PATH=/usr/bin:/bin HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG
       XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$home/runtime" "$program" --version) \
   || fail "the installed program did not exit cleanly with --version"
 [[ "$out" == "Tallowbracken $version" ]] || fail "--version printed '$out', not 'Tallowbracken $version'"
+# An unknown option there is refused as on a desktop: one line on standard error, the exit code of
+# a usage error, and no attempt at a window.
+status=0
+err=$(env -i PATH=/usr/bin:/bin HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
+      XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$home/runtime" "$program" --no-such-option 2>&1 >/dev/null) || status=$?
+[[ $status -eq 2 ]] || fail "an unknown option ended the program with $status, not 2: $err"
+[[ "$err" == "Tallowbracken: Unknown option 'no-such-option'." ]] || fail "an unknown option printed: $err"
 
-# Uninstalling removes every file the install made.
+# The manual page: man(1) reads it without a warning (as lintian checks it), and it names every
+# option --help-all lists.
+manual="$root/share/man/man1/tallowbracken.1.gz"
+gzip -t "$manual" || fail "tallowbracken.1.gz is not gzip"
+[[ $(od -An -tu1 -j3 -N1 "$manual" | tr -d ' ') == 0 ]] || fail "tallowbracken.1.gz carries a file name or time stamp"
+man_warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$manual" 2>&1 >/dev/null) \
+  || fail "man cannot read the manual page: $man_warnings"
+[[ -z "$man_warnings" ]] || fail "man warns about the manual page: $man_warnings"
+page=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -E ascii -l "$manual" 2>/dev/null)
+[[ "$page" == *"tallowbracken - see where the space on your disk goes"* ]] || fail "the manual page has no NAME line: $page"
+help_all=$(env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$home/runtime" "$program" --help-all)
+options=$(grep -oE '^ +-[^ ].*' <<<"$help_all" | sed -E 's/^ +//; s/  .*//; s/ <[^>]*>//g' | tr ',' '\n' | tr -d ' ')
+[[ -n "$options" ]] || fail "--help-all lists no option: $help_all"
+for option in $options; do
+  grep -qE -- "(^|[ ,])$option([ ,]|\$)" <<<"$page" || fail "the manual page does not name $option"
+done
+
+# Uninstalling removes every file the install made, and every folder it made: what the staging
+# folder held before is all that is left, an empty folder included.
 make_in_source uninstall BUILD_DIR="$build" DESTDIR="$dest" >/dev/null
-left=$(cd "$dest" && find . -type f -o -type l)
-[[ -z "$left" ]] || fail "make uninstall left: $left"
+after_uninstall=$(cd "$dest" && find . | LC_ALL=C sort)
+[[ "$after_uninstall" == "$before_install" ]] \
+  || fail "make uninstall did not leave the staging folder as it was: $(diff <(echo "$before_install") <(echo "$after_uninstall") || true)"
 
 # An unbuilt folder is refused with one clear line.
 mkdir "$scratch/unbuilt"
@@ -121,20 +162,23 @@ fi
 grep -q "nothing is built" <<<"$refusal" || fail "make install refused without saying why: $refusal"
 
 # As root (sudo make install) on a build folder that another user owns: nothing of root's is
-# left in it. A small stand-in build folder, owned by nobody, installs one file.
+# left in it. A small stand-in build folder, owned by nobody, installs one file and notes the
+# folders it creates as the real install does.
 if [[ $(id -u) -eq 0 ]]; then
   stand_in="$scratch/stand-in"
   mkdir "$stand_in"
   printf '#!/bin/sh\n' >"$stand_in/tallowbracken"
   chmod 755 "$stand_in/tallowbracken"
+  printf 'include("%s/data/note-created-folders.cmake")\n' "$build" >"$stand_in/cmake_install.cmake"
   printf 'file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/bin" TYPE PROGRAM FILES "%s/tallowbracken")\n' \
-    "$stand_in" >"$stand_in/cmake_install.cmake"
+    "$stand_in" >>"$stand_in/cmake_install.cmake"
   # and writes its manifest as the real one does
   sed -n '/^if(CMAKE_INSTALL_COMPONENT)/,$p' "$build/cmake_install.cmake" | sed "s|$build/|$stand_in/|" \
     >>"$stand_in/cmake_install.cmake"
   chown -R 65534:65534 "$stand_in"
   make_in_source install BUILD_DIR="$stand_in" DESTDIR="$scratch/stand-in-dest" PREFIX=/usr >/dev/null
   [[ -f "$stand_in/install_manifest.txt" ]] || fail "the stand-in install wrote no manifest"
+  [[ -s "$stand_in/install_folders.txt" ]] || fail "the stand-in install noted no folder it created"
   owned_by_root=$(find "$stand_in" -user 0)
   [[ -z "$owned_by_root" ]] || fail "make install as root left root's files in the build folder: $owned_by_root"
 fi
@@ -146,9 +190,14 @@ if command -v lintian >/dev/null; then
   deb=$(ls "$packages"/tallowbracken_*.deb)
   # lintian leaves files of its own in the temporary folder: it gets one that goes with the test.
   mkdir -p "$scratch/tmp"
-  TMPDIR="$scratch/tmp" lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reports errors in the package"
+  lintian_out=$(TMPDIR="$scratch/tmp" lintian --fail-on error --tag-display-limit 0 "$deb") \
+    || fail "lintian reports errors in the package: $lintian_out"
+  printf '%s\n' "$lintian_out"
+  # The package carries its manual page, and lintian finds nothing to say about it.
+  if grep -E 'manual-page|manpage' <<<"$lintian_out"; then fail "lintian has a word on the manual page"; fi
+  grep -q ' \./usr/share/man/man1/tallowbracken\.1\.gz$' <<<"$(dpkg-deb -c "$deb")" || fail "the package has no manual page"
   echo "lintian: no error"
 else
   echo "lintian is not installed: the package is not linted"
 fi
-echo "installed files, licence, hardening, desktop entry, metadata, icons, --version and uninstall: ok"
+echo "installed files, licence, hardening, run path, desktop entry, metadata, icons, manual page, options and uninstall: ok"
