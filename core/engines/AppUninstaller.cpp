@@ -233,6 +233,11 @@ QFuture<QList<InstalledApp>> AppUninstaller::scanApplications()
     return m_queue.submit([this] { return scanApplicationsBlocking(); });
 }
 
+QFuture<ApplicationScan> AppUninstaller::scan()
+{
+    return m_queue.submit([this] { return scanBlocking(); });
+}
+
 QFuture<AppRemovalResult> AppUninstaller::uninstall(const InstalledApp &app, bool includeBundle)
 {
     return m_queue.submit([this, app, includeBundle] { return uninstallBlocking(app, includeBundle); });
@@ -427,7 +432,9 @@ QString AppUninstaller::libraryPath(const QString &relative) const
     return childPath(m_home, QStringLiteral("Library/") + relative);
 }
 
-QList<InstalledApp> AppUninstaller::scanApplicationsBlocking() const
+QList<InstalledApp> AppUninstaller::scanApplicationsBlocking() const { return scanBlocking().apps; }
+
+ApplicationScan AppUninstaller::scanBlocking() const
 {
     // What each application is loaded from: a bundle, an AppImage or a Flatpak installation.
     struct Source {
@@ -480,8 +487,10 @@ QList<InstalledApp> AppUninstaller::scanApplicationsBlocking() const
         knownNames.insert(app->name.toLower());
         apps.append(*app);
     }
-    apps.append(findOrphanedLeftovers(knownIDs, knownNames));
-    return apps;
+    ApplicationScan scan;
+    apps.append(findOrphanedLeftovers(knownIDs, knownNames, &scan.flatpakDataWithheld));
+    scan.apps = std::move(apps);
+    return scan;
 }
 
 std::optional<InstalledApp> AppUninstaller::loadInstalledApp(const QString &bundlePath) const
@@ -701,8 +710,8 @@ std::optional<QDateTime> AppUninstaller::fetchLastUsedDate(const QString &bundle
     return std::nullopt;
 }
 
-QList<InstalledApp> AppUninstaller::findOrphanedLeftovers(const QSet<QString> &knownBundleIDs,
-                                                          const QSet<QString> &knownNames) const
+QList<InstalledApp> AppUninstaller::findOrphanedLeftovers(const QSet<QString> &knownBundleIDs, const QSet<QString> &knownNames,
+                                                          bool *flatpakDataWithheld) const
 {
     const QString orphanFolder = m_applicationFolders.isEmpty() ? QStringLiteral("/Applications") : m_applicationFolders.first();
     const auto skipped = [&](const QString &name, const QString &applePrefix) {
@@ -757,18 +766,23 @@ QList<InstalledApp> AppUninstaller::findOrphanedLeftovers(const QSet<QString> &k
             orphans.append(orphan);
         }
     }
-    orphans.append(findFlatpakOrphans(knownBundleIDs, knownNames));
+    bool withheld = false;
+    orphans.append(findFlatpakOrphans(knownBundleIDs, knownNames, &withheld));
+    if (flatpakDataWithheld)
+        *flatpakDataWithheld = withheld;
     return orphans;
 }
 
-QList<InstalledApp> AppUninstaller::findFlatpakOrphans(const QSet<QString> &knownBundleIDs, const QSet<QString> &knownNames) const
+QList<InstalledApp> AppUninstaller::findFlatpakOrphans(const QSet<QString> &knownBundleIDs, const QSet<QString> &knownNames,
+                                                       bool *withheld) const
 {
     QList<InstalledApp> orphans;
-    // When an installation that is there cannot be listed, or the extra ones cannot be read,
-    // what is installed is unknown and data folders would look orphaned: none is offered then.
+    *withheld = false;
+    // When an installation cannot be looked into or is missing, or the extra ones cannot be
+    // read, what is installed is unknown and data folders would look orphaned: none is offered
+    // then, and the scan says so where one would have been.
     const Flatpak::InstallationList installations = flatpakInstallations();
-    if (!Flatpak::installedApplicationIds(installations))
-        return orphans;
+    const bool installedKnown = Flatpak::installedApplicationIds(installations).has_value();
     const QString userApps = childPath(installations.installations.first().path, QStringLiteral("app"));
     const QString root = Flatpak::dataRoot(m_home);
     const auto entries = FileMeasurement::directoryEntries(root);
@@ -785,6 +799,10 @@ QList<InstalledApp> AppUninstaller::findFlatpakOrphans(const QSet<QString> &know
         // The rule the cache engine asks too: a data folder not offered here keeps its cache there.
         if (!OrphanRules::offersFlatpakDataFolder(entry.name, size))
             continue;
+        if (!installedKnown) {
+            *withheld = true;
+            continue;
+        }
         InstalledApp orphan;
         orphan.id = QUuid::createUuid();
         orphan.name = containerDisplayName(entry.name);

@@ -68,6 +68,15 @@ struct AppRemovalResult {
     QString errorDescription() const;
 };
 
+// What a scan found: the installed applications, then the orphans; and whether data folders of
+// Flatpak applications were left out of the orphans because what is installed could not be
+// read (an installation that cannot be looked into, an extra one that is missing, or their
+// configuration), so that the screen can say so.
+struct ApplicationScan {
+    QList<InstalledApp> apps;
+    bool flatpakDataWithheld = false;
+};
+
 // The platform's running applications, replaceable in tests. Empty functions mean the real
 // ones (RunningApplications over /proc, and a sleep on the monotonic clock between polls).
 struct RunningAppControl {
@@ -137,6 +146,8 @@ public:
 
     // Installed applications (in folder and listing order), then the orphans.
     QFuture<QList<InstalledApp>> scanApplications();
+    // The same, with what the orphans leave out.
+    QFuture<ApplicationScan> scan();
     // Refuses a system application; quits running instances (1.5 s grace, then force);
     // unloads launch agents; removes every associated path, the bundle only with `includeBundle`.
     QFuture<AppRemovalResult> uninstall(const InstalledApp &app, bool includeBundle);
@@ -145,6 +156,7 @@ public:
 
     // The same operations, blocking, for callers already off the main thread.
     QList<InstalledApp> scanApplicationsBlocking() const;
+    ApplicationScan scanBlocking() const;
     AppRemovalResult uninstallBlocking(const InstalledApp &app, bool includeBundle) const;
     AppRemovalResult removeLeftoversBlocking(const QList<InstalledApp::AssociatedPath> &paths) const;
 
@@ -158,7 +170,10 @@ public:
     // Folders named after an application in the user's configuration, cache and data folders.
     QList<InstalledApp::AssociatedPath> findLinuxFolders(const QString &name) const;
     QList<InstalledApp::AssociatedPath> findAssociatedPaths(const QString &bundleID, const QString &name) const;
-    QList<InstalledApp> findOrphanedLeftovers(const QSet<QString> &knownBundleIDs, const QSet<QString> &knownNames) const;
+    // `flatpakDataWithheld`, when given, is told whether Flatpak data folders were left out
+    // because what is installed could not be read.
+    QList<InstalledApp> findOrphanedLeftovers(const QSet<QString> &knownBundleIDs, const QSet<QString> &knownNames,
+                                              bool *flatpakDataWithheld = nullptr) const;
     // There is no metadata search here that records when an application was last used, so the
     // date is always absent.
     static std::optional<QDateTime> fetchLastUsedDate(const QString &bundlePath);
@@ -212,7 +227,8 @@ private:
     // installations' app folders.
     std::optional<FlatpakTarget> flatpakTargetAt(const QString &path) const;
     std::optional<RemovalError> uninstallFlatpak(const QString &path, const FlatpakTarget &target) const;
-    QList<InstalledApp> findFlatpakOrphans(const QSet<QString> &knownBundleIDs, const QSet<QString> &knownNames) const;
+    QList<InstalledApp> findFlatpakOrphans(const QSet<QString> &knownBundleIDs, const QSet<QString> &knownNames,
+                                           bool *withheld) const;
     AppRemovalResult removePaths(const QList<InstalledApp::AssociatedPath> &paths, bool uninstalling,
                                  bool includeBundle) const;
 

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,6 +27,19 @@ namespace {
 bool isDotOrDotDot(const char *name) { return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0; }
 
 QString changedText() { return QStringLiteral("changed since it was listed"); }
+
+// The current second of the clock that file systems take their change times from.
+qint64 fileSystemClockSecond()
+{
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return now.tv_sec;
+}
+
+std::optional<FileInstance> readInstance(const TrashManager::InstanceReader &instances, int directoryFd, const char *name)
+{
+    return instances ? instances(directoryFd, name) : FileInfo::instanceAt(directoryFd, name);
+}
 
 // The listed "files" folder that holds `path` as one of its own entries, or an empty text. Only
 // such entries are deleted: the path is taken exactly as the listing wrote it, so nothing
@@ -47,10 +61,11 @@ QString holdingTrashFolder(const QStringList &folders, const QString &path)
 
 TrashManager::VolumeLister TrashManager::realVolumes() { return &FreedesktopTrash::mountedVolumes; }
 
-TrashManager::TrashManager(VolumeLister volumes, FileRemover::Backend backend, uid_t userId)
+TrashManager::TrashManager(VolumeLister volumes, FileRemover::Backend backend, uid_t userId, InstanceReader instances)
     : m_volumes(std::move(volumes))
     , m_backend(std::move(backend))
     , m_userId(userId)
+    , m_instances(std::move(instances))
 {
 }
 
@@ -105,13 +120,16 @@ QList<FileItem> TrashManager::listNow()
     QList<FileItem> items;
     Listing listing;
     for (const FreedesktopTrash::OpenTrash &trash : openTrashes())
-        items += scanTrashFolder(trash, &listing);
+        items += scanTrashFolder(trash, &listing, m_instances);
     m_listedBefore = std::exchange(m_listed, std::move(listing));
     return items;
 }
 
-QList<FileItem> TrashManager::scanTrashFolder(const FreedesktopTrash::OpenTrash &trash, Listing *listing)
+QList<FileItem> TrashManager::scanTrashFolder(const FreedesktopTrash::OpenTrash &trash, Listing *listing,
+                                              const InstanceReader &instances)
 {
+    // Taken before any entry is read: a file made after its entry was read is stamped no earlier.
+    const qint64 listedSecond = fileSystemClockSecond();
     QList<FileItem> items;
     // A descriptor of its own, so that reading the folder moves no other one's position.
     const int fd = ::openat(trash.filesFd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -129,7 +147,7 @@ QList<FileItem> TrashManager::scanTrashFolder(const FreedesktopTrash::OpenTrash 
         if (isDotOrDotDot(entry->d_name) || std::strcmp(entry->d_name, ".DS_Store") == 0)
             continue;
         const std::optional<FileStat> st = FileInfo::statAt(dirFd, entry->d_name);
-        const std::optional<FileInstance> file = FileInfo::instanceAt(dirFd, entry->d_name);
+        const std::optional<FileInstance> file = readInstance(instances, dirFd, entry->d_name);
         if (!st || !file)
             continue;
         const QString path = filesFolder + u'/' + FileNames::decode(entry->d_name);
@@ -140,7 +158,7 @@ QList<FileItem> TrashManager::scanTrashFolder(const FreedesktopTrash::OpenTrash 
         items.append(FileItem::make(path, size, allocated, modified, accessed, st->isDirectory, st->isPackage,
                                     FileInfo::contentType(path, st->isDirectory)));
         if (listing)
-            listing->insert(items.last().id, {*file, deleted});
+            listing->insert(items.last().id, {*file, deleted, st->logicalSize, st->modified, listedSecond});
     }
     ::closedir(dir);
     return items;
@@ -161,6 +179,19 @@ qint64 TrashManager::itemSize(const QString &path)
     // contents skipped, links counted as themselves. The entry itself is walked even when it
     // is a package.
     return FileMeasurement::sizeOfItem(path);
+}
+
+bool TrashManager::isListedEntry(const ListedEntry &listed, const FileInstance &file, const FileStat &now)
+{
+    if (file != listed.file)
+        return false;
+    if (file.stampNanoseconds != 0)
+        return true;
+    // A stamp of whole seconds: a file trashed in the second the listed one was can hold its
+    // inode number and stamp. A trashed file keeps its size and modification time, which a
+    // different one rarely shares; and a change in the listing's second may have come after it.
+    return now.logicalSize == listed.logicalSize && now.modified == listed.modified
+           && file.stampSeconds < listed.listedSecond;
 }
 
 std::optional<TrashManager::ListedEntry> TrashManager::listedEntry(const QUuid &id) const
@@ -202,14 +233,15 @@ RemovalResult TrashManager::deleteNow(const QList<FileItem> &items) const
             fail(path, changedText());
             continue;
         }
-        const std::optional<FileInstance> file = FileInfo::instanceAt(trash.filesFd(), name.constData());
-        if (file && (*file != listed->file || trash.deletionDate(name) != listed->deletionDate)) {
+        const std::optional<FileInstance> file = readInstance(m_instances, trash.filesFd(), name.constData());
+        const std::optional<FileStat> now = file ? FileInfo::statAt(trash.filesFd(), name.constData()) : std::nullopt;
+        const bool same = !file || (now ? isListedEntry(*listed, *file, *now) : *file == listed->file);
+        if (file && (!same || trash.deletionDate(name) != listed->deletionDate)) {
             fail(path, changedText());
             continue;
         }
         // What goes is what the entry holds now: a folder may have grown since it was listed.
         // One that another program already removed counts as listed.
-        const std::optional<FileStat> now = file ? FileInfo::statAt(trash.filesFd(), name.constData()) : std::nullopt;
         const qint64 size = now ? entrySizes(*now, path).first : item.size;
         if (const std::optional<RemovalError> error = FileRemover::removeEntryAt(trash.filesFd(), name, path, m_backend)) {
             fail(path, error->description());

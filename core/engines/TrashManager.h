@@ -29,7 +29,10 @@
 // and deleted through that folder's descriptor, never by path. An entry is deleted only while it
 // is the one that was listed (the same file, not merely the same inode number: see FileInstance;
 // the same DeletionDate in its record); one that changed since is kept and reported as "changed
-// since it was listed". Entry sizes count allocated space and never follow a link; the date an
+// since it was listed". Where an entry's stamp has whole seconds only (file systems without
+// birth times or finer change times), a different file can carry the listed one's inode number
+// and stamp: there its size and modification time must be the listed ones too, and one whose
+// change falls in the listing's second or later is kept as changed. Entry sizes count allocated space and never follow a link; the date an
 // entry was trashed comes from its .trashinfo.
 // Threading: the operations run one at a time on the manager's own worker thread and hand back
 // futures; the destructor waits for the running one. An unreadable folder or entry is left
@@ -40,11 +43,14 @@ class TrashManager
 public:
     // The mount points whose Trash folders are listed.
     using VolumeLister = std::function<QStringList()>;
+    // Reads an entry of an open folder as one particular file (FileInfo::instanceAt).
+    using InstanceReader = std::function<std::optional<FileInstance>(int directoryFd, const char *name)>;
 
     static VolumeLister realVolumes();
 
+    // `instances` empty: FileInfo::instanceAt.
     explicit TrashManager(VolumeLister volumes = realVolumes(), FileRemover::Backend backend = {},
-                          uid_t userId = ::getuid());
+                          uid_t userId = ::getuid(), InstanceReader instances = {});
     ~TrashManager();
     TrashManager(const TrashManager &) = delete;
     TrashManager &operator=(const TrashManager &) = delete;
@@ -65,12 +71,20 @@ public:
     struct ListedEntry {
         FileInstance file;
         std::optional<QDateTime> deletionDate;
+        // What a different file rarely shares with it, for stamps of whole seconds.
+        qint64 logicalSize = 0;
+        QDateTime modified;
+        // The second of the clock that file systems stamp changes with, when the listing began.
+        qint64 listedSecond = 0;
     };
     using Listing = QHash<QUuid, ListedEntry>;
 
     // The top-level entries of one opened Trash folder, dated from its records; each one's
     // identity goes to `listing` under the item's id.
-    static QList<FileItem> scanTrashFolder(const FreedesktopTrash::OpenTrash &trash, Listing *listing = nullptr);
+    static QList<FileItem> scanTrashFolder(const FreedesktopTrash::OpenTrash &trash, Listing *listing = nullptr,
+                                           const InstanceReader &instances = {});
+    // Whether the entry found now is still the listed one.
+    static bool isListedEntry(const ListedEntry &listed, const FileInstance &file, const FileStat &now);
     // An entry's size and allocated size as the listing shows them.
     static std::pair<qint64, qint64> entrySizes(const FileStat &entry, const QString &path);
     // A folder's size: the allocated size of everything inside it, without hidden entries and
@@ -87,6 +101,7 @@ private:
     VolumeLister m_volumes;
     FileRemover::Backend m_backend;
     uid_t m_userId;
+    InstanceReader m_instances;
     // The entries of the latest listing and of the one before, used on the worker thread only: a
     // deletion queued before a newer listing ended still carries the older listing's entries.
     Listing m_listed;

@@ -11,6 +11,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace Flatpak {
@@ -190,9 +191,13 @@ std::optional<QList<Application>> installedApplications(const Installation &inst
     const QString apps = childPath(installation.path, QStringLiteral("app"));
     const std::optional<QList<FileMeasurement::DirectoryEntry>> entries = FileMeasurement::directoryEntries(apps);
     if (!entries) {
+        // Only an installation that is not there has nothing installed. One that is there but
+        // cannot be looked into, and an extra one whose folder is missing (its drive not plugged
+        // in), may hold anything.
         struct stat st;
-        const bool present = ::lstat(FileNames::encode(apps).constData(), &st) == 0;
-        if (present)
+        if (::lstat(FileNames::encode(apps).constData(), &st) == 0 || errno != ENOENT)
+            return std::nullopt;
+        if (!installation.name.isEmpty() && ::lstat(FileNames::encode(installation.path).constData(), &st) != 0)
             return std::nullopt;
         return QList<Application>{};
     }

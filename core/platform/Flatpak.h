@@ -76,7 +76,9 @@ struct Application {
 
 // The applications installed in an installation: folders of app/ named by a valid id that are
 // real folders (not links) and whose active deployment's metadata names that id. Absent when
-// the app folder exists but cannot be listed; an installation without one has no applications.
+// what is installed cannot be known: the app folder exists but cannot be listed, or cannot be
+// looked for (any failure other than its absence), or the installation is an extra one whose
+// folder is missing. A default installation without an app folder has no applications.
 std::optional<QList<Application>> installedApplications(const Installation &installation);
 
 // The application of that id in an installation, when its active deployment's metadata names

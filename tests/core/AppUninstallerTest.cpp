@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -1206,6 +1207,98 @@ TEST_F(LinuxAppsTest, DataFoldersOfFlatpaksNoLongerInstalledAreOrphans)
     for (const InstalledApp &app : engine()->scanApplications().result())
         ids.append(app.bundleID);
     EXPECT_EQ(ids, QStringList{"org.example.Editor"});
+}
+
+// An installation that cannot be looked into is not an empty one: the data folders of the
+// applications installed there would all look orphaned. None is offered, and the scan says why.
+// Only a default installation that is not there has nothing installed.
+class UnseenInstallationTest;
+
+struct UnseenInstallation {
+    const char *name;
+    // Leaves the engine an installation that it cannot look into; returns the engine's options.
+    std::function<AppUninstallerOptions(UnseenInstallationTest &test, AppUninstallerOptions o)> hide;
+};
+
+void PrintTo(const UnseenInstallation &c, std::ostream *os) { *os << c.name; }
+
+class UnseenInstallationTest : public LinuxAppsTest, public ::testing::WithParamInterface<UnseenInstallation>
+{
+public:
+    using LinuxAppsTest::home;
+    using LinuxAppsTest::options;
+    // The editor installed in a folder of mode 000, which only root can still look into (and
+    // then finds the editor there).
+    AppUninstallerOptions lockedUserInstallation(AppUninstallerOptions o, bool throughEnvironment)
+    {
+        locked = home.filePath(QStringLiteral("Locked/flatpak"));
+        makeFlatpakApp(locked, {QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), {}, {}});
+        EXPECT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+        if (throughEnvironment)
+            qputenv("FLATPAK_USER_DIR", QFile::encodeName(locked));
+        else
+            o.flatpakUserInstallation = locked;
+        return o;
+    }
+    void TearDown() override
+    {
+        if (!locked.isEmpty())
+            ::chmod(QFile::encodeName(locked).constData(), 0755);
+    }
+
+    QString locked;
+};
+
+TEST_P(UnseenInstallationTest, OffersNoFlatpakDataAndSaysSo)
+{
+    home.writeSizedFile(QStringLiteral(".var/app/org.example.Editor/data/big"), 2'000'000);
+    const AppUninstallerOptions o = GetParam().hide(*this, options());
+
+    const ApplicationScan scan = engine(o)->scan().result();
+    for (const InstalledApp &app : scan.apps)
+        EXPECT_NE(app.version, QStringLiteral("Container Leftover")) << app.bundleID.toStdString();
+    const bool listed = find(scan.apps, QStringLiteral("org.example.Editor")) != nullptr;
+    EXPECT_TRUE(listed || scan.flatpakDataWithheld) << "the orphans' list says that it leaves data out";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnseenInstallationTest,
+    ::testing::Values(
+        UnseenInstallation{"AnExtraInstallationOnADriveThatIsNotPluggedIn",
+                           [](UnseenInstallationTest &t, AppUninstallerOptions o) {
+                               const QString drive = t.home.filePath(QStringLiteral("Media/flatpak"));
+                               t.home.writeFile(QStringLiteral("Machine/flatpak-config/installations.d/media.conf"),
+                                                QStringLiteral("[Installation \"media\"]\nPath=%1\n").arg(drive).toUtf8());
+                               return o;
+                           }},
+        UnseenInstallation{"AUserInstallationThatIsNotAFolder",
+                           [](UnseenInstallationTest &t, AppUninstallerOptions o) {
+                               o.flatpakUserInstallation = t.home.writeFile(QStringLiteral("Elsewhere/flatpak"), "a file");
+                               return o;
+                           }},
+        UnseenInstallation{"AMachineInstallationBehindAFile",
+                           [](UnseenInstallationTest &t, AppUninstallerOptions o) {
+                               t.home.writeFile(QStringLiteral("Machine/flatpak"), "a file");
+                               return o;
+                           }},
+        UnseenInstallation{"AnUnreadableUserInstallation",
+                           [](UnseenInstallationTest &t, AppUninstallerOptions o) { return t.lockedUserInstallation(o, false); }},
+        UnseenInstallation{"AnUnreadableUserInstallationNamedByFlatpakUserDir",
+                           [](UnseenInstallationTest &t, AppUninstallerOptions o) { return t.lockedUserInstallation(o, true); }}),
+    [](const ::testing::TestParamInfo<UnseenInstallation> &info) { return std::string(info.param.name); });
+
+TEST_F(LinuxAppsTest, MissingDefaultInstallationsHoldNothingAndHideNothing)
+{
+    home.writeSizedFile(QStringLiteral(".var/app/org.example.Gone/data/big"), 2'000'000);
+    // An extra installation that is there without an app folder has nothing installed either.
+    home.makeDir(QStringLiteral("Media/flatpak"));
+    home.writeFile(QStringLiteral("Machine/flatpak-config/installations.d/media.conf"),
+                   QStringLiteral("[Installation \"media\"]\nPath=%1\n").arg(home.filePath(QStringLiteral("Media/flatpak"))).toUtf8());
+    const ApplicationScan scan = engine()->scan().result();
+    EXPECT_FALSE(scan.flatpakDataWithheld);
+    ASSERT_EQ(scan.apps.size(), 1);
+    EXPECT_EQ(scan.apps[0].bundleID, QStringLiteral("org.example.Gone"));
+    EXPECT_EQ(scan.apps[0].version, QStringLiteral("Container Leftover"));
 }
 
 TEST_F(LinuxAppsTest, ApplicationsOfExtraInstallationsAndOfTheMovedMachineInstallationAreNoOrphans)

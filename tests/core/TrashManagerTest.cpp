@@ -1,5 +1,6 @@
 #include "core/engines/TrashManager.h"
 #include "core/services/FileMeasurement.h"
+#include "core/platform/FileInfo.h"
 #include "core/platform/FileOps.h"
 #include "core/platform/FreedesktopTrash.h"
 #include "core/platform/Process.h"
@@ -482,19 +483,25 @@ void replaceFile(const QString &path, const QByteArray &contents)
 // Another program deletes the listed entry and, within the same second, trashes a different
 // file under its name: the new file can get the freed inode number. Files are made until one
 // does (those that do not are kept aside, filling the lower numbers that other programs on the
-// machine freed meanwhile); a file system that never hands a number on skips.
-void trashAnotherFileInTheListedInode(const QString &trash)
+// machine freed meanwhile); a file system that never hands a number on skips. With
+// `sameSizeAndTime`, the new file has the listed one's size and modification time.
+void trashAnotherFileInTheListedInode(const QString &trash, bool sameSizeAndTime = false)
 {
     const QString entry = FreedesktopTrash::filesFolder(trash) + QStringLiteral("/same.txt");
-    const ino_t listed = lstatOf(entry).st_ino;
+    const struct stat before = lstatOf(entry);
+    const QByteArray contents = sameSizeAndTime ? QByteArray(before.st_size, 'X') : QByteArray("a different file");
     const QString aside = QFileInfo(trash).path() + QStringLiteral("/aside-");
     ASSERT_TRUE(QFile::remove(entry));
     for (int attempt = 0; attempt < 10000; ++attempt) {
         QFile file(entry);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::NewOnly));
-        file.write("a different file");
+        file.write(contents);
         file.close();
-        if (lstatOf(entry).st_ino == listed) {
+        if (lstatOf(entry).st_ino == before.st_ino) {
+            if (sameSizeAndTime) {
+                const struct timespec times[2] = {before.st_atim, before.st_mtim};
+                ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(entry).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+            }
             writeInfo(trash, QStringLiteral("same.txt"), "2024-01-01T00:00:00");
             return;
         }
@@ -506,7 +513,8 @@ void trashAnotherFileInTheListedInode(const QString &trash)
 INSTANTIATE_TEST_SUITE_P(
     Changes, ChangedEntryTest,
     ::testing::Values(
-        ChangedEntry{"DeletedAndAnotherFileTrashedUnderItsNameInItsInode", trashAnotherFileInTheListedInode},
+        ChangedEntry{"DeletedAndAnotherFileTrashedUnderItsNameInItsInode",
+                     [](const QString &trash) { trashAnotherFileInTheListedInode(trash); }},
         ChangedEntry{"RestoredAndAnotherItemTrashedUnderItsName",
                      [](const QString &trash) {
                          replaceFile(FreedesktopTrash::filesFolder(trash) + QStringLiteral("/same.txt"), "a different file");
@@ -525,6 +533,61 @@ INSTANTIATE_TEST_SUITE_P(
                          replaceFile(folder, "not a folder");
                          ASSERT_TRUE(QDir(folder + QStringLiteral(".old")).removeRecursively());
                      }}),
+    [](const ::testing::TestParamInfo<ChangedEntry> &info) { return std::string(info.param.name); });
+
+// A file system whose stamps have whole seconds and no birth times (ext4 made with 128-byte
+// inodes, older file systems), as the manager reads it: an entry's stamp is the second of its
+// last change. The entries named "old-" were trashed a minute before the listing.
+TrashManager::InstanceReader wholeSecondStamps()
+{
+    return [](int folderFd, const char *name) -> std::optional<FileInstance> {
+        std::optional<FileInstance> file = FileInfo::instanceAt(folderFd, name);
+        const std::optional<FileStat> st = FileInfo::statAt(folderFd, name);
+        if (!file || !st)
+            return std::nullopt;
+        file->stampSeconds = st->statusChanged.toSecsSinceEpoch() - (QByteArray(name).startsWith("old-") ? 60 : 0);
+        file->stampNanoseconds = 0;
+        file->stampIsBirth = false;
+        return file;
+    };
+}
+
+class WholeSecondStampTest : public TrashManagerTest, public ::testing::WithParamInterface<ChangedEntry> {};
+
+TEST_P(WholeSecondStampTest, AnEntryThatMayNotBeTheListedOneIsKept)
+{
+    home.writeFile(inFiles(QStringLiteral("same.txt")), "listed");
+    writeInfo(homeTrash(), QStringLiteral("same.txt"), "2024-01-01T00:00:00");
+    home.writeSizedFile(inFiles(QStringLiteral("old-folder/inner.bin")), 9000);
+    writeInfo(homeTrash(), QStringLiteral("old-folder"), "2024-01-01T00:00:00");
+    home.writeFile(inFiles(QStringLiteral("old-note.txt")), "n");
+    writeInfo(homeTrash(), QStringLiteral("old-note.txt"), "2024-01-01T00:00:00");
+
+    TrashManager manager(volumes({}), {}, ::getuid(), wholeSecondStamps());
+    const QList<FileItem> items = manager.listTrashItems().result();
+    ASSERT_EQ(items.size(), 3);
+    GetParam().change(homeTrash());
+    if (IsSkipped() || HasFatalFailure())
+        return;
+
+    ::testing::internal::CaptureStdout();
+    const RemovalResult result = manager.deleteItems(items).result();
+    ::testing::internal::GetCapturedStdout();
+    const QString same = homeFiles() + QStringLiteral("/same.txt");
+    ASSERT_EQ(result.failures.size(), 1);
+    EXPECT_EQ(result.failures[0].path, same);
+    EXPECT_EQ(result.failures[0].message, QStringLiteral("changed since it was listed"));
+    EXPECT_TRUE(FileOps::exists(same));
+    // What was trashed before the listing's second goes as listed.
+    EXPECT_EQ(QDir(homeFiles()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"same.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, WholeSecondStampTest,
+    ::testing::Values(ChangedEntry{"ADifferentFileInItsInodeInTheSameSecond",
+                                   [](const QString &trash) { trashAnotherFileInTheListedInode(trash); }},
+                      ChangedEntry{"ADifferentFileOfItsSizeAndTimeInItsInodeInTheSameSecond",
+                                   [](const QString &trash) { trashAnotherFileInTheListedInode(trash, true); }}),
     [](const ::testing::TestParamInfo<ChangedEntry> &info) { return std::string(info.param.name); });
 
 // ---- Deleting ---------------------------------------------------------------------------

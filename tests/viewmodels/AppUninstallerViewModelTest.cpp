@@ -220,7 +220,7 @@ namespace {
 
 // Operations whose scans and removals run until the test finishes them.
 struct HeldOperations {
-    QList<std::shared_ptr<QPromise<QList<InstalledApp>>>> scans;
+    QList<std::shared_ptr<QPromise<ApplicationScan>>> scans;
     QList<std::shared_ptr<QPromise<AppRemovalResult>>> removals;
     QList<std::pair<InstalledApp, bool>> uninstalled;
     QList<QList<InstalledApp::AssociatedPath>> leftoverCalls;
@@ -235,7 +235,7 @@ struct HeldOperations {
             return promise->future();
         };
         return {[this] {
-                    auto promise = std::make_shared<QPromise<QList<InstalledApp>>>();
+                    auto promise = std::make_shared<QPromise<ApplicationScan>>();
                     promise->start();
                     scans.append(promise);
                     return promise->future();
@@ -257,9 +257,9 @@ struct HeldOperations {
                     return QtFuture::makeReadyFuture(found);
                 }};
     }
-    void finishScan(const QList<InstalledApp> &apps)
+    void finishScan(const QList<InstalledApp> &apps, bool flatpakDataWithheld = false)
     {
-        scans.last()->addResult(apps);
+        scans.last()->addResult(ApplicationScan{apps, flatpakDataWithheld});
         scans.last()->finish();
     }
     void finishRemoval(int index, AppRemovalResult result)
@@ -662,13 +662,47 @@ TEST_F(HeldViewModelTest, OnlyTheLatestScanApplies)
 {
     vm.scanApps();
     vm.scanApps();
-    held.scans[1]->addResult(sample());
+    held.scans[1]->addResult(ApplicationScan{sample()});
     held.scans[1]->finish();
     ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
-    held.scans[0]->addResult(QList<InstalledApp>{});
+    held.scans[0]->addResult(ApplicationScan{});
     held.scans[0]->finish();
     QCoreApplication::processEvents();
     EXPECT_EQ(vm.appCount(), 5);
+}
+
+// A scan that could not tell which Flatpak applications are installed offers none of their data
+// folders; the orphans' banner says so on the tabs that show orphans, also when it offers
+// nothing else, and the next scan that could tell says nothing.
+TEST_F(HeldViewModelTest, LeftoversTheScanCouldNotJudgeAreNamedWhereTheOrphansAreShown)
+{
+    const QString a = home.makeDir("Applications/Alpha.app");
+    const QList<InstalledApp> installedOnly{record("Alpha", a, {pathOf(Kind::appBundle, 5000, a)})};
+    vm.setTab(Tab::leftovers);
+    load(installedOnly);
+    EXPECT_EQ(vm.orphanNote(), QString());
+    EXPECT_EQ(vm.contentState(), VM::ContentState::FilteredEmpty);
+
+    vm.scanApps();
+    held.finishScan(installedOnly, true);
+    ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
+    EXPECT_EQ(vm.orphanNote(), QStringLiteral("Data of Flatpak applications is not listed: a Flatpak installation could not "
+                                              "be read, so which applications are still installed is unknown."));
+    EXPECT_EQ(vm.contentState(), VM::ContentState::List) << "the banner stays on show";
+    vm.setTab(Tab::large);
+    EXPECT_EQ(vm.contentState(), VM::ContentState::FilteredEmpty);
+    vm.setTab(Tab::all);
+    EXPECT_EQ(vm.contentState(), VM::ContentState::List);
+
+    vm.scanApps();
+    held.finishScan({}, true);
+    ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
+    EXPECT_EQ(vm.contentState(), VM::ContentState::List) << "nothing found, but not nothing there";
+
+    vm.scanApps();
+    held.finishScan(installedOnly);
+    ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
+    EXPECT_EQ(vm.orphanNote(), QString());
 }
 
 // ---- The view model over a real engine in a fixture home

@@ -425,6 +425,11 @@ TEST_F(TrashViewModelTest, EmptyingDeletesTheCountedEntriesAndKeepsWhatCouldNotB
 
     RemovalResult result{400, {{stuck.path(), "Operation not permitted"}}};
     held.finishRemoval(0, result);
+    // What stayed is listed again; the emptying counts until that listing has ended.
+    ASSERT_TRUE(waitUntil([&] { return held.listings.size() == 2; }));
+    EXPECT_TRUE(vm.isCleaning());
+    EXPECT_EQ(emptied.count(), 0);
+    held.finishListing(1, {stuck});
     ASSERT_TRUE(waitUntil([&] { return !vm.isCleaning(); }));
     ASSERT_EQ(emptied.count(), 1);
     EXPECT_EQ(emptied.at(0).at(0).toLongLong(), 400);
@@ -434,7 +439,6 @@ TEST_F(TrashViewModelTest, EmptyingDeletesTheCountedEntriesAndKeepsWhatCouldNotB
     EXPECT_TRUE(vm.selectedIDs().isEmpty());          // and not selected
     EXPECT_EQ(vm.cleanupReport()->failureCount(), 1);
     EXPECT_EQ(vm.cleanupReport()->title(), "1 Item Could Not Be Removed");
-    EXPECT_EQ(held.listings.size(), 1); // nothing is listed again
 }
 
 TEST_F(TrashViewModelTest, DeletingTheSelectionTakesHiddenEntriesAndDropsOnlyWhatWent)
@@ -457,6 +461,8 @@ TEST_F(TrashViewModelTest, DeletingTheSelectionTakesHiddenEntriesAndDropsOnlyWha
         sent.append(item.name());
     EXPECT_EQ(sent, (QStringList{"shown.png", "hidden.zip", "stuck.png"})); // list order, filters ignored
     held.finishRemoval(0, {30, {{stuck.path(), "busy"}}});
+    ASSERT_TRUE(waitUntil([&] { return held.listings.size() == 2; }));
+    held.finishListing(1, {stuck, kept});
     ASSERT_TRUE(waitUntil([&] { return deleted.count() == 1; }));
     EXPECT_EQ(deleted.at(0).at(0).toLongLong(), 30);
     EXPECT_EQ(rowNames(), (QStringList{"kept.png", "stuck.png"}));
@@ -494,6 +500,8 @@ TEST_F(TrashViewModelTest, ASingleDeletionReportsTheManagersBytesNotTheListedSiz
 
     vm.deleteItem(b.id.toString());
     held.finishRemoval(1, {0, {{b.path(), "Permission denied"}}});
+    ASSERT_TRUE(waitUntil([&] { return held.listings.size() == 2; }));
+    held.finishListing(1, {b});
     ASSERT_TRUE(waitUntil([&] { return deleted.count() == 2; }));
     EXPECT_EQ(deleted.at(1).at(0).toLongLong(), 0);
     EXPECT_EQ(rowNames(), (QStringList{"b"})); // still on disk
@@ -512,11 +520,51 @@ TEST_F(TrashViewModelTest, AnEntryThatLostPartOfItsContentsShowsWhatIsLeft)
     RemovalResult partial{72000, {{folder.path(), "Operation not permitted"}}};
     partial.remainingSizes.insert(folder.path(), 52000);
     held.finishRemoval(0, partial);
-    ASSERT_TRUE(waitUntil([&] { return !vm.isCleaning(); }));
+    // Before the listing that follows has ended.
+    ASSERT_TRUE(waitUntil([&] { return held.listings.size() == 2; }));
     EXPECT_EQ(rowNames(), (QStringList{"locked-stuff"}));
     EXPECT_EQ(vm.trashItems().value(0).item.size, 52000) << "the row shows what is left, not its listed size";
     EXPECT_EQ(vm.totalSize(), 52000);
+    held.finishListing(1, {entry("/t/locked-stuff", 52000, 1, true)});
+    ASSERT_TRUE(waitUntil([&] { return !vm.isCleaning(); }));
 }
+
+// An entry kept as changed since it was listed is another file now: once the deletion ends, its
+// row shows it as the listing that follows the deletion found it, whichever way it was deleted.
+class KeptEntryTest : public TrashViewModelTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(KeptEntryTest, ShowsTheEntryAsItIsNow)
+{
+    const FileItem other = entry("/t/other", 1000);
+    const FileItem changed = entry("/t/draft.txt", 4000, 3);
+    load({other, changed});
+    const QString how = GetParam();
+    if (how == QLatin1String("single"))
+        vm.deleteItem(changed.id.toString());
+    else if (how == QLatin1String("all"))
+        vm.emptyTrash();
+    else {
+        vm.toggleSelection(changed.id);
+        vm.deleteSelected();
+    }
+    ASSERT_EQ(held.removals.size(), 1);
+    held.finishRemoval(0, {how == QLatin1String("single") ? 0 : 1000, {{changed.path(), "changed since it was listed"}}});
+
+    ASSERT_TRUE(waitUntil([&] { return held.listings.size() == 2; }));
+    EXPECT_TRUE(vm.isCleaning()) << "a second deletion waits for the rows to be right";
+    const FileItem now = entry("/t/draft.txt", 13, 0);
+    held.finishListing(1, how == QLatin1String("single") ? QList<FileItem>{other, now} : QList<FileItem>{now});
+    ASSERT_TRUE(waitUntil([&] { return !vm.isCleaning(); }));
+    const QList<TrashFilters::Entry> rows = vm.filteredItems();
+    const auto draft = std::find_if(rows.cbegin(), rows.cend(), [](const TrashFilters::Entry &e) { return e.item.name() == "draft.txt"; });
+    ASSERT_NE(draft, rows.cend());
+    EXPECT_EQ(draft->item.size, 13);
+    EXPECT_EQ(draft->item.dateModified, now.dateModified) << "trashed today, not three days ago";
+    EXPECT_EQ(vm.totalSize(), how == QLatin1String("single") ? 1013 : 13);
+}
+
+INSTANTIATE_TEST_SUITE_P(Deletions, KeptEntryTest, ::testing::Values("single", "all", "selected"),
+                         [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
 
 TEST_F(TrashViewModelTest, ADeletionWithoutAResultChangesNothing)
 {
@@ -684,8 +732,10 @@ TEST_F(TrashViewModelOnDiskTest, EveryDeletionPathTakesTheRecordAlongAndKeepsAnU
     EXPECT_FALSE(QFileInfo::exists(volumeTrash() + "/files/three.txt"));
     EXPECT_FALSE(QFileInfo::exists(FreedesktopTrash::infoFile(volumeTrash(), "three.txt")));
     EXPECT_TRUE(QFileInfo::exists(volumeTrash() + "/files/late.txt"));
-    EXPECT_EQ(vm.itemCount(), 1);
+    // An entry stayed, so the Trash was listed again: the late one shows now too.
+    EXPECT_EQ(vm.itemCount(), 2);
     EXPECT_TRUE(find("stuck.txt"));
+    EXPECT_TRUE(find("late.txt"));
     EXPECT_EQ(vm.cleanupReport()->failureCount(), 1);
     ASSERT_TRUE(waitUntil([&] { return recorded.size() == 3; }));
     EXPECT_EQ(recorded[1].second, twoSize);

@@ -57,7 +57,7 @@ AppUninstallerViewModel::engineOperations(std::shared_ptr<AppUninstaller> engine
         findRunning = AppUninstaller::systemRunningApps().find;
     AppUninstaller *uninstaller = engine.get();
     return Operations{
-        [uninstaller] { return uninstaller->scanApplications(); },
+        [uninstaller] { return uninstaller->scan(); },
         [uninstaller](const InstalledApp &app, bool includeBundle) { return uninstaller->uninstall(app, includeBundle); },
         [uninstaller](const QList<InstalledApp::AssociatedPath> &paths) { return uninstaller->removeLeftovers(paths); },
         [findRunning](const QStringList &bundleIDs) {
@@ -353,6 +353,14 @@ QString AppUninstallerViewModel::orphanSummary() const
         .arg(formatBytes(orphanTotal()));
 }
 
+QString AppUninstallerViewModel::orphanNote() const
+{
+    if (!m_flatpakDataWithheld)
+        return {};
+    return QStringLiteral("Data of Flatpak applications is not listed: a Flatpak installation could not be read, "
+                          "so which applications are still installed is unknown.");
+}
+
 qint64 AppUninstallerViewModel::selectedSize() const { return m_selection.sum(m_apps, idOf, totalOf); }
 
 QString AppUninstallerViewModel::batchUninstallTitle() const
@@ -374,6 +382,11 @@ void AppUninstallerViewModel::updateContentState()
     // list's header (the footprint, the banner that cleans the leftovers and the tabs that list
     // them) is the only way to them, so it stays on show; "no items match" would be a dead end.
     if (state == ContentState::FilteredEmpty && m_tab == Tab::all && m_searchText.isEmpty() && !m_orphans.isEmpty())
+        state = ContentState::List;
+    // Leftovers left out unseen: the banner that says so stays on show where orphans are shown.
+    const bool orphanTab = m_tab == Tab::all || m_tab == Tab::leftovers;
+    if ((state == ContentState::FilteredEmpty || state == ContentState::Empty) && orphanTab && m_searchText.isEmpty()
+        && m_flatpakDataWithheld)
         state = ContentState::List;
     if (state == m_contentState)
         return;
@@ -579,7 +592,7 @@ QVariantMap AppUninstallerViewModel::selectedPathsSheet(const QString &appID) co
 
 void AppUninstallerViewModel::scanApps()
 {
-    m_tracker->scan(operations().scan(), [this](std::optional<QList<InstalledApp>> found) { applyScan(std::move(found)); });
+    m_tracker->scan(operations().scan(), [this](std::optional<ApplicationScan> found) { applyScan(std::move(found)); });
 }
 
 void AppUninstallerViewModel::releaseIcons()
@@ -589,13 +602,14 @@ void AppUninstallerViewModel::releaseIcons()
     m_heldIcons.clear();
 }
 
-void AppUninstallerViewModel::applyScan(std::optional<QList<InstalledApp>> found)
+void AppUninstallerViewModel::applyScan(std::optional<ApplicationScan> found)
 {
     // A scan that gave nothing (cancelled, failed) leaves the list as it was.
     if (!found)
         return;
     releaseIcons();
-    m_apps = std::move(*found);
+    m_apps = std::move(found->apps);
+    m_flatpakDataWithheld = found->flatpakDataWithheld;
     m_orphans.clear();
     for (const InstalledApp &app : std::as_const(m_apps)) {
         if (!app.bundleExists())
@@ -773,6 +787,6 @@ void AppUninstallerViewModel::rescanHolding(OperationTracker::CleanupHold hold, 
 {
     // The removal counts until its rescan has ended.
     m_tracker->rescan(std::move(hold), operations().scan(),
-                      [this](std::optional<QList<InstalledApp>> found) { applyScan(std::move(found)); },
+                      [this](std::optional<ApplicationScan> found) { applyScan(std::move(found)); },
                       [this, bytes] { emit removalEnded(bytes); });
 }

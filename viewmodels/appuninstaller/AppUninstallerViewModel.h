@@ -94,6 +94,9 @@ class AppUninstallerViewModel : public QObject
     Q_PROPERTY(QVariantList footprintSlices READ footprintSliceValues NOTIFY appsChanged)
     Q_PROPERTY(QString footprintSummary READ footprintSummary NOTIFY appsChanged)
     Q_PROPERTY(QString orphanSummary READ orphanSummary NOTIFY appsChanged)
+    // Said beside the orphans when the last scan left some out because what is installed could
+    // not be read; empty otherwise.
+    Q_PROPERTY(QString orphanNote READ orphanNote NOTIFY appsChanged)
     Q_PROPERTY(int filteredCount READ filteredCount NOTIFY filteredChanged)
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectionChanged)
     Q_PROPERTY(qint64 selectedSize READ selectedSize NOTIFY selectionChanged)
@@ -118,7 +121,7 @@ public:
 
     // What the model asks of its engine; tests and rendering fixtures put their own in.
     struct Operations {
-        std::function<QFuture<QList<InstalledApp>>()> scan;
+        std::function<QFuture<ApplicationScan>()> scan;
         std::function<QFuture<AppRemovalResult>(const InstalledApp &app, bool includeBundle)> uninstall;
         std::function<QFuture<AppRemovalResult>(const QList<InstalledApp::AssociatedPath> &paths)> removeLeftovers;
         // Which of the given bundle identifiers have a running application (off the main thread).
@@ -183,6 +186,7 @@ public:
     QVariantList footprintSliceValues() const;
     QString footprintSummary() const;
     QString orphanSummary() const;
+    QString orphanNote() const;
     int filteredCount() const { return m_rows->count(); }
     int selectedCount() const { return m_selection.count(); }
     qint64 selectedSize() const;
@@ -267,7 +271,7 @@ private:
                        OperationTracker::CleanupHold hold);
     void rescanHolding(OperationTracker::CleanupHold hold, qint64 bytes);
     void raiseAlert(const QString &message, const QString &outcome = {});
-    void applyScan(std::optional<QList<InstalledApp>> found);
+    void applyScan(std::optional<ApplicationScan> found);
     void updateRunning();
     void selectionUpdated(bool changed);
     void refreshRows();
@@ -285,6 +289,7 @@ private:
 
     QList<InstalledApp> m_apps;
     QList<InstalledApp> m_orphans;
+    bool m_flatpakDataWithheld = false;
     SelectionSet<QUuid> m_selection;
     QSet<QUuid> m_expanded;
     QHash<QUuid, QSet<QUuid>> m_choices;

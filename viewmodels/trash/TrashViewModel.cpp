@@ -398,15 +398,26 @@ void TrashViewModel::finishDeletion(const QList<FileItem> &items, Deletion delet
         emit this->selectionChanged();
     if (deletion != Deletion::single)
         setLastFreedBytes(result.bytesFreed);
-    hold.reset();
 
-    switch (deletion) {
-    case Deletion::all:
-        emit trashEmptied(result.bytesFreed);
-        break;
-    case Deletion::selected:
-        emit selectedDeleted(result.bytesFreed);
-        break;
-    case Deletion::single: emit itemDeleted(result.bytesFreed); break;
+    const auto announce = [this, deletion, bytes = result.bytesFreed] {
+        switch (deletion) {
+        case Deletion::all:
+            emit trashEmptied(bytes);
+            break;
+        case Deletion::selected:
+            emit selectedDeleted(bytes);
+            break;
+        case Deletion::single: emit itemDeleted(bytes); break;
+        }
+    };
+    // An entry that stayed may not be what its row shows (another program's file under a
+    // listed name, kept as changed since it was listed): the Trash is listed again, and the
+    // deletion counts until that listing has ended.
+    if (!result.failures.isEmpty()) {
+        m_tracker->rescan(std::move(hold), operations().list(),
+                          [this](std::optional<QList<FileItem>> listing) { applyListing(std::move(listing)); }, announce);
+        return;
     }
+    hold.reset();
+    announce();
 }

@@ -4,7 +4,7 @@ import Tallowbracken
 import Tallowbracken.ViewModels
 
 // How many removed applications left files behind and how much they take, with the button
-// that asks to clean all of them.
+// that asks to clean all of them, and what the list leaves out unseen.
 Rectangle {
     id: banner
 
@@ -47,7 +47,17 @@ Rectangle {
             DesignText {
                 objectName: "orphanSummary"
                 Layout.fillWidth: true
+                visible: banner.viewModel.orphanCount > 0
                 text: banner.viewModel.orphanSummary
+                font.pixelSize: Typography.caption
+                color: Theme.secondary
+                wrapMode: Text.Wrap
+            }
+            DesignText {
+                objectName: "orphanNote"
+                Layout.fillWidth: true
+                visible: text !== ""
+                text: banner.viewModel.orphanNote
                 font.pixelSize: Typography.caption
                 color: Theme.secondary
                 wrapMode: Text.Wrap
@@ -55,6 +65,7 @@ Rectangle {
         }
         ThemedButton {
             objectName: "cleanAllLeftovers"
+            visible: banner.viewModel.orphanCount > 0
             variant: "prominent"
             tint: Theme.orange
             symbol: "sparkles"
