@@ -164,7 +164,8 @@ TEST_P(RemovalBeneathTest, ALinkAtAnyLevelBelowTheTrustedFolderIsNeverFollowed)
         EXPECT_FALSE(FileOps::exists(home.filePath(item)));
     } else {
         EXPECT_FALSE(removed);
-        EXPECT_FALSE(error.isEmpty());
+        // The link is named and said to be one, not the item behind it taken for a missing folder.
+        EXPECT_EQ(error, home.filePath(level) + QStringLiteral(": a link, not a folder; left alone"));
         EXPECT_EQ(bytes, 0);
         EXPECT_TRUE(FileOps::exists(home.filePath(level)));
     }
