@@ -110,9 +110,10 @@ std::function<void(const QString &path)> lockClearerBeneath(const QStringList &t
     };
 }
 
-std::function<bool(const QString &path, QString *error)> trashMoverBeneath(const QStringList &trustedFolders)
+std::function<bool(const QString &path, QString *error)>
+trashMoverBeneath(const QStringList &trustedFolders, const FreedesktopTrash::MountPointTest &isMountPoint)
 {
-    return [trustedFolders](const QString &path, QString *error) {
+    return [trustedFolders, isMountPoint](const QString &path, QString *error) {
         const std::optional<QString> trusted = trustedFolderOf(trustedFolders, path);
         QByteArray name;
         const int folderFd = trusted ? FileOps::openParentBeneath(*trusted, path, &name, error) : -1;
@@ -121,7 +122,7 @@ std::function<bool(const QString &path, QString *error)> trashMoverBeneath(const
                 *error = path + QStringLiteral(": ") + FileOps::errnoText(EINVAL);
             return false;
         }
-        const bool moved = FreedesktopTrash::moveEntryToTrash(folderFd, name, path, error);
+        const bool moved = FreedesktopTrash::moveEntryToTrash(folderFd, name, path, error, nullptr, isMountPoint);
         ::close(folderFd);
         return moved;
     };

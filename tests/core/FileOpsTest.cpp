@@ -295,6 +295,28 @@ TEST_F(FileOpsTest, AMountedFolderIsNotMovedToTheTrashAndTheRefusalNamesIt)
         EXPECT_FALSE(FileOps::exists(trash)) << trash.toStdString();
 }
 
+// The same refusal of the mover that reaches the item from a trusted folder (the uninstaller's),
+// the mount table stood in for, so that it is caught wherever the suite runs: the mounted folder
+// stays whole and no Trash is made for it, while a folder beside it that is not mounted goes.
+TEST_F(FileOpsTest, TheTrustedFolderTrashMoverRefusesAMountedFolderWhereverTheSuiteRuns)
+{
+    const QString mounted = home.makeDir(QStringLiteral("Media/disk"));
+    const QString inside = home.writeFile(QStringLiteral("Media/disk/movie.mkv"), "movie");
+    const QString plain = home.makeDir(QStringLiteral("Media/plain"));
+    const FreedesktopTrash::MountPointTest isMountPoint = [&](const QString &path) { return path == mounted; };
+    const auto move = CleanRemoval::trashMoverBeneath({home.path()}, isMountPoint);
+
+    QString error;
+    EXPECT_FALSE(move(mounted, &error));
+    EXPECT_EQ(error, mounted + QStringLiteral(": a mounted folder cannot be moved to the Trash"));
+    EXPECT_TRUE(QFile::exists(inside));
+    EXPECT_FALSE(FileOps::exists(FreedesktopTrash::homeTrashPath())) << "a Trash was made for the mounted folder";
+
+    EXPECT_TRUE(move(plain, &error)) << error.toStdString();
+    EXPECT_FALSE(FileOps::exists(plain));
+    EXPECT_TRUE(FileOps::exists(FreedesktopTrash::homeTrashPath() + QStringLiteral("/files/plain")));
+}
+
 TEST_F(FileOpsTest, MoveToTrashLandsInTheHomeTrashWithItsInfo)
 {
     const QString file = home.writeFile(QStringLiteral("Documents/report.txt"), "text");
