@@ -37,6 +37,10 @@ int main(int argc, char *argv[])
         case SingleInstance::Claim::AnotherSilent:
             Console::printLine(QStringLiteral("Tallowbracken is already running but does not answer."));
             return 1;
+        case SingleInstance::Claim::Unguarded:
+            // One instance is a convenience; the window is what the user asked for.
+            Console::printLine(instance->problem());
+            break;
         }
     }
 

@@ -16,6 +16,8 @@ namespace FileOps {
 
 QString errnoText(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
 
+QString linkRefusal(const QString &path) { return path + QStringLiteral(": a link, not a folder; left alone"); }
+
 namespace {
 
 struct RemoveState {
@@ -151,12 +153,20 @@ std::optional<QList<QByteArray>> absoluteComponents(const QByteArray &path)
 }
 
 // Opens the folder `levels` below the folder open at `fd` (which this function closes) one
-// level at a time, never through a link. -1 with errno set when a level cannot be opened.
-int openLevels(int fd, const QList<QByteArray> &levels)
+// level at a time, never through a link. -1 with errno set when a level cannot be opened; when
+// that level is a link, `linkedLevel` (when given) receives its index, else -1.
+int openLevels(int fd, const QList<QByteArray> &levels, qsizetype *linkedLevel = nullptr)
 {
-    for (const QByteArray &level : levels) {
-        const int next = ::openat(fd, level.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (linkedLevel)
+        *linkedLevel = -1;
+    for (qsizetype i = 0; i < levels.size(); ++i) {
+        const int next = ::openat(fd, levels.at(i).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         const int saved = errno;
+        if (next < 0 && linkedLevel && (saved == ENOTDIR || saved == ELOOP)) {
+            struct stat st;
+            if (::fstatat(fd, levels.at(i).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+                *linkedLevel = i;
+        }
         ::close(fd);
         if (next < 0) {
             errno = saved;
@@ -235,31 +245,52 @@ int openFolderBeneath(const QString &trustedFolder, const QString &folder)
     return fd < 0 ? -1 : openLevels(fd, *levels);
 }
 
-int openParentBeneath(const QString &trustedFolder, const QString &path, QByteArray *name)
+int openParentBeneath(const QString &trustedFolder, const QString &path, QByteArray *name, QString *error)
 {
     const std::optional<QList<QByteArray>> levels = levelsBelow(trustedFolder, path);
     if (!levels) {
+        if (error)
+            *error = path + QStringLiteral(": not inside ") + trustedFolder;
         errno = EINVAL;
         return -1;
     }
     const int trustedFd = ::open(FileNames::encode(trustedFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const int parentFd = trustedFd < 0 ? -1 : openLevels(trustedFd, levels->mid(0, levels->size() - 1));
-    if (parentFd >= 0 && name)
+    if (trustedFd < 0) {
+        failWith(path, errno, error);
+        return -1;
+    }
+    const QList<QByteArray> folders = levels->mid(0, levels->size() - 1);
+    qsizetype linkedLevel = -1;
+    const int parentFd = openLevels(trustedFd, folders, &linkedLevel);
+    if (parentFd < 0) {
+        const int code = errno;
+        if (error) {
+            if (linkedLevel < 0) {
+                failWith(path, code, error);
+            } else {
+                // The link is named, not the item behind it.
+                QByteArray linked = FileNames::encode(trustedFolder);
+                while (linked.endsWith('/'))
+                    linked.chop(1);
+                for (qsizetype i = 0; i <= linkedLevel; ++i)
+                    linked += '/' + folders.at(i);
+                *error = linkRefusal(FileNames::decode(linked));
+            }
+        }
+        errno = code;
+        return -1;
+    }
+    if (name)
         *name = levels->last();
     return parentFd;
 }
 
 bool removeBeneath(const QString &trustedFolder, const QString &path, QString *error, qint64 *bytesRemoved)
 {
-    if (!levelsBelow(trustedFolder, path)) {
-        if (error)
-            *error = path + QStringLiteral(": not inside ") + trustedFolder;
-        return false;
-    }
     QByteArray name;
-    const int parentFd = openParentBeneath(trustedFolder, path, &name);
+    const int parentFd = openParentBeneath(trustedFolder, path, &name, error);
     if (parentFd < 0)
-        return failWith(path, errno, error);
+        return false;
     const bool removed = removeFromFolder(parentFd, name, FileNames::encode(path), error, bytesRemoved);
     ::close(parentFd);
     return removed;

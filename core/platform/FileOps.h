@@ -9,6 +9,10 @@ namespace FileOps {
 // The system's text for an errno value, as the messages of a failed operation show it.
 QString errnoText(int code);
 
+// "<path>: a link, not a folder; left alone": why a walk that never follows a link stopped at
+// `path`, where a folder was swapped for a link.
+QString linkRefusal(const QString &path);
+
 // True when something (a dangling link included) is at the path.
 bool exists(const QString &path);
 
@@ -42,8 +46,10 @@ int openFolderBeneath(const QString &trustedFolder, const QString &folder);
 
 // Opens the folder that holds `path`, strictly inside `trustedFolder`, as removeBeneath reaches
 // it (the trusted folder itself when the item lies directly in it), and gives the item's name in
-// it: a descriptor the caller closes, or -1 (errno set; EINVAL for a path not below the folder).
-int openParentBeneath(const QString &trustedFolder, const QString &path, QByteArray *name);
+// it: a descriptor the caller closes, or -1 (errno set; EINVAL for a path not below the folder)
+// with `error`, when given, saying why: a folder on the way that is a link is named itself
+// (linkRefusal), anything else names `path` with the system's text.
+int openParentBeneath(const QString &trustedFolder, const QString &path, QByteArray *name, QString *error = nullptr);
 
 // Moves the item to the freedesktop Trash (the home Trash, or the volume's own per-user Trash
 // folder) with its .trashinfo, creating the Trash folder where missing. A symbolic link (also a

@@ -461,14 +461,15 @@ bool moveItemToTrash(const QString &path, QString *error, QString *pathInTrash, 
     return moved;
 }
 
-bool moveEntryToTrash(int folderFd, const QByteArray &name, const QString &path, QString *error, QString *pathInTrash)
+bool moveEntryToTrash(int folderFd, const QByteArray &name, const QString &path, QString *error, QString *pathInTrash,
+                      const MountPointTest &isMountPoint)
 {
     struct stat st;
     if (name.isEmpty() || name == "." || name == ".." || name.contains('/'))
         return failWith(error, path + QStringLiteral(": ") + errnoText(EINVAL));
     if (::fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return failWith(error, path + QStringLiteral(": ") + errnoText(errno));
-    if (FileInfo::isMountPointAt(folderFd, name))
+    if (S_ISDIR(st.st_mode) && (isMountPoint ? isMountPoint(path) : FileInfo::isMountPointAt(folderFd, name)))
         return failWith(error, mountPointRefusal(path));
     return moveCheckedEntry(folderFd, name, path, st, error, pathInTrash);
 }

@@ -114,9 +114,10 @@ bool moveItemToTrash(const QString &path, QString *error = nullptr, QString *pat
 // checked itself: the entry is looked at and renamed through that descriptor alone, so a folder
 // above it swapped for a link since leads nowhere. `path` is where the entry is (absolute): the
 // record keeps it, errors name it, and the volume's Trash is looked for from it. Refuses a name
-// that is empty, ".", ".." or holds a "/".
+// that is empty, ".", ".." or holds a "/". An empty `isMountPoint` is FileInfo::isMountPointAt
+// on the entry through the descriptor; one given is asked about `path`.
 bool moveEntryToTrash(int folderFd, const QByteArray &name, const QString &path, QString *error = nullptr,
-                      QString *pathInTrash = nullptr);
+                      QString *pathInTrash = nullptr, const MountPointTest &isMountPoint = {});
 
 // The same for a symbolic link only (also one whose target is gone).
 bool moveLinkToTrash(const QString &path, QString *error = nullptr, QString *pathInTrash = nullptr);

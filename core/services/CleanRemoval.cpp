@@ -110,19 +110,19 @@ std::function<void(const QString &path)> lockClearerBeneath(const QStringList &t
     };
 }
 
-std::function<bool(const QString &path, QString *error)> trashMoverBeneath(const QStringList &trustedFolders)
+std::function<bool(const QString &path, QString *error)>
+trashMoverBeneath(const QStringList &trustedFolders, const FreedesktopTrash::MountPointTest &isMountPoint)
 {
-    return [trustedFolders](const QString &path, QString *error) {
+    return [trustedFolders, isMountPoint](const QString &path, QString *error) {
         const std::optional<QString> trusted = trustedFolderOf(trustedFolders, path);
         QByteArray name;
-        const int folderFd = trusted ? FileOps::openParentBeneath(*trusted, path, &name) : -1;
+        const int folderFd = trusted ? FileOps::openParentBeneath(*trusted, path, &name, error) : -1;
         if (folderFd < 0) {
-            const int code = trusted ? errno : EINVAL;
-            if (error)
-                *error = path + QStringLiteral(": ") + FileOps::errnoText(code);
+            if (!trusted && error)
+                *error = path + QStringLiteral(": ") + FileOps::errnoText(EINVAL);
             return false;
         }
-        const bool moved = FreedesktopTrash::moveEntryToTrash(folderFd, name, path, error);
+        const bool moved = FreedesktopTrash::moveEntryToTrash(folderFd, name, path, error, nullptr, isMountPoint);
         ::close(folderFd);
         return moved;
     };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/FreedesktopTrash.h"
 #include "core/platform/Paths.h"
 
 #include <QList>
@@ -32,8 +33,10 @@ std::function<void(const QString &path)> lockClearerBeneath(const QStringList &t
 
 // Moves an item into the Trash (FreedesktopTrash::moveEntryToTrash) from the folder that holds
 // it, reached as removerBeneath reaches it: an item outside every trusted folder, or behind a
-// link, is refused and stays where it is.
-std::function<bool(const QString &path, QString *error)> trashMoverBeneath(const QStringList &trustedFolders);
+// link, is refused and stays where it is. `isMountPoint`: tests stand in for the mount table with
+// it (empty: the real one).
+std::function<bool(const QString &path, QString *error)>
+trashMoverBeneath(const QStringList &trustedFolders, const FreedesktopTrash::MountPointTest &isMountPoint = {});
 
 // The folders a clean-up below the home folder trusts: the home folder, and each of the given
 // XDG folders that is configured elsewhere than its default place. The default folders (such as

@@ -1,17 +1,25 @@
 // The built program as a user starts it: from a terminal without a display, and a second time
 // while it runs. Each launch gets a temporary home and runtime folder of its own.
 #include "core/platform/SingleInstance.h"
+#include "core/services/ApplicationIdentity.h"
+#include "tests/support/Fifos.h"
 #include "tests/support/TempHome.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QLocalServer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -243,6 +251,270 @@ TEST_F(LaunchTest, TheLockAndSocketOfACrashedInstanceDoNotBlockTheNextLaunch)
 
     EXPECT_EQ(next.claim(), SingleInstance::Claim::First);
     EXPECT_TRUE(next.listen());
+}
+
+// ---- Only what is the user's own
+
+// A claim run on a worker: should it wait on a FIFO after all, the FIFO's write end is opened
+// so that the test fails instead of hanging.
+SingleInstance::Claim claimWithoutWaitingOn(SingleInstance &instance, const QString &fifo, bool *finished)
+{
+    const QFuture<SingleInstance::Claim> claim = QtConcurrent::run([&instance] { return instance.claim(); });
+    *finished = finishesWithoutAWriter({fifo}, claim);
+    return claim.result();
+}
+
+QString lockName() { return ApplicationIdentity::desktopId() + QStringLiteral(".lock"); }
+
+// Gives `path` (never followed) to a user other than this one; false where only root could.
+bool giveToAnotherUser(const QString &path)
+{
+    return ::geteuid() == 0 && ::lchown(QFile::encodeName(path).constData(), 65534, 65534) == 0;
+}
+
+struct InTheWayCase {
+    const char *label;
+    void (*plant)(const QString &lockPath, const QString &elsewhere);
+    const char *why;
+};
+
+void PrintTo(const InTheWayCase &c, std::ostream *os) { *os << c.label; }
+
+class LockInTheWayTest : public LaunchTest, public ::testing::WithParamInterface<InTheWayCase> {};
+
+// Something in the lock's place that is not a regular file of the user's own is never opened as a
+// lock (a FIFO would hold the launch for ever); neither it nor a lock held where no launch here can
+// ask is waited on or removed: the launch says what is in the way and starts.
+TEST_P(LockInTheWayTest, IsNamedAndTheLaunchStartsWithoutIt)
+{
+    const InTheWayCase &c = GetParam();
+    SingleInstance instance(runtimeFolder);
+    const QString elsewhere = home.writeFile(QStringLiteral("elsewhere/") + lockName(), "1\nother\n\n");
+    c.plant(instance.lockPath(), elsewhere);
+    struct stat planted;
+    ASSERT_EQ(::lstat(QFile::encodeName(instance.lockPath()).constData(), &planted), 0);
+
+    bool finished = false;
+    const SingleInstance::Claim claim = claimWithoutWaitingOn(instance, instance.lockPath(), &finished);
+    ASSERT_TRUE(finished) << "the claim waited on what is in the lock's place";
+    EXPECT_EQ(claim, SingleInstance::Claim::Unguarded);
+    EXPECT_EQ(instance.problem(), QStringLiteral("Cannot tell whether Tallowbracken is already running: ") + instance.lockPath()
+                                      + QString::fromUtf8(c.why) + QStringLiteral(". Starting anyway."));
+    struct stat after;
+    ASSERT_EQ(::lstat(QFile::encodeName(instance.lockPath()).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, planted.st_ino) << "what is in the way was replaced";
+    EXPECT_EQ(after.st_mode, planted.st_mode);
+    EXPECT_EQ(QFileInfo(elsewhere).size(), 9) << "the link's target was written";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Planted, LockInTheWayTest,
+    ::testing::Values(InTheWayCase{"Fifo", [](const QString &lock, const QString &) { ::mkfifo(QFile::encodeName(lock).constData(), 0600); },
+                                   " is not a regular file"},
+                      InTheWayCase{"Link", [](const QString &lock, const QString &target) { QFile::link(target, lock); },
+                                   " is a link, not a lock file"},
+                      InTheWayCase{"Folder", [](const QString &lock, const QString &) { QDir().mkpath(lock); },
+                                   " is not a regular file"},
+                      // The user's own, held by a process that runs on another machine sharing
+                      // the folder: not one this launch can ask.
+                      InTheWayCase{"AnotherMachine",
+                                   [](const QString &lock, const QString &) {
+                                       QFile file(lock);
+                                       if (file.open(QIODevice::WriteOnly))
+                                           file.write(QByteArray::number(QCoreApplication::applicationPid()) + "\napp_tests\nelsewhere.example\n");
+                                   },
+                                   " is held by a process on elsewhere.example"}),
+    [](const ::testing::TestParamInfo<InTheWayCase> &info) { return std::string(info.param.label); });
+
+// A lock left by a run as another user (root, after sudo) naming a process that is gone cannot be
+// taken over: the launch says which file is in the way and starts at once instead of waiting for
+// an instance that does not exist; a later launch finds the one that started.
+TEST_F(LaunchTest, AStaleLockOfAnotherUserIsNamedAndTheLaunchStartsAtOnce)
+{
+    SingleInstance instance(runtimeFolder);
+    home.writeFile(QStringLiteral("runtime/") + lockName(), "999999999\ntallowbracken\n\n");
+    if (!giveToAnotherUser(instance.lockPath()))
+        GTEST_SKIP() << "needs root to give the lock to another user";
+
+    EXPECT_EQ(instance.claim(), SingleInstance::Claim::Unguarded);
+    EXPECT_EQ(instance.problem(), QStringLiteral("Cannot tell whether Tallowbracken is already running: ")
+                                      + instance.lockPath() + QStringLiteral(" belongs to another user (uid 65534). Starting anyway."));
+    ASSERT_TRUE(instance.listen());
+    QSignalSpy raised(&instance, &SingleInstance::raiseRequested);
+
+    QProcess later;
+    later.setProcessEnvironment(terminalEnvironment());
+    later.start(program, {});
+    const auto stopLater = qScopeGuard([&] { stop(later); });
+    ASSERT_TRUE(waitForEither(std::pair(&instance, &SingleInstance::raiseRequested), std::pair(&later, &QProcess::finished)));
+    EXPECT_EQ(raised.count(), 1) << "the launch that started anyway is raised by the next one";
+    ASSERT_TRUE(later.waitForFinished(processBoundMs));
+    EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardOutput().toStdString();
+    EXPECT_EQ(QFileInfo(instance.lockPath()).ownerId(), 65534u) << "another user's file was replaced";
+}
+
+// The program itself past such a lock: it prints the line and opens its window.
+TEST_F(LaunchTest, TheProgramStartsPastAStaleLockOfAnotherUserAndSaysWhichFileIsInTheWay)
+{
+    const QString lock = home.writeFile(QStringLiteral("runtime/") + lockName(), "999999999\ntallowbracken\n\n");
+    if (!giveToAnotherUser(lock))
+        GTEST_SKIP() << "needs root to give the lock to another user";
+    QProcess first;
+    startFirstInstance(first);
+    const QByteArray out = first.readAllStandardOutput();
+    stop(first);
+    EXPECT_TRUE(out.contains(QFile::encodeName(lock) + " belongs to another user (uid 65534). Starting anyway.\n")) << out.toStdString();
+}
+
+// A runtime folder that is not the user's own (here: as if it belonged to someone else) is not
+// used, nor is anything in it asked, though a lock and a socket that answers "raised" are there.
+TEST_F(LaunchTest, ARuntimeFolderOfAnotherUserIsNotUsedNorIsAnythingInItAsked)
+{
+    home.writeFile(QStringLiteral("runtime/") + lockName(), "1\ntallowbracken\n\n");
+    QLocalServer planted;
+    ASSERT_TRUE(planted.listen(SingleInstance(runtimeFolder).socketPath()));
+    QSignalSpy asked(&planted, &QLocalServer::newConnection);
+
+    SingleInstance instance(runtimeFolder, nullptr, ::geteuid() + 4242);
+    EXPECT_EQ(instance.claim(), SingleInstance::Claim::Unguarded);
+    EXPECT_EQ(instance.problem(), QStringLiteral("Cannot tell whether Tallowbracken is already running: ") + runtimeFolder
+                                      + QStringLiteral(" belongs to another user (uid %1). Starting anyway.").arg(::geteuid()));
+    EXPECT_TRUE(instance.listen()) << "nothing to listen on, and nothing to report";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asked.count(), 0);
+}
+
+TEST(SingleInstanceFolder, IsTheRuntimeFolderElseAPrivateOneInTheTemporaryFolderNeverARelativePath)
+{
+    TempHome home;
+    const QString temporary = home.makeDir(QStringLiteral("tmp"));
+    const QString own = temporary + QStringLiteral("/tallowbracken-") + QString::number(::geteuid());
+    EXPECT_EQ(SingleInstance::privateFolder(temporary), own);
+    EXPECT_EQ(SingleInstance::folderFor(QStringLiteral("/run/user/1000"), temporary), QStringLiteral("/run/user/1000"));
+    for (const QString &refused : {QString(), QStringLiteral("runtime"), QStringLiteral(".")}) {
+        SingleInstance instance(SingleInstance::folderFor(refused, temporary));
+        EXPECT_EQ(instance.lockPath(), own + u'/' + lockName()) << refused.toStdString();
+        EXPECT_EQ(instance.socketPath(), own + u'/' + ApplicationIdentity::desktopId() + QStringLiteral(".socket"));
+    }
+
+    // Made for the claim, the user's alone, with the socket beside the lock.
+    SingleInstance instance(SingleInstance::folderFor({}, temporary));
+    ASSERT_EQ(instance.claim(), SingleInstance::Claim::First);
+    struct stat st;
+    ASSERT_EQ(::lstat(QFile::encodeName(own).constData(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    EXPECT_EQ(st.st_uid, ::geteuid());
+    ASSERT_TRUE(instance.listen());
+    EXPECT_TRUE(QFileInfo::exists(instance.socketPath()));
+
+    // Without a temporary folder either, there is no folder: the launch starts unguarded.
+    SingleInstance nowhere(SingleInstance::folderFor({}, QStringLiteral("tmp")));
+    EXPECT_EQ(nowhere.claim(), SingleInstance::Claim::Unguarded);
+    EXPECT_TRUE(nowhere.listen());
+}
+
+struct UnusableFolderCase {
+    const char *label;
+    // Puts something other than a private folder of the user's own at `folder`.
+    bool (*plant)(const QString &folder, const QString &elsewhere);
+    const char *why;
+};
+
+void PrintTo(const UnusableFolderCase &c, std::ostream *os) { *os << c.label; }
+
+class UnusableFolderTest : public LaunchTest, public ::testing::WithParamInterface<UnusableFolderCase> {};
+
+// The private folder's name in the temporary folder can be taken first by another user: then it
+// is not used, nothing in it is asked or opened, and the launch says why and starts.
+TEST_P(UnusableFolderTest, IsNotUsedNorIsAnythingInItAsked)
+{
+    const UnusableFolderCase &c = GetParam();
+    const QString temporary = home.makeDir(QStringLiteral("tmp"));
+    const QString elsewhere = home.makeDir(QStringLiteral("elsewhere"));
+    ::chmod(QFile::encodeName(elsewhere).constData(), 0700);
+    const QString folder = SingleInstance::privateFolder(temporary);
+    if (!c.plant(folder, elsewhere))
+        GTEST_SKIP() << "needs root to give a folder to another user";
+    const QString fifo = elsewhere + u'/' + lockName();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+    SingleInstance instance(folder);
+    bool finished = false;
+    EXPECT_EQ(claimWithoutWaitingOn(instance, fifo, &finished), SingleInstance::Claim::Unguarded);
+    ASSERT_TRUE(finished) << "the claim waited on a FIFO in a folder that is not the user's";
+    EXPECT_EQ(instance.problem(), QStringLiteral("Cannot tell whether Tallowbracken is already running: ") + folder
+                                      + QString::fromUtf8(c.why) + QStringLiteral(". Starting anyway."));
+    EXPECT_TRUE(instance.listen());
+    EXPECT_FALSE(QFileInfo::exists(instance.socketPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Taken, UnusableFolderTest,
+    ::testing::Values(
+        UnusableFolderCase{"Link", [](const QString &folder, const QString &elsewhere) { return QFile::link(elsewhere, folder); },
+                           " is a link, not a folder"},
+        UnusableFolderCase{"AnotherUsers",
+                           [](const QString &folder, const QString &elsewhere) {
+                               return QFile::rename(elsewhere, folder) && giveToAnotherUser(folder)
+                                      && QFile::link(folder, elsewhere); // the FIFO is planted through it
+                           },
+                           " belongs to another user (uid 65534)"},
+        UnusableFolderCase{"WritableByOthers",
+                           [](const QString &folder, const QString &elsewhere) {
+                               return QFile::rename(elsewhere, folder) && ::chmod(QFile::encodeName(folder).constData(), 0733) == 0
+                                      && QFile::link(folder, elsewhere);
+                           },
+                           " may be written by other users"}),
+    [](const ::testing::TestParamInfo<UnusableFolderCase> &info) { return std::string(info.param.label); });
+
+// Started where Qt finds no runtime folder (none is set, and the one in the temporary folder was
+// made beforehand by another user) from a folder where another user planted a FIFO named like
+// the lock: the launch neither waits on the FIFO nor leaves anything loose in the temporary
+// folder; it finds the running instance in the program's private folder there and raises it.
+TEST_F(LaunchTest, WithoutARuntimeFolderTheLaunchUsesAPrivateFolderNotTheStartingOneNorTheTemporaryOne)
+{
+    const QString temporary = home.makeDir(QStringLiteral("tmp"));
+    const passwd *user = ::getpwuid(::geteuid());
+    ASSERT_NE(user, nullptr);
+    const QString taken = temporary + QStringLiteral("/runtime-") + QString::fromLocal8Bit(user->pw_name);
+    if (::geteuid() == 0) {
+        QDir().mkpath(taken);
+        ASSERT_TRUE(giveToAnotherUser(taken));
+    } else {
+        // Where no other user can be had, a link in its place: Qt refuses that as well.
+        ASSERT_TRUE(QFile::link(home.makeDir(QStringLiteral("decoy")), taken));
+    }
+    const QString start = home.makeDir(QStringLiteral("start"));
+    const QString fifo = start + u'/' + lockName();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0666), 0);
+
+    SingleInstance running(SingleInstance::privateFolder(temporary));
+    ASSERT_EQ(running.claim(), SingleInstance::Claim::First);
+    ASSERT_TRUE(running.listen());
+    QSignalSpy raised(&running, &SingleInstance::raiseRequested);
+
+    QProcessEnvironment env = terminalEnvironment();
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.insert(QStringLiteral("TMPDIR"), temporary);
+    QProcess second;
+    second.setWorkingDirectory(start);
+    second.setProcessEnvironment(env);
+    second.start(program, {});
+    const auto stopSecond = qScopeGuard([&] {
+        openWriteEnds({fifo});
+        stop(second);
+    });
+    ASSERT_TRUE(waitForEither(std::pair(&running, &SingleInstance::raiseRequested), std::pair(&second, &QProcess::finished)))
+        << "the launch hangs";
+    EXPECT_EQ(raised.count(), 1) << second.readAllStandardOutput().toStdString();
+    ASSERT_TRUE(second.waitForFinished(processBoundMs));
+    EXPECT_EQ(second.exitCode(), 0);
+    QStringList inTemporary{QFileInfo(taken).fileName(), QFileInfo(running.lockPath()).path().section(u'/', -1)};
+    inTemporary.sort();
+    EXPECT_EQ(QDir(temporary).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), inTemporary)
+        << "left loose in the temporary folder";
+    EXPECT_EQ(QDir(start).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList{lockName()});
 }
 
 } // namespace

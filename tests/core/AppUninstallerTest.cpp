@@ -1141,6 +1141,8 @@ TEST_P(SwappedHomeFolder, LeadsAnUninstallNowhere)
     EXPECT_TRUE(QFileInfo(swapped).isSymLink());
     ASSERT_EQ(result.failures.size(), 1);
     EXPECT_EQ(result.failures[0].path.path(), item);
+    // Said as it is: the folder on the way is a link and was left alone.
+    EXPECT_EQ(result.failures[0].error.description(), swapped + QStringLiteral(": a link, not a folder; left alone"));
     EXPECT_EQ(result.failed(), !c.isFolder) << "only the AppImage itself fails the uninstall";
     for (const auto &path : krita->associatedPaths) {
         if (path.path() != item) {

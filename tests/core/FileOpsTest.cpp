@@ -164,7 +164,8 @@ TEST_P(RemovalBeneathTest, ALinkAtAnyLevelBelowTheTrustedFolderIsNeverFollowed)
         EXPECT_FALSE(FileOps::exists(home.filePath(item)));
     } else {
         EXPECT_FALSE(removed);
-        EXPECT_FALSE(error.isEmpty());
+        // The link is named and said to be one, not the item behind it taken for a missing folder.
+        EXPECT_EQ(error, home.filePath(level) + QStringLiteral(": a link, not a folder; left alone"));
         EXPECT_EQ(bytes, 0);
         EXPECT_TRUE(FileOps::exists(home.filePath(level)));
     }
@@ -292,6 +293,28 @@ TEST_F(FileOpsTest, AMountedFolderIsNotMovedToTheTrashAndTheRefusalNamesIt)
     const QString uid = QString::number(::getuid());
     for (const QString &trash : {FreedesktopTrash::homeTrashPath(), home.filePath(QStringLiteral("Volume/.Trash-")) + uid})
         EXPECT_FALSE(FileOps::exists(trash)) << trash.toStdString();
+}
+
+// The same refusal of the mover that reaches the item from a trusted folder (the uninstaller's),
+// the mount table stood in for, so that it is caught wherever the suite runs: the mounted folder
+// stays whole and no Trash is made for it, while a folder beside it that is not mounted goes.
+TEST_F(FileOpsTest, TheTrustedFolderTrashMoverRefusesAMountedFolderWhereverTheSuiteRuns)
+{
+    const QString mounted = home.makeDir(QStringLiteral("Media/disk"));
+    const QString inside = home.writeFile(QStringLiteral("Media/disk/movie.mkv"), "movie");
+    const QString plain = home.makeDir(QStringLiteral("Media/plain"));
+    const FreedesktopTrash::MountPointTest isMountPoint = [&](const QString &path) { return path == mounted; };
+    const auto move = CleanRemoval::trashMoverBeneath({home.path()}, isMountPoint);
+
+    QString error;
+    EXPECT_FALSE(move(mounted, &error));
+    EXPECT_EQ(error, mounted + QStringLiteral(": a mounted folder cannot be moved to the Trash"));
+    EXPECT_TRUE(QFile::exists(inside));
+    EXPECT_FALSE(FileOps::exists(FreedesktopTrash::homeTrashPath())) << "a Trash was made for the mounted folder";
+
+    EXPECT_TRUE(move(plain, &error)) << error.toStdString();
+    EXPECT_FALSE(FileOps::exists(plain));
+    EXPECT_TRUE(FileOps::exists(FreedesktopTrash::homeTrashPath() + QStringLiteral("/files/plain")));
 }
 
 TEST_F(FileOpsTest, MoveToTrashLandsInTheHomeTrashWithItsInfo)

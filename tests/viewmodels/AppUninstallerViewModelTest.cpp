@@ -518,6 +518,41 @@ TEST_F(HeldViewModelTest, AFailedUninstallShowsOneAlertWithWhatBecameOfTheLeftov
     EXPECT_TRUE(vm.batchUninstallSubtitle().endsWith("will be moved to the Trash."));
 }
 
+// A leftover that resisted an uninstall does not fail it: the report after it says where the rest
+// went in the chosen mode, not that it was freed, and words the item left behind the same way.
+TEST_F(HeldViewModelTest, AReportAfterAnUninstallSaysTheRestWentToTheTrashOrWasDeletedForGood)
+{
+    struct Case {
+        const char *what;
+        bool toTrash;
+        const char *title;
+        QString message;
+    };
+    const QString rest = formatBytes(5310);
+    const QList<Case> cases{
+        {"to the Trash", true, "1 Item Could Not Be Moved to the Trash",
+         rest + QStringLiteral(" was moved to the Trash. 1 item could not be moved to the Trash and is still where it was.")},
+        {"for good", false, "1 Item Could Not Be Removed",
+         rest + QStringLiteral(" was permanently deleted. 1 item could not be removed and is still on disk.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Preferences::shared().setValue(QStringLiteral("moveToTrash"), c.toTrash);
+        vm.cleanupReport()->dismiss();
+        load(sample());
+        const InstalledApp alpha = vm.apps().at(0);
+        vm.uninstallApp(alpha.id);
+        AppRemovalResult result = freed(5310);
+        result.failures.append({alpha.associatedPaths.at(1), RemovalError::fileSystem(QStringLiteral("Permission denied"))});
+        held.finishRemoval(int(held.removals.size()) - 1, result);
+        endRescan(sample());
+
+        EXPECT_FALSE(vm.showErrorAlert());
+        EXPECT_EQ(vm.cleanupReport()->title(), QString::fromUtf8(c.title));
+        EXPECT_EQ(vm.cleanupReport()->message(), c.message);
+    }
+}
+
 TEST_F(HeldViewModelTest, ARemovalRunsAloneUntilItsRescanEnds)
 {
     load(sample());

@@ -162,9 +162,7 @@ QString AppUninstallerViewModel::alertOutcomeOf(const RemovalResult &left, const
     const bool permanent = removalIsPermanent();
     QStringList outcome;
     if (left.bytesFreed > 0)
-        outcome << (permanent ? QStringLiteral("The rest (%1) was permanently deleted.")
-                              : QStringLiteral("The rest (%1) was moved to the Trash."))
-                       .arg(formatBytes(left.bytesFreed));
+        outcome << QStringLiteral("The rest (%1) was %2.").arg(formatBytes(left.bytesFreed), CleanupReport::disposalText(removalDisposal()));
     else
         outcome << QStringLiteral("Nothing else was removed.");
     // Locations left behind whose reason the alert's lines do not already give.
@@ -497,6 +495,11 @@ bool AppUninstallerViewModel::removalIsPermanent() const
     return !Preferences::shared().boolValue(FileRemover::moveToTrashPreferenceKey(), true);
 }
 
+CleanupReport::Disposal AppUninstallerViewModel::removalDisposal() const
+{
+    return removalIsPermanent() ? CleanupReport::Disposal::deletedPermanently : CleanupReport::Disposal::movedToTrash;
+}
+
 QString AppUninstallerViewModel::removalFate() const
 {
     return removalIsPermanent() ? QStringLiteral("permanently deleted. This cannot be undone.")
@@ -778,6 +781,8 @@ void AppUninstallerViewModel::finishRemoval(const Results &results, const QList<
     if (!alert.isEmpty()) {
         raiseAlert(alert, alertOutcomeOf(left, lines));
     } else {
+        // What did go went where the chosen mode sends it: nothing of it is freed yet in the Trash.
+        m_report->setDisposal(removalDisposal());
         m_report->report(left);
     }
     rescanHolding(std::move(hold), left.bytesFreed);

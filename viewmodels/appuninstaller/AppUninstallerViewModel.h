@@ -255,6 +255,8 @@ signals:
 private:
     // "moved to the Trash." or "permanently deleted. This cannot be undone.", as the sheets say it.
     QString removalFate() const;
+    // What a removal in the chosen mode does with what it takes, for the texts after it.
+    CleanupReport::Disposal removalDisposal() const;
     // The alert's second part for a removal that left `left` behind; `named` are its lines.
     QString alertOutcomeOf(const RemovalResult &left, const QStringList &named) const;
     struct Step {

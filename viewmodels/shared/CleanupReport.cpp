@@ -31,7 +31,7 @@ void CleanupReport::dismiss() { report({}); }
 
 QString CleanupReport::title() const
 {
-    return hasFailures() ? titleFor(failureCount(), m_movesToTrash) : QString();
+    return hasFailures() ? titleFor(failureCount(), movesToTrash()) : QString();
 }
 
 QString CleanupReport::titleFor(int failureCount, bool movesToTrash)
@@ -43,7 +43,7 @@ QString CleanupReport::titleFor(int failureCount, bool movesToTrash)
 
 QString CleanupReport::message() const
 {
-    return hasFailures() ? summaryOf(m_result, m_movesToTrash) : QString();
+    return hasFailures() ? summaryOf(m_result, m_disposal) : QString();
 }
 
 QString CleanupReport::stillOnDisk(int count, bool movesToTrash)
@@ -55,9 +55,20 @@ QString CleanupReport::stillOnDisk(int count, bool movesToTrash)
                       : QStringLiteral("%1 items could not be removed and are still on disk.").arg(count);
 }
 
-QString CleanupReport::summaryOf(const RemovalResult &result, bool movesToTrash)
+QString CleanupReport::disposalText(Disposal disposal)
 {
-    const QString done = movesToTrash ? QStringLiteral("moved to the Trash") : QStringLiteral("freed");
+    switch (disposal) {
+    case Disposal::movedToTrash: return QStringLiteral("moved to the Trash");
+    case Disposal::deletedPermanently: return QStringLiteral("permanently deleted");
+    case Disposal::freed: break;
+    }
+    return QStringLiteral("freed");
+}
+
+QString CleanupReport::summaryOf(const RemovalResult &result, Disposal disposal)
+{
+    const bool movesToTrash = disposal == Disposal::movedToTrash;
+    const QString done = disposalText(disposal);
     QStringList sentences{result.bytesFreed > 0 ? QStringLiteral("%1 was %2.").arg(formatBytes(result.bytesFreed), done)
                                                 : QStringLiteral("Nothing was %1.").arg(done)};
     const int gone = int(std::count_if(result.failures.cbegin(), result.failures.cend(),

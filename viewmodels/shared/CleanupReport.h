@@ -26,8 +26,12 @@ class CleanupReport : public QObject
 public:
     explicit CleanupReport(QObject *parent = nullptr);
 
+    // What the clean-up did with what it took, as the texts say it: "freed" (the default), "moved
+    // to the Trash", or "permanently deleted" (a removal that could have gone to the Trash).
+    enum class Disposal { freed, movedToTrash, deletedPermanently };
+    void setDisposal(Disposal disposal) { m_disposal = disposal; }
     // For clean-ups that move items to the Trash: the texts say "moved" rather than "removed".
-    void setMovesToTrash(bool moves) { m_movesToTrash = moves; }
+    void setMovesToTrash(bool moves) { setDisposal(moves ? Disposal::movedToTrash : Disposal::freed); }
 
     // Shows what `result` left behind (nothing when it removed everything).
     void report(const RemovalResult &result);
@@ -45,7 +49,9 @@ public:
     // What was freed or moved, how many items are still on disk and how many were already gone:
     // "544 KB was freed. 1 item could not be removed and is still on disk."
     QString message() const;
-    static QString summaryOf(const RemovalResult &result, bool movesToTrash = false);
+    static QString summaryOf(const RemovalResult &result, Disposal disposal = Disposal::freed);
+    // "freed", "moved to the Trash" or "permanently deleted".
+    static QString disposalText(Disposal disposal);
     // "1 item could not be removed and is still on disk." (moved to the Trash: "…still where it was.")
     static QString stillOnDisk(int count, bool movesToTrash = false);
     QVariantList failureValues() const;
@@ -54,6 +60,8 @@ signals:
     void changed();
 
 private:
+    bool movesToTrash() const { return m_disposal == Disposal::movedToTrash; }
+
     RemovalResult m_result;
-    bool m_movesToTrash = false;
+    Disposal m_disposal = Disposal::freed;
 };
