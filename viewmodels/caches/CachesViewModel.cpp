@@ -90,39 +90,31 @@ QStringList CachesViewModel::sortOrderTitles()
             sortOrderRawValue(SortOrder::NameAZ), sortOrderRawValue(SortOrder::NameZA)};
 }
 
-CachesViewModel::Operations &CachesViewModel::operations()
+CachesViewModel::Operations CachesViewModel::operations()
 {
-    if (!m_operations) {
-        auto engine = std::make_shared<CacheEngine>(homePath());
-        m_operations = Operations{
-            [engine = engine.get()] { return engine->scan(); },
-            [engine = engine.get()](const QList<CacheCategory> &categories) { return engine->clean(categories); },
-        };
-        holdOwnEngine(std::move(engine));
-    }
-    return *m_operations;
+    if (m_operations)
+        return *m_operations;
+    CacheEngine *engine = ownEngine<CacheEngine>();
+    return {[engine] { return engine->scan(); },
+            [engine](const QList<CacheCategory> &categories) { return engine->clean(categories); }};
 }
 
 // ---- Filters, sort and derived values
 
 void CachesViewModel::setSafetyLevelFilter(std::optional<CacheCategory::SafetyLevel> level)
 {
-    if (level == m_safetyFilter)
-        return;
-    changeFilter([&] {
-        m_safetyFilter = level;
-        emit safetyFilterChanged();
-    });
+    setFilter(m_safetyFilter, level, &CachesViewModel::safetyFilterChanged);
 }
 
 void CachesViewModel::setGroupFilterValue(std::optional<CacheCategory::Group> group)
 {
-    if (group == m_groupFilter)
-        return;
-    changeFilter([&] {
-        m_groupFilter = group;
-        emit groupFilterChanged();
-    });
+    setFilter(m_groupFilter, group, &CachesViewModel::groupFilterChanged);
+}
+
+void CachesViewModel::resetView()
+{
+    setGroupFilterValue(std::nullopt);
+    setSafetyLevelFilter(std::nullopt);
 }
 
 QList<CacheCategory> CachesViewModel::filteredCategories() const
@@ -205,25 +197,10 @@ QVariantList CachesViewModel::groupSliceValues() const
 
 QVariantList CachesViewModel::sectionValues() const
 {
-    QVariantList values;
-    const auto groups = groupCacheCategoriesByGroup(rows()->rows());
-    for (const CacheCategory::Group group : CacheGroups::allCases()) {
-        const QList<CacheCategory> members = groups.value(group);
-        if (members.isEmpty())
-            continue;
-        qint64 size = 0;
-        for (const CacheCategory &category : members)
-            size += category.size;
-        values.append(QVariantMap{
-            {QStringLiteral("group"), QVariant::fromValue(groupFilterFor(group))},
-            {QStringLiteral("title"), CachePresentation::groupTitle(group)},
-            {QStringLiteral("symbol"), CachePresentation::groupSymbol(group)},
-            {QStringLiteral("colorName"), CachePresentation::groupColorName(group)},
-            {QStringLiteral("size"), QVariant::fromValue<qint64>(size)},
-            {QStringLiteral("count"), int(members.size())},
-        });
-    }
-    return values;
+    return m_targets.sectionValues(QStringLiteral("group"), CacheGroups::allCases(), &CacheCategory::group, [](CacheCategory::Group group) {
+        return Section{QVariant::fromValue(groupFilterFor(group)), CachePresentation::groupTitle(group),
+                       CachePresentation::groupSymbol(group), CachePresentation::groupColorName(group)};
+    });
 }
 
 QString CachesViewModel::barFilterTitle() const
@@ -233,17 +210,13 @@ QString CachesViewModel::barFilterTitle() const
 
 QVariantMap CachesViewModel::category(const QString &id) const
 {
-    const std::optional<CacheCategory> found = categoryByID(QUuid::fromString(id));
-    if (!found)
-        return {};
-    return {
-        {QStringLiteral("id"), found->id.toString(QUuid::WithoutBraces)},
-        {QStringLiteral("displayName"), found->displayName},
-        {QStringLiteral("path"), found->path},
-        {QStringLiteral("size"), QVariant::fromValue<qint64>(found->size)},
-        {QStringLiteral("group"), QVariant::fromValue(groupFilterFor(found->group))},
-        {QStringLiteral("colorName"), CachePresentation::groupColorName(found->group)},
-    };
+    return m_targets.sheetValues(id, [](const CacheCategory &found) {
+        return QVariantMap{
+            {QStringLiteral("displayName"), found.displayName},
+            {QStringLiteral("group"), QVariant::fromValue(groupFilterFor(found.group))},
+            {QStringLiteral("colorName"), CachePresentation::groupColorName(found.group)},
+        };
+    });
 }
 
 QString CachesViewModel::singleCleanTitle(const QString &id) const
@@ -286,32 +259,18 @@ QSet<QUuid> CachesViewModel::automaticSelection() const
 
 void CachesViewModel::selectAllSafe() { select(automaticSelection(), true); }
 
-void CachesViewModel::selectGroup(GroupFilter filter)
-{
-    const auto chosen = group(filter);
-    select(m_targets.listedWhere([&](const CacheCategory &c) { return c.group == chosen; }), true);
-}
+void CachesViewModel::selectGroup(GroupFilter filter) { m_targets.selectSection(&CacheCategory::group, group(filter), true); }
 
-void CachesViewModel::deselectGroup(GroupFilter filter)
-{
-    const auto chosen = group(filter);
-    select(m_targets.listedWhere([&](const CacheCategory &c) { return c.group == chosen; }), false);
-}
+void CachesViewModel::deselectGroup(GroupFilter filter) { m_targets.selectSection(&CacheCategory::group, group(filter), false); }
 
 void CachesViewModel::toggleGroupFilter(GroupFilter filter)
 {
-    setGroupFilter(groupFilter() == filter ? GroupFilter::AllGroups : filter);
+    toggleFilter(m_groupFilter, group(filter), &CachesViewModel::groupFilterChanged);
 }
 
 void CachesViewModel::toggleSafetyFilter(SafetyFilter filter)
 {
-    setSafetyFilter(safetyFilter() == filter ? SafetyFilter::AllLevels : filter);
-}
-
-void CachesViewModel::resetView()
-{
-    setGroupFilterValue(std::nullopt);
-    setSafetyLevelFilter(std::nullopt);
+    toggleFilter(m_safetyFilter, safetyLevel(filter), &CachesViewModel::safetyFilterChanged);
 }
 
 // ---- Scans and clean-ups

@@ -80,6 +80,8 @@ public:
 
     static QString sortOrderRawValue(SortOrder order);
     static QStringList sortOrderTitles();
+    SortOrder sortOrder() const { return static_cast<SortOrder>(sortOrderIndex()); }
+    void setSortOrder(SortOrder order) { setSortOrderIndex(int(order)); }
 
     // Replaces the engine's operations (the model's own engine is then never made).
     void setOperations(Operations operations) { m_operations = std::move(operations); }
@@ -92,10 +94,10 @@ public:
     void setSafetyFilter(SafetyFilter filter) { setSafetyLevelFilter(safetyLevel(filter)); }
     GroupFilter groupFilter() const { return groupFilterFor(m_groupFilter); }
     void setGroupFilter(GroupFilter filter) { setGroupFilterValue(group(filter)); }
-    SortOrder sortOrder() const { return static_cast<SortOrder>(sortOrderIndex()); }
-    void setSortOrder(SortOrder order) { setSortOrderIndex(int(order)); }
 
     const QList<CacheCategory> &categories() const { return m_targets.rows(); }
+    // A record of the list by id.
+    std::optional<CacheCategory> categoryByID(const QUuid &id) const { return m_targets.byID(id); }
     // The records that pass the search and the filters, sorted stably by the sort order.
     QList<CacheCategory> filteredCategories() const;
     int categoryCount() const { return int(categories().size()); }
@@ -130,22 +132,18 @@ public:
     Q_INVOKABLE QString singleCleanTitle(const QString &id) const;
     Q_INVOKABLE QString singleCleanSubtitle(const QString &id) const;
 
-    // A record of the list by id.
-    std::optional<CacheCategory> categoryByID(const QUuid &id) const { return m_targets.byID(id); }
-
 signals:
+    // A single-folder clean-up ended with the bytes the engine freed.
+    void categoryCleaned(qint64 bytes);
     void safetyFilterChanged();
     void groupFilterChanged();
     void categoriesChanged();
-    // A single-folder clean-up ended with the bytes the engine freed.
-    void categoryCleaned(qint64 bytes);
 
 private:
-    Operations &operations();
+    Operations operations();
     QSet<QUuid> automaticSelection() const override;
-    void showRows() override;
     QString barFilterTitle() const override;
-    void ownEngineReleased() override { m_operations.reset(); }
+    void showRows() override;
 
     std::optional<Operations> m_operations;
     std::optional<CacheCategory::SafetyLevel> m_safetyFilter;

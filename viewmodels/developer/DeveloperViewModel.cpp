@@ -82,43 +82,32 @@ void DeveloperViewModel::setNow(const QDateTime &now)
     refreshRows();
 }
 
-DeveloperViewModel::Operations &DeveloperViewModel::operations()
+DeveloperViewModel::Operations DeveloperViewModel::operations()
 {
-    if (!m_operations) {
-        auto own = std::make_shared<DeveloperCleanEngine>(homePath());
-        DeveloperCleanEngine *engine = own.get();
-        m_operations = Operations{
-            [engine] { return engine->scan(); },
+    if (m_operations)
+        return *m_operations;
+    DeveloperCleanEngine *engine = ownEngine<DeveloperCleanEngine>();
+    return {[engine] { return engine->scan(); },
             [engine](const QList<DeveloperTarget> &targets) { return engine->clean(targets); },
-            [engine] { return engine->checkRunningDeveloperTools(); },
-            [engine] { engine->quitXcode(); },
-        };
-        holdOwnEngine(std::move(own));
-    }
-    return *m_operations;
+            [engine] { return engine->checkRunningDeveloperTools(); }, [engine] { engine->quitXcode(); }};
 }
 
 // ---- Filters, sort and derived values
 
 void DeveloperViewModel::setCategoryValue(std::optional<DeveloperCategory> category)
 {
-    if (category == m_category)
-        return;
-    changeFilter([&] {
-        m_category = category;
-        emit categoryFilterChanged();
-    });
+    setFilter(m_category, category, &DeveloperViewModel::categoryFilterChanged);
 }
 
 void DeveloperViewModel::setAgeFilter(AgeFilter filter)
 {
-    const auto value = static_cast<DeveloperFiltering::AgeFilter>(filter);
-    if (value == m_ageFilter)
-        return;
-    changeFilter([&] {
-        m_ageFilter = value;
-        emit ageFilterChanged();
-    });
+    setFilter(m_ageFilter, static_cast<DF::AgeFilter>(filter), &DeveloperViewModel::ageFilterChanged);
+}
+
+void DeveloperViewModel::resetView()
+{
+    setCategoryValue(std::nullopt);
+    setAgeFilter(AgeFilter::AllAges);
 }
 
 QList<DeveloperTarget> DeveloperViewModel::filteredTargets() const
@@ -150,28 +139,12 @@ QVariantList DeveloperViewModel::categorySliceValues() const
 
 QVariantList DeveloperViewModel::sectionValues() const
 {
-    QVariantList values;
-    for (const DeveloperCategory category : DeveloperCategories::allCases()) {
-        qint64 size = 0;
-        int count = 0;
-        for (const DeveloperTarget &target : rows()->rows()) {
-            if (target.category == category) {
-                size += target.size;
-                ++count;
-            }
-        }
-        if (count == 0)
-            continue;
-        values.append(QVariantMap{
-            {QStringLiteral("category"), QVariant::fromValue(categoryFilterFor(category))},
-            {QStringLiteral("title"), DeveloperPresentation::categoryTitle(category)},
-            {QStringLiteral("symbol"), DeveloperPresentation::categorySymbol(category)},
-            {QStringLiteral("colorName"), DeveloperPresentation::categoryColorName(category)},
-            {QStringLiteral("size"), QVariant::fromValue<qint64>(size)},
-            {QStringLiteral("count"), count},
-        });
-    }
-    return values;
+    using namespace DeveloperPresentation;
+    return m_targets.sectionValues(QStringLiteral("category"), DeveloperCategories::allCases(), &DeveloperTarget::category,
+                                   [](DeveloperCategory category) {
+                                       return Section{QVariant::fromValue(categoryFilterFor(category)), categoryTitle(category),
+                                                      categorySymbol(category), categoryColorName(category)};
+                                   });
 }
 
 QString DeveloperViewModel::barFilterTitle() const
@@ -187,19 +160,16 @@ bool DeveloperViewModel::offersQuitXcode() const { return DeveloperPresentation:
 
 QVariantMap DeveloperViewModel::target(const QString &id) const
 {
-    const std::optional<DeveloperTarget> found = targetByID(QUuid::fromString(id));
-    if (!found)
-        return {};
-    return {
-        {QStringLiteral("id"), found->id.toString(QUuid::WithoutBraces)},
-        {QStringLiteral("displayName"), DeveloperPresentation::displayName(found->name)},
-        {QStringLiteral("path"), found->path},
-        {QStringLiteral("size"), QVariant::fromValue<qint64>(found->size)},
-        {QStringLiteral("symbol"), found->systemImage},
-        {QStringLiteral("colorName"), DeveloperPresentation::categoryColorName(found->category)},
-        {QStringLiteral("title"), DeveloperPresentation::singleCleanTitle(*found)},
-        {QStringLiteral("subtitle"), DeveloperPresentation::singleCleanSubtitle(*found)},
-    };
+    using namespace DeveloperPresentation;
+    return m_targets.sheetValues(id, [](const DeveloperTarget &found) {
+        return QVariantMap{
+            {QStringLiteral("displayName"), displayName(found.name)},
+            {QStringLiteral("symbol"), found.systemImage},
+            {QStringLiteral("colorName"), categoryColorName(found.category)},
+            {QStringLiteral("title"), singleCleanTitle(found)},
+            {QStringLiteral("subtitle"), singleCleanSubtitle(found)},
+        };
+    });
 }
 
 // ---- List and selection
@@ -220,25 +190,17 @@ QSet<QUuid> DeveloperViewModel::automaticSelection() const
 
 void DeveloperViewModel::selectSection(CategoryFilter filter)
 {
-    const auto chosen = category(filter);
-    select(m_targets.listedWhere([&](const DeveloperTarget &t) { return t.category == chosen; }), true);
+    m_targets.selectSection(&DeveloperTarget::category, category(filter), true);
 }
 
 void DeveloperViewModel::deselectSection(CategoryFilter filter)
 {
-    const auto chosen = category(filter);
-    select(m_targets.listedWhere([&](const DeveloperTarget &t) { return t.category == chosen; }), false);
+    m_targets.selectSection(&DeveloperTarget::category, category(filter), false);
 }
 
 void DeveloperViewModel::toggleCategoryFilter(CategoryFilter filter)
 {
-    setCategoryFilter(categoryFilter() == filter ? CategoryFilter::AllCategories : filter);
-}
-
-void DeveloperViewModel::resetView()
-{
-    setCategoryValue(std::nullopt);
-    setAgeFilter(AgeFilter::AllAges);
+    toggleFilter(m_category, category(filter), &DeveloperViewModel::categoryFilterChanged);
 }
 
 // ---- Running developer tools

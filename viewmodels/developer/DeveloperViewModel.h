@@ -37,11 +37,11 @@ class DeveloperViewModel : public CleanableListViewModel
     Q_OBJECT
     QML_ELEMENT
 
+    // The age chips: [{filter (an AgeFilter), title, symbol}].
+    Q_PROPERTY(QVariantList ageChips READ ageChips CONSTANT)
     Q_PROPERTY(CategoryFilter categoryFilter READ categoryFilter WRITE setCategoryFilter NOTIFY categoryFilterChanged)
     Q_PROPERTY(AgeFilter ageFilter READ ageFilter WRITE setAgeFilter NOTIFY ageFilterChanged)
     Q_PROPERTY(SortOrder sortOrder READ sortOrder WRITE setSortOrder NOTIFY sortOrderChanged)
-    // The age chips: [{filter (an AgeFilter), title, symbol}].
-    Q_PROPERTY(QVariantList ageChips READ ageChips CONSTANT)
 
     Q_PROPERTY(DeveloperTargetListModel *rows READ rows CONSTANT)
     Q_PROPERTY(int targetCount READ targetCount NOTIFY targetsChanged)
@@ -86,6 +86,8 @@ public:
     explicit DeveloperViewModel(QObject *parent = nullptr);
 
     static QStringList sortOrderTitles();
+    SortOrder sortOrder() const { return static_cast<SortOrder>(sortOrderIndex()); }
+    void setSortOrder(SortOrder order) { setSortOrderIndex(int(order)); }
     static QVariantList ageChips();
 
     // Replaces the engine's operations (the model's own engine is then never made).
@@ -101,10 +103,9 @@ public:
     void setCategoryFilter(CategoryFilter filter) { setCategoryValue(category(filter)); }
     AgeFilter ageFilter() const { return static_cast<AgeFilter>(m_ageFilter); }
     void setAgeFilter(AgeFilter filter);
-    SortOrder sortOrder() const { return static_cast<SortOrder>(sortOrderIndex()); }
-    void setSortOrder(SortOrder order) { setSortOrderIndex(int(order)); }
 
     const QList<DeveloperTarget> &targets() const { return m_targets.rows(); }
+    std::optional<DeveloperTarget> targetByID(const QUuid &id) const { return m_targets.byID(id); }
     // The targets that pass the search and the filters, sorted stably by the sort order.
     QList<DeveloperTarget> filteredTargets() const;
     int targetCount() const { return int(targets().size()); }
@@ -147,7 +148,6 @@ public:
     // One target for the screen's sheets: {id, displayName, path, size, symbol, colorName,
     // title, subtitle}, or an empty map when the id names none.
     Q_INVOKABLE QVariantMap target(const QString &id) const;
-    std::optional<DeveloperTarget> targetByID(const QUuid &id) const { return m_targets.byID(id); }
 
 signals:
     void categoryFilterChanged();
@@ -158,13 +158,12 @@ signals:
     void targetCleaned(qint64 bytes);
 
 private:
-    Operations &operations();
-    QSet<QUuid> automaticSelection() const override;
-    void showRows() override;
-    QString barFilterTitle() const override;
-    void ownEngineReleased() override { m_operations.reset(); }
+    Operations operations();
     void scanStarting() override { recheckBuildTools(); }
     void setActiveBuildTools(const QStringList &tools);
+    void showRows() override;
+    QSet<QUuid> automaticSelection() const override;
+    QString barFilterTitle() const override;
     QDateTime now() const { return m_now.isValid() ? m_now : QDateTime::currentDateTime(); }
 
     std::optional<Operations> m_operations;

@@ -36,10 +36,8 @@ void CleanableListViewModel::setHomePath(const QString &path)
         return;
     m_homePath = path;
     // An engine made for the old home goes; the next scan makes one for the new home.
-    if (m_ownEngine && m_tracker->pendingFutures() == 0) {
-        ownEngineReleased();
+    if (m_tracker->pendingFutures() == 0)
         m_ownEngine.reset();
-    }
     emit homePathChanged();
 }
 
@@ -67,15 +65,6 @@ void CleanableListViewModel::setSearchText(const QString &text)
         return;
     m_searchText = text;
     emit searchTextChanged();
-    refreshRows();
-}
-
-void CleanableListViewModel::changeFilter(const std::function<void()> &change)
-{
-    const bool hadFilters = hasViewFilters();
-    change();
-    if (hadFilters != hasViewFilters())
-        emit viewFiltersChanged();
     refreshRows();
 }
 

@@ -16,6 +16,9 @@
 #include <QString>
 #include <QStringList>
 #include <QUuid>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
@@ -169,8 +172,25 @@ protected:
 
     int sortOrderIndex() const { return m_sortOrder; }
     void setSortOrderIndex(int order);
-    // A filter's change: `change` sets it and emits its signal; the rows follow.
-    void changeFilter(const std::function<void()> &change);
+    // Sets one of the screen's filters and emits its `changed` signal; the rows follow.
+    template <typename Filter, typename Screen>
+    void setFilter(Filter &filter, const Filter &value, void (Screen::*changed)())
+    {
+        if (value == filter)
+            return;
+        const bool hadFilters = hasViewFilters();
+        filter = value;
+        emit(static_cast<Screen *>(this)->*changed)();
+        if (hadFilters != hasViewFilters())
+            emit viewFiltersChanged();
+        refreshRows();
+    }
+    // A bar's segment: filters to `value`, or to nothing when it is the filter already.
+    template <typename Filter, typename Screen>
+    void toggleFilter(Filter &filter, const Filter &value, void (Screen::*changed)())
+    {
+        setFilter(filter, filter == value ? Filter{} : value, changed);
+    }
     // Starts a scan; after a clean-up it takes over the clean-up's hold.
     void scan(OperationTracker::CleanupHold hold = {}, std::function<void()> ended = {});
     void setLastCleanedBytes(qint64 bytes);
@@ -179,9 +199,24 @@ protected:
     void replaceSelection(QSet<QUuid> ids);
     // Lists the rows again after a filter or the sort order changed.
     void refreshRows();
-    // An engine the model made for itself: it goes when the home folder changes (the next scan
-    // makes one for the new home), and outlives the model while its work runs.
-    void holdOwnEngine(std::shared_ptr<void> engine) { m_ownEngine = std::move(engine); }
+    // The engine the model makes for itself where no operations were put in, for the home
+    // folder: it goes when the home folder changes (the next call makes one for the new home),
+    // and outlives the model while its work runs.
+    template <typename Engine>
+    Engine *ownEngine()
+    {
+        if (!m_ownEngine)
+            m_ownEngine = std::make_shared<Engine>(homePath());
+        return static_cast<Engine *>(m_ownEngine.get());
+    }
+
+    // A section header of the list: its key (a filter value), title, symbol and colour.
+    struct Section {
+        QVariant key;
+        QString title;
+        QString symbol;
+        QString colorName;
+    };
 
     // The ids a scan selects among the targets it listed.
     virtual QSet<QUuid> automaticSelection() const = 0;
@@ -189,8 +224,6 @@ protected:
     virtual void showRows() = 0;
     // The title of what the bar filters to; empty while it filters nothing.
     virtual QString barFilterTitle() const = 0;
-    // The own engine went: the operations that call it go too.
-    virtual void ownEngineReleased() = 0;
     // Before every scan.
     virtual void scanStarting() {}
 
@@ -272,6 +305,57 @@ public:
                 ids.insert(row.id);
         }
         return ids;
+    }
+
+    // The sections of the list in `order`, each key that a listed row has (`keyOf(row)`) with
+    // the size and count of its rows: [{<keyName>, title, symbol, colorName, size, count}].
+    template <typename Key, typename KeyOf, typename Describe>
+    QVariantList sectionValues(const QString &keyName, const QList<Key> &order, KeyOf keyOf, Describe describe) const
+    {
+        QVariantList values;
+        for (const Key &key : order) {
+            qint64 size = 0;
+            int count = 0;
+            for (const Row &row : m_model->rows()) {
+                if (std::invoke(keyOf, row) == key) {
+                    size += row.size;
+                    ++count;
+                }
+            }
+            if (count == 0)
+                continue;
+            const CleanableListViewModel::Section section = describe(key);
+            values.append(QVariantMap{
+                {keyName, section.key},
+                {QStringLiteral("title"), section.title},
+                {QStringLiteral("symbol"), section.symbol},
+                {QStringLiteral("colorName"), section.colorName},
+                {QStringLiteral("size"), QVariant::fromValue<qint64>(size)},
+                {QStringLiteral("count"), count},
+            });
+        }
+        return values;
+    }
+    // A section's buttons: selects (or deselects) the listed rows whose `keyOf(row)` is `key`.
+    template <typename Key, typename KeyOf>
+    void selectSection(KeyOf keyOf, const Key &key, bool selected)
+    {
+        m_owner->select(listedWhere([&](const Row &row) { return std::invoke(keyOf, row) == key; }), selected);
+    }
+
+    // One row for the screen's sheets: its id, path and size with what `describe(row)` gives, or
+    // an empty map when the id names none.
+    template <typename Describe>
+    QVariantMap sheetValues(const QString &id, Describe describe) const
+    {
+        const std::optional<Row> found = byID(QUuid::fromString(id));
+        if (!found)
+            return {};
+        QVariantMap values = describe(*found);
+        values.insert(QStringLiteral("id"), found->id.toString(QUuid::WithoutBraces));
+        values.insert(QStringLiteral("path"), found->path);
+        values.insert(QStringLiteral("size"), QVariant::fromValue<qint64>(found->size));
+        return values;
     }
 
     // Cleans the row `id` names, on its own. `finish(target, result)` follows when the engine
