@@ -7,40 +7,20 @@
 #include "viewmodels/caches/CachePresentation.h"
 
 #include <QCollator>
-#include <QThreadPool>
 #include <QVariantMap>
 
 #include <algorithm>
 
-namespace {
-
-const QUuid &idOf(const CacheCategory &category) { return category.id; }
-
-} // namespace
-
 CachesViewModel::CachesViewModel(QObject *parent)
-    : QObject(parent)
-    , m_tracker(new OperationTracker(this))
-    , m_report(new CleanupReport(this))
-    , m_rows(new CacheCategoryListModel(this))
+    : CleanableListViewModel(CleanCategory::caches,
+                             {sortOrderTitles(), QStringLiteral("selected cache filters"),
+                              QStringLiteral("Click any segment to filter • Safe caches pre-selected for cleanup"),
+                              [](int count) { return QStringLiteral("Clean %1 Cache Targets?").arg(count); }},
+                             parent)
+    , m_targets(this, new CacheCategoryListModel(this), [this] { return operations().scan(); },
+                [this](const QList<CacheCategory> &categories) { return operations().clean(categories); })
 {
-    connect(m_tracker, &OperationTracker::isScanningChanged, this, [this] {
-        emit isScanningChanged();
-        updateContentState();
-    });
-    connect(m_tracker, &OperationTracker::isCleaningChanged, this, &CachesViewModel::isCleaningChanged);
-    // A clean-up that leaves a row smaller changes the total without touching the selection.
-    connect(this, &CachesViewModel::selectionChanged, this, &CachesViewModel::selectedSizeChanged);
-    connect(this, &CachesViewModel::categoriesChanged, this, &CachesViewModel::selectedSizeChanged);
-}
-
-CachesViewModel::~CachesViewModel()
-{
-    // A clean-up runs to its end without holding up the window: the engine is let go on a
-    // worker, where its destructor stops a scan and waits for the clean-up. The reclaim
-    // recorder still holds the clean-up's future and records what it freed.
-    if (m_engine && m_tracker->pendingFutures() > 0)
-        QThreadPool::globalInstance()->start([engine = std::move(m_engine)]() mutable { engine.reset(); });
+    connect(this, &CleanableListViewModel::scannedChanged, this, &CachesViewModel::categoriesChanged);
 }
 
 std::optional<CacheCategory::SafetyLevel> CachesViewModel::safetyLevel(SafetyFilter filter)
@@ -110,104 +90,41 @@ QStringList CachesViewModel::sortOrderTitles()
             sortOrderRawValue(SortOrder::NameAZ), sortOrderRawValue(SortOrder::NameZA)};
 }
 
-QString CachesViewModel::homePath() const { return m_homePath.isEmpty() ? Paths::homePath() : m_homePath; }
-
-void CachesViewModel::setHomePath(const QString &path)
+CachesViewModel::Operations CachesViewModel::operations()
 {
-    if (path == m_homePath)
-        return;
-    m_homePath = path;
-    // An engine made for the old home goes; the next scan makes one for the new home.
-    if (m_engine && m_tracker->pendingFutures() == 0) {
-        m_engine.reset();
-        m_operations.reset();
-    }
-    emit homePathChanged();
-}
-
-void CachesViewModel::setOperations(Operations operations) { m_operations = std::move(operations); }
-
-void CachesViewModel::setReclaimRecorder(ReclaimRecorder *recorder)
-{
-    if (recorder == m_recorder)
-        return;
-    m_recorder = recorder;
-    emit reclaimRecorderChanged();
-}
-
-CachesViewModel::Operations &CachesViewModel::operations()
-{
-    if (!m_operations) {
-        m_engine = std::make_shared<CacheEngine>(homePath());
-        CacheEngine *engine = m_engine.get();
-        m_operations = Operations{
-            [engine] { return engine->scan(); },
-            [engine](const QList<CacheCategory> &categories) { return engine->clean(categories); },
-        };
-    }
-    return *m_operations;
+    if (m_operations)
+        return *m_operations;
+    CacheEngine *engine = ownEngine<CacheEngine>();
+    return {[engine] { return engine->scan(); },
+            [engine](const QList<CacheCategory> &categories) { return engine->clean(categories); }};
 }
 
 // ---- Filters, sort and derived values
 
-void CachesViewModel::setSearchText(const QString &text)
-{
-    if (text == m_searchText)
-        return;
-    m_searchText = text;
-    emit searchTextChanged();
-    refreshRows();
-}
-
 void CachesViewModel::setSafetyLevelFilter(std::optional<CacheCategory::SafetyLevel> level)
 {
-    if (level == m_safetyFilter)
-        return;
-    const bool hadFilters = hasViewFilters();
-    m_safetyFilter = level;
-    emit safetyFilterChanged();
-    if (hadFilters != hasViewFilters())
-        emit viewFiltersChanged();
-    refreshRows();
+    setFilter(m_safetyFilter, level, &CachesViewModel::safetyFilterChanged);
 }
 
 void CachesViewModel::setGroupFilterValue(std::optional<CacheCategory::Group> group)
 {
-    if (group == m_groupFilter)
-        return;
-    const bool hadFilters = hasViewFilters();
-    m_groupFilter = group;
-    emit groupFilterChanged();
-    if (hadFilters != hasViewFilters())
-        emit viewFiltersChanged();
-    refreshRows();
+    setFilter(m_groupFilter, group, &CachesViewModel::groupFilterChanged);
 }
 
-void CachesViewModel::setSortOrder(SortOrder order)
+void CachesViewModel::resetView()
 {
-    if (order == m_sortOrder)
-        return;
-    m_sortOrder = order;
-    emit sortOrderChanged();
-    refreshRows();
-}
-
-void CachesViewModel::setSortOrderTitle(const QString &title)
-{
-    for (const SortOrder order : {SortOrder::SizeDescending, SortOrder::SizeAscending, SortOrder::NameAZ, SortOrder::NameZA}) {
-        if (sortOrderRawValue(order) == title)
-            setSortOrder(order);
-    }
+    setGroupFilterValue(std::nullopt);
+    setSafetyLevelFilter(std::nullopt);
 }
 
 QList<CacheCategory> CachesViewModel::filteredCategories() const
 {
     QList<CacheCategory> result;
-    result.reserve(m_categories.size());
-    for (const CacheCategory &category : m_categories) {
-        if (!m_searchText.isEmpty() && !category.displayName.contains(m_searchText, Qt::CaseInsensitive)
-            && !category.bundleID.contains(m_searchText, Qt::CaseInsensitive)
-            && !category.path.contains(m_searchText, Qt::CaseInsensitive))
+    const QString search = searchText();
+    result.reserve(categories().size());
+    for (const CacheCategory &category : categories()) {
+        if (!search.isEmpty() && !category.displayName.contains(search, Qt::CaseInsensitive)
+            && !category.bundleID.contains(search, Qt::CaseInsensitive) && !category.path.contains(search, Qt::CaseInsensitive))
             continue;
         if (m_safetyFilter && category.safetyLevel != *m_safetyFilter)
             continue;
@@ -215,7 +132,7 @@ QList<CacheCategory> CachesViewModel::filteredCategories() const
             continue;
         result.append(category);
     }
-    switch (m_sortOrder) {
+    switch (sortOrder()) {
     case SortOrder::SizeDescending:
         std::stable_sort(result.begin(), result.end(), [](const auto &a, const auto &b) { return a.size > b.size; });
         break;
@@ -226,7 +143,7 @@ QList<CacheCategory> CachesViewModel::filteredCategories() const
     case SortOrder::NameZA: {
         QCollator collator;
         collator.setCaseSensitivity(Qt::CaseInsensitive);
-        const int sign = m_sortOrder == SortOrder::NameAZ ? 1 : -1;
+        const int sign = sortOrder() == SortOrder::NameAZ ? 1 : -1;
         std::stable_sort(result.begin(), result.end(), [&](const auto &a, const auto &b) {
             return sign * collator.compare(a.displayName, b.displayName) < 0;
         });
@@ -236,36 +153,15 @@ QList<CacheCategory> CachesViewModel::filteredCategories() const
     return result;
 }
 
-qint64 CachesViewModel::selectedSize() const
-{
-    return m_selection.sum(m_categories, idOf, [](const CacheCategory &category) { return category.size; });
-}
-
-qint64 CachesViewModel::maxSize() const
-{
-    qint64 largest = 0;
-    for (const CacheCategory &category : m_categories)
-        largest = std::max(largest, category.size);
-    return m_categories.isEmpty() ? 1 : largest;
-}
-
-qint64 CachesViewModel::totalSize() const
-{
-    qint64 total = 0;
-    for (const CacheCategory &category : m_categories)
-        total += category.size;
-    return total;
-}
-
 QList<CacheGroupSlice> CachesViewModel::groupSlices() const
 {
     QList<CacheGroupSlice> slices;
     const qint64 total = totalSize();
-    if (m_categories.isEmpty() || total <= 0)
+    if (categories().isEmpty() || total <= 0)
         return slices;
     for (const CacheCategory::Group group : CacheGroups::allCases()) {
         CacheGroupSlice slice;
-        for (const CacheCategory &category : m_categories) {
+        for (const CacheCategory &category : categories()) {
             if (category.group == group) {
                 slice.size += category.size;
                 ++slice.count;
@@ -301,75 +197,26 @@ QVariantList CachesViewModel::groupSliceValues() const
 
 QVariantList CachesViewModel::sectionValues() const
 {
-    QVariantList values;
-    const auto groups = groupCacheCategoriesByGroup(m_rows->rows());
-    for (const CacheCategory::Group group : CacheGroups::allCases()) {
-        const QList<CacheCategory> members = groups.value(group);
-        if (members.isEmpty())
-            continue;
-        qint64 size = 0;
-        for (const CacheCategory &category : members)
-            size += category.size;
-        values.append(QVariantMap{
-            {QStringLiteral("group"), QVariant::fromValue(groupFilterFor(group))},
-            {QStringLiteral("title"), CachePresentation::groupTitle(group)},
-            {QStringLiteral("symbol"), CachePresentation::groupSymbol(group)},
-            {QStringLiteral("colorName"), CachePresentation::groupColorName(group)},
-            {QStringLiteral("size"), QVariant::fromValue<qint64>(size)},
-            {QStringLiteral("count"), int(members.size())},
-        });
-    }
-    return values;
+    return m_targets.sectionValues(QStringLiteral("group"), CacheGroups::allCases(), &CacheCategory::group, [](CacheCategory::Group group) {
+        return Section{QVariant::fromValue(groupFilterFor(group)), CachePresentation::groupTitle(group),
+                       CachePresentation::groupSymbol(group), CachePresentation::groupColorName(group)};
+    });
 }
 
-void CachesViewModel::updateContentState()
+QString CachesViewModel::barFilterTitle() const
 {
-    const ContentState state = ScreenContent::stateFor(isScanning(), m_rows->count(), m_categories.size());
-    if (state == m_contentState)
-        return;
-    m_contentState = state;
-    emit contentStateChanged();
-}
-
-QString CachesViewModel::filteredEmptyDescription() const
-{
-    return ScreenContent::filteredEmptyDescription(m_searchText, QStringLiteral("selected cache filters"));
-}
-
-QString CachesViewModel::hintText() const
-{
-    if (!m_groupFilter)
-        return QStringLiteral("Click any segment to filter • Safe caches pre-selected for cleanup");
-    return QStringLiteral("Filtered to %1 • Click bar again to show all").arg(CacheGroups::rawValue(*m_groupFilter));
-}
-
-QString CachesViewModel::batchCleanTitle() const
-{
-    return QStringLiteral("Clean %1 Cache Targets?").arg(m_selection.count());
-}
-
-std::optional<CacheCategory> CachesViewModel::categoryByID(const QUuid &id) const
-{
-    for (const CacheCategory &category : m_categories) {
-        if (category.id == id)
-            return category;
-    }
-    return std::nullopt;
+    return m_groupFilter ? CacheGroups::rawValue(*m_groupFilter) : QString();
 }
 
 QVariantMap CachesViewModel::category(const QString &id) const
 {
-    const std::optional<CacheCategory> found = categoryByID(QUuid::fromString(id));
-    if (!found)
-        return {};
-    return {
-        {QStringLiteral("id"), found->id.toString(QUuid::WithoutBraces)},
-        {QStringLiteral("displayName"), found->displayName},
-        {QStringLiteral("path"), found->path},
-        {QStringLiteral("size"), QVariant::fromValue<qint64>(found->size)},
-        {QStringLiteral("group"), QVariant::fromValue(groupFilterFor(found->group))},
-        {QStringLiteral("colorName"), CachePresentation::groupColorName(found->group)},
-    };
+    return m_targets.sheetValues(id, [](const CacheCategory &found) {
+        return QVariantMap{
+            {QStringLiteral("displayName"), found.displayName},
+            {QStringLiteral("group"), QVariant::fromValue(groupFilterFor(found.group))},
+            {QStringLiteral("colorName"), CachePresentation::groupColorName(found.group)},
+        };
+    });
 }
 
 QString CachesViewModel::singleCleanTitle(const QString &id) const
@@ -389,23 +236,7 @@ QString CachesViewModel::singleCleanSubtitle(const QString &id) const
 
 // ---- List and selection
 
-void CachesViewModel::setCategories(QList<CacheCategory> categories)
-{
-    m_categories = std::move(categories);
-    m_rows->setMaxSize(maxSize());
-    emit categoriesChanged();
-    refreshRows();
-}
-
-void CachesViewModel::selectionUpdated(bool changed)
-{
-    if (!changed)
-        return;
-    m_rows->setSelection(m_selection.ids());
-    emit selectionChanged();
-}
-
-void CachesViewModel::refreshRows()
+void CachesViewModel::showRows()
 {
     const QList<CacheCategory> filtered = filteredCategories();
     QList<CacheCategory> rows;
@@ -418,157 +249,44 @@ void CachesViewModel::refreshRows()
         for (const CacheCategory::Group group : CacheGroups::allCases())
             rows += groups.value(group);
     }
-    m_rows->setRows(rows);
-    emit filteredChanged();
-    updateContentState();
+    m_targets.model()->setRows(rows);
 }
 
-void CachesViewModel::selectAllSafe()
+QSet<QUuid> CachesViewModel::automaticSelection() const
 {
-    selectionUpdated(m_selection.insertWhere(m_categories, idOf, [](const CacheCategory &category) {
-        return category.safetyLevel == CacheCategory::SafetyLevel::safe;
-    }));
+    return m_targets.idsWhere([](const CacheCategory &category) { return category.safetyLevel == CacheCategory::SafetyLevel::safe; });
 }
 
-void CachesViewModel::selectAllFiltered() { selectionUpdated(m_selection.insertAll(m_rows->rows(), idOf)); }
+void CachesViewModel::selectAllSafe() { select(automaticSelection(), true); }
 
-void CachesViewModel::deselectAll() { selectionUpdated(m_selection.removeAll(m_rows->rows(), idOf)); }
+void CachesViewModel::selectGroup(GroupFilter filter) { m_targets.selectSection(&CacheCategory::group, group(filter), true); }
 
-void CachesViewModel::toggleSelection(const QString &id) { toggleSelection(QUuid::fromString(id)); }
-
-void CachesViewModel::toggleSelection(const QUuid &id)
-{
-    if (id.isNull())
-        return;
-    selectionUpdated(m_selection.toggle(id));
-}
-
-void CachesViewModel::selectGroup(GroupFilter filter)
-{
-    const auto chosen = group(filter);
-    selectionUpdated(m_selection.insertWhere(m_rows->rows(), idOf, [&](const CacheCategory &c) { return c.group == chosen; }));
-}
-
-void CachesViewModel::deselectGroup(GroupFilter filter)
-{
-    const auto chosen = group(filter);
-    selectionUpdated(m_selection.removeWhere(m_rows->rows(), idOf, [&](const CacheCategory &c) { return c.group == chosen; }));
-}
+void CachesViewModel::deselectGroup(GroupFilter filter) { m_targets.selectSection(&CacheCategory::group, group(filter), false); }
 
 void CachesViewModel::toggleGroupFilter(GroupFilter filter)
 {
-    setGroupFilter(groupFilter() == filter ? GroupFilter::AllGroups : filter);
+    toggleFilter(m_groupFilter, group(filter), &CachesViewModel::groupFilterChanged);
 }
 
 void CachesViewModel::toggleSafetyFilter(SafetyFilter filter)
 {
-    setSafetyFilter(safetyFilter() == filter ? SafetyFilter::AllLevels : filter);
-}
-
-void CachesViewModel::resetView()
-{
-    setGroupFilterValue(std::nullopt);
-    setSafetyLevelFilter(std::nullopt);
-}
-
-void CachesViewModel::clearFilters()
-{
-    setSearchText(QString());
-    resetView();
+    toggleFilter(m_safetyFilter, safetyLevel(filter), &CachesViewModel::safetyFilterChanged);
 }
 
 // ---- Scans and clean-ups
 
-void CachesViewModel::scanCaches()
-{
-    m_tracker->scan(operations().scan(), [this](std::optional<QList<CacheCategory>> found) { applyScan(std::move(found)); });
-}
-
-void CachesViewModel::applyScan(std::optional<QList<CacheCategory>> found)
-{
-    // A scan that gave nothing (cancelled, failed) leaves the list as it was.
-    if (!found)
-        return;
-    QSet<QUuid> safe;
-    for (const CacheCategory &category : *found) {
-        if (category.safetyLevel == CacheCategory::SafetyLevel::safe)
-            safe.insert(category.id);
-    }
-    const bool selectionChanged = m_selection.replace(std::move(safe));
-    m_rows->setSelection(m_selection.ids());
-    setCategories(std::move(*found));
-    if (selectionChanged)
-        emit this->selectionChanged();
-}
-
-void CachesViewModel::setLastCleanedBytes(qint64 bytes)
-{
-    if (bytes == m_lastCleanedBytes)
-        return;
-    m_lastCleanedBytes = bytes;
-    emit lastCleanedBytesChanged();
-}
-
-void CachesViewModel::cleanSelected()
-{
-    QList<CacheCategory> chosen;
-    for (const CacheCategory &category : m_categories) {
-        if (m_selection.contains(category.id))
-            chosen.append(category);
-    }
-    m_tracker->cleanRecorded(m_recorder, CleanCategory::caches, operations().clean(chosen),
-                             [this](std::optional<RemovalResult> result, OperationTracker::CleanupHold hold) {
-                                 finishCleanSelected(result, std::move(hold));
-                             });
-}
-
-void CachesViewModel::finishCleanSelected(const std::optional<RemovalResult> &result, OperationTracker::CleanupHold hold)
-{
-    if (!result) {
-        emit cleanupFailed();
-        return;
-    }
-    setLastCleanedBytes(result->bytesFreed);
-    m_report->report(*result);
-    // The clean-up counts until its rescan has ended.
-    const qint64 bytes = result->bytesFreed;
-    m_tracker->rescan(std::move(hold), operations().scan(),
-                      [this](std::optional<QList<CacheCategory>> found) { applyScan(std::move(found)); },
-                      [this, bytes] { emit selectedCleaned(bytes); });
-}
-
 void CachesViewModel::cleanCache(const QString &id)
 {
-    const std::optional<CacheCategory> target = categoryByID(QUuid::fromString(id));
-    if (!target)
-        return;
-    m_tracker->cleanRecorded(m_recorder, CleanCategory::caches, operations().clean({*target}),
-                             [this, target = *target](std::optional<RemovalResult> result) { finishCleanCache(target, result); });
-}
-
-void CachesViewModel::finishCleanCache(const CacheCategory &target, const std::optional<RemovalResult> &result)
-{
-    if (!result) {
-        emit cleanupFailed();
-        return;
-    }
-    m_report->report(*result);
-    if (result->removedAll()) {
-        // The folder is empty now: its row goes. A folder inside it with a row of its own (the
-        // crash reports inside the logs) was left to that row and keeps it.
-        QList<CacheCategory> kept;
-        for (const CacheCategory &category : m_categories) {
-            if (Paths::standardizedPath(category.path) != Paths::standardizedPath(target.path))
-                kept.append(category);
+    m_targets.cleanOne(QUuid::fromString(id), [this](const CacheCategory &target, const RemovalResult &result) {
+        if (result.removedAll()) {
+            // The folder is empty now: its row goes. A folder inside it with a row of its own
+            // (the crash reports inside the logs) was left to that row and keeps it.
+            const QString path = Paths::standardizedPath(target.path);
+            m_targets.drop([&](const CacheCategory &category) { return Paths::standardizedPath(category.path) == path; });
+        } else {
+            // A folder with items left keeps its row, with the size of what is left.
+            m_targets.shrink(result);
         }
-        if (kept.size() != m_categories.size())
-            setCategories(std::move(kept));
-        selectionUpdated(m_selection.keepListed(m_categories, idOf));
-    } else {
-        // A folder with items left keeps its row, with the size of what is left.
-        QList<CacheCategory> measured = m_categories;
-        if (applyRemainingSizes(measured, *result))
-            setCategories(std::move(measured));
-    }
-    emit categoryCleaned(result->bytesFreed);
+        emit categoryCleaned(result.bytesFreed);
+    });
 }
