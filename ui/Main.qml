@@ -60,6 +60,8 @@ ApplicationWindow {
         settingsWindow.shown = true
         settingsWindow.item.show()
         settingsWindow.item.raise()
+        // The keys go to it at once (Escape closes it).
+        settingsWindow.item.requestActivate()
     }
     // What ends the process; a test puts a stand-in here.
     property var quitApplication: function() { Qt.quit() }

@@ -3,11 +3,13 @@ import QtTest
 import Tallowbracken
 import Tallowbracken.ViewModels
 import Tallowbracken.Fixtures
+import "sheetLayout.js" as SheetLayout
 
-// The dashboard laid out at every size a window gives it: after a scan that fills every section
-// (two, one and one cards, and the four tools), walked a pixel at a time through the widths of a
-// window from its minimum to full screen, with the content taller than the window (a scroll bar)
-// and shorter (none), and through the heights at which the scroll bar comes and goes. A polish
+// The dashboard laid out at every size a window gives it: while the full scan runs, and after a
+// scan that fills every section (two, one and one cards, and the four tools), walked a pixel at a
+// time through the widths of a window from its minimum to full screen, with the content taller
+// than the window (a scroll bar) and shorter (none), and through the heights at which the scroll
+// bar comes and goes. A polish
 // loop at any size fails the test with its warning; at every size the cards stand two to a row in
 // the content's width. The window itself stays small: the screen is laid out at any size.
 Item {
@@ -121,6 +123,54 @@ Item {
                     if (scrolls(dashboard) !== data.scrolls)
                         fail("a view " + dashboard.view.width + " by " + dashboard.view.height + " has content "
                              + dashboard.scroller.contentHeight + " high")
+                }
+            }
+        }
+
+        // While the full scan runs (one card done, one analysing, two waiting), at every width
+        // from the narrowest window to full screen each category card holds its title whole, its
+        // status line (shortened where it must be) and its badge with the badge's text.
+        function test_the_scanning_cards_hold_their_contents_at_every_width() {
+            const fixture = createTemporaryObject(fixtureComponent, testCase)
+            fixture.scan(2)
+            verify(fixture.state.isScanning)
+            const dashboards = []
+            for (let i = 0; i < 34; ++i) {
+                const view = createTemporaryObject(viewComponent, root,
+                                                   { appState: fixture.state, width: root.narrowest, height: 600 })
+                const grid = child(view, "scanningGrid")
+                const cards = []
+                for (let c = 0; c < grid.children.length; ++c) {
+                    if (grid.children[c].objectName.startsWith("scanningCard_"))
+                        cards.push(grid.children[c])
+                }
+                compare(cards.length, 4)
+                dashboards.push({ view: view, grid: grid, cards: cards })
+            }
+            const badges = dashboards[0].cards.map(card => child(card, "badgeText").text)
+            verify(badges.indexOf("Analyzing") >= 0 && badges.indexOf("Waiting") >= 0, badges)
+            const steps = Math.ceil((root.widest - root.narrowest + 1) / dashboards.length)
+            for (let step = 0; step < steps; ++step) {
+                dashboards.forEach((dashboard, i) => {
+                    dashboard.view.width = Math.min(root.widest, root.narrowest + i * steps + step)
+                })
+                for (const dashboard of dashboards)
+                    waitForItemPolished(dashboard.grid)
+                for (const dashboard of dashboards) {
+                    for (const card of dashboard.cards) {
+                        const where = card.objectName + " in a view " + dashboard.view.width + " wide: "
+                        const badge = child(card, "statusBadge")
+                        for (const part of [child(card, "cardTitle"), child(card, "cardStatus"), badge]) {
+                            if (!SheetLayout.liesInside(part, card))
+                                fail(where + part.objectName + " (" + part.width + " by " + part.height + " at "
+                                     + JSON.stringify(part.mapToItem(card, 0, 0)) + ") runs past the card (" + card.width
+                                     + " by " + card.height + ")")
+                        }
+                        if (!SheetLayout.liesInside(child(card, "badgeContent"), badge))
+                            fail(where + "the badge's text runs past the badge")
+                        if (child(card, "cardTitle").truncated)
+                            fail(where + "the title is cut")
+                    }
                 }
             }
         }

@@ -4,6 +4,7 @@ import Tallowbracken
 import Tallowbracken.ViewModels
 import Tallowbracken.Fixtures
 import "sheetLayout.js" as SheetLayout
+import "windowLayout.js" as WindowLayout
 
 // The Maintenance screen with scripted runs: a row's Run button, the filter chips, the
 // pipeline button, the log sheet and the screen's Ctrl+R.
@@ -187,6 +188,46 @@ Item {
                 const badge = child(card, "cardBadge")
                 verify(badge.mapToItem(card, 0, 0).x > card.width / 2, card.objectName + ": the badge stands at the trailing edge")
             }
+        }
+
+        // Tasks this system cannot run, in the smallest windows, the default one and a full
+        // screen: each row holds its checkbox, its title whole, its badges with their texts and
+        // its Run button, and the screen holds the row.
+        function test_rows_of_unavailable_tasks_hold_their_contents_data() {
+            const detail = (width, height) => ({ tag: width + "x" + height, width: width - WindowLayout.sidebarWidth,
+                                                 height: height - WindowLayout.menuBarHeight })
+            return WindowLayout.smallWindows().concat([detail(1100, 720), detail(1920, 1080)])
+        }
+        function test_rows_of_unavailable_tasks_hold_their_contents(data) {
+            const ids = ["free_ram", "thin_snapshots", "flush_dns", "rebuild_quicklook", "clean_diagnostics",
+                         "rebuild_launch_services", "reindex_spotlight", "verify_disk_integrity"]
+            const view = openScreen({ unavailable: ids, snapshots: [] })
+            view.width = data.width
+            view.height = data.height
+            const scroller = child(view, "maintenanceScroll")
+            compare(view.viewModel.filteredTaskIds.length, ids.length)
+            const problems = () => {
+                const found = []
+                for (const id of ids) {
+                    const row = child(view, "task_" + id)
+                    if (!WindowLayout.horizontallyInside(row, scroller))
+                        found.push(id + " runs past the screen")
+                    if (!child(row, "unavailableBadge").visible)
+                        found.push(id + " is not marked unavailable")
+                    for (const name of ["taskCheckbox", "taskTitle", "recommendedBadge", "durationBadge", "unavailableBadge", "runButton"]) {
+                        const part = child(row, name)
+                        if (part.visible && !SheetLayout.liesInside(part, row))
+                            found.push(id + ": " + name + " runs past its card")
+                        if (name.endsWith("Badge") && part.visible && !SheetLayout.liesInside(child(part, "badgeContent"), part))
+                            found.push(id + ": the text of " + name + " runs past its capsule")
+                    }
+                    if (child(row, "taskTitle").truncated)
+                        found.push(id + ": the title is cut")
+                }
+                return found
+            }
+            waitForRendering(view)
+            compare(problems(), [])
         }
 
         function test_ctrl_r_refreshes_the_diagnostics() {

@@ -306,6 +306,94 @@ Item {
             tryCompare(findMenu("helpMenu"), "visible", false)
         }
 
+        // The settings window, once built.
+        function settingsWindow() {
+            const children = root.window.contentItem.children
+            for (let i = 0; i < children.length; ++i) {
+                if (children[i].item && children[i].item.objectName === "settingsWindow")
+                    return children[i].item
+            }
+            return null
+        }
+
+        // A popup is among its item's data, not its children.
+        function findInData(item, name) {
+            if (!item)
+                return null
+            if (item.objectName === name)
+                return item
+            const data = item.data !== undefined ? item.data : []
+            for (let i = 0; i < data.length; ++i) {
+                const found = findInData(data[i], name)
+                if (found)
+                    return found
+            }
+            return null
+        }
+
+        // Opened from the main window, as the user does, once the keys go to the main window.
+        function openSettings() {
+            root.window.requestActivate()
+            tryVerify(() => root.window.activeFocusItem !== null, 2000, "the main window has the keys")
+            root.window.openSettings()
+            const settings = settingsWindow()
+            verify(settings !== null)
+            // Its `active` follows the main window's: where the keys go shows in the windows'
+            // focused items.
+            tryVerify(() => settings.visible && root.window.activeFocusItem === null && settings.activeFocusItem !== null,
+                      2000, "the settings window takes the keys")
+            return settings
+        }
+
+        // As preference windows do, the settings window closes with Escape and with Ctrl+W, each
+        // time it is shown, and only it: the main window stays. Escape in a list the window has
+        // open closes that list first.
+        function test_escape_and_ctrl_w_close_the_settings_window() {
+            try {
+                for (const press of [{ name: "Escape", key: Qt.Key_Escape, modifiers: Qt.NoModifier },
+                                     { name: "Ctrl+W", key: Qt.Key_W, modifiers: Qt.ControlModifier },
+                                     { name: "Escape again", key: Qt.Key_Escape, modifiers: Qt.NoModifier }]) {
+                    const settings = openSettings()
+                    keyClick(press.key, press.modifiers)
+                    tryVerify(() => !settings.visible, 2000, press.name + " closes the settings window")
+                    verify(root.window.visible, press.name + " leaves the main window open")
+                }
+
+                // Over what the window itself has open, after a click on a tab.
+                const raised = [
+                    { name: "the scan location's list", open: (settings) => {
+                        mouseClick(findChild(settings.contentItem, "settingsTab0"))
+                        const box = findChild(settings.contentItem, "scanLocationPickerBox")
+                        mouseClick(box)
+                        return box.popup
+                    } },
+                    { name: "the folder chooser", open: (settings) => {
+                        mouseClick(findChild(settings.contentItem, "settingsTab2"))
+                        const chooser = findInData(settings.contentItem, "exclusionChooser")
+                        chooser.open()
+                        return chooser
+                    } }
+                ]
+                for (const thing of raised) {
+                    const settings = openSettings()
+                    const popup = thing.open(settings)
+                    verify(popup !== null, thing.name)
+                    tryCompare(popup, "opened", true, 2000, thing.name + " opens")
+                    keyClick(Qt.Key_Escape)
+                    tryCompare(popup, "visible", false, 2000, "Escape closes " + thing.name)
+                    verify(settings.visible, "and leaves the window open")
+                    keyClick(Qt.Key_Escape)
+                    tryVerify(() => !settings.visible, 2000, "a second Escape closes the window")
+                }
+            } finally {
+                const settings = settingsWindow()
+                if (settings)
+                    settings.close()
+                root.window.requestActivate()
+                tryVerify(() => root.window.activeFocusItem !== null)
+            }
+        }
+
         // A sheet belongs to the window's content: Ctrl+Q and the menu bar's Quit still end the
         // program while one is up.
         function test_quitting_works_while_a_sheet_is_up_data() {

@@ -37,12 +37,13 @@ Item {
             }
         }
 
-        function openScreen(findings, hold) {
+        function openScreen(findings, hold, cleanup) {
             const fixture = createTemporaryObject(fixtureComponent, testCase)
             const view = createTemporaryObject(viewComponent, root)
             verify(view)
             fixture.attach(view.viewModel, findings === undefined ? SmartCleanFixture.Sample : findings,
-                           hold === undefined ? SmartCleanFixture.None : hold)
+                           hold === undefined ? SmartCleanFixture.None : hold,
+                           cleanup === undefined ? SmartCleanFixture.Frees : cleanup)
             return view
         }
 
@@ -245,6 +246,87 @@ Item {
             }
             verify(frames > 0)
             compare(gaps, [], "frames with no screen shown in full")
+        }
+
+        // The busy screen keeps the look of its work until the next screen covers it: sampled
+        // as the flow changes state and in every frame until it is gone, it never shows the
+        // other mode (nor drops its cancel button while the review comes in).
+        function test_the_busy_screen_keeps_its_look_until_it_is_covered_data() {
+            return [
+                { tag: "analysis ends", title: "Analyzing Safe Space...", symbol: "sparkles", cancel: true,
+                  next: "smartCleanReviewPage", start: (view) => view.viewModel.startAnalysis() },
+                { tag: "clean-up ends", title: "Cleaning Your Computer...", symbol: "wand.and.stars", cancel: false,
+                  next: "finishedTitle", review: true, start: (view) => view.confirmClean() }
+            ]
+        }
+
+        function test_the_busy_screen_keeps_its_look_until_it_is_covered(data) {
+            const view = data.review ? openReview() : openScreen()
+            const seen = []
+            let samples = 0
+            const sample = () => {
+                // Once covered it is hidden, and then goes.
+                const title = findChild(view, "smartCleanProcessingTitle")
+                if (!title || !title.visible)
+                    return
+                ++samples
+                const look = title.text + " / " + child(view, "smartCleanSymbol").name + " / "
+                             + (child(view, "smartCleanCancel").visible ? "cancel" : "no cancel")
+                if (seen.indexOf(look) < 0)
+                    seen.push(look)
+            }
+            const window = view.Window.window
+            window.frameSwapped.connect(sample)
+            view.viewModel.flowStateChanged.connect(sample)
+            try {
+                data.start(view)
+                tryVerify(() => fullyShown(view, data.next), 5000)
+                tryVerify(() => findChild(view, "smartCleanProcessingTitle") === null, 5000, "the busy screen goes once covered")
+            } finally {
+                window.frameSwapped.disconnect(sample)
+                view.viewModel.flowStateChanged.disconnect(sample)
+            }
+            verify(samples > 0)
+            compare(seen, [data.title + " / " + data.symbol + " / " + (data.cancel ? "cancel" : "no cancel")])
+        }
+
+        // After a clean-up that left items, "Show Details" opens their report as often as the user
+        // asks, however it was closed, and the screen around it stays as it was.
+        function test_the_failure_details_open_as_often_as_asked() {
+            const view = openScreen(SmartCleanFixture.Sample, SmartCleanFixture.None, SmartCleanFixture.FailsInPart)
+            view.forceActiveFocus()
+            view.viewModel.startAnalysis()
+            tryCompare(view.viewModel, "flowState", SmartCleanViewModel.Review, 5000)
+            view.confirmClean()
+            tryCompare(view.viewModel, "flowState", SmartCleanViewModel.Finished, 5000)
+            compare(view.viewModel.outcome, SmartCleanViewModel.PartialFailure)
+            tryVerify(() => findChild(view, "smartCleanProcessingTitle") === null, 5000)
+            const button = child(view, "finishedShowDetails")
+            const sheet = child(view, "finishedFailureSheet")
+            waitForRendering(view)
+            const place = button.mapToItem(view, 0, 0)
+            const closers = [
+                { name: "Return", close: () => keyClick(Qt.Key_Return) },
+                { name: "OK", close: () => mouseClick(child(sheet.contentItem, "failureDismiss")) },
+                { name: "Escape", close: () => keyClick(Qt.Key_Escape) },
+                { name: "Enter", close: () => keyClick(Qt.Key_Enter) }
+            ]
+            for (const closer of closers) {
+                verify(button.visible, "\"Show Details\" is offered before closing with " + closer.name)
+                mouseClick(button)
+                tryCompare(sheet, "opened", true, 2000, "the details open before closing with " + closer.name)
+                compare(child(sheet.contentItem, "failureTitle").text, view.viewModel.failureTitle)
+                compare(child(sheet.contentItem, "failureList").count, view.viewModel.failureCount)
+                closer.close()
+                tryCompare(sheet, "visible", false, 2000, closer.name + " closes the details")
+                waitForRendering(view)
+                verify(button.visible, "\"Show Details\" stays after closing with " + closer.name)
+                const now = button.mapToItem(view, 0, 0)
+                compare([now.x, now.y], [place.x, place.y], "the screen stays in place after closing with " + closer.name)
+            }
+            // The screen's own Return is back: "Back to Dashboard".
+            keyClick(Qt.Key_Return)
+            compare(view.viewModel.flowState, SmartCleanViewModel.Ready)
         }
 
         // The review's long list reuses its rows as the page scrolls: after scrolling down and

@@ -492,14 +492,19 @@ TEST_F(SmartCleanViewModelTest, FinishedFiguresForSuccessPartialAndTotalFailure)
         int failures;
         Outcome outcome;
         QString failureText;
+        QString nothingRemovedText;
     };
     const RemovalFailure left{QStringLiteral("/x"), QStringLiteral("Permission denied")};
     const QList<Case> cases{
-        {"success", {{100, {}}, {300, {}}, {10, {}}}, 410, 0, Outcome::Success, {}},
+        {"success", {{100, {}}, {300, {}}, {10, {}}}, 410, 0, Outcome::Success, {}, {}},
         {"partial", {{100, {}}, {0, {left}}, {10, {}}}, 110, 1, Outcome::PartialFailure,
-         "1 item could not be removed and is still on disk."},
+         "1 item could not be removed and is still on disk.", {}},
         {"nothing removed", {{0, {left}}, {0, {left}}, {0, {left, left}}}, 0, 4, Outcome::NothingRemoved,
-         "4 items could not be removed and are still on disk."},
+         "4 items could not be removed and are still on disk.",
+         "Nothing was removed, so no space was reclaimed. The items are still on disk."},
+        {"one item, not removed", {{0, {left}}, {0, {}}, {0, {}}}, 0, 1, Outcome::NothingRemoved,
+         "1 item could not be removed and is still on disk.",
+         "Nothing was removed, so no space was reclaimed. The item is still on disk."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -510,6 +515,7 @@ TEST_F(SmartCleanViewModelTest, FinishedFiguresForSuccessPartialAndTotalFailure)
         EXPECT_EQ(vm->failureCount(), c.failures);
         EXPECT_EQ(vm->outcome(), c.outcome);
         EXPECT_EQ(vm->failureText(), c.failureText);
+        EXPECT_EQ(vm->nothingRemovedText(), c.nothingRemovedText);
         EXPECT_EQ(vm->failureTitle().isEmpty(), c.failures == 0);
         EXPECT_EQ(vm->cleanupReport()->failureCount(), c.failures);
         EXPECT_EQ(state->lifetimeBytesReclaimed() - lifetimeBefore, c.freed) << "only bytes actually freed are recorded";

@@ -12,6 +12,17 @@ Popup {
     id: sheet
 
     property CleanupReport report: null
+    // For a screen that offers the report again after it was read: dismissing then leaves the
+    // report as it is and only says so (`dismissed`), and the screen hides the sheet.
+    property bool keepsReport: false
+
+    signal dismissed()
+
+    function dismiss() {
+        if (!keepsReport)
+            report.dismiss()
+        dismissed()
+    }
 
     visible: report !== null && report.hasFailures
 
@@ -46,9 +57,9 @@ Popup {
         focus: true
         spacing: 16
 
-        Keys.onEscapePressed: (event) => { event.accepted = true; sheet.report.dismiss() }
-        Keys.onReturnPressed: (event) => { event.accepted = true; sheet.report.dismiss() }
-        Keys.onEnterPressed: (event) => { event.accepted = true; sheet.report.dismiss() }
+        Keys.onEscapePressed: (event) => { event.accepted = true; sheet.dismiss() }
+        Keys.onReturnPressed: (event) => { event.accepted = true; sheet.dismiss() }
+        Keys.onEnterPressed: (event) => { event.accepted = true; sheet.dismiss() }
 
         RowLayout {
             spacing: 12
@@ -120,7 +131,7 @@ Popup {
             Layout.alignment: Qt.AlignRight
             text: "OK"
             variant: "prominent"
-            onClicked: sheet.report.dismiss()
+            onClicked: sheet.dismiss()
         }
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import Tallowbracken
 import Tallowbracken.ViewModels
 
@@ -6,6 +7,7 @@ import Tallowbracken.ViewModels
 // preferences and the excluded folders again.
 Window {
     id: window
+    objectName: "settingsWindow"
 
     property AppStateType appState
 
@@ -24,5 +26,16 @@ Window {
         id: view
         anchors.fill: parent
         appState: window.appState
+    }
+
+    // Escape and Ctrl+W close the window, as preference windows do, except while a list or sheet
+    // of the window is open: that one takes Escape first. A shortcut of this window alone: the
+    // main window's Ctrl+W stays its own.
+    readonly property Item overlay: T.Overlay.overlay
+    Shortcut {
+        objectName: "settingsCloseShortcut"
+        sequences: ["Escape", "Ctrl+W"]
+        enabled: !window.overlay || !window.overlay.visible
+        onActivated: window.close()
     }
 }

@@ -664,6 +664,15 @@ QString SmartCleanViewModel::failureText() const
     return m_failureCount == 0 ? QString() : CleanupReport::stillOnDisk(m_failureCount);
 }
 
+QString SmartCleanViewModel::nothingRemovedText() const
+{
+    if (outcome() != Outcome::NothingRemoved)
+        return {};
+    return m_failureCount == 1
+        ? QStringLiteral("Nothing was removed, so no space was reclaimed. The item is still on disk.")
+        : QStringLiteral("Nothing was removed, so no space was reclaimed. The items are still on disk.");
+}
+
 void SmartCleanViewModel::backToDashboard()
 {
     setFlowState(FlowState::Ready);

@@ -77,6 +77,8 @@ class SmartCleanViewModel : public QObject
     // With failures: "3 Items Could Not Be Removed" and a sentence that says they stay on disk.
     Q_PROPERTY(QString failureTitle READ failureTitle NOTIFY finishedChanged)
     Q_PROPERTY(QString failureText READ failureText NOTIFY finishedChanged)
+    // When nothing was removed: the line in place of the reclaimed bytes, naming one item or many.
+    Q_PROPERTY(QString nothingRemovedText READ nothingRemovedText NOTIFY finishedChanged)
     // What the last clean-up could not remove, item by item (for the failure sheet).
     Q_PROPERTY(CleanupReport *cleanupReport READ cleanupReport CONSTANT)
 
@@ -144,6 +146,7 @@ public:
     Outcome outcome() const;
     QString failureTitle() const;
     QString failureText() const;
+    QString nothingRemovedText() const;
     CleanupReport *cleanupReport() const { return m_report; }
 
     // The screen's start: an analysis begins at once only after a completed full scan.

@@ -52,26 +52,34 @@ Item {
                 color: card.tint
             }
         }
+        // The texts take the width the badge leaves them, so that the badge stays whole in a
+        // narrow window. (One line each: a line that wraps would change the card's height
+        // while its own layout places it.)
         ColumnLayout {
+            Layout.fillWidth: true
             spacing: 2
             DesignText {
                 objectName: "cardTitle"
+                Layout.fillWidth: true
                 text: SidebarRules.title(card.category)
                 font.pixelSize: Typography.body
                 font.weight: Font.Medium
+                elide: Text.ElideRight
             }
             DesignText {
                 objectName: "cardStatus"
+                Layout.fillWidth: true
                 text: card.statusLine
                 font.pixelSize: Typography.caption2
                 color: card.status === "scanning" ? Theme.accent : Theme.secondary
+                elide: Text.ElideRight
             }
         }
 
-        Item { Layout.fillWidth: true }
         Rectangle {
             id: badge
             objectName: "statusBadge"
+            Layout.minimumWidth: implicitWidth
             implicitWidth: badgeRow.implicitWidth + 16
             implicitHeight: badgeRow.implicitHeight + 8
             radius: height / 2
@@ -81,6 +89,7 @@ Item {
 
             Row {
                 id: badgeRow
+                objectName: "badgeContent"
                 anchors.centerIn: parent
                 spacing: card.status === "scanning" ? 5 : 4
                 DesignBusyIndicator {

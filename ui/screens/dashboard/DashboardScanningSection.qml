@@ -34,6 +34,7 @@ ColumnLayout {
     }
 
     GridLayout {
+        objectName: "scanningGrid"
         Layout.fillWidth: true
         columns: 2
         columnSpacing: 16

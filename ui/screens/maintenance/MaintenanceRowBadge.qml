@@ -16,6 +16,7 @@ Item {
     LiquidGlassCapsuleModifier { anchors.fill: parent }
     Row {
         id: badgeRow
+        objectName: "badgeContent"
         anchors.centerIn: parent
         spacing: 3
         SymbolImage { anchors.verticalCenter: parent.verticalCenter; name: badge.symbol; size: 9; color: badge.tint }

@@ -61,15 +61,24 @@ Item {
             Layout.fillWidth: true
             spacing: 3
 
-            RowLayout {
+            // The title and its badges: where the row is too narrow for all of them on one
+            // line, the badges go on below it rather than past the card's edge.
+            Flow {
+                id: titleLine
+                Layout.fillWidth: true
                 spacing: 8
                 DesignText {
                     objectName: "taskTitle"
+                    width: Math.min(implicitWidth, titleLine.width)
+                    height: Math.max(implicitHeight, durationBadge.implicitHeight)
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
                     text: row.task.title || ""
                     font.pixelSize: Typography.body
                     font.weight: Font.DemiBold
                 }
                 MaintenanceRowBadge {
+                    objectName: "recommendedBadge"
                     visible: row.task.isRecommended === true
                     symbol: "sparkles"
                     text: "Recommended"
@@ -77,6 +86,8 @@ Item {
                     bold: true
                 }
                 MaintenanceRowBadge {
+                    id: durationBadge
+                    objectName: "durationBadge"
                     symbol: "clock"
                     text: row.task.estimatedDuration || ""
                     tint: Theme.secondary

@@ -134,7 +134,7 @@ Item {
                 objectName: "finishedNothingFreed"
                 visible: root.nothingRemoved
                 Layout.alignment: Qt.AlignHCenter
-                text: "Nothing was removed, so no space was reclaimed. The items are still on disk."
+                text: root.viewModel.nothingRemovedText
                 font.pixelSize: Typography.title3
                 color: Theme.secondary
             }
@@ -224,10 +224,12 @@ Item {
         Item { Layout.fillHeight: true }
     }
 
+    // "Show Details" opens it as often as asked: closing it keeps the report.
     CleanupFailureSheet {
         objectName: "finishedFailureSheet"
         report: root.viewModel.cleanupReport
+        keepsReport: true
         visible: root.showDetails && report.hasFailures
-        onClosed: root.showDetails = false
+        onDismissed: root.showDetails = false
     }
 }

@@ -66,6 +66,7 @@ Item {
                 border.color: Theme.alpha(root.accent, 0.25)
             }
             SymbolImage {
+                objectName: "smartCleanSymbol"
                 anchors.centerIn: parent
                 name: root.isCleaning ? "wand.and.stars" : "sparkles"
                 size: 36

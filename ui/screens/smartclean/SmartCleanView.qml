@@ -156,12 +156,24 @@ Rectangle {
     }
     Component {
         id: processing
+        // Keeps the look of the work it showed while the next screen comes in over it: the flow
+        // has left its state by then, and the analysis look would flash under "Cleanup Complete!".
         SmartCleanProcessingView {
-            isCleaning: root.flowState === SmartCleanViewModel.Cleaning
+            readonly property bool working: root.flowState === SmartCleanViewModel.Analyzing
+                                            || root.flowState === SmartCleanViewModel.Cleaning
+            Binding on isCleaning {
+                when: working
+                value: root.flowState === SmartCleanViewModel.Cleaning
+                restoreMode: Binding.RestoreNone
+            }
+            Binding on canCancel {
+                when: working
+                value: root.flowState === SmartCleanViewModel.Analyzing
+                restoreMode: Binding.RestoreNone
+            }
             stageStatuses: viewModel.stageStatuses
             progress: viewModel.progress
             stepDetail: viewModel.currentStepText
-            canCancel: root.flowState === SmartCleanViewModel.Analyzing
             onCancelRequested: viewModel.cancelAnalysis()
         }
     }
