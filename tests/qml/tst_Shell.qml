@@ -175,6 +175,43 @@ Item {
             compare(root.window.title, "Tallowbracken \u2014 Dashboard")
         }
 
+        // The help texts of the items under `item` that name `key`.
+        function helpTextsNaming(item, key) {
+            let found = []
+            if (typeof item.tip === "string" && item.tip.indexOf(key) >= 0)
+                found.push(item.tip)
+            for (let i = 0; i < item.children.length; ++i)
+                found = found.concat(helpTextsNaming(item.children[i], key))
+            return found
+        }
+
+        // A help text that names Ctrl+R promises the screen's own rescan: the screen declares it,
+        // or Ctrl+R's full scan is what the text names (the Dashboard). (The App Uninstaller and
+        // the Trash would list the machine's own applications and Trash folders here.)
+        function test_a_help_text_names_ctrl_r_only_where_it_runs_the_screens_rescan_data() {
+            return [
+                { tag: "Dashboard", category: 0, fullScan: true },
+                { tag: "Smart Clean", category: 1 },
+                { tag: "Disk Explorer", category: 2 },
+                { tag: "Duplicates", category: 3 },
+                { tag: "Large Files", category: 4 },
+                { tag: "Caches", category: 5 },
+                { tag: "Developer", category: 6 },
+                { tag: "Maintenance", category: 9 }
+            ]
+        }
+
+        function test_a_help_text_names_ctrl_r_only_where_it_runs_the_screens_rescan(data) {
+            const screen = screenAfterChoosing(data.category)
+            const promises = helpTextsNaming(screen, "Ctrl+R")
+            if (promises.length === 0)
+                return
+            if (data.fullScan)
+                verify(promises.every(text => text.indexOf("system scan") >= 0), promises.join("; "))
+            else
+                verify(ShortcutDispatcher.screenHasRescan, data.tag + " binds no rescan, yet says: " + promises.join("; "))
+        }
+
         // What a menu lists while it is open.
         function openedEntries(menu) {
             menu.open()
