@@ -3,7 +3,9 @@
 // layout does not survive that (a half-destroyed layout asks its parent layout to lay out again,
 // and the program crashes), so what they make has a plain item at its root (LayoutHolder) around
 // any layout. These tests read the application's QML and find every object that one of them
-// makes, following the application's own components to their roots.
+// makes, following the application's own components to their roots. They also find list views
+// that build rows ahead of sight: such rows are made between frames, apart from the screen's own
+// build, and were taken down half made when their row or their screen went.
 #include "viewmodels/shell/ShellInfo.h"
 
 #include <QDirIterator>
@@ -68,6 +70,7 @@ struct Declaration {
     QString property;
     int parent = -1;
     bool inlineComponent = false;
+    QString body; // between its braces, comments and strings left out
 };
 
 QList<Declaration> declarationsOf(const QString &source)
@@ -78,10 +81,15 @@ QList<Declaration> declarationsOf(const QString &source)
     QList<Declaration> found;
     // The open braces: the index of the object each opened, or -1 for any other block.
     QList<int> open;
+    QList<qsizetype> openedAt;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text.at(i) == u'}') {
-            if (!open.isEmpty())
+            if (!open.isEmpty()) {
+                if (open.last() >= 0)
+                    found[open.last()].body = text.mid(openedAt.last() + 1, i - openedAt.last() - 1);
                 open.removeLast();
+                openedAt.removeLast();
+            }
             continue;
         }
         if (text.at(i) != u'{')
@@ -90,6 +98,7 @@ QList<Declaration> declarationsOf(const QString &source)
         const qsizetype lineStart = text.lastIndexOf(u'\n', i) + 1;
         const QString before = text.mid(lineStart, i - lineStart + 1).trimmed();
         const QRegularExpressionMatch match = opening.match(before.section(u';', -1).trimmed());
+        openedAt.append(i);
         if (!match.hasMatch()) {
             open.append(-1);
             continue;
@@ -147,6 +156,40 @@ QStringList layoutRoots(const Sources &sources, const QStringList &loadedFiles =
         const QString root = rootTypeOf(file, sources);
         if (layoutTypes.contains(root))
             found.append(QStringLiteral("%1.qml: loaded by the window, %2").arg(file, root));
+    }
+    found.sort();
+    return found;
+}
+
+// The body's own lines: what nested objects and blocks hold is left out.
+QString ownPart(const QString &body)
+{
+    QString own;
+    int depth = 0;
+    for (const QChar c : body) {
+        if (c == u'{')
+            ++depth;
+        else if (c == u'}')
+            --depth;
+        else if (depth == 0)
+            own.append(c);
+    }
+    return own;
+}
+
+// Each list view that builds rows ahead of sight: "File.qml: ListView". Those rows are made
+// between frames, apart from anything that would stop them when their row or their screen goes.
+QStringList listsBuildingAhead(const Sources &sources)
+{
+    static const QRegularExpression inSightOnly(QStringLiteral(R"(\bcacheBuffer\s*:\s*0\b)"));
+    QStringList found;
+    for (auto file = sources.cbegin(); file != sources.cend(); ++file) {
+        for (const Declaration &declaration : declarationsOf(file.value())) {
+            const QString root = rootTypeOf(declaration.type, sources);
+            if ((root == QStringLiteral("ListView") || root == QStringLiteral("GridView")) && root == declaration.type
+                && !ownPart(declaration.body).contains(inSightOnly))
+                found.append(QStringLiteral("%1.qml: %2").arg(file.key(), declaration.type));
+        }
     }
     found.sort();
     return found;
@@ -219,6 +262,21 @@ const Shape shapes[] = {
      {},
      {}},
 };
+
+TEST(QmlListsBuildingAhead, AreFoundUnlessTheyBuildOnlyInSight)
+{
+    const Sources sources{
+        {"Rows", "ListView {\n    cacheBuffer: 0 // only in sight\n    delegate: Item {}\n}\n"},
+        {"Ahead", "Item {\n    ListView {\n        model: 3\n        delegate: Item { property int cacheBuffer: 0 }\n    }\n"
+                  "    Rows { model: 2 }\n    GridView { cacheBuffer: 0 }\n    GridView { cacheBuffer: 320 }\n}\n"}};
+    EXPECT_EQ(listsBuildingAhead(sources), (QStringList{"Ahead.qml: GridView", "Ahead.qml: ListView"}));
+}
+
+TEST(QmlListsBuildingAhead, NoListOfTheApplicationBuildsRowsAhead)
+{
+    const QStringList found = listsBuildingAhead(applicationSources());
+    EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
+}
 
 class LayoutRootShapes : public ::testing::TestWithParam<Shape> {};
 
