@@ -175,6 +175,33 @@ Item {
             compare(root.window.title, "Tallowbracken \u2014 Dashboard")
         }
 
+        // Choices made faster than screens are built: each screen that was started is finished
+        // before it goes (one dropped half made leaves parts of it unfinished for good), and
+        // the last choice is the screen shown.
+        function test_a_screen_being_built_is_finished_before_a_later_choice_replaces_it() {
+            const content = root.window.content
+            screenAfterChoosing(0)
+            const loaders = [findChild(root.window, "firstScreenLoader"), findChild(root.window, "secondScreenLoader")]
+            verify(loaders[0] && loaders[1])
+            const dropped = []
+            const previous = loaders.map(loader => loader.status)
+            const watchers = loaders.map((loader, i) => () => {
+                if (previous[i] === Loader.Loading && loader.status === Loader.Null)
+                    dropped.push(loader.objectName)
+                previous[i] = loader.status
+            })
+            loaders.forEach((loader, i) => loader.statusChanged.connect(watchers[i]))
+            for (const category of [3, 4, 5, 6, 2])
+                App.state.selectedCategory = category
+            const detail = findChild(root.window, "detail")
+            tryVerify(() => detail.status === Loader.Ready, 20000, "the last choice is shown")
+            compare(root.window.title, "Tallowbracken \u2014 Disk Explorer")
+            verify(typeof content.detailItem.viewModel.scanLocation === "function", "the Disk Explorer's screen stands")
+            loaders.forEach((loader, i) => loader.statusChanged.disconnect(watchers[i]))
+            compare(dropped, [], "no screen was dropped while it was being built")
+            verify(content.detailItem.visible)
+        }
+
         // The help texts of the items under `item` that name `key`.
         function helpTextsNaming(item, key) {
             let found = []
