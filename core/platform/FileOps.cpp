@@ -218,6 +218,12 @@ bool exists(const QString &path)
     return ::lstat(FileNames::encode(path).constData(), &st) == 0;
 }
 
+bool isGone(const QString &path)
+{
+    struct stat st;
+    return ::lstat(FileNames::encode(path).constData(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
 bool removeRecursively(const QString &path, QString *error, qint64 *bytesRemoved)
 {
     const QString entry = entryPath(path);

@@ -15,6 +15,9 @@ QString linkRefusal(const QString &path);
 
 // True when something (a dangling link included) is at the path.
 bool exists(const QString &path);
+// True when nothing is at the path: it, or a folder on the way to it, does not exist. Any other
+// failure to look (no search permission, a name too long) is not taken for "gone".
+bool isGone(const QString &path);
 
 // Removes a file, a link or a whole folder tree. The folder that holds the item is opened as
 // named; from there everything goes through descriptors (each folder opened from its parent with

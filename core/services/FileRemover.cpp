@@ -70,18 +70,6 @@ std::optional<FileRemoverError> validateStandardized(const QString &path)
     return std::nullopt;
 }
 
-enum class Presence { missing, present };
-
-// lstat: a dangling link is present and gets removed. Only "nothing there" counts as missing;
-// any other failure (no search permission, a name too long) goes on to the removal attempts so
-// that it is reported, never taken for success.
-Presence presence(const QString &path)
-{
-    struct stat st;
-    if (::lstat(FileNames::encode(path).constData(), &st) == 0)
-        return Presence::present;
-    return (errno == ENOENT || errno == ENOTDIR) ? Presence::missing : Presence::present;
-}
 
 bool trashModeFromPreference()
 {
@@ -170,7 +158,9 @@ std::optional<RemovalError> remove(const QString &standardized, const QString &g
     // Validation read "." and ".." and trailing slashes as text; the removal must act on that
     // same item, not on what the system finds by resolving a link before a "..", "." or "/".
     const QString plain = QDir::cleanPath(givenPath);
-    if (presence(plain) == Presence::missing)
+    // A dangling link is something and gets removed. Only "nothing there" counts as done; any
+    // other failure to look goes on to the removal attempts so that it is reported.
+    if (FileOps::isGone(plain))
         return std::nullopt;
 
     QString error;

@@ -29,9 +29,16 @@ struct RemovalResult {
 
     bool removedAll() const { return failures.isEmpty(); }
     void addFailure(const QString &path, const QString &message) { failures.append({path, message}); }
-    void addGone(const QString &path, const QString &message) { failures.append({path, message, true}); }
+    // An item that was no longer there when its turn came: another program removed or moved it.
+    void addGone(const QString &path) { failures.append({path, goneMessage(), true}); }
+    static QString goneMessage()
+    {
+        return QStringLiteral("It is no longer there: another program removed or moved it after the scan.");
+    }
     // Whether `path` (as given to the clean-up) is among the failures.
     bool failedAt(const QString &path) const;
+    // Whether the item at `path` (as given) is still on disk: a failure that was not already gone.
+    bool leftAt(const QString &path) const;
 
     friend bool operator==(const RemovalResult &, const RemovalResult &) = default;
 };

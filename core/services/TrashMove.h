@@ -8,8 +8,9 @@
 
 // Moves chosen files to the user's Trash through the deletion safety layer (FileRemover), one
 // after another in list order, carrying on past failures. A file counts as freed by its listed
-// size once it is in the Trash (or was gone already); each one that could not be moved prints
-// "Failed to trash file: " with the reason and is reported in the result.
+// size once it is in the Trash; each one that could not be moved prints "Failed to trash file: "
+// with the reason and is reported in the result, and one that was no longer there is reported
+// as gone (RemovalResult::addGone).
 // Synchronous and stateless: callers run it on a worker thread.
 namespace TrashMove {
 

@@ -50,7 +50,11 @@ AppState::AppState(FullScanEngines engines, Volumes::Source volumes, PermissionM
 
 // Futures still running on the engines' threads finish there; their watchers go with this
 // object, so nothing comes back.
-AppState::~AppState() = default;
+AppState::~AppState()
+{
+    // The process is ending: a stage still walking would keep it waiting for its threads.
+    m_runningStage.cancel();
+}
 
 void AppState::setSelectedCategory(std::optional<CleanCategory> category)
 {
@@ -188,6 +192,7 @@ void AppState::stopTicker()
 template <typename T, typename Done>
 void AppState::whenFinished(const QFuture<T> &future, Done done)
 {
+    m_runningStage = QFuture<void>(future);
     // An engine that gave up without a result found nothing, as far as the scan goes.
     FutureResult::whenFinished(this, future, [done = std::move(done)](std::optional<T> result) mutable {
         done(std::move(result).value_or(T{}));

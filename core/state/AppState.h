@@ -132,4 +132,5 @@ private:
     bool m_cancelled = false;   // the latest scan was cancelled
     QElapsedTimer m_clock;      // monotonic, from the latest scan's start
     QTimer *m_ticker = nullptr;
+    QFuture<void> m_runningStage; // the latest stage's work, stopped when the state goes
 };

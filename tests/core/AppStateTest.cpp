@@ -368,6 +368,18 @@ TEST_P(CancelDuringStage, TheRunningStageStillRecordsAndNothingFollows)
 INSTANTIATE_TEST_SUITE_P(EachStage, CancelDuringStage,
                          ::testing::Values(CancelCase{1}, CancelCase{2}, CancelCase{3}, CancelCase{4}));
 
+// The state goes when the program ends: the stage it still runs is stopped, not waited for
+// (the process would linger until the walk ends).
+TEST_F(AppStateTest, GoingAwayStopsTheRunningStage)
+{
+    state->startScan();
+    ASSERT_EQ(engines.calls(1), 1);
+    const auto running = engines.caches.pending.last();
+    EXPECT_FALSE(running->isCanceled());
+    state.reset();
+    EXPECT_TRUE(running->isCanceled());
+}
+
 class RestartAfterCancel : public AppStateTest, public ::testing::WithParamInterface<CancelCase> {};
 
 TEST_P(RestartAfterCancel, TheOldScanWritesNothingIntoTheNewOne)

@@ -1,9 +1,11 @@
-// Qt Quick Test runner: the compiled-in QML modules are importable, HOME points at a
-// temporary folder so no view test can touch the user's files, and a QML or JavaScript warning
+// Qt Quick Test runner: the compiled-in QML modules are importable, HOME, the XDG folders and
+// the Flatpak installations point into a temporary folder so no view test can touch or list the
+// user's or the machine's files, and a QML or JavaScript warning
 // (a TypeError, a failed assignment, a binding loop) fails the test function it happens in, as
 // it fails a render; one outside every test function fails the run. TestCase.ignoreWarning
 // does not excuse one: the screens under test must not warn.
 #include "core/services/Preferences.h"
+#include "tests/support/HomeEnvironment.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <QDateTime>
@@ -59,12 +61,10 @@ class Setup : public QObject
 public:
     Setup()
     {
-        const QByteArray home = QFile::encodeName(m_home.path());
-        qputenv("HOME", home);
-        qputenv("XDG_CONFIG_HOME", home + "/.config");
-        qputenv("XDG_DATA_HOME", home + "/.local/share");
-        qputenv("XDG_CACHE_HOME", home + "/.cache");
-        qputenv("XDG_RUNTIME_DIR", home + "/.runtime");
+        // The home, its XDG folders and the Flatpak installations the scans read (the user's and
+        // the machine's) all lie in the temporary home, as in every other test.
+        pointHomeEnvironmentAt(m_home.path());
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_home.filePath(QStringLiteral(".runtime"))));
         QDir().mkpath(m_home.filePath(QStringLiteral(".runtime")));
         QFile::setPermissions(m_home.filePath(QStringLiteral(".runtime")),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

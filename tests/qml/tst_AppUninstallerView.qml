@@ -14,10 +14,18 @@ Item {
     // Tall enough for an expanded card's buttons to lie above the bottom bar.
     height: 1100
 
+    SceneProbe { id: probe }
+
     TestCase {
         id: testCase
         name: "AppUninstallerView"
         when: windowShown
+
+        // The scans these tests run list Flatpak installations: the runner keeps the user's and
+        // the machine's out of their sight (their FLATPAK_* variables point into its home).
+        function test_the_scans_see_no_flatpak_installation_outside_the_test_home() {
+            compare(probe.flatpakFoldersOutsideHome(), [])
+        }
 
         Component {
             id: fixtureComponent

@@ -336,6 +336,31 @@ Item {
             }
         }
 
+        // The segments grow in with the standard spring, whose overshoot must not carry the row
+        // past the bar's end: every width the grow-in draws is sampled, not only where it settles.
+        function test_the_grow_in_never_draws_the_row_past_the_bar() {
+            verify(Motion.standardOvershoot > 0, "the spring overshoots, as it does with motion on")
+            const fixture = createTemporaryObject(fixtureComponent, testCase, { accessGranted: false })
+            fixture.setLifetimeBytes(0)
+            const view = createTemporaryObject(viewComponent, root, { appState: fixture.state })
+            const bar = child(view, "storageBar")
+            const figures = homeBeforeScan()
+            let samples = 0
+            let widest = 0
+            const sample = () => {
+                const end = rowEnd(view)
+                if (end < 0)
+                    return
+                samples += 1
+                widest = Math.max(widest, end)
+            }
+            for (const figure of figures)
+                child(view, "segment_" + figure[0]).widthChanged.connect(sample)
+            settleBar(view, figures, 100 * root.gb)
+            verify(samples > figures.length, "the grow-in was seen on its way, " + samples + " samples")
+            verify(widest <= bar.width + 0.5, "the row reached " + widest + " in a bar " + bar.width + " wide")
+        }
+
         // The first scan's figures replace the bar's segments: each is drawn at its own figure's
         // width from its first frame, never resized from the width an old segment had.
         function test_the_first_result_draws_each_segment_at_its_figure() {

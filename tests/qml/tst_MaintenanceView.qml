@@ -65,9 +65,16 @@ Item {
         function test_the_bars_stand_on_whole_pixels(data) {
             const bar = createTemporaryObject(barComponent, root, { widths: data.widths })
             const segments = [0, 1, 2].map(i => child(bar, "segment" + i))
+            // A width read while a segment moves is still the old one: whether it moves is asked.
             compare(segments.map(segment => segment.width), data.shown)
             bar.widths = data.moved
+            compare(segments.map(segment => segment.moving), [false, false, false], "a change of less than a pixel starts no animation")
             compare(segments.map(segment => segment.width), data.shown, "a change of less than a pixel leaves the bar as it is")
+            // A change of whole pixels moves the bar, and it comes to rest on them.
+            bar.widths = data.moved.map(width => width + 10)
+            compare(segments.map(segment => segment.moving), [true, true, true])
+            tryVerify(() => segments.every(segment => !segment.moving))
+            compare(segments.map(segment => segment.width), data.shown.map((shown, i) => Math.max(2, Math.round(data.moved[i] + 10))))
         }
 
         function openScreen(script) {

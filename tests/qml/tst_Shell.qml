@@ -175,6 +175,70 @@ Item {
             compare(root.window.title, "Tallowbracken \u2014 Dashboard")
         }
 
+        // Choices made faster than screens are built: each screen that was started is finished
+        // before it goes (one dropped half made leaves parts of it unfinished for good), and
+        // the last choice is the screen shown.
+        function test_a_screen_being_built_is_finished_before_a_later_choice_replaces_it() {
+            const content = root.window.content
+            screenAfterChoosing(0)
+            const loaders = [findChild(root.window, "firstScreenLoader"), findChild(root.window, "secondScreenLoader")]
+            verify(loaders[0] && loaders[1])
+            const dropped = []
+            const previous = loaders.map(loader => loader.status)
+            const watchers = loaders.map((loader, i) => () => {
+                if (previous[i] === Loader.Loading && loader.status === Loader.Null)
+                    dropped.push(loader.objectName)
+                previous[i] = loader.status
+            })
+            loaders.forEach((loader, i) => loader.statusChanged.connect(watchers[i]))
+            for (const category of [3, 4, 5, 6, 2])
+                App.state.selectedCategory = category
+            const detail = findChild(root.window, "detail")
+            tryVerify(() => detail.status === Loader.Ready, 20000, "the last choice is shown")
+            compare(root.window.title, "Tallowbracken \u2014 Disk Explorer")
+            verify(typeof content.detailItem.viewModel.scanLocation === "function", "the Disk Explorer's screen stands")
+            loaders.forEach((loader, i) => loader.statusChanged.disconnect(watchers[i]))
+            compare(dropped, [], "no screen was dropped while it was being built")
+            verify(content.detailItem.visible)
+        }
+
+        // The help texts of the items under `item` that name `key`.
+        function helpTextsNaming(item, key) {
+            let found = []
+            if (typeof item.tip === "string" && item.tip.indexOf(key) >= 0)
+                found.push(item.tip)
+            for (let i = 0; i < item.children.length; ++i)
+                found = found.concat(helpTextsNaming(item.children[i], key))
+            return found
+        }
+
+        // A help text that names Ctrl+R promises the screen's own rescan: the screen declares it,
+        // or Ctrl+R's full scan is what the text names (the Dashboard). (The App Uninstaller and
+        // the Trash would list the machine's own applications and Trash folders here.)
+        function test_a_help_text_names_ctrl_r_only_where_it_runs_the_screens_rescan_data() {
+            return [
+                { tag: "Dashboard", category: 0, fullScan: true },
+                { tag: "Smart Clean", category: 1 },
+                { tag: "Disk Explorer", category: 2 },
+                { tag: "Duplicates", category: 3 },
+                { tag: "Large Files", category: 4 },
+                { tag: "Caches", category: 5 },
+                { tag: "Developer", category: 6 },
+                { tag: "Maintenance", category: 9 }
+            ]
+        }
+
+        function test_a_help_text_names_ctrl_r_only_where_it_runs_the_screens_rescan(data) {
+            const screen = screenAfterChoosing(data.category)
+            const promises = helpTextsNaming(screen, "Ctrl+R")
+            if (promises.length === 0)
+                return
+            if (data.fullScan)
+                verify(promises.every(text => text.indexOf("system scan") >= 0), promises.join("; "))
+            else
+                verify(ShortcutDispatcher.screenHasRescan, data.tag + " binds no rescan, yet says: " + promises.join("; "))
+        }
+
         // What a menu lists while it is open.
         function openedEntries(menu) {
             menu.open()

@@ -498,6 +498,36 @@ TEST_F(LargeFilesViewModelTest, AStandardFolderThatIsTheHomeFolderItselfIsNotWal
     EXPECT_EQ(roots, (QStringList{home.filePath("Incoming"), home.filePath("Documents"), home.filePath("Pictures")}));
 }
 
+// A file another program removes between the confirmation and the move leaves the list and is
+// named as already gone, apart from the files that could not be moved; only what reached the
+// Trash counts as moved.
+TEST_F(LargeFilesViewModelTest, AFileRemovedBeforeItsMoveLeavesTheListAndIsReportedAsGone)
+{
+    sparseFile(home, QStringLiteral("Downloads/kept.iso"), 60'000'000);
+    const QString vanishing = sparseFile(home, QStringLiteral("Downloads/vanishing.iso"), 70'000'000);
+    LargeFilesViewModel real;
+    real.setScanRoots({home.filePath(QStringLiteral("Downloads"))});
+    real.scanLargeFiles();
+    ASSERT_TRUE(waitUntil([&] { return !real.isScanning(); }));
+    ASSERT_EQ(real.allFiles().size(), 2);
+    real.selectAllFiltered();
+    ASSERT_EQ(real.selectedCount(), 2);
+    ASSERT_TRUE(QFile::remove(vanishing));
+
+    QSignalSpy finished(&real, &LargeFilesViewModel::trashFinished);
+    testing::internal::CaptureStdout();
+    real.trashSelectedFiles();
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(finished.at(0).at(0).toLongLong(), 60'000'000) << "a file that was gone was not moved";
+    EXPECT_TRUE(real.allFiles().isEmpty());
+    const CleanupReport &report = *real.cleanupReport();
+    ASSERT_TRUE(report.hasFailures()) << "the user is told about the file that was gone";
+    EXPECT_EQ(report.title(), QStringLiteral("1 Item Was Already Gone"));
+    EXPECT_EQ(report.message(), QStringLiteral("%1 was moved to the Trash. 1 item was already gone.").arg(formatBytes(60'000'000)));
+    EXPECT_EQ(report.failureValues().value(0).toMap().value("path").toString(), vanishing);
+}
+
 // A name that is not UTF-8 is listed, moved and recorded under its own bytes.
 TEST_F(LargeFilesViewModelTest, AFileWhoseNameIsNotUtf8IsListedAndMovedToTheTrashUnderItsOwnBytes)
 {

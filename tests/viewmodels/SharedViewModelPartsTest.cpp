@@ -526,18 +526,31 @@ TEST(CleanupReport, SaysWhatWasDoneAndWhichItemsAreStillOnDiskOrAlreadyGone)
         bool movesToTrash;
         RemovalResult result;
         const char *message;
+        // What was already gone is counted apart: it is not an item that could not be moved.
+        const char *title;
     };
     const QList<Case> cases{
-        {"one item left, some freed", false, {557056, {stuck}}, "544 KB was freed. 1 item could not be removed and is still on disk."},
+        {"one item left, some freed", false, {557056, {stuck}}, "544 KB was freed. 1 item could not be removed and is still on disk.",
+         "1 Item Could Not Be Removed"},
         {"several left, nothing freed", false, {0, {stuck, busy}},
-         "Nothing was freed. 2 items could not be removed and are still on disk."},
+         "Nothing was freed. 2 items could not be removed and are still on disk.", "2 Items Could Not Be Removed"},
         {"one left, moved", true, {1024, {stuck}},
-         "1.00 KB was moved to the Trash. 1 item could not be moved to the Trash and is still where it was."},
+         "1.00 KB was moved to the Trash. 1 item could not be moved to the Trash and is still where it was.",
+         "1 Item Could Not Be Moved to the Trash"},
         {"several left, nothing moved", true, {0, {stuck, busy}},
-         "Nothing was moved to the Trash. 2 items could not be moved to the Trash and are still where they were."},
-        {"gone, not on disk", true, {2048, {gone}}, "2.00 KB was moved to the Trash. 1 item was already gone."},
+         "Nothing was moved to the Trash. 2 items could not be moved to the Trash and are still where they were.",
+         "2 Items Could Not Be Moved to the Trash"},
+        {"gone, not on disk", true, {2048, {gone}}, "2.00 KB was moved to the Trash. 1 item was already gone.",
+         "1 Item Was Already Gone"},
+        {"several gone", true, {0, {gone, gone}}, "Nothing was moved to the Trash. 2 items were already gone.",
+         "2 Items Were Already Gone"},
+        {"moved, left and gone", true, {4096, {stuck, busy, stuck, busy, gone}},
+         "4.00 KB was moved to the Trash. 4 items could not be moved to the Trash and are still where they were. "
+         "1 item was already gone.",
+         "4 Items Could Not Be Moved to the Trash, 1 Was Already Gone"},
         {"gone and left", false, {0, {stuck, gone, gone}},
-         "Nothing was freed. 1 item could not be removed and is still on disk. 2 items were already gone."},
+         "Nothing was freed. 1 item could not be removed and is still on disk. 2 items were already gone.",
+         "1 Item Could Not Be Removed, 2 Were Already Gone"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -545,6 +558,7 @@ TEST(CleanupReport, SaysWhatWasDoneAndWhichItemsAreStillOnDiskOrAlreadyGone)
         report.setMovesToTrash(c.movesToTrash);
         report.report(c.result);
         EXPECT_EQ(report.message(), QString::fromUtf8(c.message));
+        EXPECT_EQ(report.title(), QString::fromUtf8(c.title));
     }
 }
 

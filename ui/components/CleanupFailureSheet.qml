@@ -98,6 +98,7 @@ Popup {
         ListView {
             id: failures
             objectName: "failureList"
+            cacheBuffer: 0 // built only in sight (see RowListView)
             Layout.fillWidth: true
             Layout.preferredHeight: Math.min(contentHeight, 220)
             clip: true

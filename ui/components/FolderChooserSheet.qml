@@ -134,6 +134,7 @@ Popup {
             ListView {
                 id: folderList
                 objectName: "chooserList"
+                cacheBuffer: 0 // built only in sight (see RowListView)
                 anchors.fill: parent
                 anchors.margins: 1
                 model: chooser.subfolders

@@ -22,6 +22,10 @@ import Tallowbracken
 // - Each transition that another one can interrupt ends its row whole.
 // - With motion reduced there are no transitions: transitions of no duration never release the
 //   rows they remove.
+// - Rows are built only in sight, never ahead between frames: a row built ahead whose model row
+//   went meanwhile (a scan's result arriving, a clean-up under a search) or whose screen was
+//   left was taken down half made, its surfaces' parts with it, and the model could no longer
+//   find it to stop it.
 ListView {
     id: list
 
@@ -33,6 +37,7 @@ ListView {
     boundsBehavior: Flickable.StopAtBounds
     reuseItems: false
     currentIndex: -1
+    cacheBuffer: 0
 
     // The header grows once its figures arrive; a view resting at the top stays there.
     property bool restsAtTop: true

@@ -38,6 +38,9 @@ Item {
                 // The chosen screen is built between frames in the loader that is not shown, and
                 // takes the shown one's place once it stands: the window answers the choice at
                 // once (the sidebar's selection) and the detail area is never left empty.
+                // A screen is never dropped half made: what Qt Quick takes down while it is still
+                // being made leaves parts of it unfinished for good (its lists' rows, its surfaces'
+                // shadows), and a choice made meanwhile waits for it to stand, then replaces it.
                 Item {
                     id: detail
                     objectName: "detail"
@@ -46,10 +49,16 @@ Item {
 
                     property Loader shown: null
                     property Loader building: null
+                    // The latest choice made while a screen was being built.
+                    property var chosenMeanwhile: null
                     readonly property Item item: shown ? shown.item : null
                     readonly property int status: building ? Loader.Loading : shown ? shown.status : Loader.Null
 
                     function build(component) {
+                        if (building) {
+                            chosenMeanwhile = component
+                            return
+                        }
                         const next = shown === first ? second : first
                         next.active = false
                         next.sourceComponent = component
@@ -59,6 +68,18 @@ Item {
                     function swapTo(loader) {
                         if (loader !== building)
                             return
+                        if (chosenMeanwhile) {
+                            // Made, and already left: it goes, whole, and the latest choice is built
+                            // (once this loader's own signal has returned).
+                            Qt.callLater(() => {
+                                const component = chosenMeanwhile
+                                chosenMeanwhile = null
+                                building = null
+                                loader.active = false
+                                build(component)
+                            })
+                            return
+                        }
                         // A screen that reads the application state reads this window's.
                         if (loader.item.appState !== undefined)
                             loader.item.appState = Qt.binding(() => contentView.appState)
@@ -71,6 +92,7 @@ Item {
 
                     Loader {
                         id: first
+                        objectName: "firstScreenLoader"
                         anchors.fill: parent
                         asynchronous: true
                         active: false
@@ -79,6 +101,7 @@ Item {
                     }
                     Loader {
                         id: second
+                        objectName: "secondScreenLoader"
                         anchors.fill: parent
                         asynchronous: true
                         active: false

@@ -170,14 +170,19 @@ ShellSheet {
                                 "If prompted, enter your computer's password to authorize.",
                                 "Ensure the toggle next to **Tallowbracken** is turned **ON**."
                             ]
-                            AccessInstructionRow {
+                            LayoutHolder {
+                                id: instruction
                                 required property int index
                                 required property string modelData
-                                number: String(index + 1)
-                                text: modelData
-                                numberColor: Theme.primary
-                                circleColor: Theme.alpha(Theme.ink, 0.08)
-                                numberSize: Typography.caption
+                                Layout.fillWidth: true
+                                AccessInstructionRow {
+                                    anchors.fill: parent
+                                    number: String(instruction.index + 1)
+                                    text: instruction.modelData
+                                    numberColor: Theme.primary
+                                    circleColor: Theme.alpha(Theme.ink, 0.08)
+                                    numberSize: Typography.caption
+                                }
                             }
                         }
                     }

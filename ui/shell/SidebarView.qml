@@ -48,34 +48,37 @@ Rectangle {
 
                 Repeater {
                     model: SidebarRules.sectionTitles()
-                    ColumnLayout {
+                    LayoutHolder {
                         id: section
                         required property string modelData
                         required property int index
                         Layout.fillWidth: true
-                        spacing: 2
+                        ColumnLayout {
+                            anchors.fill: parent
+                            spacing: 2
 
-                        DesignText {
-                            Layout.topMargin: section.index === 0 ? 0 : 12
-                            Layout.leftMargin: 10
-                            Layout.bottomMargin: 2
-                            text: section.modelData
-                            font.pixelSize: Typography.caption
-                            font.weight: Font.DemiBold
-                            color: Theme.secondary
-                        }
-                        Repeater {
-                            model: SidebarRules.sectionCategories(section.index)
-                            SidebarRow {
-                                required property int modelData
-                                Layout.fillWidth: true
-                                category: modelData
-                                appState: sidebar.appState
-                                focusPolicy: Qt.NoFocus
-                                keyboardFocus: sidebar.showsFocusRing
-                                onClicked: {
-                                    sidebar.focusFromPointer = true
-                                    sidebar.forceActiveFocus()
+                            DesignText {
+                                Layout.topMargin: section.index === 0 ? 0 : 12
+                                Layout.leftMargin: 10
+                                Layout.bottomMargin: 2
+                                text: section.modelData
+                                font.pixelSize: Typography.caption
+                                font.weight: Font.DemiBold
+                                color: Theme.secondary
+                            }
+                            Repeater {
+                                model: SidebarRules.sectionCategories(section.index)
+                                SidebarRow {
+                                    required property int modelData
+                                    Layout.fillWidth: true
+                                    category: modelData
+                                    appState: sidebar.appState
+                                    focusPolicy: Qt.NoFocus
+                                    keyboardFocus: sidebar.showsFocusRing
+                                    onClicked: {
+                                        sidebar.focusFromPointer = true
+                                        sidebar.forceActiveFocus()
+                                    }
                                 }
                             }
                         }

@@ -6,8 +6,6 @@
 #include "core/platform/FileOps.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <sys/stat.h>
 
 namespace DuplicateMoves {
 
@@ -19,17 +17,10 @@ void leave(Outcome &outcome, const FileItem &file, const QString &message)
     Console::printLine(QStringLiteral("Failed to trash duplicate file: %1 (%2)").arg(message, file.path()));
 }
 
-bool isGone(const QString &path)
-{
-    struct stat status {};
-    return ::lstat(FileNames::encode(path).constData(), &status) != 0 && errno == ENOENT;
-}
-
 // Removed or moved by another program after the scan: nothing of it is left to move.
 void leaveGone(Outcome &outcome, const FileItem &file)
 {
-    const QString message = QStringLiteral("It is no longer there: another program removed or moved it after the scan.");
-    outcome.removal.addGone(file.path(), message);
+    outcome.removal.addGone(file.path());
     Console::printLine(QStringLiteral("Duplicate file already gone: %1").arg(file.path()));
 }
 
@@ -81,7 +72,7 @@ Outcome moveToTrash(const QList<GroupMove> &moves, const Mover &mover)
         for (const FileItem &file : group.moving) {
             if (!unchangedIdentity(file, group)) {
                 outcome.changed.insert(file.id);
-                if (isGone(file.path()))
+                if (FileOps::isGone(file.path()))
                     leaveGone(outcome, file);
                 else
                     leave(outcome, file, QStringLiteral("It changed after the scan compared it, so it was not moved."));

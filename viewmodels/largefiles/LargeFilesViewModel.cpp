@@ -357,9 +357,11 @@ void LargeFilesViewModel::trashSelectedFiles()
 
 void LargeFilesViewModel::applyTrash(const RemovalResult &result, const QList<FileItem> &moved)
 {
+    // What is in the Trash, and what another program took first, leaves the list; the report says
+    // which was which.
     QSet<QUuid> gone;
     for (const FileItem &file : moved) {
-        if (!result.failedAt(file.path()))
+        if (!result.leftAt(file.path()))
             gone.insert(file.id);
     }
     QList<LargeFile> kept;

@@ -29,9 +29,29 @@ void CleanupReport::reportNoResult(const QString &what)
 
 void CleanupReport::dismiss() { report({}); }
 
+namespace {
+
+int goneCount(const RemovalResult &result)
+{
+    return int(std::count_if(result.failures.cbegin(), result.failures.cend(),
+                             [](const RemovalFailure &failure) { return failure.gone; }));
+}
+
+} // namespace
+
 QString CleanupReport::title() const
 {
-    return hasFailures() ? titleFor(failureCount(), movesToTrash()) : QString();
+    if (!hasFailures())
+        return {};
+    // An item another program removed first is not one that could not be removed: counted apart.
+    const int gone = goneCount(m_result);
+    const int stays = failureCount() - gone;
+    if (stays == 0)
+        return gone == 1 ? QStringLiteral("1 Item Was Already Gone") : QStringLiteral("%1 Items Were Already Gone").arg(gone);
+    const QString title = titleFor(stays, movesToTrash());
+    if (gone == 0)
+        return title;
+    return title + (gone == 1 ? QStringLiteral(", 1 Was Already Gone") : QStringLiteral(", %1 Were Already Gone").arg(gone));
 }
 
 QString CleanupReport::titleFor(int failureCount, bool movesToTrash)
@@ -71,8 +91,7 @@ QString CleanupReport::summaryOf(const RemovalResult &result, Disposal disposal)
     const QString done = disposalText(disposal);
     QStringList sentences{result.bytesFreed > 0 ? QStringLiteral("%1 was %2.").arg(formatBytes(result.bytesFreed), done)
                                                 : QStringLiteral("Nothing was %1.").arg(done)};
-    const int gone = int(std::count_if(result.failures.cbegin(), result.failures.cend(),
-                                       [](const RemovalFailure &failure) { return failure.gone; }));
+    const int gone = goneCount(result);
     const int stays = int(result.failures.size()) - gone;
     if (stays > 0)
         sentences << stillOnDisk(stays, movesToTrash);

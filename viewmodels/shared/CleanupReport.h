@@ -43,6 +43,9 @@ public:
     int failureCount() const { return int(m_result.failures.size()); }
     qint64 bytesFreed() const { return m_result.bytesFreed; }
     const RemovalResult &result() const { return m_result; }
+    // The items still on disk, and apart from them those that were already gone: "2 Items Could
+    // Not Be Removed", "4 Items Could Not Be Moved to the Trash, 1 Was Already Gone", "1 Item Was
+    // Already Gone".
     QString title() const;
     // "1 Item Could Not Be Removed", "3 Items Could Not Be Moved to the Trash".
     static QString titleFor(int failureCount, bool movesToTrash = false);

@@ -5,7 +5,7 @@ import Tallowbracken
 
 // One copy in a duplicate group: its checkbox, its name with the keep-or-trash badge, its
 // folder and date, the preview and show buttons and its size. The copy a group keeps cannot be
-// ticked. A right click asks for the row's menu.
+// ticked, and its box says why. A right click asks for the row's menu.
 Item {
     id: row
 
@@ -34,12 +34,37 @@ Item {
         anchors.bottomMargin: 6
         spacing: 12
 
-        DesignCheckBox {
-            objectName: "fileCheckBox"
-            isOn: row.isMarked
-            enabled: row.isMarked || row.file.isKeptCopy !== true
-            opacity: enabled ? 1 : 0.45
-            onClicked: row.toggleRequested()
+        // The copy its group keeps cannot be ticked, and a click or a hover on its box says why.
+        Item {
+            id: checkBoxHolder
+            objectName: "fileCheckBoxHolder"
+            readonly property bool refuses: !row.isMarked && row.file.isKeptCopy === true
+            readonly property alias keptCopyTip: keptCopyTip
+            implicitWidth: checkBox.implicitWidth
+            implicitHeight: checkBox.implicitHeight
+
+            DesignCheckBox {
+                id: checkBox
+                objectName: "fileCheckBox"
+                anchors.fill: parent
+                isOn: row.isMarked
+                enabled: !checkBoxHolder.refuses
+                opacity: enabled ? 1 : 0.45
+                onClicked: row.toggleRequested()
+            }
+            HoverHandler {
+                enabled: checkBoxHolder.refuses
+                onHoveredChanged: hovered ? keptCopyTip.open() : keptCopyTip.close()
+            }
+            TapHandler {
+                enabled: checkBoxHolder.refuses
+                onTapped: keptCopyTip.open()
+            }
+            ToolTip {
+                id: keptCopyTip
+                timeout: 5000
+                text: "One copy of every group is always kept: this is the last unmarked copy of its group."
+            }
         }
 
         // Takes what the buttons and the size leave, however long the folder.

@@ -59,7 +59,7 @@ ScreenFrame {
             controlSize: "small"
             symbol: "arrow.clockwise"
             text: "Scan for Duplicates"
-            tip: "Scan for duplicates (Ctrl+R)"
+            tip: "Scan for duplicates"
             enabled: !viewModel.isScanning && !viewModel.isMoving
             onClicked: root.runScan()
         }

@@ -48,6 +48,8 @@ Item {
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             model: fileTable.viewModel.rows
+            // Rows are built only in sight (see RowListView).
+            cacheBuffer: 0
             clip: true
             reuseItems: true
             boundsBehavior: Flickable.StopAtBounds

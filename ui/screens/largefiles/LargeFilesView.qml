@@ -64,7 +64,7 @@ ScreenFrame {
             controlSize: "small"
             symbol: "arrow.clockwise"
             text: "Rescan"
-            tip: "Rescan files (Ctrl+R)"
+            tip: "Rescan files"
             enabled: !viewModel.isScanning
             onClicked: root.rescan()
         }

@@ -120,6 +120,7 @@ Popup {
             ListView {
                 id: lines
                 objectName: "logLines"
+                cacheBuffer: 0 // built only in sight (see RowListView)
                 anchors.fill: parent
                 anchors.margins: 16
                 clip: true

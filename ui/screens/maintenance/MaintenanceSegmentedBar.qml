@@ -27,13 +27,16 @@ Item {
                     required property var modelData
                     required property int index
                     objectName: "segment" + index
+                    readonly property bool moving: motion.running
                     height: bar.height
                     // Whole pixels: the figures are read again every few seconds, and a change
                     // too small to show must not start the animation each time.
                     width: Math.max(2, Math.round(bar.widths[index] || 0))
                     radius: index === 0 || index === 2 ? 5 : 0
                     color: modelData
-                    Behavior on width { NumberAnimation { duration: Motion.standard; easing.type: Easing.OutCubic } }
+                    Behavior on width {
+                        NumberAnimation { id: motion; duration: Motion.standard; easing.type: Easing.OutCubic }
+                    }
                 }
             }
         }

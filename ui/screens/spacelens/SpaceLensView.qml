@@ -106,7 +106,7 @@ Item {
                 controlSize: "small"
                 symbol: "arrow.clockwise"
                 text: "Rescan"
-                tip: "Rescan location (Ctrl+R)"
+                tip: "Rescan location"
                 enabled: !viewModel.isScanning
                 onClicked: viewModel.scanLocation()
             }

@@ -91,7 +91,7 @@ ScreenFrame {
             controlSize: "small"
             symbol: "arrow.clockwise"
             text: "Rescan"
-            tip: "Refresh Trash contents (Ctrl+R)"
+            tip: "Refresh Trash contents"
             enabled: !viewModel.isLoading && !viewModel.isCleaning
             onClicked: root.reloadTrash()
         }

@@ -88,6 +88,7 @@ SettingsRow {
             padding: 4
             implicitHeight: contentItem.implicitHeight + 8
             contentItem: ListView {
+                cacheBuffer: 0 // built only in sight (see RowListView)
                 clip: true
                 implicitHeight: contentHeight
                 model: box.popup.visible ? box.delegateModel : null
