@@ -493,8 +493,10 @@ TEST_F(SmartCleanViewModelTest, FinishedFiguresForSuccessPartialAndTotalFailure)
         Outcome outcome;
         QString failureText;
         QString nothingRemovedText;
+        QString failureTitle = {}; // checked where given
     };
     const RemovalFailure left{QStringLiteral("/x"), QStringLiteral("Permission denied")};
+    const RemovalFailure gone{QStringLiteral("/y"), RemovalResult::goneMessage(), true};
     const QList<Case> cases{
         {"success", {{100, {}}, {300, {}}, {10, {}}}, 410, 0, Outcome::Success, {}, {}},
         {"partial", {{100, {}}, {0, {left}}, {10, {}}}, 110, 1, Outcome::PartialFailure,
@@ -505,6 +507,13 @@ TEST_F(SmartCleanViewModelTest, FinishedFiguresForSuccessPartialAndTotalFailure)
         {"one item, not removed", {{0, {left}}, {0, {}}, {0, {}}}, 0, 1, Outcome::NothingRemoved,
          "1 item could not be removed and is still on disk.",
          "Nothing was removed, so no space was reclaimed. The item is still on disk."},
+        {"one left, one already gone", {{100, {left}}, {0, {gone}}, {10, {}}}, 110, 2, Outcome::PartialFailure,
+         "1 item could not be removed and is still on disk. 1 item was already gone.", {},
+         "1 Item Could Not Be Removed, 1 Was Already Gone"},
+        {"only already gone", {{0, {gone}}, {0, {}}, {0, {}}}, 0, 1, Outcome::NothingRemoved,
+         "1 item was already gone.",
+         "Nothing was removed, so no space was reclaimed. 1 item was already gone.",
+         "1 Item Was Already Gone"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -517,6 +526,9 @@ TEST_F(SmartCleanViewModelTest, FinishedFiguresForSuccessPartialAndTotalFailure)
         EXPECT_EQ(vm->failureText(), c.failureText);
         EXPECT_EQ(vm->nothingRemovedText(), c.nothingRemovedText);
         EXPECT_EQ(vm->failureTitle().isEmpty(), c.failures == 0);
+        if (!c.failureTitle.isEmpty()) {
+            EXPECT_EQ(vm->failureTitle(), c.failureTitle);
+        }
         EXPECT_EQ(vm->cleanupReport()->failureCount(), c.failures);
         EXPECT_EQ(state->lifetimeBytesReclaimed() - lifetimeBefore, c.freed) << "only bytes actually freed are recorded";
         vm->backToDashboard();

@@ -91,8 +91,16 @@ QString CleanupReport::summaryOf(const RemovalResult &result, Disposal disposal)
     const QString done = disposalText(disposal);
     QStringList sentences{result.bytesFreed > 0 ? QStringLiteral("%1 was %2.").arg(formatBytes(result.bytesFreed), done)
                                                 : QStringLiteral("Nothing was %1.").arg(done)};
+    if (!result.failures.isEmpty())
+        sentences << leftBehind(result, movesToTrash);
+    return sentences.join(u' ');
+}
+
+QString CleanupReport::leftBehind(const RemovalResult &result, bool movesToTrash)
+{
     const int gone = goneCount(result);
     const int stays = int(result.failures.size()) - gone;
+    QStringList sentences;
     if (stays > 0)
         sentences << stillOnDisk(stays, movesToTrash);
     if (gone > 0)

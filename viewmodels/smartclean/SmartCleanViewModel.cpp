@@ -8,6 +8,7 @@
 #include "core/services/FutureResult.h"
 
 #include <QPromise>
+#include <algorithm>
 #include <QThreadPool>
 #include <QTimer>
 #include <QVariantMap>
@@ -656,21 +657,26 @@ SmartCleanViewModel::Outcome SmartCleanViewModel::outcome() const
 
 QString SmartCleanViewModel::failureTitle() const
 {
-    return m_failureCount == 0 ? QString() : CleanupReport::titleFor(m_failureCount);
+    return m_report->title();
 }
 
 QString SmartCleanViewModel::failureText() const
 {
-    return m_failureCount == 0 ? QString() : CleanupReport::stillOnDisk(m_failureCount);
+    return CleanupReport::leftBehind(m_report->result());
 }
 
 QString SmartCleanViewModel::nothingRemovedText() const
 {
     if (outcome() != Outcome::NothingRemoved)
         return {};
-    return m_failureCount == 1
-        ? QStringLiteral("Nothing was removed, so no space was reclaimed. The item is still on disk.")
-        : QStringLiteral("Nothing was removed, so no space was reclaimed. The items are still on disk.");
+    const QString nothing = QStringLiteral("Nothing was removed, so no space was reclaimed.");
+    const RemovalResult &result = m_report->result();
+    const auto stays = std::count_if(result.failures.cbegin(), result.failures.cend(),
+                                     [](const RemovalFailure &failure) { return !failure.gone; });
+    // What another program removed first is not on disk: say only what is.
+    if (stays == 0)
+        return nothing + u' ' + CleanupReport::leftBehind(result);
+    return nothing + (stays == 1 ? QStringLiteral(" The item is still on disk.") : QStringLiteral(" The items are still on disk."));
 }
 
 void SmartCleanViewModel::backToDashboard()
