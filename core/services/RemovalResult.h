@@ -39,6 +39,8 @@ struct RemovalResult {
     bool failedAt(const QString &path) const;
     // Whether the item at `path` (as given) is still on disk: a failure that was not already gone.
     bool leftAt(const QString &path) const;
+    // How many failures were already gone (addGone); the rest are still on disk.
+    int goneCount() const;
 
     friend bool operator==(const RemovalResult &, const RemovalResult &) = default;
 };

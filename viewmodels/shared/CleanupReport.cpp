@@ -5,8 +5,6 @@
 
 #include <QVariantMap>
 
-#include <algorithm>
-
 CleanupReport::CleanupReport(QObject *parent)
     : QObject(parent)
 {
@@ -29,22 +27,12 @@ void CleanupReport::reportNoResult(const QString &what)
 
 void CleanupReport::dismiss() { report({}); }
 
-namespace {
-
-int goneCount(const RemovalResult &result)
-{
-    return int(std::count_if(result.failures.cbegin(), result.failures.cend(),
-                             [](const RemovalFailure &failure) { return failure.gone; }));
-}
-
-} // namespace
-
 QString CleanupReport::title() const
 {
     if (!hasFailures())
         return {};
     // An item another program removed first is not one that could not be removed: counted apart.
-    const int gone = goneCount(m_result);
+    const int gone = m_result.goneCount();
     const int stays = failureCount() - gone;
     if (stays == 0)
         return gone == 1 ? QStringLiteral("1 Item Was Already Gone") : QStringLiteral("%1 Items Were Already Gone").arg(gone);
@@ -98,7 +86,7 @@ QString CleanupReport::summaryOf(const RemovalResult &result, Disposal disposal)
 
 QString CleanupReport::leftBehind(const RemovalResult &result, bool movesToTrash)
 {
-    const int gone = goneCount(result);
+    const int gone = result.goneCount();
     const int stays = int(result.failures.size()) - gone;
     QStringList sentences;
     if (stays > 0)

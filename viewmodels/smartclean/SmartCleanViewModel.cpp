@@ -8,7 +8,6 @@
 #include "core/services/FutureResult.h"
 
 #include <QPromise>
-#include <algorithm>
 #include <QThreadPool>
 #include <QTimer>
 #include <QVariantMap>
@@ -671,8 +670,7 @@ QString SmartCleanViewModel::nothingRemovedText() const
         return {};
     const QString nothing = QStringLiteral("Nothing was removed, so no space was reclaimed.");
     const RemovalResult &result = m_report->result();
-    const auto stays = std::count_if(result.failures.cbegin(), result.failures.cend(),
-                                     [](const RemovalFailure &failure) { return !failure.gone; });
+    const int stays = int(result.failures.size()) - result.goneCount();
     // What another program removed first is not on disk: say only what is.
     if (stays == 0)
         return nothing + u' ' + CleanupReport::leftBehind(result);
