@@ -32,8 +32,8 @@
 // since it was listed". Where an entry's stamp has whole seconds only (file systems without
 // birth times or finer change times), a different file can carry the listed one's inode number
 // and stamp: there its size and modification time must be the listed ones too, and one whose
-// change falls in the listing's second or later is kept as changed. Entry sizes count allocated space and never follow a link; the date an
-// entry was trashed comes from its .trashinfo.
+// change falls in the listing's second or later is kept as changed. Entry sizes count allocated
+// space and never follow a link; the date an entry was trashed comes from its .trashinfo.
 // Threading: the operations run one at a time on the manager's own worker thread and hand back
 // futures; the destructor waits for the running one. An unreadable folder or entry is left
 // out; each failed deletion prints one line, is reported in the result and costs only its own

@@ -14,8 +14,8 @@ class QLocalServer;
 // socket beside it; a later launch finds the lock held, asks the running instance to raise its
 // window and exits. Both live in the user's runtime folder, or where the system gives none, in a
 // private folder of the program's own (never the working folder, never loose in the shared
-// temporary one). A lock left by an instance that crashed names a process that no longer runs and is taken
-// over; the socket it left is replaced.
+// temporary one). A lock left by an instance that crashed names a process that no longer runs
+// and is taken over; the socket it left is replaced.
 // Only what is the user's own counts: a folder or lock file that another user made, a link or
 // anything but a regular file in the lock's place is never opened as one (a FIFO would hold the
 // launch for ever), and the launch starts without the lock after saying what is in the way.

@@ -70,7 +70,6 @@ std::optional<FileRemoverError> validateStandardized(const QString &path)
     return std::nullopt;
 }
 
-
 bool trashModeFromPreference()
 {
     const QVariant stored = Preferences::shared().value(moveToTrashPreferenceKey());

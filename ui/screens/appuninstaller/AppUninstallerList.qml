@@ -4,8 +4,8 @@ import Tallowbracken
 import Tallowbracken.ViewModels
 
 // The list state of the App Uninstaller screen: the footprint card, the orphans' banner (on the
-// All Apps and Leftovers tabs while there are orphans, or leftovers the scan could not judge) and the tab chips, then one card per
-// listed application.
+// All Apps and Leftovers tabs while there are orphans, or leftovers the scan could not judge)
+// and the tab chips, then one card per listed application.
 // Not a bound component file: Qt 6.4's ListView cannot create a header from one. The card
 // delegate still takes its roles as required properties.
 Item {
