@@ -1,6 +1,8 @@
 // The main of every GoogleTest executable: before anything can look at the user's folders,
-// HOME and the XDG folders point at a temporary tree that lives as long as the process.
+// HOME, the XDG folders and the machine's Flatpak folders point at a temporary tree that lives
+// as long as the process.
 #include "core/services/Preferences.h"
+#include "tests/support/HomeEnvironment.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <QDir>
@@ -14,11 +16,7 @@ int main(int argc, char **argv)
     if (!processHome.isValid())
         return 2;
     const QByteArray home = QFile::encodeName(processHome.path());
-    qputenv("HOME", home);
-    qputenv("XDG_CONFIG_HOME", home + "/.config");
-    qputenv("XDG_DATA_HOME", home + "/.local/share");
-    qputenv("XDG_CACHE_HOME", home + "/.cache");
-    qputenv("XDG_STATE_HOME", home + "/.local/state");
+    pointHomeEnvironmentAt(processHome.path());
     QDir().mkpath(processHome.path() + QStringLiteral("/.runtime"));
     QFile::setPermissions(processHome.path() + QStringLiteral("/.runtime"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
