@@ -373,7 +373,8 @@ const QSet<QString> &AppUninstaller::sharedDesktopFolders()
 
 Flatpak::InstallationRoots AppUninstaller::flatpakRoots() const
 {
-    return {m_options.flatpakUserInstallation, m_options.flatpakSystemInstallation, m_options.flatpakInstallationsConfig};
+    return {m_options.flatpakUserInstallation, m_options.flatpakSystemInstallation, m_options.flatpakInstallationsConfig,
+            m_options.listFlatpakFolder};
 }
 
 Flatpak::InstallationList AppUninstaller::flatpakInstallations() const
@@ -459,8 +460,10 @@ ApplicationScan AppUninstaller::scanBlocking() const
             }
         }
     }
-    for (const Flatpak::Installation &installation : flatpakInstallations().installations) {
-        for (const Flatpak::Application &application : Flatpak::installedApplications(installation).value_or(QList<Flatpak::Application>{}))
+    const Flatpak::InstallationList installations = flatpakInstallations();
+    for (const Flatpak::Installation &installation : installations.installations) {
+        for (const Flatpak::Application &application :
+             Flatpak::installedApplications(installation, installations.listFolder).value_or(QList<Flatpak::Application>{}))
             sources.append({application.folder, false, application});
     }
     const QHash<QString, QString> entries = appImageDesktopEntries();
@@ -778,8 +781,8 @@ QList<InstalledApp> AppUninstaller::findFlatpakOrphans(const QSet<QString> &know
 {
     QList<InstalledApp> orphans;
     *withheld = false;
-    // When an installation cannot be looked into or is missing, or the extra ones cannot be
-    // read, what is installed is unknown and data folders would look orphaned: none is offered
+    // When an installation cannot be looked into or is not where it must be, or the extra ones
+    // cannot be read, what is installed is unknown and data folders would look orphaned: none is offered
     // then, and the scan says so where one would have been.
     const Flatpak::InstallationList installations = flatpakInstallations();
     const bool installedKnown = Flatpak::installedApplicationIds(installations).has_value();

@@ -70,8 +70,9 @@ struct AppRemovalResult {
 
 // What a scan found: the installed applications, then the orphans; and whether data folders of
 // Flatpak applications were left out of the orphans because what is installed could not be
-// read (an installation that cannot be looked into, an extra one that is missing, or their
-// configuration), so that the screen can say so.
+// read (an installation that cannot be looked into or is not where it must be: an extra one
+// that is missing, one behind a link that leads nowhere; or their configuration), so that the
+// screen can say so.
 struct ApplicationScan {
     QList<InstalledApp> apps;
     bool flatpakDataWithheld = false;
@@ -95,6 +96,8 @@ struct AppUninstallerOptions {
     QString flatpakUserInstallation;
     QString flatpakSystemInstallation = Flatpak::defaultSystemInstallationPath();
     QString flatpakInstallationsConfig = Flatpak::defaultInstallationsConfigFolder();
+    // How the installations' folders are listed; empty: the real listing.
+    Flatpak::FolderLister listFlatpakFolder;
     QString flatpakProgram = Flatpak::programPath();
     ProcessRunner runner; // runs launchctl and flatpak; empty: Process::run
     // How removals act on the disk; its applications folder is set to the engine's first one.

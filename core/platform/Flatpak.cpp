@@ -86,14 +86,74 @@ bool isValidApplicationId(QStringView id)
     return true;
 }
 
+namespace {
+
+// The user's installation as $FLATPAK_USER_DIR names it, for the user's own home folder. As
+// Flatpak reads it: set and not empty, the variable names the user's installation (a relative
+// value from the working folder, which the flatpak we run shares with us).
+std::optional<QString> namedUserInstallation(const QString &homePath)
+{
+    const QString configured = qEnvironmentVariable("FLATPAK_USER_DIR");
+    if (configured.isEmpty() || Paths::standardizedPath(homePath) != Paths::standardizedPath(Paths::homePath()))
+        return std::nullopt;
+    return Paths::withoutTrailingSlashes(QDir::cleanPath(QDir::current().absoluteFilePath(configured)));
+}
+
+// Whether nothing is at `path`, not even a link, and the nearest folder above it that is there
+// is, followed, a folder: a link on the way that leads nowhere hides what may be there.
+bool isNotThereAtAll(const QString &path)
+{
+    QByteArray at = FileNames::encode(path);
+    struct stat st;
+    if (::lstat(at.constData(), &st) == 0 || errno != ENOENT)
+        return false;
+    for (;;) {
+        const qsizetype slash = at.lastIndexOf('/');
+        if (slash < 0)
+            return true; // the working folder
+        if (at == "/")
+            return false;
+        at.truncate(slash == 0 ? 1 : slash);
+        if (::lstat(at.constData(), &st) == 0)
+            return ::stat(at.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+        if (errno != ENOENT)
+            return false;
+    }
+}
+
+bool isFolder(const QByteArray &path)
+{
+    struct stat st;
+    return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+enum class Presence { absent, present, unknown };
+
+Presence presenceOf(const Installation &installation)
+{
+    const QByteArray path = FileNames::encode(installation.path);
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0)
+        return !installation.configured && isNotThereAtAll(installation.path) ? Presence::absent : Presence::unknown;
+    if (!S_ISLNK(st.st_mode) && !installation.configured)
+        return S_ISDIR(st.st_mode) ? Presence::present : Presence::unknown;
+    // Reached through a link, or named by configuration: only a folder holding an installation
+    // counts. A link to a drive that is not plugged in, or the empty mount point of one that is
+    // not mounted, would otherwise pass for an installation with nothing installed.
+    return isFolder(path) && isFolder(path + "/repo") ? Presence::present : Presence::unknown;
+}
+
+std::optional<QList<FileMeasurement::DirectoryEntry>> listed(const QString &folder, const FolderLister &listFolder)
+{
+    return listFolder ? listFolder(folder) : FileMeasurement::directoryEntries(folder);
+}
+
+} // namespace
+
 QString userInstallationPath(const QString &homePath)
 {
-    // As Flatpak reads it: set and not empty, the variable names the user's installation (a
-    // relative value from the working folder, which the flatpak we run shares with us).
-    const QString configured = qEnvironmentVariable("FLATPAK_USER_DIR");
-    if (!configured.isEmpty() && Paths::standardizedPath(homePath) == Paths::standardizedPath(Paths::homePath()))
-        return Paths::withoutTrailingSlashes(QDir::cleanPath(QDir::current().absoluteFilePath(configured)));
-    return childPath(Paths::xdgBaseFolder(Paths::XdgBase::data, homePath), QStringLiteral("flatpak"));
+    return namedUserInstallation(homePath).value_or(
+        childPath(Paths::xdgBaseFolder(Paths::XdgBase::data, homePath), QStringLiteral("flatpak")));
 }
 
 namespace {
@@ -118,14 +178,13 @@ QString defaultInstallationsConfigFolder()
                      QStringLiteral("installations.d"));
 }
 
-std::optional<QList<Installation>> configuredInstallations(const QString &folder)
+std::optional<QList<Installation>> configuredInstallations(const QString &folder, const FolderLister &listFolder)
 {
-    const std::optional<QList<FileMeasurement::DirectoryEntry>> entries = FileMeasurement::directoryEntries(folder);
+    const std::optional<QList<FileMeasurement::DirectoryEntry>> entries = listed(folder, listFolder);
     if (!entries) {
-        struct stat st;
-        if (::lstat(FileNames::encode(folder).constData(), &st) == 0)
-            return std::nullopt;
-        return QList<Installation>{};
+        if (isNotThereAtAll(folder))
+            return QList<Installation>{};
+        return std::nullopt;
     }
     QStringList files;
     for (const FileMeasurement::DirectoryEntry &entry : *entries) {
@@ -142,9 +201,11 @@ std::optional<QList<Installation>> configuredInstallations(const QString &folder
         for (const QString &group : file->groups()) {
             if (!group.startsWith(prefix) || !group.endsWith(u'"') || group.size() <= prefix.size() + 1)
                 continue;
+            // Without a path, or with one that would be taken from the working folder of whoever
+            // reads it, where that installation is, and so what it holds, is not known.
             const QString path = file->value(group, QStringLiteral("Path")).value_or(QString());
             if (!path.startsWith(u'/'))
-                continue;
+                return std::nullopt;
             found.append({Paths::withoutTrailingSlashes(path), false, group.mid(prefix.size(), group.size() - prefix.size() - 1)});
         }
     }
@@ -154,11 +215,15 @@ std::optional<QList<Installation>> configuredInstallations(const QString &folder
 InstallationList installations(const QString &homePath, const InstallationRoots &roots)
 {
     InstallationList list;
-    list.installations.append({roots.user.isEmpty() ? userInstallationPath(homePath) : roots.user, true, {}});
+    list.listFolder = roots.listFolder;
+    const std::optional<QString> named = roots.user.isEmpty() ? namedUserInstallation(homePath) : std::nullopt;
+    Installation user{roots.user.isEmpty() ? userInstallationPath(homePath) : roots.user, true, {}};
+    user.configured = named.has_value();
+    list.installations.append(user);
     if (!roots.system.isEmpty())
         list.installations.append({roots.system, false, {}});
     if (!roots.configFolder.isEmpty()) {
-        const std::optional<QList<Installation>> extra = configuredInstallations(roots.configFolder);
+        const std::optional<QList<Installation>> extra = configuredInstallations(roots.configFolder, roots.listFolder);
         list.complete = extra.has_value();
         for (const Installation &installation : extra.value_or(QList<Installation>{})) {
             const bool known = std::any_of(list.installations.cbegin(), list.installations.cend(), [&](const Installation &i) {
@@ -177,7 +242,7 @@ std::optional<QSet<QString>> installedApplicationIds(const InstallationList &lis
         return std::nullopt;
     QSet<QString> ids;
     for (const Installation &installation : list.installations) {
-        const std::optional<QList<Application>> applications = installedApplications(installation);
+        const std::optional<QList<Application>> applications = installedApplications(installation, list.listFolder);
         if (!applications)
             return std::nullopt;
         for (const Application &application : *applications)
@@ -186,18 +251,23 @@ std::optional<QSet<QString>> installedApplicationIds(const InstallationList &lis
     return ids;
 }
 
-std::optional<QList<Application>> installedApplications(const Installation &installation)
+std::optional<QList<Application>> installedApplications(const Installation &installation, const FolderLister &listFolder)
 {
+    switch (presenceOf(installation)) {
+    case Presence::absent:
+        return QList<Application>{};
+    case Presence::unknown:
+        return std::nullopt;
+    case Presence::present:
+        break;
+    }
     const QString apps = childPath(installation.path, QStringLiteral("app"));
-    const std::optional<QList<FileMeasurement::DirectoryEntry>> entries = FileMeasurement::directoryEntries(apps);
+    const std::optional<QList<FileMeasurement::DirectoryEntry>> entries = listed(apps, listFolder);
     if (!entries) {
-        // Only an installation that is not there has nothing installed. One that is there but
-        // cannot be looked into, and an extra one whose folder is missing (its drive not plugged
-        // in), may hold anything.
+        // An installation with nothing installed yet has no app folder. One whose app folder is
+        // there but cannot be looked into may hold anything.
         struct stat st;
         if (::lstat(FileNames::encode(apps).constData(), &st) == 0 || errno != ENOENT)
-            return std::nullopt;
-        if (!installation.name.isEmpty() && ::lstat(FileNames::encode(installation.path).constData(), &st) != 0)
             return std::nullopt;
         return QList<Application>{};
     }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/services/FileMeasurement.h"
+
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <functional>
 #include <optional>
 #include <sys/types.h>
 
@@ -26,7 +29,7 @@ bool isValidApplicationId(QStringView id);
 struct Installation {
     Installation() = default;
     Installation(QString installationPath, bool user, QString configuredName = {})
-        : path(std::move(installationPath)), isUser(user), name(std::move(configuredName))
+        : path(std::move(installationPath)), isUser(user), name(std::move(configuredName)), configured(!name.isEmpty())
     {
     }
 
@@ -35,7 +38,15 @@ struct Installation {
     // The name an extra installation is configured under; empty for the user's and the
     // machine's default installation.
     QString name;
+    // Named by configuration (an extra installation, or the user's as $FLATPAK_USER_DIR names
+    // it) rather than there by default: it must be there, holding an installation.
+    bool configured = false;
 };
+
+// Lists a folder's direct entries as FileMeasurement::directoryEntries does (absent when it
+// cannot be listed). Installations are looked into through one, so that a test can refuse a
+// folder whoever runs it (root lists a folder of mode 000).
+using FolderLister = std::function<std::optional<QList<FileMeasurement::DirectoryEntry>>(const QString &folder)>;
 
 // The user's installation for a home folder: $FLATPAK_USER_DIR when it is set and not empty (as
 // Flatpak itself reads it), else "flatpak" in the home folder's XDG data folder.
@@ -48,20 +59,24 @@ QString defaultSystemInstallationPath();
 QString defaultInstallationsConfigFolder();
 
 // The extra installations configured in the "*.conf" files of `folder` (each group
-// [Installation "<name>"] with an absolute Path), in file-name order. A missing folder configures
-// none; absent when the folder or one of its files cannot be read.
-std::optional<QList<Installation>> configuredInstallations(const QString &folder);
+// [Installation "<name>"] and its Path), in file-name order. A folder that is not there at all
+// configures none; absent when the folder or one of its files cannot be read, or when an
+// installation's Path is not an absolute path (where it is would be a guess). `listFolder`
+// empty: FileMeasurement::directoryEntries.
+std::optional<QList<Installation>> configuredInstallations(const QString &folder, const FolderLister &listFolder = {});
 
 // Where an engine looks for installations; the defaults are the machine's own.
 struct InstallationRoots {
-    QString user;                                              // empty: below the home folder's XDG data folder
+    QString user;                                              // empty: $FLATPAK_USER_DIR, else below the home folder's XDG data folder
     QString system = defaultSystemInstallationPath();          // empty: none
     QString configFolder = defaultInstallationsConfigFolder(); // empty: no extra installations
+    FolderLister listFolder;                                   // empty: FileMeasurement::directoryEntries
 };
 
 struct InstallationList {
     QList<Installation> installations; // the user's first, then the machine's, then the extra ones
     bool complete = true;              // false when the extra installations could not be read
+    FolderLister listFolder;           // how their folders are listed (empty: the real listing)
 };
 InstallationList installations(const QString &homePath, const InstallationRoots &roots);
 
@@ -75,11 +90,20 @@ struct Application {
 };
 
 // The applications installed in an installation: folders of app/ named by a valid id that are
-// real folders (not links) and whose active deployment's metadata names that id. Absent when
-// what is installed cannot be known: the app folder exists but cannot be listed, or cannot be
-// looked for (any failure other than its absence), or the installation is an extra one whose
-// folder is missing. A default installation without an app folder has no applications.
-std::optional<QList<Application>> installedApplications(const Installation &installation);
+// real folders (not links) and whose active deployment's metadata names that id.
+// An installation reached through a link at its own path, and one named by configuration,
+// counts only when its path, followed, is a folder that holds a Flatpak installation (its
+// OSTree repository, the "repo" folder, which Flatpak makes before it installs anything): a
+// link to a drive that is not plugged in, a link loop and the empty mount point of a drive
+// that is not mounted are not installations with nothing installed. A default installation
+// that is not there at all (nor a link, nor below a link that leads nowhere) holds nothing; one
+// that is a real folder is looked into as it is (the permission store keeps its "db" there
+// without any installation).
+// Absent when what is installed cannot be known: the installation does not count as above, or
+// its app folder exists but cannot be listed, or cannot be looked for (any failure other than
+// its absence). An installation without an app folder has no applications. `listFolder`
+// empty: FileMeasurement::directoryEntries.
+std::optional<QList<Application>> installedApplications(const Installation &installation, const FolderLister &listFolder = {});
 
 // The application of that id in an installation, when its active deployment's metadata names
 // the id (an invalid id names none).

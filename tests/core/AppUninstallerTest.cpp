@@ -4,6 +4,7 @@
 #include "core/services/Preferences.h"
 #include "tests/support/Fifos.h"
 #include "tests/support/FlatpakFixture.h"
+#include "tests/support/FlatpakInstallationCases.h"
 #include "tests/support/ImmutableFlag.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitUntil.h"
@@ -1211,89 +1212,63 @@ TEST_F(LinuxAppsTest, DataFoldersOfFlatpaksNoLongerInstalledAreOrphans)
     EXPECT_EQ(ids, QStringList{"org.example.Editor"});
 }
 
-// An installation that cannot be looked into is not an empty one: the data folders of the
-// applications installed there would all look orphaned. None is offered, and the scan says why.
-// Only a default installation that is not there has nothing installed.
-class UnseenInstallationTest;
-
-struct UnseenInstallation {
-    const char *name;
-    // Leaves the engine an installation that it cannot look into; returns the engine's options.
-    std::function<AppUninstallerOptions(UnseenInstallationTest &test, AppUninstallerOptions o)> hide;
-};
-
-void PrintTo(const UnseenInstallation &c, std::ostream *os) { *os << c.name; }
-
-class UnseenInstallationTest : public LinuxAppsTest, public ::testing::WithParamInterface<UnseenInstallation>
+// Whatever way the installations are laid out, the data folders of the applications installed
+// there are no orphans. An installation that cannot be looked into, or that is not where it
+// must be, is not an empty one: then none is offered, and the scan says why.
+class FlatpakInstallationsTest : public LinuxAppsTest, public ::testing::WithParamInterface<FlatpakInstallationCase>
 {
-public:
-    using LinuxAppsTest::home;
-    using LinuxAppsTest::options;
-    // The editor installed in a folder of mode 000, which only root can still look into (and
-    // then finds the editor there).
-    AppUninstallerOptions lockedUserInstallation(AppUninstallerOptions o, bool throughEnvironment)
+protected:
+    ApplicationScan scanOf(const FlatpakInstallationCase &c)
     {
-        locked = home.filePath(QStringLiteral("Locked/flatpak"));
-        makeFlatpakApp(locked, {QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), {}, {}});
-        EXPECT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
-        if (throughEnvironment)
-            qputenv("FLATPAK_USER_DIR", QFile::encodeName(locked));
-        else
-            o.flatpakUserInstallation = locked;
-        return o;
+        writeFlatpakDataFolders(home);
+        const Flatpak::InstallationRoots roots = layOutFlatpakInstallations(home, c);
+        AppUninstallerOptions o = options();
+        o.flatpakUserInstallation = roots.user;
+        o.flatpakSystemInstallation = roots.system;
+        o.flatpakInstallationsConfig = roots.configFolder;
+        o.listFlatpakFolder = roots.listFolder;
+        return engine(std::move(o))->scan().result();
     }
-    void TearDown() override
+    static QStringList leftovers(const ApplicationScan &scan)
     {
-        if (!locked.isEmpty())
-            ::chmod(QFile::encodeName(locked).constData(), 0755);
+        QStringList ids;
+        for (const InstalledApp &app : scan.apps) {
+            if (app.version == QLatin1String("Container Leftover"))
+                ids.append(app.bundleID);
+        }
+        return ids;
     }
-
-    QString locked;
 };
+
+class SeenInstallationTest : public FlatpakInstallationsTest {};
+class UnseenInstallationTest : public FlatpakInstallationsTest {};
+
+TEST_P(SeenInstallationTest, OffersTheDataOfApplicationsInstalledNowhereOnly)
+{
+    const ApplicationScan scan = scanOf(GetParam());
+    const InstalledApp *installed = find(scan.apps, QString::fromLatin1(kInstalledFlatpak));
+    ASSERT_NE(installed, nullptr);
+    EXPECT_TRUE(installed->bundleExists());
+    EXPECT_EQ(leftovers(scan), QStringList{kGoneFlatpak});
+    EXPECT_FALSE(scan.flatpakDataWithheld);
+}
 
 TEST_P(UnseenInstallationTest, OffersNoFlatpakDataAndSaysSo)
 {
-    home.writeSizedFile(QStringLiteral(".var/app/org.example.Editor/data/big"), 2'000'000);
-    const AppUninstallerOptions o = GetParam().hide(*this, options());
-
-    const ApplicationScan scan = engine(o)->scan().result();
-    for (const InstalledApp &app : scan.apps)
-        EXPECT_NE(app.version, QStringLiteral("Container Leftover")) << app.bundleID.toStdString();
-    const bool listed = find(scan.apps, QStringLiteral("org.example.Editor")) != nullptr;
-    EXPECT_TRUE(listed || scan.flatpakDataWithheld) << "the orphans' list says that it leaves data out";
+    const ApplicationScan scan = scanOf(GetParam());
+    EXPECT_EQ(leftovers(scan), QStringList{});
+    EXPECT_TRUE(scan.flatpakDataWithheld) << "the orphans' list says that it leaves data out";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UnseenInstallationTest,
-    ::testing::Values(
-        UnseenInstallation{"AnExtraInstallationOnADriveThatIsNotPluggedIn",
-                           [](UnseenInstallationTest &t, AppUninstallerOptions o) {
-                               const QString drive = t.home.filePath(QStringLiteral("Media/flatpak"));
-                               t.home.writeFile(QStringLiteral("Machine/flatpak-config/installations.d/media.conf"),
-                                                QStringLiteral("[Installation \"media\"]\nPath=%1\n").arg(drive).toUtf8());
-                               return o;
-                           }},
-        UnseenInstallation{"AUserInstallationThatIsNotAFolder",
-                           [](UnseenInstallationTest &t, AppUninstallerOptions o) {
-                               o.flatpakUserInstallation = t.home.writeFile(QStringLiteral("Elsewhere/flatpak"), "a file");
-                               return o;
-                           }},
-        UnseenInstallation{"AMachineInstallationBehindAFile",
-                           [](UnseenInstallationTest &t, AppUninstallerOptions o) {
-                               t.home.writeFile(QStringLiteral("Machine/flatpak"), "a file");
-                               return o;
-                           }},
-        UnseenInstallation{"AnUnreadableUserInstallation",
-                           [](UnseenInstallationTest &t, AppUninstallerOptions o) { return t.lockedUserInstallation(o, false); }},
-        UnseenInstallation{"AnUnreadableUserInstallationNamedByFlatpakUserDir",
-                           [](UnseenInstallationTest &t, AppUninstallerOptions o) { return t.lockedUserInstallation(o, true); }}),
-    [](const ::testing::TestParamInfo<UnseenInstallation> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SeenInstallationTest, ::testing::ValuesIn(seenFlatpakInstallations()), flatpakInstallationCaseName);
+INSTANTIATE_TEST_SUITE_P(Cases, UnseenInstallationTest, ::testing::ValuesIn(unseenFlatpakInstallations()),
+                         flatpakInstallationCaseName);
 
 TEST_F(LinuxAppsTest, MissingDefaultInstallationsHoldNothingAndHideNothing)
 {
     home.writeSizedFile(QStringLiteral(".var/app/org.example.Gone/data/big"), 2'000'000);
     // An extra installation that is there without an app folder has nothing installed either.
-    home.makeDir(QStringLiteral("Media/flatpak"));
+    makeFlatpakInstallation(home.filePath(QStringLiteral("Media/flatpak")));
     home.writeFile(QStringLiteral("Machine/flatpak-config/installations.d/media.conf"),
                    QStringLiteral("[Installation \"media\"]\nPath=%1\n").arg(home.filePath(QStringLiteral("Media/flatpak"))).toUtf8());
     const ApplicationScan scan = engine()->scan().result();

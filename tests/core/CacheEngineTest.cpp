@@ -8,6 +8,7 @@
 #include "tests/support/AllocatedSize.h"
 #include "tests/support/Exclusions.h"
 #include "tests/support/FlatpakFixture.h"
+#include "tests/support/FlatpakInstallationCases.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitUntil.h"
@@ -930,6 +931,40 @@ TEST_F(CacheEngineOverlapTest, TheCacheOfAFlatpakInstalledNowhereIsLeftToItsLeft
     home.writeFile(QStringLiteral("Machine/flatpak-config/installations.d/extra.conf"), "this is no key file\n");
     EXPECT_EQ(bundleIDs(scanOf(engine)), (QStringList{"org.example.Gone", "org.example.Kept", "org.example.System"}));
 }
+
+// However the Flatpak installations are laid out, the cache of an application installed nowhere
+// goes with its leftovers. Where what is installed cannot be known, the App Uninstaller offers
+// no Flatpak data, so every application's cache stays here.
+class FlatpakInstallationsCacheTest : public CacheEngineOverlapTest, public ::testing::WithParamInterface<FlatpakInstallationCase>
+{
+protected:
+    QStringList flatpakCacheRows()
+    {
+        writeFlatpakDataFolders(home);
+        CacheEngineOptions options;
+        options.flatpak = layOutFlatpakInstallations(home, GetParam());
+        CacheEngine engine(home.path(), {}, {}, options);
+        return bundleIDs(engine.scanFlatpakCaches(flatpakData()));
+    }
+};
+
+class SeenInstallationCacheTest : public FlatpakInstallationsCacheTest {};
+class UnseenInstallationCacheTest : public FlatpakInstallationsCacheTest {};
+
+TEST_P(SeenInstallationCacheTest, LeavesTheCacheOfAnApplicationInstalledNowhereToItsLeftovers)
+{
+    EXPECT_EQ(flatpakCacheRows(), QStringList{kInstalledFlatpak});
+}
+
+TEST_P(UnseenInstallationCacheTest, KeepsTheCacheOfEveryApplication)
+{
+    EXPECT_EQ(flatpakCacheRows(), (QStringList{kInstalledFlatpak, kGoneFlatpak}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SeenInstallationCacheTest, ::testing::ValuesIn(seenFlatpakInstallations()),
+                         flatpakInstallationCaseName);
+INSTANTIATE_TEST_SUITE_P(Cases, UnseenInstallationCacheTest, ::testing::ValuesIn(unseenFlatpakInstallations()),
+                         flatpakInstallationCaseName);
 
 // The cache of a Flatpak application installed nowhere is offered on exactly one screen: by the
 // App Uninstaller with its orphaned data folder when that is large enough to be offered, else

@@ -240,8 +240,7 @@ TEST_F(TempHomeTest, ExtraInstallationsComeFromTheConfigurationFilesInNameOrder)
     EXPECT_EQ(Flatpak::configuredInstallations(folder).value_or(QList<Flatpak::Installation>{{}}).size(), 0);
 
     home.writeFile(QStringLiteral("installations.d/b.conf"),
-                   "[Installation \"sd\"]\nPath=/media/sd/flatpak/\nDisplayName=SD card\n"
-                   "[Installation \"relative\"]\nPath=flatpak\n[Remote \"x\"]\nPath=/nowhere\n");
+                   "[Installation \"sd\"]\nPath=/media/sd/flatpak/\nDisplayName=SD card\n[Remote \"x\"]\nPath=/nowhere\n");
     home.writeFile(QStringLiteral("installations.d/a.conf"), "[Installation \"extra\"]\nPath=/opt/flatpak\n");
     home.writeFile(QStringLiteral("installations.d/notes.txt"), "[Installation \"ignored\"]\nPath=/ignored\n");
     const std::optional<QList<Flatpak::Installation>> found = Flatpak::configuredInstallations(folder);
@@ -251,7 +250,10 @@ TEST_F(TempHomeTest, ExtraInstallationsComeFromTheConfigurationFilesInNameOrder)
         described.append(installation.name + u'=' + installation.path + (installation.isUser ? QStringLiteral(" user") : QString()));
     EXPECT_EQ(described, (QStringList{"extra=/opt/flatpak", "sd=/media/sd/flatpak"}));
 
-    // One file that cannot be read makes the whole configuration unknown.
+    // One installation somewhere relative to a working folder, or one file that cannot be read,
+    // makes the whole configuration unknown.
+    home.writeFile(QStringLiteral("installations.d/c.conf"), "[Installation \"relative\"]\nPath=flatpak\n");
+    EXPECT_FALSE(Flatpak::configuredInstallations(folder).has_value());
     home.writeFile(QStringLiteral("installations.d/c.conf"), "no key file here\n");
     EXPECT_FALSE(Flatpak::configuredInstallations(folder).has_value());
     // The variables move the defaults, as they move Flatpak's own.

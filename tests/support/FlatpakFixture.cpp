@@ -18,8 +18,16 @@ void write(const QString &path, const QByteArray &contents)
 
 } // namespace
 
+QString makeFlatpakInstallation(const QString &installation)
+{
+    if (!QDir().mkpath(installation + QStringLiteral("/repo")))
+        throw std::runtime_error("cannot make fixture installation");
+    return installation;
+}
+
 QString makeFlatpakApp(const QString &installation, const FlatpakFixtureApp &app)
 {
+    makeFlatpakInstallation(installation);
     const QString folder = installation + QStringLiteral("/app/") + app.id;
     const QString commit = QStringLiteral("0123456789abcdef");
     const QString deployment = folder + QStringLiteral("/x86_64/stable/") + commit;
