@@ -309,6 +309,14 @@ bool takePrivateFolder(const TempHome &home, const QString &temporary)
     return QFile::link(home.makeDir(QStringLiteral("decoy")), folder);
 }
 
+// Without a runtime folder, in a temporary folder where the private one was taken first.
+bool withTheTemporaryFolderTaken(const TempHome &home, QProcessEnvironment &env)
+{
+    const QString temporary = home.makeDir(QStringLiteral("tmp"));
+    env = withoutARuntimeFolder(env, temporary);
+    return takePrivateFolder(home, temporary);
+}
+
 class SurroundingsTest : public LaunchTest, public ::testing::WithParamInterface<Surroundings> {};
 
 TEST_P(SurroundingsTest, TheProgramLaunchedTwiceRaisesTheFirstWindowAndTheSecondExits)
@@ -353,10 +361,8 @@ INSTANTIATE_TEST_SUITE_P(
         // folder serves, however long its path.
         Surroundings{"TemporaryFolderTakenAndALongStateFolder",
                      [](const TempHome &home, QProcessEnvironment &env) {
-                         const QString temporary = home.makeDir(QStringLiteral("tmp"));
-                         if (!takePrivateFolder(home, temporary))
+                         if (!withTheTemporaryFolderTaken(home, env))
                              return QString();
-                         env = withoutARuntimeFolder(env, temporary);
                          const QString state = longFolder(home, QStringLiteral("state"), 200);
                          env.insert(QStringLiteral("XDG_STATE_HOME"), state);
                          return SingleInstance(SingleInstance::stateFolder(state)).socketPath();
@@ -365,10 +371,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A relative state variable counts as unset: the state folder in the (long) home folder.
         Surroundings{"TemporaryFolderTakenALongHomeAndARelativeStateVariable",
                      [](const TempHome &home, QProcessEnvironment &env) {
-                         const QString temporary = home.makeDir(QStringLiteral("tmp"));
-                         if (!takePrivateFolder(home, temporary))
+                         if (!withTheTemporaryFolderTaken(home, env))
                              return QString();
-                         env = withoutARuntimeFolder(env, temporary);
                          const QString longHome = longFolder(home, QStringLiteral("home"), 200);
                          env.insert(QStringLiteral("HOME"), longHome);
                          env.insert(QStringLiteral("XDG_STATE_HOME"), QStringLiteral("relative/state"));
