@@ -28,7 +28,7 @@ int main(int argc, char *argv[])
             return *exitCode;
         // A second launch raises the running window instead of starting a second instance on
         // the same preferences and the same Trash.
-        instance = std::make_unique<SingleInstance>(SingleInstance::defaultFolder());
+        instance = std::make_unique<SingleInstance>(SingleInstance::defaultFolders());
         switch (instance->claim()) {
         case SingleInstance::Claim::First:
             break;
@@ -53,7 +53,7 @@ int main(int argc, char *argv[])
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(app.engine().rootObjects().value(0));
     if (!instance->listen())
-        Console::printLine(QStringLiteral("Cannot listen for later launches at ") + instance->socketPath());
+        Console::printLine(instance->problem());
     QObject::connect(instance.get(), &SingleInstance::raiseRequested, &application, [window] {
         if (!window)
             return;

@@ -1,9 +1,11 @@
-// Launch to first paint and idle memory of the application, against Filelight's when it is
-// installed. Each run is a fresh process on an X server of the bench's own (Xvfb, software
+// Launch to first paint, idle memory and Ctrl+Q to exit of the application, against Filelight's
+// when it is installed. Each run is a fresh process on an X server of the bench's own (Xvfb, software
 // rendering for every program alike) with HOME and the XDG folders in a fresh temporary home.
 // The first paint is the moment the screen under the window first shows something else than
 // the empty root: the bench watches a patch of the screen through the X server, the same way for
-// every program. Idle memory is the process's resident memory a while after the start.
+// every program. Idle memory is the process's resident memory a while after the start. The quit
+// is timed from the moment Ctrl+Q is pressed (xdotool, once the window has the focus) to the
+// process's end.
 // Ours and the peer run in alternation and their ratio is taken pair by pair, so a comparison
 // holds when a shared machine's speed drifts.
 //
@@ -32,6 +34,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 extern char **environ;
@@ -158,6 +161,7 @@ private:
 struct Sample {
     double firstPaintMs = 0;
     double idleMiB = 0;
+    std::optional<double> quitMs;
 };
 
 long residentKiB(pid_t pid)
@@ -188,6 +192,32 @@ void writeShot(const QString &folder, const std::string &label, int run, const s
     file.write(bytes);
 }
 
+// Runs a command to its end; true when it exited with 0.
+bool runToEnd(const std::vector<std::string> &command, const std::vector<std::string> &environment)
+{
+    const pid_t pid = spawn(command, environment, true);
+    int status = 0;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Presses Ctrl+Q in the window of `pid` (no window manager: the focus is put on it first); from
+// the key to the process's end, or nothing when it did not end within `timeoutSeconds`.
+std::optional<double> quitWithCtrlQ(const XServer &x, pid_t pid, double timeoutSeconds)
+{
+    const std::vector<std::string> env = XServer::environmentWith({"DISPLAY=" + x.name()});
+    if (!runToEnd({"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(pid), "--name", ".", "windowfocus", "--sync"}, env))
+        return std::nullopt;
+    const auto pressed = Clock::now();
+    if (!runToEnd({"xdotool", "key", "ctrl+q"}, env))
+        return std::nullopt;
+    while (std::chrono::duration<double>(Clock::now() - pressed).count() < timeoutSeconds) {
+        if (::waitpid(pid, nullptr, WNOHANG) == pid)
+            return std::chrono::duration<double, std::milli>(Clock::now() - pressed).count();
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return std::nullopt;
+}
+
 // One fresh process: from spawn to the first time at least half of the watched patch changed.
 std::optional<Sample> runOnce(const XServer &x, const std::vector<std::string> &command, const std::string &label, int run,
                               int idleSeconds, double timeoutSeconds = 30)
@@ -216,7 +246,7 @@ std::optional<Sample> runOnce(const XServer &x, const std::vector<std::string> &
         for (std::size_t i = 0; i < now.size() && i < empty.size(); ++i)
             changed += now[i] != empty[i];
         if (!now.empty() && changed * 2 >= now.size()) {
-            sample = Sample{std::chrono::duration<double, std::milli>(seen - start).count(), 0};
+            sample = Sample{std::chrono::duration<double, std::milli>(seen - start).count(), 0, std::nullopt};
             if (qEnvironmentVariableIsSet("TALLOWBRACKEN_BENCH_SHOTS"))
                 writeShot(qEnvironmentVariable("TALLOWBRACKEN_BENCH_SHOTS"), label, run, now);
             break;
@@ -229,12 +259,15 @@ std::optional<Sample> runOnce(const XServer &x, const std::vector<std::string> &
         std::this_thread::sleep_for(start + std::chrono::seconds(idleSeconds) - Clock::now());
         sample->idleMiB = double(residentKiB(pid)) / 1024.0;
     }
+    if (sample)
+        sample->quitMs = quitWithCtrlQ(x, pid, timeoutSeconds);
     stop(pid);
     return sample;
 }
 
 struct Series {
-    std::vector<double> paintMs, idleMiB;
+    std::vector<double> paintMs, idleMiB, quitMs;
+    int unquit = 0; // runs that Ctrl+Q did not end
 };
 
 void printSeries(const std::string &label, const Series &s, int idleSeconds)
@@ -247,6 +280,11 @@ void printSeries(const std::string &label, const Series &s, int idleSeconds)
                 *std::min_element(s.paintMs.begin(), s.paintMs.end()), *std::max_element(s.paintMs.begin(), s.paintMs.end()));
     if (idleSeconds > 0)
         std::printf("   resident after %d s %6.1f MiB", idleSeconds, Bench::median(s.idleMiB));
+    if (!s.quitMs.empty())
+        std::printf("   Ctrl+Q to exit %6.1f ms (%6.1f-%6.1f)", Bench::median(s.quitMs), *std::min_element(s.quitMs.begin(), s.quitMs.end()),
+                    *std::max_element(s.quitMs.begin(), s.quitMs.end()));
+    if (s.unquit > 0)
+        std::printf("   %d run(s) not ended by Ctrl+Q", s.unquit);
     std::printf("\n");
 }
 
@@ -288,13 +326,15 @@ int main(int argc, char **argv)
             peerRun();
             ourRun();
         }
-        if (sa) {
-            a.paintMs.push_back(sa->firstPaintMs);
-            a.idleMiB.push_back(sa->idleMiB);
-        }
-        if (sb) {
-            b.paintMs.push_back(sb->firstPaintMs);
-            b.idleMiB.push_back(sb->idleMiB);
+        for (auto [sample, series] : {std::pair(&sa, &a), std::pair(&sb, &b)}) {
+            if (!*sample)
+                continue;
+            series->paintMs.push_back((*sample)->firstPaintMs);
+            series->idleMiB.push_back((*sample)->idleMiB);
+            if ((*sample)->quitMs)
+                series->quitMs.push_back(*(*sample)->quitMs);
+            else
+                ++series->unquit;
         }
         if (sa && sb)
             ratios.push_back(sa->firstPaintMs / std::max(sb->firstPaintMs, 1e-9));

@@ -117,6 +117,7 @@ const char *xdgVariable(XdgBase base)
     switch (base) {
     case XdgBase::config: return "XDG_CONFIG_HOME";
     case XdgBase::data: return "XDG_DATA_HOME";
+    case XdgBase::state: return "XDG_STATE_HOME";
     case XdgBase::cache: break;
     }
     return "XDG_CACHE_HOME";
@@ -131,6 +132,8 @@ QString defaultXdgBaseFolder(XdgBase base, const QString &home)
         fallback = QStringLiteral(".config");
     else if (base == XdgBase::data)
         fallback = QStringLiteral(".local/share");
+    else if (base == XdgBase::state)
+        fallback = QStringLiteral(".local/state");
     return withoutTrailingSlashes(home) + u'/' + fallback;
 }
 

@@ -33,15 +33,16 @@ QString withoutTrailingSlashes(QString path);
 // The last component of a path, trailing slashes ignored ("/a/b/" gives "b", "/" gives "").
 QStringView lastComponent(QStringView path);
 
-enum class XdgBase { cache, config, data };
+enum class XdgBase { cache, config, data, state };
 
-// The user's XDG base folder of a home folder: $XDG_CACHE_HOME, $XDG_CONFIG_HOME or
-// $XDG_DATA_HOME when `home` is the process's home folder and the variable holds an absolute
-// path, otherwise the default below `home` (".cache", ".config", ".local/share"). A variable that
-// names the home folder itself or one of its parents counts as unset: a cache folder there
-// would make the whole home folder look like caches.
+// The user's XDG base folder of a home folder: $XDG_CACHE_HOME, $XDG_CONFIG_HOME, $XDG_DATA_HOME
+// or $XDG_STATE_HOME when `home` is the process's home folder and the variable holds an absolute
+// path, otherwise the default below `home` (".cache", ".config", ".local/share", ".local/state").
+// A variable that names the home folder itself or one of its parents counts as unset: a cache
+// folder there would make the whole home folder look like caches.
 QString xdgBaseFolder(XdgBase base, const QString &home = homePath());
-// The default folder below `home` (".cache", ".config", ".local/share"), whatever the variable says.
+// The default folder below `home` (".cache", ".config", ".local/share", ".local/state"), whatever
+// the variable says.
 QString defaultXdgBaseFolder(XdgBase base, const QString &home);
 
 // True when `path` is `folder` or lies inside it, compared as text component by component:

@@ -2,20 +2,24 @@
 
 #include "core/platform/FileNames.h"
 #include "core/platform/FileOps.h"
+#include "core/platform/Paths.h"
 #include "core/services/ApplicationIdentity.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QSysInfo>
 #include <QThread>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <utility>
 
 namespace {
 
@@ -29,90 +33,120 @@ constexpr int retryEveryMs = 100;
 
 QString anotherUser(uid_t uid) { return QStringLiteral("belongs to another user (uid %1)").arg(uid); }
 
-// Makes `folder` where it is missing (mode 0700) and checks that it is a folder of `owner`'s, not
-// a link, that no one else may write in; why not otherwise.
-std::optional<QString> unusableFolder(const QString &folder, uid_t owner)
+QString lockName() { return ApplicationIdentity::desktopId() + QStringLiteral(".lock"); }
+QString socketName() { return ApplicationIdentity::desktopId() + QStringLiteral(".socket"); }
+
+// Makes `folder` where it is missing (mode 0700; its missing parents as the user makes folders)
+// and opens it when it is a folder of `owner`'s, not a link, that no one else may write in and
+// its owner may; -1 and why not otherwise.
+int openOwnFolder(const QString &folder, uid_t owner, QString *why)
 {
-    if (!QDir::isAbsolutePath(folder))
-        return QStringLiteral("there is neither a runtime folder nor a temporary folder to keep the lock in");
+    if (!QDir::isAbsolutePath(folder)) {
+        *why = folder + QStringLiteral(" is not an absolute path");
+        return -1;
+    }
     const QByteArray encoded = FileNames::encode(folder);
-    if (::mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST)
-        return folder + QStringLiteral(" cannot be made: ") + FileOps::errnoText(errno);
+    QDir().mkpath(QFileInfo(folder).path());
+    if (::mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST) {
+        *why = folder + QStringLiteral(" cannot be made: ") + FileOps::errnoText(errno);
+        return -1;
+    }
     const int fd = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat st;
     if (fd < 0) {
         const int code = errno;
         if (::lstat(encoded.constData(), &st) == 0 && S_ISLNK(st.st_mode))
-            return folder + QStringLiteral(" is a link, not a folder");
-        return folder + QStringLiteral(": ") + FileOps::errnoText(code);
+            *why = folder + QStringLiteral(" is a link, not a folder");
+        else
+            *why = folder + QStringLiteral(": ") + FileOps::errnoText(code);
+        return -1;
     }
-    const bool statted = ::fstat(fd, &st) == 0;
+    if (::fstat(fd, &st) != 0)
+        *why = folder + QStringLiteral(": ") + FileOps::errnoText(errno);
+    else if (st.st_uid != owner)
+        *why = folder + u' ' + anotherUser(st.st_uid);
+    else if (st.st_mode & (S_IWGRP | S_IWOTH))
+        *why = folder + QStringLiteral(" may be written by other users");
+    else if (::faccessat(fd, ".", W_OK | X_OK, AT_EACCESS) != 0)
+        *why = folder + QStringLiteral(": ") + FileOps::errnoText(errno);
+    else
+        return fd;
     ::close(fd);
-    if (!statted)
-        return folder + QStringLiteral(": ") + FileOps::errnoText(errno);
-    if (st.st_uid != owner)
-        return folder + u' ' + anotherUser(st.st_uid);
-    if (st.st_mode & (S_IWGRP | S_IWOTH))
-        return folder + QStringLiteral(" may be written by other users");
-    return std::nullopt;
+    return -1;
 }
 
-// Why what is at `lockPath` is not a lock file of `owner`'s own; absent when it is one, or when
-// nothing is there. It is opened without following a link and without waiting (a FIFO opened for
-// reading would wait for a writer for ever), and never read.
-std::optional<QString> lockInTheWay(const QString &lockPath, uid_t owner)
+// Why what is `name` in the folder `folderFd` (shown as `shownPath`) is not a lock file of
+// `owner`'s own; absent when it is one, or when nothing is there. It is opened without following
+// a link and without waiting (a FIFO opened for reading would wait for a writer for ever), and
+// never read. `found` gets what is there.
+std::optional<QString> lockInTheWay(int folderFd, const QString &shownPath, uid_t owner, struct stat *found)
 {
-    const QByteArray encoded = FileNames::encode(lockPath);
-    const int fd = ::open(encoded.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    struct stat st;
+    const QByteArray name = FileNames::encode(lockName());
+    const int fd = ::openat(folderFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat &st = *found;
+    st = {};
     if (fd < 0) {
         const int code = errno;
         if (code == ENOENT)
             return std::nullopt;
         // Unreadable, or something that cannot be opened at all (a socket): described as it is.
-        if (::lstat(encoded.constData(), &st) != 0)
-            return lockPath + QStringLiteral(": ") + FileOps::errnoText(code);
+        if (::fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return shownPath + QStringLiteral(": ") + FileOps::errnoText(code);
     } else {
         const bool statted = ::fstat(fd, &st) == 0;
         ::close(fd);
         if (!statted)
-            return lockPath + QStringLiteral(": ") + FileOps::errnoText(errno);
+            return shownPath + QStringLiteral(": ") + FileOps::errnoText(errno);
     }
     if (S_ISLNK(st.st_mode))
-        return lockPath + QStringLiteral(" is a link, not a lock file");
+        return shownPath + QStringLiteral(" is a link, not a lock file");
     if (!S_ISREG(st.st_mode))
-        return lockPath + QStringLiteral(" is not a regular file");
+        return shownPath + QStringLiteral(" is not a regular file");
     if (st.st_uid != owner)
-        return lockPath + u' ' + anotherUser(st.st_uid);
+        return shownPath + u' ' + anotherUser(st.st_uid);
     return std::nullopt;
 }
 
 } // namespace
 
-SingleInstance::SingleInstance(const QString &folder, QObject *parent, uid_t owner)
+SingleInstance::SingleInstance(const QStringList &folders, QObject *parent, uid_t owner)
     : QObject(parent)
-    , m_folder(folder)
+    , m_folders(folders)
+    , m_folder(folders.value(0))
     , m_owner(owner)
-    , m_lock(QDir(folder).filePath(ApplicationIdentity::desktopId() + QStringLiteral(".lock")))
 {
-    // Only a lock whose process is gone is stale, however long the instance has been running.
-    m_lock.setStaleLockTime(0);
+}
+
+SingleInstance::SingleInstance(const QString &folder, QObject *parent, uid_t owner)
+    : SingleInstance(folder.isEmpty() ? QStringList() : QStringList{folder}, parent, owner)
+{
 }
 
 SingleInstance::~SingleInstance()
 {
+    // The socket goes through the folder's descriptor: before it closes.
     if (m_server)
         m_server->close();
+    if (m_folderFd >= 0)
+        ::close(m_folderFd);
 }
 
-QString SingleInstance::defaultFolder()
+QStringList SingleInstance::defaultFolders()
 {
-    return folderFor(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
+    // No state folder where there is no home folder ("/" when HOME is unset).
+    const QString home = Paths::homePath();
+    const QString stateHome = QDir(home).isRoot() ? QString() : Paths::xdgBaseFolder(Paths::XdgBase::state, home);
+    return foldersFor(qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath(), stateHome);
 }
 
-QString SingleInstance::folderFor(const QString &runtimeFolder, const QString &temporaryFolder)
+QStringList SingleInstance::foldersFor(const QString &runtimeFolder, const QString &temporaryFolder, const QString &stateHome)
 {
-    return QDir::isAbsolutePath(runtimeFolder) ? runtimeFolder : privateFolder(temporaryFolder);
+    QStringList folders;
+    for (const QString &folder : {runtimeFolder, privateFolder(temporaryFolder), stateFolder(stateHome)}) {
+        if (QDir::isAbsolutePath(folder))
+            folders.append(folder);
+    }
+    return folders;
 }
 
 QString SingleInstance::privateFolder(const QString &temporaryFolder)
@@ -122,11 +156,26 @@ QString SingleInstance::privateFolder(const QString &temporaryFolder)
     return QDir(temporaryFolder).filePath(QStringLiteral("tallowbracken-") + QString::number(::geteuid()));
 }
 
-QString SingleInstance::lockPath() const { return m_lock.fileName(); }
-
-QString SingleInstance::socketPath() const
+QString SingleInstance::stateFolder(const QString &stateHome)
 {
-    return QDir(m_folder).filePath(ApplicationIdentity::desktopId() + QStringLiteral(".socket"));
+    if (!QDir::isAbsolutePath(stateHome))
+        return {};
+    QString host = QSysInfo::machineHostName().replace(u'/', u'_');
+    if (host.isEmpty())
+        host = QStringLiteral("localhost");
+    return QDir(stateHome).filePath(QStringLiteral("Tallowbracken/instance-") + host);
+}
+
+QString SingleInstance::lockPath() const { return m_folder.isEmpty() ? QString() : QDir(m_folder).filePath(lockName()); }
+
+QString SingleInstance::socketPath() const { return m_folder.isEmpty() ? QString() : QDir(m_folder).filePath(socketName()); }
+
+QString SingleInstance::socketAddress() const
+{
+    const QString path = socketPath();
+    if (m_folderFd < 0 || FileNames::encode(path).size() < qsizetype(sizeof(sockaddr_un::sun_path)))
+        return path;
+    return QStringLiteral("/proc/self/fd/%1/").arg(m_folderFd) + socketName();
 }
 
 SingleInstance::Claim SingleInstance::unguarded(const QString &what)
@@ -139,7 +188,7 @@ SingleInstance::Answer SingleInstance::askRunningInstance(int withinMs) const
 {
     const QDeadlineTimer deadline(withinMs);
     QLocalSocket socket;
-    socket.connectToServer(socketPath());
+    socket.connectToServer(socketAddress());
     if (!socket.waitForConnected(int(deadline.remainingTime())))
         return Answer::none;
     socket.write(raiseRequest);
@@ -153,28 +202,56 @@ SingleInstance::Answer SingleInstance::askRunningInstance(int withinMs) const
 SingleInstance::Claim SingleInstance::claim()
 {
     m_problem.clear();
-    if (const std::optional<QString> why = unusableFolder(m_folder, m_owner))
-        return unguarded(*why);
-    m_folderUsable = true;
+    if (m_folderFd < 0) {
+        QStringList unusable;
+        for (const QString &folder : std::as_const(m_folders)) {
+            QString why;
+            m_folderFd = openOwnFolder(folder, m_owner, &why);
+            if (m_folderFd >= 0) {
+                m_folder = folder;
+                break;
+            }
+            unusable.append(why);
+        }
+        if (m_folderFd < 0)
+            return unguarded(unusable.isEmpty() ? QStringLiteral("there is no runtime, temporary or state folder to keep the lock in")
+                                                : unusable.join(QStringLiteral("; ")));
+        m_lock = std::make_unique<QLockFile>(lockPath());
+        // Only a lock whose process is gone is stale, however long the instance has been running.
+        m_lock->setStaleLockTime(0);
+    }
+    return claimLock();
+}
 
+SingleInstance::Claim SingleInstance::claimLock()
+{
     // A lock that cannot be this user's is no sign of a running instance: waiting for one would
     // only delay the window. One started without the lock may still be listening.
-    if (const std::optional<QString> why = lockInTheWay(lockPath(), m_owner))
+    struct stat found;
+    if (const std::optional<QString> why = lockInTheWay(m_folderFd, lockPath(), m_owner, &found))
         return askRunningInstance(answerWithinMs) == Answer::raised ? Claim::AnotherRaised : unguarded(*why);
-    if (m_lock.tryLock(0))
+    // The user's own lock that they may not read or write (a restored backup, a strict umask):
+    // neither could it be told whether its process runs nor could it be taken over once stale.
+    constexpr mode_t readWrite = S_IRUSR | S_IWUSR;
+    if (S_ISREG(found.st_mode) && (found.st_mode & readWrite) != readWrite
+        && ::fchmodat(m_folderFd, FileNames::encode(lockName()).constData(), (found.st_mode & 07777) | readWrite, 0) != 0)
+        return unguarded(lockPath() + QStringLiteral(" cannot be read or written, nor its mode changed: ") + FileOps::errnoText(errno));
+    if (m_lock->tryLock(0))
         return Claim::First;
-    if (m_lock.error() != QLockFile::LockFailedError)
+    if (m_lock->error() != QLockFile::LockFailedError)
         return unguarded(lockPath() + QStringLiteral(" cannot be written"));
     // Held by a process that runs, as far as the lock tells: on another machine sharing the home
     // folder, it is not one this launch can ask.
     qint64 pid = 0;
     QString host;
     QString application;
-    if (!m_lock.getLockInfo(&pid, &host, &application))
+    if (!m_lock->getLockInfo(&pid, &host, &application))
         return unguarded(lockPath() + QStringLiteral(" cannot be read"));
     if (!host.isEmpty() && host != QSysInfo::machineHostName())
         return unguarded(lockPath() + QStringLiteral(" is held by a process on ") + host);
 
+    // The holder may still be starting (lock taken, socket not yet listening); one that cannot
+    // listen lets go of the lock.
     const QDeadlineTimer deadline(answerWithinMs);
     while (!deadline.hasExpired()) {
         switch (askRunningInstance(int(deadline.remainingTime()))) {
@@ -183,7 +260,7 @@ SingleInstance::Claim SingleInstance::claim()
         case Answer::none: break;
         }
         // The holder may have ended meanwhile: then this launch is the first after all.
-        if (m_lock.tryLock(0))
+        if (m_lock->tryLock(0))
             return Claim::First;
         QThread::msleep(retryEveryMs);
     }
@@ -192,7 +269,7 @@ SingleInstance::Claim SingleInstance::claim()
 
 bool SingleInstance::listen()
 {
-    if (!m_folderUsable)
+    if (m_folderFd < 0)
         return true;
     if (m_server)
         return m_server->isListening();
@@ -200,9 +277,21 @@ bool SingleInstance::listen()
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     // A socket left by an instance that crashed (the lock says none runs now), or one that no
     // instance answered on.
-    QLocalServer::removeServer(socketPath());
+    ::unlinkat(m_folderFd, FileNames::encode(socketName()).constData(), 0);
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::answer);
-    return m_server->listen(socketPath());
+    if (m_server->listen(socketAddress()))
+        return true;
+    // Qt's text names its function first ("QLocalServer::listen: Address in use").
+    QString why = m_server->errorString();
+    why = why.mid(why.indexOf(QStringLiteral(": ")) + 1).trimmed();
+    m_problem = QStringLiteral("Cannot listen for later launches at ") + socketPath() + QStringLiteral(": ") + why + u'.';
+    // Nobody could reach this instance: a later launch that found the lock held would wait for an
+    // answer and give up. Without it, the next launch starts (and listens, if it can).
+    if (m_lock && m_lock->isLocked()) {
+        m_lock->unlock();
+        m_problem += QStringLiteral(" Later launches start on their own.");
+    }
+    return false;
 }
 
 void SingleInstance::answer()

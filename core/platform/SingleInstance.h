@@ -4,6 +4,9 @@
 #include <QLockFile>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+
+#include <memory>
 
 #include <sys/types.h>
 #include <unistd.h>
@@ -12,13 +15,20 @@ class QLocalServer;
 
 // One running instance per user: the first launch holds a lock file and listens on a local
 // socket beside it; a later launch finds the lock held, asks the running instance to raise its
-// window and exits. Both live in the user's runtime folder, or where the system gives none, in a
-// private folder of the program's own (never the working folder, never loose in the shared
-// temporary one). A lock left by an instance that crashed names a process that no longer runs
-// and is taken over; the socket it left is replaced.
-// Only what is the user's own counts: a folder or lock file that another user made, a link or
-// anything but a regular file in the lock's place is never opened as one (a FIFO would hold the
-// launch for ever), and the launch starts without the lock after saying what is in the way.
+// window and exits. Both live in the first usable folder of a list: the user's runtime folder,
+// else a private folder of the program's own in the temporary one, else one in the user's state
+// folder (never the working folder, never loose in the shared temporary one). A lock left by an
+// instance that crashed names a process that no longer runs and is taken over; the socket it left
+// is replaced.
+// Only what is the user's own counts: a folder that another user made, a link, or one that others
+// may write in is passed over for the next; a lock file of another user's, a link or anything but
+// a regular file in the lock's place is never opened as one (a FIFO would hold the launch for
+// ever), and the launch starts without the lock after saying what is in the way. A lock file of
+// the user's own that its mode keeps them from reading or writing is given both back first.
+// The socket is reached through the opened folder ("/proc/self/fd/<n>/<name>") where its path
+// passes the 107 bytes a local socket's name may hold, so any folder's length will do. An instance
+// that cannot listen all the same lets go of the lock: a later launch then starts at once instead
+// of waiting for an answer that cannot come.
 //
 // Threading: the main thread. `claim` blocks for as long as a running instance takes to answer
 // (bounded); `listen` needs the application object's event loop.
@@ -33,31 +43,38 @@ public:
         Unguarded,     // the lock cannot be had and no instance answered: start anyway (problem() says why)
     };
 
-    // `folder`: where the lock file and the socket live (defaultFolder() for the program);
-    // `owner`: the user they must belong to.
+    // `folders`: where the lock file and the socket may live, the first usable one taken
+    // (defaultFolders() for the program); `owner`: the user they must belong to.
+    explicit SingleInstance(const QStringList &folders, QObject *parent = nullptr, uid_t owner = ::geteuid());
     explicit SingleInstance(const QString &folder, QObject *parent = nullptr, uid_t owner = ::geteuid());
     ~SingleInstance() override;
 
-    // folderFor the user's runtime folder as Qt finds it ($XDG_RUNTIME_DIR, else a private folder
-    // in the temporary one; none when neither is the user's own).
-    static QString defaultFolder();
-    // `runtimeFolder` when it is an absolute path, else privateFolder(`temporaryFolder`).
-    static QString folderFor(const QString &runtimeFolder, const QString &temporaryFolder = QDir::tempPath());
+    // foldersFor the environment: $XDG_RUNTIME_DIR, the temporary folder, $XDG_STATE_HOME
+    // (else ~/.local/state).
+    static QStringList defaultFolders();
+    // `runtimeFolder` when it is an absolute path, then privateFolder(`temporaryFolder`), then
+    // stateFolder(`stateHome`); a relative or empty one is left out.
+    static QStringList foldersFor(const QString &runtimeFolder, const QString &temporaryFolder, const QString &stateHome);
     // The program's own folder in the temporary one, "tallowbracken-<uid>": the claim makes it
     // (mode 0700) and uses it only as a folder of the user's own, never through a link. Once it
     // is so, the temporary folder's sticky bit keeps everyone else from renaming or replacing it.
-    // (A folder deep in the home folder would be nobody else's to make first, but its socket's
-    // path could outgrow the 107 bytes a local socket's name may have.)
     static QString privateFolder(const QString &temporaryFolder = QDir::tempPath());
+    // Where the user's own state folder `stateHome` keeps it for this machine (a home folder may
+    // be shared by several), "Tallowbracken/instance-<host>": nobody else can make it first, and
+    // the Caches screen never offers it.
+    static QString stateFolder(const QString &stateHome);
 
     Claim claim();
-    // Starts answering later launches; false when the socket cannot be made. Without a folder
-    // of the user's own (the claim said why) there is nothing to listen on: true.
+    // Starts answering later launches; false when the socket cannot be made (problem() says why;
+    // the lock is let go). Without a folder of the user's own (the claim said why) there is
+    // nothing to listen on: true.
     bool listen();
 
+    // In the folder the claim took, or before the claim in the first one.
     QString lockPath() const;
     QString socketPath() const;
-    // After a claim that gave Unguarded: the line that names what is in the way and why.
+    // After a claim that gave Unguarded, or a listen() that failed: the line that names what is in
+    // the way and why.
     QString problem() const { return m_problem; }
 
 signals:
@@ -68,12 +85,16 @@ private:
     enum class Answer { none, raised, silent };
     Answer askRunningInstance(int withinMs) const;
     Claim unguarded(const QString &what);
+    Claim claimLock();
+    // The socket's name as connect and bind take it: its path, or through the opened folder.
+    QString socketAddress() const;
     void answer();
 
+    QStringList m_folders;
     QString m_folder;
     uid_t m_owner;
-    QLockFile m_lock;
-    bool m_folderUsable = false;
+    int m_folderFd = -1; // the folder the claim took, opened
+    std::unique_ptr<QLockFile> m_lock;
     QString m_problem;
     QLocalServer *m_server = nullptr;
 };

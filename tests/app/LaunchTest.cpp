@@ -3,21 +3,28 @@
 #include "core/platform/SingleInstance.h"
 #include "core/services/ApplicationIdentity.h"
 #include "tests/support/Fifos.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QLocalServer>
+#include <QLockFile>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QSysInfo>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <gtest/gtest.h>
 
-#include <pwd.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <grp.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -25,9 +32,29 @@
 namespace {
 
 const QString program = QStringLiteral(TALLOWBRACKEN_PROGRAM);
+constexpr uid_t ordinaryUser = 65534;
 // Bounds on waits for signals, for a machine whose processors are all busy; they only decide
 // how long a broken build takes to fail.
 constexpr int processBoundMs = 120000;
+
+// Gives `path` (never followed), with everything in it when `whole`, to a user other than this
+// one; false where only root could.
+bool giveToAnotherUser(const QString &path, bool whole = false)
+{
+    if (::geteuid() != 0)
+        return false;
+    if (!whole)
+        return ::lchown(QFile::encodeName(path).constData(), ordinaryUser, ordinaryUser) == 0;
+    static bool given;
+    given = true;
+    ::nftw(QFile::encodeName(path).constData(),
+           [](const char *entry, const struct stat *, int, FTW *) {
+               given = given && ::lchown(entry, ordinaryUser, ordinaryUser) == 0;
+               return 0;
+           },
+           32, FTW_PHYS);
+    return given;
+}
 
 class LaunchTest : public TempHomeTest
 {
@@ -58,11 +85,12 @@ protected:
         return env;
     }
 
-    // Runs the program to its end; its standard output.
-    static QByteArray run(QProcess &process, const QProcessEnvironment &env, const QStringList &arguments)
+    // Runs the program (or `command`) to its end; its standard output.
+    static QByteArray run(QProcess &process, const QProcessEnvironment &env, const QStringList &arguments,
+                          const QString &command = program)
     {
         process.setProcessEnvironment(env);
-        process.start(program, arguments);
+        process.start(command, arguments);
         EXPECT_TRUE(process.waitForFinished(processBoundMs)) << "the program ended";
         return process.readAllStandardOutput();
     }
@@ -84,19 +112,43 @@ protected:
         return emitted;
     }
 
-    // Starts the program as a first instance and returns once it answers later launches.
-    void startFirstInstance(QProcess &first)
+    // Starts the program as a first instance and returns once it answers later launches at
+    // `socket`. A `quiet` one must print nothing: a line (a lock in the way, a socket it cannot
+    // listen on) ends the wait at once.
+    static void startFirstInstance(QProcess &first, const QProcessEnvironment &env, const QString &socket, bool quiet = true)
     {
-        QFileSystemWatcher watcher({runtimeFolder});
-        first.setProcessEnvironment(desktopEnvironment());
+        first.setProcessEnvironment(env);
         first.start(program, {});
-        const QString socket = SingleInstance(runtimeFolder).socketPath();
-        while (!QFileInfo::exists(socket) && first.state() != QProcess::NotRunning) {
-            ASSERT_TRUE(waitForEither(std::pair(&watcher, &QFileSystemWatcher::directoryChanged),
-                                      std::pair(&first, &QProcess::finished)))
-                << "the first instance listens";
-        }
-        ASSERT_EQ(first.state(), QProcess::Running) << first.readAllStandardError().toStdString();
+        waitUntil([&] { return QFileInfo::exists(socket) || first.state() == QProcess::NotRunning || (quiet && first.bytesAvailable() > 0); },
+                  processBoundMs);
+        ASSERT_TRUE(QFileInfo::exists(socket) && first.state() == QProcess::Running && (!quiet || first.bytesAvailable() == 0))
+            << "the first instance listens at " << socket.toStdString() << "\n"
+            << first.readAllStandardOutput().toStdString() << first.readAllStandardError().toStdString();
+    }
+    void startFirstInstance(QProcess &first, bool quiet = true)
+    {
+        startFirstInstance(first, desktopEnvironment(), SingleInstance(runtimeFolder).socketPath(), quiet);
+    }
+
+    // As root, whose reads and writes no file's mode stops, `processes` run as an ordinary user
+    // (uid 65534) to whom the temporary home is given; false when that user cannot run the
+    // program from where it was built. Another user's run as they are.
+    bool runAsOrdinaryUser(std::initializer_list<QProcess *> processes)
+    {
+        if (::geteuid() != 0)
+            return true;
+        if (!giveToAnotherUser(home.path(), true))
+            return false;
+        const auto becomeOrdinaryUser = [] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(ordinaryUser) != 0 || ::setuid(ordinaryUser) != 0)
+                ::_exit(126);
+        };
+        for (QProcess *process : processes)
+            process->setChildProcessModifier(becomeOrdinaryUser);
+        QProcess probe;
+        probe.setChildProcessModifier(becomeOrdinaryUser);
+        run(probe, terminalEnvironment(), {QStringLiteral("--version")});
+        return probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
     }
 
     static void stop(QProcess &process)
@@ -221,22 +273,129 @@ TEST_F(LaunchTest, ASecondLaunchAsksTheRunningInstanceToRaiseItsWindowAndExits)
     EXPECT_EQ(second.exitCode(), 0);
 }
 
-TEST_F(LaunchTest, TheProgramLaunchedTwiceRaisesTheFirstWindowAndTheSecondExits)
+// Where the program keeps its lock and socket: `prepare` points the launches' environment at
+// the folders and returns the socket's path, or nothing where the case cannot be made here.
+struct Surroundings {
+    const char *label;
+    QString (*prepare)(const TempHome &home, QProcessEnvironment &env);
+    bool longPath; // the socket's path passes the 107 bytes a local socket's name may hold
+};
+
+void PrintTo(const Surroundings &c, std::ostream *os) { *os << c.label; }
+
+// A folder in the temporary home whose path is about `length` characters long.
+QString longFolder(const TempHome &home, const QString &name, int length)
 {
-    QProcess first;
-    startFirstInstance(first);
-    if (HasFatalFailure()) {
-        stop(first);
-        return;
+    QString relative = name;
+    while (home.filePath(relative).size() < length)
+        relative += QStringLiteral("/") + QString(40, u'd');
+    return home.makeDir(relative);
+}
+
+QProcessEnvironment withoutARuntimeFolder(QProcessEnvironment env, const QString &temporary)
+{
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.insert(QStringLiteral("TMPDIR"), temporary);
+    return env;
+}
+
+// Takes the program's private folder in `temporary` first: as another user where there is one,
+// else a link in its place (the folder is passed over the same way).
+bool takePrivateFolder(const TempHome &home, const QString &temporary)
+{
+    const QString folder = SingleInstance::privateFolder(temporary);
+    if (::geteuid() == 0)
+        return QDir().mkpath(folder) && giveToAnotherUser(folder);
+    return QFile::link(home.makeDir(QStringLiteral("decoy")), folder);
+}
+
+// Without a runtime folder, in a temporary folder where the private one was taken first.
+bool withTheTemporaryFolderTaken(const TempHome &home, QProcessEnvironment &env)
+{
+    const QString temporary = home.makeDir(QStringLiteral("tmp"));
+    env = withoutARuntimeFolder(env, temporary);
+    return takePrivateFolder(home, temporary);
+}
+
+class SurroundingsTest : public LaunchTest, public ::testing::WithParamInterface<Surroundings> {};
+
+TEST_P(SurroundingsTest, TheProgramLaunchedTwiceRaisesTheFirstWindowAndTheSecondExits)
+{
+    QProcessEnvironment env = desktopEnvironment();
+    const QString socket = GetParam().prepare(home, env);
+    ASSERT_FALSE(socket.isEmpty());
+    if (GetParam().longPath) {
+        ASSERT_GT(QFile::encodeName(socket).size(), 107) << "the case is what it says";
     }
+    QProcess first;
+    startFirstInstance(first, env, socket);
+    const auto stopFirst = qScopeGuard([&] { stop(first); });
+    if (HasFatalFailure())
+        return;
 
     QProcess second;
-    run(second, desktopEnvironment(), {});
+    const QByteArray out = run(second, env, {});
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     // 0 only once the first instance answered that it raised its window.
-    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    EXPECT_EQ(second.exitCode(), 0) << out.toStdString() << second.readAllStandardError().toStdString();
     EXPECT_EQ(first.state(), QProcess::Running);
-    stop(first);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, SurroundingsTest,
+    ::testing::Values(
+        Surroundings{"RuntimeFolder",
+                     [](const TempHome &home, QProcessEnvironment &) {
+                         return SingleInstance(home.filePath(QStringLiteral("runtime"))).socketPath();
+                     },
+                     false},
+        // Sandboxes and build farms hand out long temporary folders.
+        Surroundings{"LongTemporaryFolder",
+                     [](const TempHome &home, QProcessEnvironment &env) {
+                         const QString temporary = longFolder(home, QStringLiteral("tmp"), 200);
+                         env = withoutARuntimeFolder(env, temporary);
+                         return SingleInstance(SingleInstance::privateFolder(temporary)).socketPath();
+                     },
+                     true},
+        // Another user made the private folder in the temporary one first: the one in the state
+        // folder serves, however long its path.
+        Surroundings{"TemporaryFolderTakenAndALongStateFolder",
+                     [](const TempHome &home, QProcessEnvironment &env) {
+                         if (!withTheTemporaryFolderTaken(home, env))
+                             return QString();
+                         const QString state = longFolder(home, QStringLiteral("state"), 200);
+                         env.insert(QStringLiteral("XDG_STATE_HOME"), state);
+                         return SingleInstance(SingleInstance::stateFolder(state)).socketPath();
+                     },
+                     true},
+        // A relative state variable counts as unset: the state folder in the (long) home folder.
+        Surroundings{"TemporaryFolderTakenALongHomeAndARelativeStateVariable",
+                     [](const TempHome &home, QProcessEnvironment &env) {
+                         if (!withTheTemporaryFolderTaken(home, env))
+                             return QString();
+                         const QString longHome = longFolder(home, QStringLiteral("home"), 200);
+                         env.insert(QStringLiteral("HOME"), longHome);
+                         env.insert(QStringLiteral("XDG_STATE_HOME"), QStringLiteral("relative/state"));
+                         return SingleInstance(SingleInstance::stateFolder(longHome + QStringLiteral("/.local/state"))).socketPath();
+                     },
+                     true}),
+    [](const ::testing::TestParamInfo<Surroundings> &info) { return std::string(info.param.label); });
+
+// A launch while the first one is still starting waits for it; one that cannot listen at all
+// (here a folder in the socket's place) lets go of the lock, and the next launch starts at once
+// instead of waiting for an answer that cannot come.
+TEST_F(LaunchTest, AnInstanceThatCannotListenLetsGoOfTheLockAndTheNextLaunchStarts)
+{
+    SingleInstance first(runtimeFolder);
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::First);
+    ASSERT_TRUE(QDir().mkpath(first.socketPath()));
+    EXPECT_FALSE(first.listen());
+    EXPECT_TRUE(first.problem().startsWith(QStringLiteral("Cannot listen for later launches at ") + first.socketPath() + QStringLiteral(": ")))
+        << first.problem().toStdString();
+    EXPECT_TRUE(first.problem().endsWith(QStringLiteral(". Later launches start on their own."))) << first.problem().toStdString();
+
+    SingleInstance next(runtimeFolder);
+    EXPECT_EQ(next.claim(), SingleInstance::Claim::First);
 }
 
 TEST_F(LaunchTest, TheLockAndSocketOfACrashedInstanceDoNotBlockTheNextLaunch)
@@ -253,6 +412,47 @@ TEST_F(LaunchTest, TheLockAndSocketOfACrashedInstanceDoNotBlockTheNextLaunch)
     EXPECT_TRUE(next.listen());
 }
 
+// Ctrl+Q in the window ends the program, with the exit code of a closed window. Pressed as a user
+// presses it, on an X server of the test's own: the offscreen platform takes no key from outside.
+TEST_F(LaunchTest, CtrlQEndsTheProgram)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (xvfb.isEmpty() || xdotool.isEmpty())
+        GTEST_SKIP() << "needs Xvfb and xdotool (scripts/install-deps installs both)";
+    QProcess server;
+    // It picks a display number that is free and writes it once it takes connections.
+    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                        QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x800x24")});
+    const auto stopServer = qScopeGuard([&] { stop(server); });
+    ASSERT_TRUE(waitUntil([&] { return server.canReadLine() || server.state() == QProcess::NotRunning; }, processBoundMs));
+    const QString display = u':' + QString::fromLatin1(server.readLine().trimmed());
+    ASSERT_GT(display.size(), 1) << server.readAllStandardError().toStdString();
+
+    QProcessEnvironment env = terminalEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcess app;
+    startFirstInstance(app, env, SingleInstance(runtimeFolder).socketPath());
+    const auto stopApp = qScopeGuard([&] { stop(app); });
+    ASSERT_FALSE(HasFatalFailure());
+
+    // No window manager gives it the keyboard: the key goes where the focus is put.
+    QProcess focus;
+    run(focus, env,
+        {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+         QString::number(app.processId()), QStringLiteral("--name"), QStringLiteral("^Tallowbracken"), QStringLiteral("windowfocus"),
+         QStringLiteral("--sync")},
+        xdotool);
+    ASSERT_EQ(focus.exitCode(), 0) << focus.readAllStandardError().toStdString();
+    QProcess press;
+    run(press, env, {QStringLiteral("key"), QStringLiteral("ctrl+q")}, xdotool);
+    ASSERT_EQ(press.exitCode(), 0) << press.readAllStandardError().toStdString();
+    ASSERT_TRUE(app.state() == QProcess::NotRunning || waitForEither(std::pair(&app, &QProcess::finished))) << "the program ends";
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << app.readAllStandardError().toStdString();
+    EXPECT_EQ(app.exitCode(), 0);
+}
+
 // ---- Only what is the user's own
 
 // A claim run on a worker: should it wait on a FIFO after all, the FIFO's write end is opened
@@ -265,12 +465,6 @@ SingleInstance::Claim claimWithoutWaitingOn(SingleInstance &instance, const QStr
 }
 
 QString lockName() { return ApplicationIdentity::desktopId() + QStringLiteral(".lock"); }
-
-// Gives `path` (never followed) to a user other than this one; false where only root could.
-bool giveToAnotherUser(const QString &path)
-{
-    return ::geteuid() == 0 && ::lchown(QFile::encodeName(path).constData(), 65534, 65534) == 0;
-}
 
 struct InTheWayCase {
     const char *label;
@@ -360,7 +554,7 @@ TEST_F(LaunchTest, TheProgramStartsPastAStaleLockOfAnotherUserAndSaysWhichFileIs
     if (!giveToAnotherUser(lock))
         GTEST_SKIP() << "needs root to give the lock to another user";
     QProcess first;
-    startFirstInstance(first);
+    startFirstInstance(first, false);
     const QByteArray out = first.readAllStandardOutput();
     stop(first);
     EXPECT_TRUE(out.contains(QFile::encodeName(lock) + " belongs to another user (uid 65534). Starting anyway.\n")) << out.toStdString();
@@ -371,8 +565,12 @@ TEST_F(LaunchTest, TheProgramStartsPastAStaleLockOfAnotherUserAndSaysWhichFileIs
 TEST_F(LaunchTest, ARuntimeFolderOfAnotherUserIsNotUsedNorIsAnythingInItAsked)
 {
     home.writeFile(QStringLiteral("runtime/") + lockName(), "1\ntallowbracken\n\n");
+    // Through the opened folder, as the program does, whatever the length of its path.
+    const int folder = ::open(QFile::encodeName(runtimeFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    const auto closeFolder = qScopeGuard([folder] { ::close(folder); });
     QLocalServer planted;
-    ASSERT_TRUE(planted.listen(SingleInstance(runtimeFolder).socketPath()));
+    ASSERT_TRUE(planted.listen(QStringLiteral("/proc/self/fd/%1/").arg(folder) + QFileInfo(SingleInstance(runtimeFolder).socketPath()).fileName()));
     QSignalSpy asked(&planted, &QLocalServer::newConnection);
 
     SingleInstance instance(runtimeFolder, nullptr, ::geteuid() + 4242);
@@ -384,33 +582,122 @@ TEST_F(LaunchTest, ARuntimeFolderOfAnotherUserIsNotUsedNorIsAnythingInItAsked)
     EXPECT_EQ(asked.count(), 0);
 }
 
-TEST(SingleInstanceFolder, IsTheRuntimeFolderElseAPrivateOneInTheTemporaryFolderNeverARelativePath)
+struct OwnLockCase {
+    const char *label;
+    mode_t mode;
+    bool held; // by a running instance, else left by one that is gone
+};
+
+void PrintTo(const OwnLockCase &c, std::ostream *os) { *os << c.label; }
+
+class OwnLockTest : public LaunchTest, public ::testing::WithParamInterface<OwnLockCase> {};
+
+// A lock file of the user's own whose mode keeps them from reading or writing it (restored from a
+// backup, made under a strict umask) could neither be told from a running instance's nor taken
+// over once stale: its owner is given both back, and the launch goes on as with any lock. The
+// launches run as an ordinary user: root reads and writes whatever the mode.
+TEST_P(OwnLockTest, IsTakenOverWhenStaleAndItsInstanceRaisedWhenHeld)
+{
+    const OwnLockCase &c = GetParam();
+    const QByteArray lock = QFile::encodeName(SingleInstance(runtimeFolder).lockPath());
+    if (!c.held)
+        home.writeFile(QStringLiteral("runtime/") + lockName(), "999999999\ntallowbracken\n\n");
+    QProcess first;
+    QProcess later;
+    if (!runAsOrdinaryUser({&first, &later}))
+        GTEST_SKIP() << "uid 65534 cannot run the program from where it was built";
+    const auto stopFirst = qScopeGuard([&] { stop(first); });
+
+    if (c.held) {
+        startFirstInstance(first);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(::chmod(lock.constData(), c.mode), 0);
+        const QByteArray out = run(later, terminalEnvironment(), {});
+        EXPECT_EQ(later.exitCode(), 0) << out.toStdString() << later.readAllStandardError().toStdString();
+        EXPECT_EQ(out, QByteArray());
+        EXPECT_EQ(first.state(), QProcess::Running);
+    } else {
+        ASSERT_EQ(::chmod(lock.constData(), c.mode), 0);
+        startFirstInstance(first);
+        ASSERT_FALSE(HasFatalFailure());
+        QLockFile taken(QFile::decodeName(lock));
+        qint64 pid = 0;
+        QString host, application;
+        ASSERT_TRUE(taken.getLockInfo(&pid, &host, &application));
+        EXPECT_EQ(pid, first.processId()) << "the launch holds the lock";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, OwnLockTest,
+                         ::testing::Values(OwnLockCase{"UnreadableStale", 0, false}, OwnLockCase{"ReadOnlyStale", 0400, false},
+                                           OwnLockCase{"WriteOnlyStale", 0200, false}, OwnLockCase{"UnreadableHeld", 0, true}),
+                         [](const ::testing::TestParamInfo<OwnLockCase> &info) { return std::string(info.param.label); });
+
+std::optional<QByteArray> environmentVariable(const char *name)
+{
+    return qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+}
+
+void restoreEnvironmentVariable(const char *name, const std::optional<QByteArray> &value)
+{
+    if (value)
+        qputenv(name, *value);
+    else
+        qunsetenv(name);
+}
+
+TEST(SingleInstanceFolder, IsTheRuntimeFolderElseAPrivateOneInTheTemporaryFolderElseOneInTheStateFolderNeverARelativePath)
 {
     TempHome home;
     const QString temporary = home.makeDir(QStringLiteral("tmp"));
+    const QString stateHome = home.filePath(QStringLiteral(".local/state"));
     const QString own = temporary + QStringLiteral("/tallowbracken-") + QString::number(::geteuid());
+    const QString inState = SingleInstance::stateFolder(stateHome);
     EXPECT_EQ(SingleInstance::privateFolder(temporary), own);
-    EXPECT_EQ(SingleInstance::folderFor(QStringLiteral("/run/user/1000"), temporary), QStringLiteral("/run/user/1000"));
+    EXPECT_EQ(inState, stateHome + QStringLiteral("/Tallowbracken/instance-") + QSysInfo::machineHostName());
+    EXPECT_EQ(SingleInstance::foldersFor(QStringLiteral("/run/user/1000"), temporary, stateHome),
+              QStringList({QStringLiteral("/run/user/1000"), own, inState}));
     for (const QString &refused : {QString(), QStringLiteral("runtime"), QStringLiteral(".")}) {
-        SingleInstance instance(SingleInstance::folderFor(refused, temporary));
-        EXPECT_EQ(instance.lockPath(), own + u'/' + lockName()) << refused.toStdString();
-        EXPECT_EQ(instance.socketPath(), own + u'/' + ApplicationIdentity::desktopId() + QStringLiteral(".socket"));
+        EXPECT_EQ(SingleInstance::foldersFor(refused, temporary, stateHome), QStringList({own, inState})) << refused.toStdString();
+        EXPECT_EQ(SingleInstance::foldersFor(refused, refused, refused), QStringList()) << refused.toStdString();
+    }
+    // The program's: from the environment, where a relative variable counts as unset.
+    {
+        const std::optional<QByteArray> runtime = environmentVariable("XDG_RUNTIME_DIR");
+        const std::optional<QByteArray> state = environmentVariable("XDG_STATE_HOME");
+        const auto restore = qScopeGuard([&] {
+            restoreEnvironmentVariable("XDG_RUNTIME_DIR", runtime);
+            restoreEnvironmentVariable("XDG_STATE_HOME", state);
+        });
+        qputenv("XDG_RUNTIME_DIR", "runtime");
+        qputenv("XDG_STATE_HOME", "state");
+        EXPECT_EQ(SingleInstance::defaultFolders(), SingleInstance::foldersFor({}, QDir::tempPath(), stateHome));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.path()));
+        qputenv("XDG_STATE_HOME", QFile::encodeName(temporary));
+        EXPECT_EQ(SingleInstance::defaultFolders(), SingleInstance::foldersFor(home.path(), QDir::tempPath(), temporary));
     }
 
-    // Made for the claim, the user's alone, with the socket beside the lock.
-    SingleInstance instance(SingleInstance::folderFor({}, temporary));
+    // The first usable one is made for the claim, the user's alone, with the socket beside the
+    // lock, whatever the length of the temporary folder's path.
+    SingleInstance instance(SingleInstance::foldersFor({}, temporary, stateHome));
+    EXPECT_EQ(instance.lockPath(), own + u'/' + lockName());
     ASSERT_EQ(instance.claim(), SingleInstance::Claim::First);
+    EXPECT_EQ(instance.lockPath(), own + u'/' + lockName());
+    EXPECT_EQ(instance.socketPath(), own + u'/' + ApplicationIdentity::desktopId() + QStringLiteral(".socket"));
     struct stat st;
     ASSERT_EQ(::lstat(QFile::encodeName(own).constData(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(st.st_mode & 07777, 0700u);
     EXPECT_EQ(st.st_uid, ::geteuid());
-    ASSERT_TRUE(instance.listen());
+    ASSERT_TRUE(instance.listen()) << instance.problem().toStdString();
     EXPECT_TRUE(QFileInfo::exists(instance.socketPath()));
+    EXPECT_FALSE(QFileInfo::exists(inState)) << "a later folder was made";
 
-    // Without a temporary folder either, there is no folder: the launch starts unguarded.
-    SingleInstance nowhere(SingleInstance::folderFor({}, QStringLiteral("tmp")));
+    // Without any folder, the launch starts unguarded.
+    SingleInstance nowhere(SingleInstance::foldersFor({}, QStringLiteral("tmp"), QStringLiteral("state")));
     EXPECT_EQ(nowhere.claim(), SingleInstance::Claim::Unguarded);
+    EXPECT_EQ(nowhere.problem(), QStringLiteral("Cannot tell whether Tallowbracken is already running: there is no runtime, temporary "
+                                                "or state folder to keep the lock in. Starting anyway."));
     EXPECT_TRUE(nowhere.listen());
 }
 
@@ -426,8 +713,9 @@ void PrintTo(const UnusableFolderCase &c, std::ostream *os) { *os << c.label; }
 class UnusableFolderTest : public LaunchTest, public ::testing::WithParamInterface<UnusableFolderCase> {};
 
 // The private folder's name in the temporary folder can be taken first by another user: then it
-// is not used, nothing in it is asked or opened, and the launch says why and starts.
-TEST_P(UnusableFolderTest, IsNotUsedNorIsAnythingInItAsked)
+// is passed over for the next folder (the one in the state folder, which is checked the same way)
+// and nothing in it is asked or opened. Without a next one, the launch says why and starts.
+TEST_P(UnusableFolderTest, IsPassedOverForTheNextNorIsAnythingInItAsked)
 {
     const UnusableFolderCase &c = GetParam();
     const QString temporary = home.makeDir(QStringLiteral("tmp"));
@@ -438,15 +726,42 @@ TEST_P(UnusableFolderTest, IsNotUsedNorIsAnythingInItAsked)
         GTEST_SKIP() << "needs root to give a folder to another user";
     const QString fifo = elsewhere + u'/' + lockName();
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString why = folder + QString::fromUtf8(c.why);
 
     SingleInstance instance(folder);
     bool finished = false;
     EXPECT_EQ(claimWithoutWaitingOn(instance, fifo, &finished), SingleInstance::Claim::Unguarded);
     ASSERT_TRUE(finished) << "the claim waited on a FIFO in a folder that is not the user's";
-    EXPECT_EQ(instance.problem(), QStringLiteral("Cannot tell whether Tallowbracken is already running: ") + folder
-                                      + QString::fromUtf8(c.why) + QStringLiteral(". Starting anyway."));
+    EXPECT_EQ(instance.problem(), QStringLiteral("Cannot tell whether Tallowbracken is already running: ") + why
+                                      + QStringLiteral(". Starting anyway."));
     EXPECT_TRUE(instance.listen());
     EXPECT_FALSE(QFileInfo::exists(instance.socketPath()));
+
+    // The next folder's own rules hold too: here it is taken the same way.
+    const QString stateHome = home.makeDir(QStringLiteral("state"));
+    const QString next = SingleInstance::stateFolder(stateHome);
+    const QString nextElsewhere = home.makeDir(QStringLiteral("next-elsewhere"));
+    ::chmod(QFile::encodeName(nextElsewhere).constData(), 0700);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(next).path()));
+    ASSERT_TRUE(c.plant(next, nextElsewhere));
+    SingleInstance neither(SingleInstance::foldersFor({}, temporary, stateHome));
+    EXPECT_EQ(claimWithoutWaitingOn(neither, fifo, &finished), SingleInstance::Claim::Unguarded);
+    EXPECT_EQ(neither.problem(), QStringLiteral("Cannot tell whether Tallowbracken is already running: ") + why + QStringLiteral("; ")
+                                     + next + QString::fromUtf8(c.why) + QStringLiteral(". Starting anyway."));
+    removeScratchTree(next);
+
+    SingleInstance fallingBack(SingleInstance::foldersFor({}, temporary, stateHome));
+    EXPECT_EQ(claimWithoutWaitingOn(fallingBack, fifo, &finished), SingleInstance::Claim::First);
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(fallingBack.lockPath(), next + u'/' + lockName());
+    struct stat st;
+    ASSERT_EQ(::lstat(QFile::encodeName(next).constData(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    EXPECT_TRUE(fallingBack.listen()) << fallingBack.problem().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(fallingBack.socketPath()));
+    EXPECT_EQ(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList{lockName()})
+        << "something was made in the folder passed over";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -468,38 +783,25 @@ INSTANTIATE_TEST_SUITE_P(
                            " may be written by other users"}),
     [](const ::testing::TestParamInfo<UnusableFolderCase> &info) { return std::string(info.param.label); });
 
-// Started where Qt finds no runtime folder (none is set, and the one in the temporary folder was
-// made beforehand by another user) from a folder where another user planted a FIFO named like
+// Started without a runtime folder from a folder where another user planted a FIFO named like
 // the lock: the launch neither waits on the FIFO nor leaves anything loose in the temporary
-// folder; it finds the running instance in the program's private folder there and raises it.
+// folder (nor makes Qt's own runtime folder there, named after the user); it finds the running
+// instance in the program's private folder there and raises it.
 TEST_F(LaunchTest, WithoutARuntimeFolderTheLaunchUsesAPrivateFolderNotTheStartingOneNorTheTemporaryOne)
 {
     const QString temporary = home.makeDir(QStringLiteral("tmp"));
-    const passwd *user = ::getpwuid(::geteuid());
-    ASSERT_NE(user, nullptr);
-    const QString taken = temporary + QStringLiteral("/runtime-") + QString::fromLocal8Bit(user->pw_name);
-    if (::geteuid() == 0) {
-        QDir().mkpath(taken);
-        ASSERT_TRUE(giveToAnotherUser(taken));
-    } else {
-        // Where no other user can be had, a link in its place: Qt refuses that as well.
-        ASSERT_TRUE(QFile::link(home.makeDir(QStringLiteral("decoy")), taken));
-    }
     const QString start = home.makeDir(QStringLiteral("start"));
     const QString fifo = start + u'/' + lockName();
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0666), 0);
 
     SingleInstance running(SingleInstance::privateFolder(temporary));
     ASSERT_EQ(running.claim(), SingleInstance::Claim::First);
-    ASSERT_TRUE(running.listen());
+    ASSERT_TRUE(running.listen()) << running.problem().toStdString();
     QSignalSpy raised(&running, &SingleInstance::raiseRequested);
 
-    QProcessEnvironment env = terminalEnvironment();
-    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-    env.insert(QStringLiteral("TMPDIR"), temporary);
     QProcess second;
     second.setWorkingDirectory(start);
-    second.setProcessEnvironment(env);
+    second.setProcessEnvironment(withoutARuntimeFolder(terminalEnvironment(), temporary));
     second.start(program, {});
     const auto stopSecond = qScopeGuard([&] {
         openWriteEnds({fifo});
@@ -510,9 +812,9 @@ TEST_F(LaunchTest, WithoutARuntimeFolderTheLaunchUsesAPrivateFolderNotTheStartin
     EXPECT_EQ(raised.count(), 1) << second.readAllStandardOutput().toStdString();
     ASSERT_TRUE(second.waitForFinished(processBoundMs));
     EXPECT_EQ(second.exitCode(), 0);
-    QStringList inTemporary{QFileInfo(taken).fileName(), QFileInfo(running.lockPath()).path().section(u'/', -1)};
-    inTemporary.sort();
-    EXPECT_EQ(QDir(temporary).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), inTemporary)
+    EXPECT_EQ(second.readAllStandardError(), QByteArray()) << "a warning";
+    EXPECT_EQ(QDir(temporary).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QFileInfo(running.lockPath()).path().section(u'/', -1)})
         << "left loose in the temporary folder";
     EXPECT_EQ(QDir(start).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList{lockName()});
 }
