@@ -8,7 +8,8 @@
 
 // The process-wide list of paths that walks skip and removals refuse: the protected system
 // locations followed by the user's folders from the "customExclusionsJSON" preference. The
-// preference is re-read at every test and the list rebuilt only when its text changed.
+// preference is re-read at every test (as stored at that moment, whichever instance of the
+// program wrote it) and the list rebuilt only when its text changed.
 // Thread-safe: one lock guards the cache; matching runs on a snapshot outside it.
 class ExclusionManager
 {
