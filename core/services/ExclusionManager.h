@@ -26,6 +26,11 @@ public:
     // Only the user's folders: the protected locations guard removals, and measuring walks
     // still count them.
     bool isUserExcluded(const QString &path);
+    // The user's folders, standardised, as stored now: for a walk that tests many entries
+    // against the list as it was when the walk started (with `matches`).
+    QStringList userExclusionSnapshot() { return snapshot(true); }
+    // The matching rule: `standardizedPath` is an entry or lies inside one.
+    static bool matches(const QStringList &entries, const QString &standardizedPath);
 
     QStringList userExclusions();
     QStringList allExclusions();
@@ -44,7 +49,6 @@ private:
     void buildFromTextLocked(const QString &text);
     // The standardised entries; with `userOnly`, the user's folders alone.
     QStringList snapshot(bool userOnly = false);
-    static bool matches(const QStringList &entries, const QString &standardizedPath);
 
     QMutex lock;
     QString cachedCustomExclusionsJSON;

@@ -1,6 +1,7 @@
 #include "core/services/Preferences.h"
 
 #include "core/platform/Console.h"
+#include "core/platform/FileInfo.h"
 #include "core/platform/FileNames.h"
 
 #include <QBuffer>
@@ -14,6 +15,7 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -126,24 +128,18 @@ Preferences::StoreRead Preferences::readStore(const QString &path)
         return read;
     }
     struct stat st{};
-    QByteArray bytes;
-    bool complete = ::fstat(fd, &st) == 0;
-    while (complete) {
-        char chunk[16384];
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            complete = got == 0;
-            break;
-        }
-        bytes.append(chunk, got);
-    }
+    std::optional<QByteArray> bytes;
+    if (::fstat(fd, &st) == 0)
+        bytes = FileInfo::readAll(fd, std::numeric_limits<qint64>::max());
     read.stamp = stampOf(st);
     read.held = fd;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    read.state = complete && readTyped(buffer, read.values) ? StoreRead::readable : StoreRead::unreadable;
+    read.state = StoreRead::unreadable;
+    if (bytes) {
+        QBuffer buffer(&*bytes);
+        buffer.open(QIODevice::ReadOnly);
+        if (readTyped(buffer, read.values))
+            read.state = StoreRead::readable;
+    }
     if (read.state == StoreRead::unreadable)
         read.values.clear();
     return read;

@@ -147,7 +147,7 @@ TEST_F(PreferencesTest, ALockLeftByADeadProcessIsTakenOver)
     auto &prefs = Preferences::shared();
     ASSERT_TRUE(prefs.setValue(QStringLiteral("k"), 1));
     auto client = startPreferencesClient({QStringLiteral("hold-lock-and-die")});
-    ASSERT_TRUE(client->waitForFinished(-1));
+    client->waitForFinished(-1);
     ASSERT_EQ(client->exitStatus(), QProcess::CrashExit);
     ASSERT_TRUE(QFile::exists(prefs.lockPath())) << "the dead process left its lock";
 
@@ -173,32 +173,23 @@ TEST_F(PreferencesTest, AWriteThatFailsIsReportedAndChangesNothing)
         std::function<std::function<void()>()> block;
         bool storedStays; // the stored values still read (the file is still there)
     };
+    // Root writes whatever the permissions say: the immutable flag stops it instead.
+    const auto readOnly = [&](const QString &path, QFileDevice::Permissions blocked,
+                              QFileDevice::Permissions restored) -> std::function<void()> {
+        if (root) {
+            auto flag = std::make_shared<ImmutableFlag>(path);
+            if (!flag->isSet())
+                return {};
+            return [flag]() mutable { flag.reset(); };
+        }
+        QFile::setPermissions(path, blocked);
+        return [path, restored] { QFile::setPermissions(path, restored); };
+    };
+    const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     const Case cases[] = {
-        {"a store file the user cannot write",
-         [&]() -> std::function<void()> {
-             if (root) {
-                 auto flag = std::make_shared<ImmutableFlag>(store);
-                 if (!flag->isSet())
-                     return {};
-                 return [flag]() mutable { flag.reset(); };
-             }
-             QFile::setPermissions(store, QFileDevice::ReadOwner);
-             return [&] { QFile::setPermissions(store, QFileDevice::ReadOwner | QFileDevice::WriteOwner); };
-         },
-         true},
+        {"a store file the user cannot write", [&] { return readOnly(store, QFileDevice::ReadOwner, owner); }, true},
         {"a folder the user cannot write",
-         [&]() -> std::function<void()> {
-             if (root) {
-                 auto flag = std::make_shared<ImmutableFlag>(folder);
-                 if (!flag->isSet())
-                     return {};
-                 return [flag]() mutable { flag.reset(); };
-             }
-             QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-             return [&] {
-                 QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-             };
-         },
+         [&] { return readOnly(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner, owner | QFileDevice::ExeOwner); },
          true},
         {"a file where the folder should be",
          [&]() -> std::function<void()> {

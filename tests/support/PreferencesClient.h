@@ -15,11 +15,14 @@ inline std::unique_ptr<QProcess> startPreferencesClient(const QStringList &argum
     return process;
 }
 
-// Waits for the client to end (no time limit of its own: the test's runner has one); its exit
-// code, or -1 when it did not start or crashed.
+// Waits for the client to end, if it has not yet (no time limit of its own: the test's runner
+// has one); its exit code, or -1 when it did not start or crashed.
 inline int finishPreferencesClient(QProcess &process)
 {
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit)
+    if (process.state() != QProcess::NotRunning)
+        process.waitForFinished(-1);
+    if (process.state() != QProcess::NotRunning || process.error() == QProcess::FailedToStart
+        || process.exitStatus() != QProcess::NormalExit)
         return -1;
     return process.exitCode();
 }

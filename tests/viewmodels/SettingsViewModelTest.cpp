@@ -1,6 +1,7 @@
 #include "viewmodels/shell/SettingsViewModel.h"
 #include "viewmodels/shell/FolderChooserModel.h"
 
+#include "core/engines/SpaceLensEngine.h"
 #include "core/services/ExclusionManager.h"
 #include "core/services/Preferences.h"
 #include "tests/core/QtPrinters.h"
@@ -236,8 +237,17 @@ TEST_F(SettingsViewModelTest, AnotherInstancesExclusionsAreHonouredKeptAndShown)
     settings.loadExclusions();
     EXPECT_FALSE(ExclusionManager::shared().isExcluded(theirs + "0"));
 
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.theirs0/blob"), 8192);
+    const auto scannedFolders = [&] {
+        QStringList paths;
+        for (const SpaceLensNode &child : SpaceLensEngine().scanNow(home.path() + QStringLiteral("/Library/Caches"), 2).children)
+            paths.append(child.path);
+        return paths;
+    };
+    EXPECT_TRUE(scannedFolders().contains(theirs + "0"));
     ASSERT_EQ(runPreferencesClient({QStringLiteral("add-exclusions"), theirs, QStringLiteral("1")}), 0);
     EXPECT_TRUE(ExclusionManager::shared().isExcluded(theirs + "0/blob")) << "the next walk sees it";
+    EXPECT_FALSE(scannedFolders().contains(theirs + "0")) << "the disk explorer's next scan leaves it out";
     EXPECT_TRUE(settings.addExclusion(mine));
     EXPECT_EQ(ExclusionManager::decodeEntries(storedList()), (QStringList{theirs + "0", mine}));
     EXPECT_EQ(settings.customExclusions(), (QStringList{theirs + "0", mine}));
