@@ -90,7 +90,12 @@ const QSet<QString> &SpaceLensEngine::skippedRootNames()
 
 bool SpaceLensEngine::isSkipped(const QString &path) const
 {
-    if (ExclusionManager::shared().isUserExcluded(path))
+    return isSkipped(path, ExclusionManager::shared().userExclusionSnapshot());
+}
+
+bool SpaceLensEngine::isSkipped(const QString &path, const QStringList &userExcluded) const
+{
+    if (ExclusionManager::matches(userExcluded, Paths::standardizedPath(path)))
         return true;
     return parentOf(path) == m_systemRoot && skippedRootNames().contains(lastComponent(path));
 }
@@ -107,6 +112,8 @@ qint64 SpaceLensEngine::allocatedSizeOfFile(const QString &path, LinkSet *links)
 struct SpaceLensEngine::Scan {
     LinkSet links;
     std::function<bool()> shouldStop;
+    // The user's excluded folders as stored when the scan started (standardised).
+    QStringList userExcluded = ExclusionManager::shared().userExclusionSnapshot();
     std::atomic<bool> stopped{false};
 
     bool stop()
@@ -170,7 +177,7 @@ qint64 SpaceLensEngine::adopt(std::optional<Measured> &&built, QList<SpaceLensNo
 std::optional<SpaceLensEngine::Measured> SpaceLensEngine::buildNode(const QString &path, int depth, int maxDepth,
                                                                    const QString &parentPath, Scan &scan) const
 {
-    if (scan.stop() || isSkipped(path))
+    if (scan.stop() || isSkipped(path, scan.userExcluded))
         return std::nullopt;
     struct stat followed;
     if (::stat(FileNames::encode(path).constData(), &followed) != 0)
@@ -209,7 +216,7 @@ std::optional<SpaceLensEngine::Measured> SpaceLensEngine::buildNode(const QStrin
             node.childrenLoaded = true;
             for (const auto &entry : *entries) {
                 const QString child = childPath(path, entry.name);
-                if (isSkipped(child))
+                if (isSkipped(child, scan.userExcluded))
                     continue;
                 contents += adopt(buildNode(child, depth + 1, maxDepth, path, scan), node.children);
             }
@@ -247,7 +254,7 @@ std::optional<SpaceLensNode> SpaceLensEngine::scanUntil(const QString &root, int
     QStringList kept;
     for (const auto &entry : *entries) {
         const QString child = childPath(root, entry.name);
-        if (isSkipped(child))
+        if (isSkipped(child, scan.userExcluded))
             continue;
         // The whole drive is this device: other volumes mounted on it (a separate /home or
         // /boot, a tmpfs /tmp) are disks of their own.

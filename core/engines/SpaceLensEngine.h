@@ -69,6 +69,7 @@ public:
     // The same, polling shouldStop before every entry; absent once it answered true.
     std::optional<SpaceLensNode> scanUntil(const QString &root, int maxDepth, const std::function<bool()> &shouldStop) const;
 
+    // Against the user's exclusions as stored now; a scan tests against those of its start.
     bool isSkipped(const QString &path) const;
     static qint64 allocatedSizeOfFile(const QString &path, LinkSet *links = nullptr);
     // Everything below the folder (not the folder itself), packages entered; hidden entries and
@@ -87,6 +88,7 @@ public:
 private:
     struct Scan;
     struct Measured;
+    bool isSkipped(const QString &path, const QStringList &userExcluded) const;
     std::optional<Measured> buildNode(const QString &path, int depth, int maxDepth, const QString &parentPath, Scan &scan) const;
     // A measured child's bytes, which always count; the child joins `children` when it is shown.
     static qint64 adopt(std::optional<Measured> &&built, QList<SpaceLensNode> &children);

@@ -189,24 +189,27 @@ std::optional<QByteArray> readSmallRegularFile(const QString &path, qint64 maxBy
     const int fd = openRegularFile(path, &st);
     if (fd < 0)
         return std::nullopt;
+    std::optional<QByteArray> data = st.st_size <= maxBytes ? readAll(fd, maxBytes) : std::nullopt;
+    ::close(fd);
+    return data;
+}
+
+std::optional<QByteArray> readAll(int fd, qint64 maxBytes)
+{
     QByteArray data;
-    bool ok = st.st_size <= maxBytes;
-    while (ok) {
+    for (;;) {
         char buffer[16384];
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            return data;
         data.append(buffer, n);
-        ok = data.size() <= maxBytes; // the file may have grown since it was looked at
+        if (data.size() > maxBytes) // the file may have grown since it was looked at
+            return std::nullopt;
     }
-    ::close(fd);
-    if (!ok)
-        return std::nullopt;
-    return data;
 }
 
 } // namespace FileInfo

@@ -84,5 +84,8 @@ int openRegularFile(const QString &path, struct ::stat *status = nullptr);
 // The contents of a regular file of at most `maxBytes` (opened as openRegularFile opens it);
 // absent for anything else or anything larger.
 std::optional<QByteArray> readSmallRegularFile(const QString &path, qint64 maxBytes);
+// Everything left to read from the open descriptor `fd` (which stays open), at most `maxBytes`;
+// absent on a read error or when there is more.
+std::optional<QByteArray> readAll(int fd, qint64 maxBytes);
 
 } // namespace FileInfo

@@ -91,8 +91,9 @@ void ExclusionManager::rebuild()
 
 void ExclusionManager::reloadIfNeeded()
 {
-    // The store only changes through writes, which bump its revision: an unchanged
-    // revision saves the preference read on the walks' hot path.
+    // The revision moves whenever the stored values change, by a write of this process or of
+    // another instance (it looks at the store file): an unchanged revision saves decoding the
+    // preference on the walks' hot path.
     const quint64 revision = Preferences::shared().revision();
     if (revision == seenPreferenceRevision)
         return;

@@ -8,7 +8,8 @@
 
 // The process-wide list of paths that walks skip and removals refuse: the protected system
 // locations followed by the user's folders from the "customExclusionsJSON" preference. The
-// preference is re-read at every test and the list rebuilt only when its text changed.
+// preference is re-read at every test (as stored at that moment, whichever instance of the
+// program wrote it) and the list rebuilt only when its text changed.
 // Thread-safe: one lock guards the cache; matching runs on a snapshot outside it.
 class ExclusionManager
 {
@@ -25,6 +26,11 @@ public:
     // Only the user's folders: the protected locations guard removals, and measuring walks
     // still count them.
     bool isUserExcluded(const QString &path);
+    // The user's folders, standardised, as stored now: for a walk that tests many entries
+    // against the list as it was when the walk started (with `matches`).
+    QStringList userExclusionSnapshot() { return snapshot(true); }
+    // The matching rule: `standardizedPath` is an entry or lies inside one.
+    static bool matches(const QStringList &entries, const QString &standardizedPath);
 
     QStringList userExclusions();
     QStringList allExclusions();
@@ -43,7 +49,6 @@ private:
     void buildFromTextLocked(const QString &text);
     // The standardised entries; with `userOnly`, the user's folders alone.
     QStringList snapshot(bool userOnly = false);
-    static bool matches(const QStringList &entries, const QString &standardizedPath);
 
     QMutex lock;
     QString cachedCustomExclusionsJSON;

@@ -1,48 +1,63 @@
 #include "core/services/Preferences.h"
 
 #include "core/platform/Console.h"
+#include "core/platform/FileInfo.h"
+#include "core/platform/FileNames.h"
 
+#include <QBuffer>
 #include <QDataStream>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QIODevice>
-#include <QSettings>
+#include <QLockFile>
+#include <QSaveFile>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <limits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-bool readTyped(QIODevice &device, QSettings::SettingsMap &map)
+constexpr quint32 storeMagic = 0x54424b50u; // "TBKP"
+
+bool readTyped(QIODevice &device, Preferences::Values &map)
 {
     QDataStream stream(&device);
     stream.setVersion(QDataStream::Qt_6_4);
     quint32 magic = 0;
     stream >> magic;
-    if (magic != 0x54424b50u) // "TBKP"
+    if (magic != storeMagic)
         return device.size() == 0;
     stream >> map;
     return stream.status() == QDataStream::Ok;
 }
 
-bool writeTyped(QIODevice &device, const QSettings::SettingsMap &map)
+bool writeTyped(QIODevice &device, const Preferences::Values &map)
 {
     QDataStream stream(&device);
     stream.setVersion(QDataStream::Qt_6_4);
-    stream << quint32(0x54424b50u) << map;
+    stream << storeMagic << map;
     return stream.status() == QDataStream::Ok;
 }
 
-// A file at `path` that exists but does not read as a store (an empty file is an empty store).
-bool isUnreadableStore(const QString &path)
+qint64 nanoseconds(const struct timespec &time) { return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec; }
+
+Preferences::Stamp stampOf(const struct stat &st)
 {
-    QFile file(path);
-    if (!file.exists())
-        return false;
-    if (!file.open(QIODevice::ReadOnly))
-        return true;
-    QSettings::SettingsMap map;
-    return !readTyped(file, map);
+    return {true, quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), nanoseconds(st.st_mtim),
+            nanoseconds(st.st_ctim)};
+}
+
+Preferences::Stamp currentStamp(const QString &path)
+{
+    struct stat st{};
+    if (::stat(FileNames::encode(path).constData(), &st) != 0)
+        return {};
+    return stampOf(st);
 }
 
 // Renames the file aside under a dated name no other file has; the new path, or empty.
@@ -59,10 +74,17 @@ QString keepAside(const QString &path)
     return {};
 }
 
-QSettings::Format typedFormat()
+// Equal values of the same types: QVariant's own comparison converts (false equals "false" and
+// 0), and a value stored again with another type must count as a change.
+bool sameValues(const Preferences::Values &a, const Preferences::Values &b)
 {
-    static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("prefs"), readTyped, writeTyped);
-    return format;
+    if (a.size() != b.size())
+        return false;
+    for (auto i = a.cbegin(), j = b.cbegin(); i != a.cend(); ++i, ++j) {
+        if (i.key() != j.key() || i.value().metaType() != j.value().metaType() || i.value() != j.value())
+            return false;
+    }
+    return true;
 }
 
 bool isNumber(const QVariant &v)
@@ -86,19 +108,56 @@ bool isNumber(const QVariant &v)
 
 } // namespace
 
+// The store file as it is now. The descriptor it was read through stays open with the
+// values (`held`): while it is open its inode cannot be given to a newer file, so a file that
+// replaced it always has another inode, however fast the writes follow each other.
+struct Preferences::StoreRead {
+    enum State { missing, readable, unreadable } state = missing;
+    Values values;
+    Stamp stamp;
+    int held = -1;
+};
+
+Preferences::StoreRead Preferences::readStore(const QString &path)
+{
+    StoreRead read;
+    const int fd = ::open(FileNames::encode(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            read.state = StoreRead::unreadable;
+        return read;
+    }
+    struct stat st{};
+    std::optional<QByteArray> bytes;
+    if (::fstat(fd, &st) == 0)
+        bytes = FileInfo::readAll(fd, std::numeric_limits<qint64>::max());
+    read.stamp = stampOf(st);
+    read.held = fd;
+    read.state = StoreRead::unreadable;
+    if (bytes) {
+        QBuffer buffer(&*bytes);
+        buffer.open(QIODevice::ReadOnly);
+        if (readTyped(buffer, read.values))
+            read.state = StoreRead::readable;
+    }
+    if (read.state == StoreRead::unreadable)
+        read.values.clear();
+    return read;
+}
+
 Preferences &Preferences::shared()
 {
     static Preferences instance;
     return instance;
 }
 
-Preferences::Preferences()
-{
-    QMutexLocker lock(&m_mutex);
-    openLocked(defaultStorePath());
-}
+Preferences::Preferences() { reload(); }
 
-Preferences::~Preferences() = default;
+Preferences::~Preferences()
+{
+    if (m_held >= 0)
+        ::close(m_held);
+}
 
 QString Preferences::defaultStorePath()
 {
@@ -108,78 +167,131 @@ QString Preferences::defaultStorePath()
     return base + u'/' + organizationName() + u'/' + applicationName() + QStringLiteral(".prefs");
 }
 
-void Preferences::openLocked(const QString &path)
+void Preferences::adoptLocked(StoreRead &&read) const
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    m_unreadable = isUnreadableStore(path);
-    m_reportedStuck = false;
-    m_settings = std::make_unique<QSettings>(path, typedFormat());
-    m_revision.fetch_add(1, std::memory_order_acq_rel);
+    if (m_held >= 0)
+        ::close(m_held);
+    m_held = std::exchange(read.held, -1);
+    m_stamp = read.stamp;
+    if (!sameValues(read.values, m_values)) {
+        m_values = std::move(read.values);
+        m_revision.fetch_add(1, std::memory_order_acq_rel);
+    }
 }
 
-bool Preferences::prepareWriteLocked()
+void Preferences::refreshLocked() const
 {
-    if (!m_unreadable)
-        return true;
-    const QString path = m_settings->fileName();
-    const QString aside = keepAside(path);
-    if (aside.isEmpty()) {
-        if (!m_reportedStuck)
-            Console::printLine(QStringLiteral("Failed to keep the unreadable preferences file aside: ") + path
-                               + QStringLiteral("; changes are not saved"));
-        m_reportedStuck = true;
-        return false;
+    if (m_stamp && *m_stamp == currentStamp(m_path))
+        return;
+    adoptLocked(readStore(m_path));
+}
+
+bool Preferences::failLocked(const QString &line)
+{
+    if (!m_reportedFailure)
+        Console::printLine(line);
+    m_reportedFailure = true;
+    return false;
+}
+
+bool Preferences::update(const std::function<bool(Values &values)> &change)
+{
+    QMutexLocker lock(&m_mutex);
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    QLockFile storeLock(m_path + QStringLiteral(".lock"));
+    if (!storeLock.lock())
+        return failLocked(QStringLiteral("Failed to save preferences: cannot lock ") + storeLock.fileName());
+
+    StoreRead stored = readStore(m_path);
+    if (stored.state == StoreRead::unreadable) {
+        const QString aside = keepAside(m_path);
+        if (aside.isEmpty()) {
+            if (stored.held >= 0)
+                ::close(stored.held);
+            return failLocked(QStringLiteral("Failed to keep the unreadable preferences file aside: ") + m_path
+                              + QStringLiteral("; changes are not saved"));
+        }
+        Console::printLine(QStringLiteral("Unreadable preferences file kept aside as ") + aside
+                           + QStringLiteral("; a new one is started"));
+        if (stored.held >= 0)
+            ::close(stored.held);
+        stored = StoreRead{};
     }
-    Console::printLine(QStringLiteral("Unreadable preferences file kept aside as ") + aside
-                       + QStringLiteral("; a new one is started"));
-    // A fresh store at the same path; nothing was read from the old file anyway.
-    m_settings = std::make_unique<QSettings>(path, typedFormat());
-    m_unreadable = false;
+
+    Values values = stored.values;
+    if (!change(values)) {
+        adoptLocked(std::move(stored));
+        return true;
+    }
+    if (stored.state == StoreRead::readable && ::access(FileNames::encode(m_path).constData(), W_OK) != 0) {
+        adoptLocked(std::move(stored));
+        return failLocked(QStringLiteral("Failed to save preferences: ") + m_path + QStringLiteral(" cannot be written"));
+    }
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly) || !writeTyped(file, values) || !file.commit()) {
+        adoptLocked(std::move(stored));
+        return failLocked(QStringLiteral("Failed to save preferences: ") + m_path + QStringLiteral(" (")
+                          + file.errorString() + u')');
+    }
+    // The next read looks at the file again, which now holds `values` unless another process
+    // changed it since.
+    stored.values = values;
+    adoptLocked(std::move(stored));
+    m_stamp.reset();
+    m_reportedFailure = false;
     return true;
+}
+
+bool Preferences::setValue(const QString &key, const QVariant &value)
+{
+    return update([&](Values &values) {
+        values.insert(key, value);
+        return true;
+    });
+}
+
+bool Preferences::remove(const QString &key)
+{
+    return update([&](Values &values) { return values.remove(key) > 0; });
+}
+
+quint64 Preferences::revision() const
+{
+    QMutexLocker lock(&m_mutex);
+    refreshLocked();
+    return m_revision.load(std::memory_order_acquire);
 }
 
 void Preferences::reload()
 {
     QMutexLocker lock(&m_mutex);
-    openLocked(defaultStorePath());
+    m_path = defaultStorePath();
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    m_stamp.reset();
+    m_reportedFailure = false;
+    m_revision.fetch_add(1, std::memory_order_acq_rel);
 }
 
 QString Preferences::storePath() const
 {
     QMutexLocker lock(&m_mutex);
-    return m_settings->fileName();
+    return m_path;
 }
+
+QString Preferences::lockPath() const { return storePath() + QStringLiteral(".lock"); }
 
 bool Preferences::contains(const QString &key) const
 {
     QMutexLocker lock(&m_mutex);
-    return m_settings->contains(key);
+    refreshLocked();
+    return m_values.contains(key);
 }
 
 QVariant Preferences::value(const QString &key) const
 {
     QMutexLocker lock(&m_mutex);
-    return m_settings->value(key);
-}
-
-void Preferences::setValue(const QString &key, const QVariant &value)
-{
-    QMutexLocker lock(&m_mutex);
-    if (!prepareWriteLocked())
-        return;
-    m_settings->setValue(key, value);
-    m_settings->sync();
-    m_revision.fetch_add(1, std::memory_order_acq_rel);
-}
-
-void Preferences::remove(const QString &key)
-{
-    QMutexLocker lock(&m_mutex);
-    if (!prepareWriteLocked())
-        return;
-    m_settings->remove(key);
-    m_settings->sync();
-    m_revision.fetch_add(1, std::memory_order_acq_rel);
+    refreshLocked();
+    return m_values.value(key);
 }
 
 bool Preferences::boolValue(const QString &key, bool defaultValue) const
@@ -194,9 +306,8 @@ bool Preferences::boolValue(const QString &key, bool defaultValue) const
     return false;
 }
 
-qint64 Preferences::int64Value(const QString &key, qint64 defaultValue) const
+qint64 Preferences::toInt64(const QVariant &v, qint64 defaultValue)
 {
-    const QVariant v = value(key);
     if (!v.isValid())
         return defaultValue;
     if (v.typeId() == QMetaType::Bool)
@@ -205,6 +316,8 @@ qint64 Preferences::int64Value(const QString &key, qint64 defaultValue) const
         return v.toLongLong();
     return 0;
 }
+
+qint64 Preferences::int64Value(const QString &key, qint64 defaultValue) const { return toInt64(value(key), defaultValue); }
 
 double Preferences::doubleValue(const QString &key, double defaultValue) const
 {

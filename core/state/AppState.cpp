@@ -123,11 +123,19 @@ void AppState::recordReclaimed(CleanCategory category, qint64 bytes)
 {
     if (bytes <= 0)
         return;
-    Preferences::shared().setValue(lifetimeBytesKey(), saturatingAdd(lifetimeBytesReclaimed(), bytes));
-    emit lifetimeBytesReclaimedChanged();
+    if (addToLifetimeTotal(bytes))
+        emit lifetimeBytesReclaimedChanged();
     const qint64 current = m_categoryBytes.value(category, 0);
     updateCategoryBytes(category, current > bytes ? current - bytes : 0);
     m_volumeInfo->refresh();
+}
+
+bool AppState::addToLifetimeTotal(qint64 bytes)
+{
+    return Preferences::shared().update([bytes](Preferences::Values &values) {
+        values.insert(lifetimeBytesKey(), saturatingAdd(Preferences::toInt64(values.value(lifetimeBytesKey())), bytes));
+        return true;
+    });
 }
 
 void AppState::recordReclaimed(int category, qint64 bytes)

@@ -93,6 +93,9 @@ public:
     // Records bytes a clean-up freed: the lifetime total grows, the category's figure falls
     // (never below 0) and the volume figures are read again. Nothing for a count of 0 or less.
     void recordReclaimed(CleanCategory category, qint64 bytes);
+    // Adds `bytes` to the stored lifetime total as it is stored at this moment (another instance
+    // may have added to it), stopping at the limit of the type. False when it could not be stored.
+    static bool addToLifetimeTotal(qint64 bytes);
     Q_INVOKABLE void recordReclaimed(int category, qint64 bytes);
 
 signals:

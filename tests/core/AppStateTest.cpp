@@ -1,6 +1,7 @@
 #include "core/services/Preferences.h"
 #include "core/state/AppState.h"
 #include "tests/core/QtPrinters.h"
+#include "tests/support/PreferencesClient.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitUntil.h"
 
@@ -491,6 +492,26 @@ TEST_F(AppStateTest, RecordReclaimedLowersTheCategoryRaisesTheLifetimeAndRereads
     state->recordReclaimed(CleanCategory::developer, 500);
     EXPECT_EQ(state->categoryBytes().value(CleanCategory::developer), 1'999'999'500);
     EXPECT_EQ(volumes.capacityReads, 2);
+}
+
+// Another instance adds to the same lifetime total: each addition is made to the total as
+// stored at that moment, so neither instance loses the other's, one after the other or at once.
+TEST_F(AppStateTest, TheLifetimeTotalKeepsWhatAnotherInstanceAdded)
+{
+    Preferences::shared().setValue(AppState::lifetimeBytesKey(), qint64(1'000));
+    EXPECT_EQ(state->lifetimeBytesReclaimed(), 1'000);
+    ASSERT_EQ(runPreferencesClient({QStringLiteral("record-reclaimed"), QStringLiteral("500"), QStringLiteral("1")}), 0);
+    EXPECT_EQ(state->lifetimeBytesReclaimed(), 1'500) << "read as stored now";
+    state->recordReclaimed(CleanCategory::caches, 25);
+    EXPECT_EQ(state->lifetimeBytesReclaimed(), 1'525);
+
+    auto other = startPreferencesClient({QStringLiteral("record-reclaimed"), QStringLiteral("7"), QStringLiteral("100")});
+    ASSERT_TRUE(waitUntil([&] { return state->lifetimeBytesReclaimed() > 1'525 || other->state() == QProcess::NotRunning; }))
+        << "the other instance began";
+    for (int i = 0; i < 100; ++i)
+        state->recordReclaimed(CleanCategory::caches, 1'000);
+    ASSERT_EQ(finishPreferencesClient(*other), 0);
+    EXPECT_EQ(state->lifetimeBytesReclaimed(), 1'525 + 7 * 100 + 1'000 * 100);
 }
 
 TEST_F(AppStateTest, RecordReclaimedUnderSmartCleanAddsAZeroEntry)

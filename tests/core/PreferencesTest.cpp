@@ -1,11 +1,17 @@
 #include "core/services/Preferences.h"
+#include "tests/core/QtPrinters.h"
+#include "tests/support/ImmutableFlag.h"
+#include "tests/support/PreferencesClient.h"
 #include "tests/support/TempHome.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <unistd.h>
 
 namespace {
 
@@ -104,6 +110,125 @@ TEST_F(PreferencesTest, AnEmptyOrMissingStoreIsNoReasonToKeepAnythingAside)
         EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden),
                   QStringList{QFileInfo(path).fileName()});
         ASSERT_TRUE(QFile::remove(path));
+    }
+}
+
+// Another instance of the program writes the same file: every read shows what the file holds
+// at that moment, and a change of this process keeps what the other one stored.
+TEST_F(PreferencesTest, ReadsAndChangesFollowWhatAnotherProcessStored)
+{
+    auto &prefs = Preferences::shared();
+    prefs.setValue(QStringLiteral("mine"), 1);
+    EXPECT_FALSE(prefs.contains(QStringLiteral("theirs")));
+    const quint64 before = prefs.revision();
+
+    for (const QString &text : {QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")}) {
+        ASSERT_EQ(runPreferencesClient({QStringLiteral("set-text"), QStringLiteral("theirs"), text}), 0);
+        EXPECT_EQ(prefs.stringValue(QStringLiteral("theirs")), text) << "read after the other process wrote";
+    }
+    EXPECT_GT(prefs.revision(), before);
+
+    EXPECT_TRUE(prefs.setValue(QStringLiteral("mine"), 2));
+    EXPECT_TRUE(prefs.remove(QStringLiteral("gone")));
+    EXPECT_EQ(prefs.stringValue(QStringLiteral("theirs")), QStringLiteral("third")) << "our write kept theirs";
+    prefs.reload();
+    EXPECT_EQ(prefs.stringValue(QStringLiteral("theirs")), QStringLiteral("third"));
+    EXPECT_EQ(prefs.int64Value(QStringLiteral("mine")), 2);
+
+    // The file removed by someone else reads as an empty store, and the next write starts it.
+    ASSERT_TRUE(QFile::remove(prefs.storePath()));
+    EXPECT_FALSE(prefs.contains(QStringLiteral("theirs")));
+    EXPECT_TRUE(prefs.setValue(QStringLiteral("mine"), 3));
+    EXPECT_EQ(prefs.int64Value(QStringLiteral("mine")), 3);
+}
+
+TEST_F(PreferencesTest, ALockLeftByADeadProcessIsTakenOver)
+{
+    auto &prefs = Preferences::shared();
+    ASSERT_TRUE(prefs.setValue(QStringLiteral("k"), 1));
+    auto client = startPreferencesClient({QStringLiteral("hold-lock-and-die")});
+    client->waitForFinished(-1);
+    ASSERT_EQ(client->exitStatus(), QProcess::CrashExit);
+    ASSERT_TRUE(QFile::exists(prefs.lockPath())) << "the dead process left its lock";
+
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(prefs.setValue(QStringLiteral("k"), 2));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string());
+    EXPECT_EQ(prefs.int64Value(QStringLiteral("k")), 2);
+    EXPECT_FALSE(QFile::exists(prefs.lockPath()));
+}
+
+// A write that cannot be made says so, in its result and in one line, and leaves the stored
+// values as they were; once the obstacle is gone, writes work again.
+TEST_F(PreferencesTest, AWriteThatFailsIsReportedAndChangesNothing)
+{
+    auto &prefs = Preferences::shared();
+    const QString store = prefs.storePath();
+    const QString folder = QFileInfo(store).path();
+    const bool root = ::geteuid() == 0;
+
+    struct Case {
+        const char *name;
+        // Sets the obstacle up; returns what undoes it, or nothing where it cannot be made.
+        std::function<std::function<void()>()> block;
+        bool storedStays; // the stored values still read (the file is still there)
+    };
+    // Root writes whatever the permissions say: the immutable flag stops it instead.
+    const auto readOnly = [&](const QString &path, QFileDevice::Permissions blocked,
+                              QFileDevice::Permissions restored) -> std::function<void()> {
+        if (root) {
+            auto flag = std::make_shared<ImmutableFlag>(path);
+            if (!flag->isSet())
+                return {};
+            return [flag]() mutable { flag.reset(); };
+        }
+        QFile::setPermissions(path, blocked);
+        return [path, restored] { QFile::setPermissions(path, restored); };
+    };
+    const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const Case cases[] = {
+        {"a store file the user cannot write", [&] { return readOnly(store, QFileDevice::ReadOwner, owner); }, true},
+        {"a folder the user cannot write",
+         [&] { return readOnly(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner, owner | QFileDevice::ExeOwner); },
+         true},
+        {"a file where the folder should be",
+         [&]() -> std::function<void()> {
+             const QString aside = folder + QStringLiteral(".aside");
+             if (!QFile::rename(folder, aside))
+                 return {};
+             home.writeFile(folder.mid(home.path().size() + 1), "not a folder");
+             return [folder, aside] {
+                 QFile::remove(folder);
+                 QFile::rename(aside, folder);
+             };
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(prefs.setValue(QStringLiteral("k"), 1));
+        const std::function<void()> unblock = c.block();
+        if (!unblock) {
+            std::cout << "[  SKIPPED ] " << c.name << ": cannot be made here" << std::endl;
+            continue;
+        }
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(prefs.setValue(QStringLiteral("k"), 2));
+        EXPECT_FALSE(prefs.remove(QStringLiteral("k")));
+        const QString out = QString::fromStdString(testing::internal::GetCapturedStdout());
+        EXPECT_EQ(out.count(u'\n'), 1) << out.toStdString();
+        EXPECT_TRUE(out.startsWith(QStringLiteral("Failed to save preferences: "))) << out.toStdString();
+        if (c.storedStays)
+            EXPECT_EQ(prefs.int64Value(QStringLiteral("k")), 1) << "nothing changed";
+        else
+            EXPECT_FALSE(prefs.contains(QStringLiteral("k"))) << "no store reads as empty";
+
+        unblock();
+        EXPECT_EQ(prefs.int64Value(QStringLiteral("k")), 1);
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(prefs.setValue(QStringLiteral("k"), 3));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string());
+        EXPECT_EQ(prefs.int64Value(QStringLiteral("k")), 3);
     }
 }
 

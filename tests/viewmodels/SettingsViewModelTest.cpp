@@ -1,12 +1,17 @@
 #include "viewmodels/shell/SettingsViewModel.h"
 #include "viewmodels/shell/FolderChooserModel.h"
 
+#include "core/engines/SpaceLensEngine.h"
 #include "core/services/ExclusionManager.h"
 #include "core/services/Preferences.h"
 #include "tests/core/QtPrinters.h"
 #include "tests/support/Exclusions.h"
+#include "tests/support/PreferencesClient.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/WaitUntil.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -173,6 +178,114 @@ TEST_F(SettingsViewModelTest, AnUnreadableListIsKeptBeforeTheFirstWrite)
     EXPECT_EQ(settings.customExclusions(), QStringList{"/x"});
     settings.removeExclusion("/x");
     EXPECT_FALSE(stored(SettingsViewModel::exclusionsBackupKey()).isValid()) << "a readable list needs no backup";
+}
+
+// Two settings windows, each showing the list as it was when it was shown: every add and remove
+// applies to the list as stored at that moment, so neither window drops the other's folders,
+// and the walks keep out of every stored folder.
+TEST_F(SettingsViewModelTest, TwoWindowsKeepEachOthersExclusions)
+{
+    const QString keepA = home.makeDir(QStringLiteral("Library/Caches/com.example.keepA"));
+    const QString keepB = home.makeDir(QStringLiteral("Library/Caches/com.example.keepB"));
+    const QString keepC = home.makeDir(QStringLiteral("Library/Caches/com.example.keepC"));
+    SettingsViewModel a;
+    SettingsViewModel b;
+    a.loadExclusions();
+    b.loadExclusions();
+
+    EXPECT_TRUE(a.addExclusion(keepA));
+    EXPECT_TRUE(b.addExclusion(keepB));
+    EXPECT_EQ(ExclusionManager::decodeEntries(storedList()), (QStringList{keepA, keepB}));
+    EXPECT_EQ(b.customExclusions(), (QStringList{keepA, keepB})) << "B shows what it stored";
+    EXPECT_TRUE(ExclusionManager::shared().isExcluded(keepA + "/data.bin"));
+    EXPECT_TRUE(ExclusionManager::shared().isExcluded(keepB));
+
+    // A still shows only its own folder; it adds one B has, and removes one while B adds another.
+    EXPECT_EQ(a.customExclusions(), QStringList{keepA});
+    EXPECT_FALSE(a.addExclusion(keepB)) << "already stored";
+    EXPECT_EQ(a.customExclusions(), (QStringList{keepA, keepB})) << "and now shown";
+    EXPECT_TRUE(a.removeExclusion(keepA));
+    EXPECT_TRUE(b.addExclusion(keepC));
+    EXPECT_EQ(ExclusionManager::decodeEntries(storedList()), (QStringList{keepB, keepC}));
+    EXPECT_FALSE(b.removeExclusion(keepA)) << "gone already";
+    EXPECT_EQ(b.customExclusions(), (QStringList{keepB, keepC}));
+    EXPECT_FALSE(ExclusionManager::shared().isExcluded(keepA));
+
+    // A window shown again shows the other's changes.
+    QSignalSpy shown(&a, &SettingsViewModel::customExclusionsChanged);
+    a.loadExclusions();
+    EXPECT_EQ(a.customExclusions(), (QStringList{keepB, keepC}));
+    EXPECT_EQ(shown.count(), 1);
+    a.loadExclusions();
+    EXPECT_EQ(shown.count(), 1) << "nothing new to announce";
+
+    // An unreadable list stored meanwhile by someone else is kept as the backup, not B's copy.
+    Preferences::shared().setValue(ExclusionManager::preferenceKey(), QStringLiteral("not json"));
+    EXPECT_TRUE(b.addExclusion(keepA));
+    EXPECT_EQ(stored(SettingsViewModel::exclusionsBackupKey()), QStringLiteral("not json"));
+    EXPECT_EQ(ExclusionManager::decodeEntries(storedList()), QStringList{keepA});
+    EXPECT_EQ(b.customExclusions(), QStringList{keepA});
+}
+
+// The same with another instance of the program: what it stores is honoured by the next walk of
+// this one, kept by this one's next change and shown when the window is shown again.
+TEST_F(SettingsViewModelTest, AnotherInstancesExclusionsAreHonouredKeptAndShown)
+{
+    const QString theirs = home.path() + QStringLiteral("/Library/Caches/com.example.theirs");
+    const QString mine = home.makeDir(QStringLiteral("Library/Caches/com.example.mine"));
+    SettingsViewModel settings;
+    settings.loadExclusions();
+    EXPECT_FALSE(ExclusionManager::shared().isExcluded(theirs + "0"));
+
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.theirs0/blob"), 8192);
+    const auto scannedFolders = [&] {
+        QStringList paths;
+        for (const SpaceLensNode &child : SpaceLensEngine().scanNow(home.path() + QStringLiteral("/Library/Caches"), 2).children)
+            paths.append(child.path);
+        return paths;
+    };
+    EXPECT_TRUE(scannedFolders().contains(theirs + "0"));
+    ASSERT_EQ(runPreferencesClient({QStringLiteral("add-exclusions"), theirs, QStringLiteral("1")}), 0);
+    EXPECT_TRUE(ExclusionManager::shared().isExcluded(theirs + "0/blob")) << "the next walk sees it";
+    EXPECT_FALSE(scannedFolders().contains(theirs + "0")) << "the disk explorer's next scan leaves it out";
+    EXPECT_TRUE(settings.addExclusion(mine));
+    EXPECT_EQ(ExclusionManager::decodeEntries(storedList()), (QStringList{theirs + "0", mine}));
+    EXPECT_EQ(settings.customExclusions(), (QStringList{theirs + "0", mine}));
+
+    ASSERT_EQ(runPreferencesClient({QStringLiteral("add-exclusions"), theirs + "-later-", QStringLiteral("1")}), 0);
+    settings.loadExclusions();
+    EXPECT_EQ(settings.customExclusions(), (QStringList{theirs + "0", mine, theirs + "-later-0"}));
+
+    // Both adding at once: nothing is lost.
+    auto other = startPreferencesClient({QStringLiteral("add-exclusions"), QStringLiteral("/srv/theirs/"), QStringLiteral("60")});
+    ASSERT_TRUE(waitUntil([&] { return storedList().contains(QStringLiteral("srv")) || other->state() == QProcess::NotRunning; }));
+    for (int i = 0; i < 60; ++i)
+        EXPECT_TRUE(settings.addExclusion(QStringLiteral("/srv/mine/") + QString::number(i)));
+    ASSERT_EQ(finishPreferencesClient(*other), 0);
+    const QStringList all = ExclusionManager::decodeEntries(storedList());
+    EXPECT_EQ(all.size(), 3 + 120);
+    for (int i = 0; i < 60; ++i) {
+        EXPECT_TRUE(all.contains(QStringLiteral("/srv/mine/") + QString::number(i))) << i;
+        EXPECT_TRUE(all.contains(QStringLiteral("/srv/theirs/") + QString::number(i))) << i;
+    }
+}
+
+// A list that cannot be stored is not shown as stored.
+TEST_F(SettingsViewModelTest, AnExclusionThatCannotBeStoredIsNotShown)
+{
+    SettingsViewModel settings;
+    settings.loadExclusions();
+    const QString folder = QFileInfo(Preferences::shared().storePath()).path();
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    home.writeFile(folder.mid(home.path().size() + 1), "not a folder");
+
+    testing::internal::CaptureStdout();
+    QSignalSpy changed(&settings, &SettingsViewModel::customExclusionsChanged);
+    EXPECT_FALSE(settings.addExclusion(home.path() + "/Projects"));
+    EXPECT_TRUE(testing::internal::GetCapturedStdout().starts_with("Failed to save preferences: "));
+    EXPECT_TRUE(settings.customExclusions().isEmpty());
+    EXPECT_TRUE(changed.isEmpty());
+    EXPECT_FALSE(ExclusionManager::shared().isExcluded(home.path() + "/Projects"));
 }
 
 } // namespace

@@ -3,8 +3,9 @@ import QtQuick.Templates as T
 import Tallowbracken
 import Tallowbracken.ViewModels
 
-// The settings window: the settings view at its fixed size. Each time it is shown it reads the
-// preferences and the excluded folders again.
+// The settings window: the settings view at its fixed size. Each time it is shown or comes to
+// the front it reads the preferences and the excluded folders again, so that it shows what
+// another window of the program changed meanwhile.
 Window {
     id: window
     objectName: "settingsWindow"
@@ -21,6 +22,7 @@ Window {
     color: Theme.windowBackground
 
     onVisibleChanged: if (visible) view.refresh()
+    onActiveChanged: if (active) view.refresh()
 
     SettingsView {
         id: view

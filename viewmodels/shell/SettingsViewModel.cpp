@@ -80,8 +80,8 @@ QString SettingsViewModel::largeFileThresholdText() const
 
 void SettingsViewModel::store(const QString &key, const QVariant &value, bool changed)
 {
-    Preferences::shared().setValue(key, value);
-    if (changed)
+    // A value that could not be stored is announced too: the control shows the stored one again.
+    if (!Preferences::shared().setValue(key, value) || changed)
         emit preferencesChanged();
 }
 
@@ -146,19 +146,44 @@ void SettingsViewModel::reload() { emit preferencesChanged(); }
 void SettingsViewModel::loadExclusions()
 {
     const QVariant stored = Preferences::shared().value(ExclusionManager::preferenceKey());
-    const std::optional<QStringList> decoded = stored.typeId() == QMetaType::QString
-                                                   ? ExclusionManager::decodeEntryList(stored.toString())
-                                                   : std::nullopt;
-    if (!stored.isValid()) {
-        m_unreadableValue = QVariant();
-        m_customExclusions.clear();
-    } else if (decoded) {
-        m_unreadableValue = QVariant();
-        m_customExclusions = *decoded;
-    } else {
-        m_unreadableValue = stored;
-    }
+    const std::optional<QStringList> decoded = decodeStoredList(stored);
+    const QStringList shown = decoded.value_or(QStringList());
+    const bool unreadable = !decoded.has_value();
+    if (shown == m_customExclusions && unreadable == m_storedUnreadable)
+        return;
+    m_customExclusions = shown;
+    m_storedUnreadable = unreadable;
     emit customExclusionsChanged();
+}
+
+std::optional<QStringList> SettingsViewModel::decodeStoredList(const QVariant &stored)
+{
+    if (!stored.isValid())
+        return QStringList();
+    if (stored.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return ExclusionManager::decodeEntryList(stored.toString());
+}
+
+bool SettingsViewModel::changeExclusions(const std::function<bool(QStringList &)> &edit)
+{
+    bool changed = false;
+    const bool stored = Preferences::shared().update([&](Preferences::Values &values) {
+        const QVariant current = values.value(ExclusionManager::preferenceKey());
+        const std::optional<QStringList> decoded = decodeStoredList(current);
+        QStringList entries = decoded.value_or(QStringList());
+        if (!edit(entries))
+            return false;
+        if (!decoded)
+            values.insert(exclusionsBackupKey(), current);
+        values.insert(ExclusionManager::preferenceKey(), ExclusionManager::encodeEntries(entries));
+        changed = true;
+        return true;
+    });
+    // What is stored now, this change and every other window's included (or the list as it
+    // stayed, when the change could not be stored).
+    loadExclusions();
+    return stored && changed;
 }
 
 QString SettingsViewModel::normalizedExclusionPath(const QString &path, const QString &home)
@@ -176,12 +201,14 @@ QString SettingsViewModel::normalizedExclusionPath(const QString &path, const QS
 bool SettingsViewModel::addExclusion(const QString &path)
 {
     const QString normalized = normalizedExclusionPath(path, Paths::homePath());
-    if (normalized.isEmpty() || m_customExclusions.contains(normalized))
+    if (normalized.isEmpty())
         return false;
-    m_customExclusions.append(normalized);
-    saveExclusions();
-    emit customExclusionsChanged();
-    return true;
+    return changeExclusions([&](QStringList &entries) {
+        if (entries.contains(normalized))
+            return false;
+        entries.append(normalized);
+        return true;
+    });
 }
 
 bool SettingsViewModel::addExclusionUrl(const QUrl &url)
@@ -191,19 +218,7 @@ bool SettingsViewModel::addExclusionUrl(const QUrl &url)
     return addExclusion(FileNames::fromUrl(url));
 }
 
-void SettingsViewModel::removeExclusion(const QString &path)
+bool SettingsViewModel::removeExclusion(const QString &path)
 {
-    m_customExclusions.removeAll(path);
-    saveExclusions();
-    emit customExclusionsChanged();
-}
-
-void SettingsViewModel::saveExclusions()
-{
-    Preferences &preferences = Preferences::shared();
-    if (m_unreadableValue.isValid()) {
-        preferences.setValue(exclusionsBackupKey(), m_unreadableValue);
-        m_unreadableValue = QVariant();
-    }
-    preferences.setValue(ExclusionManager::preferenceKey(), ExclusionManager::encodeEntries(m_customExclusions));
+    return changeExclusions([&](QStringList &entries) { return entries.removeAll(path) > 0; });
 }

@@ -5,14 +5,18 @@
 #include <QUrl>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <optional>
 
 // The settings window's state. Seven preferences are read from the store whenever they are
 // asked for (a missing value, or one stored with another type, reads as the default) and written
 // at once with their own types: texts as text, switches as Booleans, thresholds as 64-bit
 // integers. The user's excluded folders are loaded from "customExclusionsJSON" when the window
-// is shown and written back, compact and with escaped slashes, after every change. A stored list
-// that cannot be read is not overwritten silently: the view says so, and the first change keeps
-// the unreadable value under `exclusionsBackupKey()` before writing the new list.
+// is shown. Each add or remove is applied to the list as stored at that moment (another window
+// or instance of the program may have changed it since it was shown), written back compact and
+// with escaped slashes, and the shown list becomes the stored one. A stored list that cannot be
+// read shows as empty and is not overwritten silently: the view says so, and the first change
+// keeps the unreadable value under `exclusionsBackupKey()` before writing the new list.
 // Main thread only.
 class SettingsViewModel : public QObject
 {
@@ -68,7 +72,7 @@ public:
     void setDefaultDuplicateStrategy(const QString &value);
 
     QStringList customExclusions() const { return m_customExclusions; }
-    bool storedExclusionsUnreadable() const { return m_unreadableValue.isValid(); }
+    bool storedExclusionsUnreadable() const { return m_storedUnreadable; }
     QStringList protectedPaths() const;
 
     // Each choice is {text, value} in display order.
@@ -82,15 +86,16 @@ public:
     // The slider's value stored as the nearest step of its grid, in whole megabytes.
     Q_INVOKABLE void storeLargeFileThreshold(double sliderValue);
 
-    // Reads the stored list. An unreadable one leaves the shown list as it is.
+    // Reads the stored list; an unreadable one shows as empty.
     Q_INVOKABLE void loadExclusions();
     // Adds a folder: "~" stands for the home folder and trailing slashes are dropped. Returns
-    // false, writing nothing, for an empty or relative path or one already listed.
+    // false, writing nothing, for an empty or relative path or one already stored, and false
+    // when the list could not be stored.
     Q_INVOKABLE bool addExclusion(const QString &path);
     // The folder chooser's answer; an empty or non-local address adds nothing.
     Q_INVOKABLE bool addExclusionUrl(const QUrl &url);
-    // Removes every entry equal to `path` and writes the list (also when nothing was removed).
-    Q_INVOKABLE void removeExclusion(const QString &path);
+    // Removes every stored entry equal to `path`; true when one was removed and stored.
+    Q_INVOKABLE bool removeExclusion(const QString &path);
 
     // The path as the list keeps it: "~" expanded, trailing slashes dropped; empty when the
     // result is not an absolute path.
@@ -103,9 +108,12 @@ signals:
 private:
     // Writes the value with its own type; announces it when it differs from what was shown.
     void store(const QString &key, const QVariant &value, bool changed);
-    void saveExclusions();
+    // Applies `edit` to the stored list (an unreadable one counts as empty and is kept under the
+    // backup key) and stores the result unless `edit` returns false.
+    bool changeExclusions(const std::function<bool(QStringList &entries)> &edit);
+    // The list a stored value holds: empty when absent, nothing when it cannot be read.
+    static std::optional<QStringList> decodeStoredList(const QVariant &stored);
 
     QStringList m_customExclusions;
-    // The stored value that could not be read, until the first write keeps it as a backup.
-    QVariant m_unreadableValue;
+    bool m_storedUnreadable = false;
 };
