@@ -300,7 +300,14 @@ RemovalResult CacheEngine::cleanBlocking(const QList<CacheCategory> &categories)
         const QStringList leftOut = leftOutChildren(category.path, running);
         // The category folder is listed without following a link put in its place: the clean
         // never reaches outside the folder that was scanned.
-        const QList<DirectoryEntry> children = directoryEntries(category.path, /*followLink=*/false).value_or(QList<DirectoryEntry>{});
+        const std::optional<QList<DirectoryEntry>> listed = directoryEntries(category.path, /*followLink=*/false);
+        // Removed by another program since the scan: said so, since it frees nothing of what
+        // was promised.
+        if (!listed && FileOps::isGone(category.path)) {
+            result.addGone(category.path);
+            continue;
+        }
+        const QList<DirectoryEntry> children = listed.value_or(QList<DirectoryEntry>{});
         const qsizetype failuresBefore = result.failures.size();
         for (const DirectoryEntry &child : children) {
             const QString path = childPath(category.path, child.name);
@@ -308,7 +315,9 @@ RemovalResult CacheEngine::cleanBlocking(const QList<CacheCategory> &categories)
                 continue;
             const qint64 measured = sizeOfItem(path);
             const RemovalOutcome outcome = removeKeepingExclusions(path, remove);
-            if (outcome.failed) {
+            // What an application removed from its own cache meanwhile is no failure: nothing
+            // of it is left.
+            if (outcome.failed && !FileOps::isGone(path)) {
                 Console::printLine(QStringLiteral("Failed to remove item: ") + FileNames::toUrl(path).toString()
                                    + QStringLiteral(": ") + outcome.error);
                 result.addFailure(path, outcome.error);

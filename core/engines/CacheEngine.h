@@ -30,7 +30,8 @@
 // Failures: an excluded or unlistable root gives an empty part and unreadable entries are
 // skipped, so a scan never fails. A clean carries on past items it cannot remove, printing one
 // "Failed to remove item:" line for each and reporting it in its result, and counts only the
-// bytes it actually removed.
+// bytes it actually removed; a cache folder that another program removed since the scan is
+// reported as gone, and what vanished from inside one meanwhile is no failure.
 // Excluded folders are neither listed nor touched, also when they lie deep inside a cache.
 // A clean reaches every item from the home folder (a configured XDG cache folder elsewhere for
 // what lies there) one folder at a time without following a link, so a folder swapped for a link after the scan

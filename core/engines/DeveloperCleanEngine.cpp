@@ -222,7 +222,10 @@ RemovalResult DeveloperCleanEngine::cleanBlocking(const QList<DeveloperTarget> &
         if (isExcluded(target.path))
             continue;
         const RemovalOutcome outcome = removeKeepingExclusions(target.path, remove);
-        if (outcome.failed) {
+        if (outcome.failed && FileOps::isGone(target.path)) {
+            // Another program removed it (or the rest of it) first: nothing of it is left.
+            result.addGone(target.path);
+        } else if (outcome.failed) {
             Console::printLine(QStringLiteral("Failed to remove developer target: ") + target.url().toString()
                                + QStringLiteral(": ") + outcome.error);
             result.addFailure(target.path, outcome.error);

@@ -200,6 +200,28 @@ QStringList sortedEntryNames(const QString &folder)
     return names;
 }
 
+// The files in the tree at `path` (a link counts as one and is never followed; folders are
+// walked, not counted): what a removal of it takes away.
+qint64 filesIn(const QString &path)
+{
+    const std::optional<FileStat> entry = FileInfo::stat(path);
+    if (!entry)
+        return 0;
+    if (!entry->isDirectory)
+        return 1;
+    qint64 count = 0;
+    for (const FileMeasurement::DirectoryEntry &child :
+         FileMeasurement::directoryEntries(path, /*followLink=*/false).value_or(QList<FileMeasurement::DirectoryEntry>{}))
+        count += child.isDirectory ? filesIn(FileMeasurement::childPath(path, child.name)) : 1;
+    return count;
+}
+
+// "1 file", "54 files".
+QString filesText(qint64 count)
+{
+    return count == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(count);
+}
+
 // How a folder the engine empties itself is found.
 enum class FolderReach {
     real,       // a real folder, reached from its trusted folder through real folders
@@ -587,10 +609,14 @@ MaintenanceEngine::TaskResult MaintenanceEngine::runRebuildQuickLook() const
     switch (reachFolder(trustedFolders(), folder)) {
     case FolderReach::real:
         for (const QString &name : sortedEntryNames(folder)) {
+            const QString path = FileMeasurement::childPath(folder, name);
+            // Counted before it goes, less what a failed removal left.
+            const qint64 files = filesIn(path);
             QString error;
-            if (removeEntry(FileMeasurement::childPath(folder, name), &error, &freed)) {
-                ++removed;
+            if (removeEntry(path, &error, &freed)) {
+                removed += files;
             } else {
+                removed += std::max<qint64>(0, files - filesIn(path));
                 failed = true;
                 log << QStringLiteral("  \u26A0 Could not remove ") + FileNames::displayName(name) + QStringLiteral(": ")
                            + FileNames::displayName(error);
@@ -605,7 +631,7 @@ MaintenanceEngine::TaskResult MaintenanceEngine::runRebuildQuickLook() const
     case FolderReach::absent:
         break;
     }
-    log << QStringLiteral("Thumbnail cache reset: %1 item(s) removed, %2 freed.").arg(removed).arg(formatBytes(freed));
+    log << QStringLiteral("Thumbnail cache reset: %1 removed, %2 freed.").arg(filesText(removed), formatBytes(freed));
 
     if (failed)
         return failedResult(taskID, log, 1);

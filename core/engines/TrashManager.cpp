@@ -3,6 +3,7 @@
 
 #include "core/platform/Console.h"
 #include "core/platform/FileInfo.h"
+#include "core/platform/FileOps.h"
 #include "core/platform/FreedesktopTrash.h"
 #include "core/platform/Paths.h"
 #include "core/services/FileMeasurement.h"
@@ -26,11 +27,13 @@ namespace {
 
 bool isDotOrDotDot(const char *name) { return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0; }
 
-QString changedText() { return QStringLiteral("changed since it was listed"); }
+QString changedText() { return TrashManager::keptText(TrashManager::EntryCheck::changed); }
 
 // The current second of the clock that file systems take their change times from.
-qint64 fileSystemClockSecond()
+qint64 fileSystemClockSecond(const TrashManager::SecondClock &clock)
 {
+    if (clock)
+        return clock();
     struct timespec now {};
     ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
     return now.tv_sec;
@@ -61,11 +64,13 @@ QString holdingTrashFolder(const QStringList &folders, const QString &path)
 
 TrashManager::VolumeLister TrashManager::realVolumes() { return &FreedesktopTrash::mountedVolumes; }
 
-TrashManager::TrashManager(VolumeLister volumes, FileRemover::Backend backend, uid_t userId, InstanceReader instances)
+TrashManager::TrashManager(VolumeLister volumes, FileRemover::Backend backend, uid_t userId, InstanceReader instances,
+                           SecondClock clock)
     : m_volumes(std::move(volumes))
     , m_backend(std::move(backend))
     , m_userId(userId)
     , m_instances(std::move(instances))
+    , m_clock(std::move(clock))
 {
 }
 
@@ -120,16 +125,16 @@ QList<FileItem> TrashManager::listNow()
     QList<FileItem> items;
     Listing listing;
     for (const FreedesktopTrash::OpenTrash &trash : openTrashes())
-        items += scanTrashFolder(trash, &listing, m_instances);
+        items += scanTrashFolder(trash, &listing, m_instances, m_clock);
     m_listedBefore = std::exchange(m_listed, std::move(listing));
     return items;
 }
 
 QList<FileItem> TrashManager::scanTrashFolder(const FreedesktopTrash::OpenTrash &trash, Listing *listing,
-                                              const InstanceReader &instances)
+                                              const InstanceReader &instances, const SecondClock &clock)
 {
     // Taken before any entry is read: a file made after its entry was read is stamped no earlier.
-    const qint64 listedSecond = fileSystemClockSecond();
+    const qint64 listedSecond = fileSystemClockSecond(clock);
     QList<FileItem> items;
     // A descriptor of its own, so that reading the folder moves no other one's position.
     const int fd = ::openat(trash.filesFd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -181,17 +186,28 @@ qint64 TrashManager::itemSize(const QString &path)
     return FileMeasurement::sizeOfItem(path);
 }
 
-bool TrashManager::isListedEntry(const ListedEntry &listed, const FileInstance &file, const FileStat &now)
+TrashManager::EntryCheck TrashManager::checkListedEntry(const ListedEntry &listed, const FileInstance &file,
+                                                       const FileStat &now)
 {
     if (file != listed.file)
-        return false;
+        return EntryCheck::changed;
     if (file.stampNanoseconds != 0)
-        return true;
+        return EntryCheck::listed;
     // A stamp of whole seconds: a file trashed in the second the listed one was can hold its
     // inode number and stamp. A trashed file keeps its size and modification time, which a
     // different one rarely shares; and a change in the listing's second may have come after it.
-    return now.logicalSize == listed.logicalSize && now.modified == listed.modified
-           && file.stampSeconds < listed.listedSecond;
+    if (now.logicalSize != listed.logicalSize || now.modified != listed.modified
+        || file.stampSeconds > listed.listedSecond)
+        return EntryCheck::changed;
+    return file.stampSeconds < listed.listedSecond ? EntryCheck::listed : EntryCheck::notToldApart;
+}
+
+QString TrashManager::keptText(EntryCheck check)
+{
+    if (check == EntryCheck::notToldApart)
+        return QStringLiteral("trashed in the second the Trash was listed, so it could not be told from a newer item "
+                              "under its name; empty the Trash again to delete it");
+    return QStringLiteral("changed since it was listed");
 }
 
 std::optional<TrashManager::ListedEntry> TrashManager::listedEntry(const QUuid &id) const
@@ -233,17 +249,38 @@ RemovalResult TrashManager::deleteNow(const QList<FileItem> &items) const
             fail(path, changedText());
             continue;
         }
+        // An entry gone for good takes its record with it, unless the record is another item's.
+        const auto removeRecord = [&] {
+            if (trash.deletionDate(name) == listed->deletionDate)
+                trash.removeInfo(name);
+        };
         const std::optional<FileInstance> file = readInstance(m_instances, trash.filesFd(), name.constData());
         const std::optional<FileStat> now = file ? FileInfo::statAt(trash.filesFd(), name.constData()) : std::nullopt;
-        const bool same = !file || (now ? isListedEntry(*listed, *file, *now) : *file == listed->file);
-        if (file && (!same || trash.deletionDate(name) != listed->deletionDate)) {
-            fail(path, changedText());
-            continue;
+        if (file) {
+            const EntryCheck check = now ? checkListedEntry(*listed, *file, *now)
+                                         : (*file == listed->file ? EntryCheck::listed : EntryCheck::changed);
+            if (check != EntryCheck::listed || trash.deletionDate(name) != listed->deletionDate) {
+                fail(path, keptText(check == EntryCheck::listed ? EntryCheck::changed : check));
+                continue;
+            }
         }
         // What goes is what the entry holds now: a folder may have grown since it was listed.
-        // One that another program already removed counts as listed.
         const qint64 size = now ? entrySizes(*now, path).first : item.size;
-        if (const std::optional<RemovalError> error = FileRemover::removeEntryAt(trash.filesFd(), name, path, m_backend)) {
+        // What this deletion removed, on the listing's scale: of a folder that another program
+        // emptied in part meanwhile, only what was still there for this one to remove.
+        const auto removedPart = [&](qint64 measured, qint64 unlinked) {
+            return now && now->isDirectory ? std::clamp<qint64>(unlinked, 0, measured) : measured;
+        };
+        FileRemover::EntryRemoval done;
+        if (const std::optional<RemovalError> error = FileRemover::removeEntryAt(trash.filesFd(), name, path, m_backend, &done)) {
+            // Another program removed the rest first: nothing of it is left, and only what this
+            // deletion took counts.
+            if (FileOps::isGoneAt(trash.filesFd(), name)) {
+                result.addGone(path);
+                result.bytesFreed += std::clamp<qint64>(done.bytesRemoved, 0, size);
+                removeRecord();
+                continue;
+            }
             fail(path, error->description());
             // A folder may have lost part of its contents: its row shows what is left, and what
             // went counts as freed. The entry is measured the way it was listed.
@@ -251,14 +288,16 @@ RemovalResult TrashManager::deleteNow(const QList<FileItem> &items) const
             if (now && now->isDirectory && after && after->device == now->device && after->inode == now->inode) {
                 const qint64 left = itemSize(path);
                 result.remainingSizes.insert(path, left);
-                result.bytesFreed += std::max<qint64>(0, size - left);
+                result.bytesFreed += removedPart(std::max<qint64>(0, size - left), done.bytesRemoved);
             }
             continue;
         }
-        result.bytesFreed += size;
-        // An entry gone for good takes its record with it, unless the record is another item's.
-        if (trash.deletionDate(name) == listed->deletionDate)
-            trash.removeInfo(name);
+        if (done.wasGone) {
+            result.addGone(path);
+        } else {
+            result.bytesFreed += removedPart(size, done.bytesRemoved);
+        }
+        removeRecord();
     }
     return result;
 }

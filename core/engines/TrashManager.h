@@ -31,9 +31,12 @@
 // the same DeletionDate in its record); one that changed since is kept and reported as "changed
 // since it was listed". Where an entry's stamp has whole seconds only (file systems without
 // birth times or finer change times), a different file can carry the listed one's inode number
-// and stamp: there its size and modification time must be the listed ones too, and one whose
-// change falls in the listing's second or later is kept as changed. Entry sizes count allocated
-// space and never follow a link; the date an entry was trashed comes from its .trashinfo.
+// and stamp: there its size and modification time must be the listed ones too, one changed after
+// the listing's second is kept as changed, and one changed in that very second is kept as one
+// that could not be told from a newer entry (the next listing tells them apart). An entry
+// another program deleted after the listing is reported as gone and frees nothing. Entry sizes
+// count allocated space and never follow a link; the date an entry was trashed comes from its
+// .trashinfo.
 // Threading: the operations run one at a time on the manager's own worker thread and hand back
 // futures; the destructor waits for the running one. An unreadable folder or entry is left
 // out; each failed deletion prints one line, is reported in the result and costs only its own
@@ -45,22 +48,27 @@ public:
     using VolumeLister = std::function<QStringList()>;
     // Reads an entry of an open folder as one particular file (FileInfo::instanceAt).
     using InstanceReader = std::function<std::optional<FileInstance>(int directoryFd, const char *name)>;
+    // The current second of the clock that file systems stamp changes with.
+    using SecondClock = std::function<qint64()>;
 
     static VolumeLister realVolumes();
 
-    // `instances` empty: FileInfo::instanceAt.
+    // `instances` empty: FileInfo::instanceAt; `clock` empty: CLOCK_REALTIME_COARSE. Together
+    // they are how the manager tells one file from another.
     explicit TrashManager(VolumeLister volumes = realVolumes(), FileRemover::Backend backend = {},
-                          uid_t userId = ::getuid(), InstanceReader instances = {});
+                          uid_t userId = ::getuid(), InstanceReader instances = {}, SecondClock clock = {});
     ~TrashManager();
     TrashManager(const TrashManager &) = delete;
     TrashManager &operator=(const TrashManager &) = delete;
 
     QFuture<QList<FileItem>> listTrashItems();
     // The bytes freed and each entry that could not be deleted. An entry counts as it measures
-    // just before it goes (on the listing's scale: it may have grown or shrunk since), one that
-    // had vanished before with its listed size. A path that is not an entry of a listed Trash
-    // folder's "files" is refused with one printed line and reported, and so is an entry that is
-    // not the one this manager listed under the item's id.
+    // just before it goes (on the listing's scale: it may have grown or shrunk since), and a
+    // folder never more than this deletion itself removed of it (another program may empty it
+    // meanwhile). One that another program removed first is reported as gone (its record goes
+    // too) and counts nothing. A path that is not an entry of a listed Trash folder's "files" is
+    // refused with one printed line and reported, and so is an entry that is not the one this
+    // manager listed under the item's id.
     QFuture<RemovalResult> deleteItems(const QList<FileItem> &items);
 
     // The folders whose entries are listed, in listing order (the home Trash first): the
@@ -82,9 +90,14 @@ public:
     // The top-level entries of one opened Trash folder, dated from its records; each one's
     // identity goes to `listing` under the item's id.
     static QList<FileItem> scanTrashFolder(const FreedesktopTrash::OpenTrash &trash, Listing *listing = nullptr,
-                                           const InstanceReader &instances = {});
-    // Whether the entry found now is still the listed one.
-    static bool isListedEntry(const ListedEntry &listed, const FileInstance &file, const FileStat &now);
+                                           const InstanceReader &instances = {}, const SecondClock &clock = {});
+    // Whether the entry found now is still the listed one: `notToldApart` where stamps of whole
+    // seconds put its last change in the listing's own second, so that a newer file under its
+    // name and inode number would look the same.
+    enum class EntryCheck { listed, changed, notToldApart };
+    static EntryCheck checkListedEntry(const ListedEntry &listed, const FileInstance &file, const FileStat &now);
+    // Why an entry that is not the listed one stays.
+    static QString keptText(EntryCheck check);
     // An entry's size and allocated size as the listing shows them.
     static std::pair<qint64, qint64> entrySizes(const FileStat &entry, const QString &path);
     // A folder's size: the allocated size of everything inside it, without hidden entries and
@@ -102,6 +115,7 @@ private:
     FileRemover::Backend m_backend;
     uid_t m_userId;
     InstanceReader m_instances;
+    SecondClock m_clock;
     // The entries of the latest listing and of the one before, used on the worker thread only: a
     // deletion queued before a newer listing ended still carries the older listing's entries.
     Listing m_listed;

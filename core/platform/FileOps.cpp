@@ -224,6 +224,12 @@ bool isGone(const QString &path)
     return ::lstat(FileNames::encode(path).constData(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
 
+bool isGoneAt(int folderFd, const QByteArray &name)
+{
+    struct stat st;
+    return ::fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+}
+
 bool removeRecursively(const QString &path, QString *error, qint64 *bytesRemoved)
 {
     const QString entry = entryPath(path);

@@ -18,6 +18,8 @@ bool exists(const QString &path);
 // True when nothing is at the path: it, or a folder on the way to it, does not exist. Any other
 // failure to look (no search permission, a name too long) is not taken for "gone".
 bool isGone(const QString &path);
+// The same for the entry `name` of a folder the caller opened (`folderFd`): nothing is there.
+bool isGoneAt(int folderFd, const QByteArray &name);
 
 // Removes a file, a link or a whole folder tree. The folder that holds the item is opened as
 // named; from there everything goes through descriptors (each folder opened from its parent with

@@ -12,10 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-
 QString FileRemoverError::description() const
 {
     switch (m_case) {
@@ -239,21 +235,24 @@ std::optional<RemovalError> removeItem(const QString &path, std::optional<bool> 
 }
 
 std::optional<RemovalError> removeEntryAt(int folderFd, const QByteArray &name, const QString &path,
-                                          const Backend &backend)
+                                          const Backend &backend, EntryRemoval *done)
 {
     if (const std::optional<FileRemoverError> refusal = validateDeletionTarget(path))
         return RemovalError(*refusal);
-    struct stat st;
-    if (::fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+    EntryRemoval ignored;
+    EntryRemoval &removal = done ? *done : ignored;
+    if (FileOps::isGoneAt(folderFd, name)) {
+        removal.wasGone = true;
         return std::nullopt;
+    }
     // Through the open folder; a backend that replaces lock clearing hears of it by the path.
     if (backend.clearLocks)
         backend.clearLocks(path);
     else
         FileLocks::clearAt(folderFd, name);
     QString error;
-    if (backend.removeEntryAt ? backend.removeEntryAt(folderFd, name, path, &error)
-                              : FileOps::removeEntryAt(folderFd, name, path, &error))
+    if (backend.removeEntryAt ? backend.removeEntryAt(folderFd, name, path, &error, &removal.bytesRemoved)
+                              : FileOps::removeEntryAt(folderFd, name, path, &error, &removal.bytesRemoved))
         return std::nullopt;
     return RemovalError::fileSystem(orDefault(error, QStringLiteral("Could not delete the item: "), path));
 }

@@ -101,7 +101,9 @@ struct Backend {
     ProcessRunner runner;
     std::function<bool(const QString &path, QString *error)> moveToTrash;
     std::function<bool(const QString &path, QString *error)> removePermanently;
-    std::function<bool(int folderFd, const QByteArray &name, const QString &path, QString *error)> removeEntryAt;
+    // `bytesRemoved` grows as FileOps::removeEntryAt's does.
+    std::function<bool(int folderFd, const QByteArray &name, const QString &path, QString *error, qint64 *bytesRemoved)>
+        removeEntryAt;
     std::function<void(const QString &path)> clearLocks;
 };
 
@@ -124,12 +126,21 @@ std::optional<FileRemoverError> validateDeletionTarget(const QString &path);
 [[nodiscard]] std::optional<RemovalError> removeItem(const QString &path, std::optional<bool> moveToTrash = std::nullopt,
                                                      const Backend &backend = {});
 
+// What removeEntryAt did besides succeeding or failing.
+struct EntryRemoval {
+    // Nothing was there when the removal began: another program removed it first.
+    bool wasGone = false;
+    // The allocated bytes of what this removal itself unlinked (see FileOps::removeEntryAt).
+    qint64 bytesRemoved = 0;
+};
+
 // Validates `path`, then deletes for good the entry `name` of the folder open at `folderFd`,
 // which the caller opened and checked as the folder that holds `path`: the entry is reached
 // through that descriptor alone, so a folder on the way swapped for a link leads nowhere.
-// Succeeds when nothing is there; never falls back to the administrator removal.
+// Succeeds when nothing is there; never falls back to the administrator removal. `done`, when
+// given, says which it was and what went.
 [[nodiscard]] std::optional<RemovalError> removeEntryAt(int folderFd, const QByteArray &name, const QString &path,
-                                                        const Backend &backend = {});
+                                                        const Backend &backend = {}, EntryRemoval *done = nullptr);
 
 // Clears what stops the owner from deleting the item (see FileLocks::clear). Never fails.
 void clearLocks(const QString &path);

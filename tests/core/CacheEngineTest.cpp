@@ -632,11 +632,15 @@ TEST_F(CacheEngineTest, WhatVanishedSinceTheListingCountsNothingAndTheRestIsClea
         return remove(path, error, bytes);
     });
     testing::internal::CaptureStdout();
-    const qint64 cleaned = racing.cleanBlocking(records).bytesFreed;
+    const RemovalResult result = racing.cleanBlocking(records);
     const std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(cleaned, staysBytes) << "only what this clean removed counts";
+    EXPECT_EQ(result.bytesFreed, staysBytes) << "only what this clean removed counts";
     EXPECT_FALSE(QFile::exists(stays));
-    EXPECT_EQ(printed.find("com.example.gone"), std::string::npos) << printed;
+    EXPECT_EQ(printed, std::string()) << "nothing failed";
+    // The folder that was promised and is gone is said to be gone; what its application removed
+    // from a folder that is still there is nothing to report.
+    const QString gone = caches() + QStringLiteral("/com.example.gone");
+    EXPECT_EQ(result.failures, (QList<RemovalFailure>{{gone, RemovalResult::goneMessage(), true}}));
 }
 
 TEST_F(CacheEngineTest, DestroyingTheEngineStopsItsScanAndWaitsForIt)

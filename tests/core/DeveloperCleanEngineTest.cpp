@@ -301,10 +301,12 @@ TEST_F(DeveloperCleanEngineTest, AFailedTargetPrintsOneLineAndTheOthersCount)
     EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral(".cache/pip/f"))));
     EXPECT_FALSE(FileOps::exists(home.filePath(QStringLiteral(".npm"))));
 
-    // A target gone since the scan fails and counts nothing.
+    // A target gone since the scan counts nothing and is reported as gone, not as left on disk.
     testing::internal::CaptureStdout();
-    EXPECT_EQ(cleanOf(engine, {targets[0]}), 0);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("Failed to remove developer target: "), std::string::npos);
+    const RemovalResult again = cleanResultOf(engine, {targets[0]});
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string());
+    EXPECT_EQ(again.bytesFreed, 0);
+    EXPECT_EQ(again.failures, (QList<RemovalFailure>{{targets[0].path, RemovalResult::goneMessage(), true}}));
 }
 
 // A scan whose future was cancelled before it started measures nothing: its walks would only

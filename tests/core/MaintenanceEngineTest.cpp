@@ -481,7 +481,7 @@ TEST_F(MaintenanceEngineTest, ThumbnailCacheIsEmptiedWithoutFollowingLinks)
     EXPECT_EQ(result.summary, QStringLiteral("Thumbnail cache reset. Previews are recreated as they are next shown."));
     EXPECT_EQ(result.detailedLogs,
               QStringList({QStringLiteral("Resetting the freedesktop thumbnail cache (") + cache + QStringLiteral(")..."),
-                           QStringLiteral("Thumbnail cache reset: 3 item(s) removed, ") +
+                           QStringLiteral("Thumbnail cache reset: 3 files removed, ") +
                                formatBytes(*result.bytesReclaimed) + QStringLiteral(" freed.")}));
 
     // Nothing left (or no folder at all) is a success that reclaims nothing.
@@ -501,6 +501,50 @@ TEST_F(MaintenanceEngineTest, ThumbnailCacheIsEmptiedWithoutFollowingLinks)
     EXPECT_EQ(result.deltaMetric, QStringLiteral("Failed"));
     EXPECT_TRUE(QFileInfo(cache).isSymLink());
     EXPECT_TRUE(QFile::exists(outsideFolder + QStringLiteral("/inside.png")));
+}
+
+// The log counts the files the reset removed (a link is one), not the folders they were in: the
+// thumbnail cache keeps its files in a few size folders. A folder that could not be removed in
+// full counts what went of it.
+TEST_F(MaintenanceEngineTest, ThumbnailResetLogsHowManyFilesItRemoved)
+{
+    struct Case {
+        const char *name;
+        QList<std::pair<const char *, int>> files; // a folder under the cache, and how many files it holds
+        QString counted;
+        bool largeFails = false; // "large" loses one file and then fails
+    };
+    const QList<Case> cases{
+        {"three size folders", {{"normal", 40}, {"large", 13}, {"fail/gnome-thumbnail-factory", 1}}, "54 files"},
+        {"one file", {{"normal", 1}}, "1 file"},
+        {"a folder that keeps some", {{"normal", 5}, {"large", 4}}, "6 files", true},
+    };
+    bool largeFails = false;
+    const QString cache = Paths::xdgBaseFolder(Paths::XdgBase::cache, home.path()) + QStringLiteral("/thumbnails");
+    MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath, system);
+    engine.setRemover([&largeFails](const QString &path, QString *error, qint64 *bytes, const MaintenanceEngine::Remover &own) {
+        if (!largeFails || !path.endsWith(QLatin1String("/large")))
+            return own(path, error, bytes);
+        own(path + QStringLiteral("/0.png"), error, bytes);
+        *error = QStringLiteral("Operation not permitted");
+        return false;
+    });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        largeFails = c.largeFails;
+        QDir(cache).removeRecursively();
+        for (const auto &[folder, count] : c.files) {
+            for (int i = 0; i < count; ++i)
+                home.writeSizedFile(QDir(home.path()).relativeFilePath(cache) + u'/' + QLatin1String(folder)
+                                        + QStringLiteral("/%1.png").arg(i),
+                                    1000);
+        }
+        const MaintenanceEngine::TaskResult result = run(engine, QStringLiteral("rebuild_quicklook"));
+        ASSERT_FALSE(result.detailedLogs.isEmpty());
+        EXPECT_TRUE(result.detailedLogs.constLast().startsWith(QStringLiteral("Thumbnail cache reset: ") + c.counted
+                                                                 + QStringLiteral(" removed, ")))
+            << result.detailedLogs.constLast().toStdString();
+    }
 }
 
 TEST_F(MaintenanceEngineTest, ThumbnailThatCannotBeRemovedFailsTheTask)

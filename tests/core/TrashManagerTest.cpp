@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <functional>
+#include <map>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,7 +57,7 @@ FileRemover::Backend untouchableBackend()
         ADD_FAILURE() << "removed " << path.toStdString();
         return false;
     };
-    backend.removeEntryAt = [](int, const QByteArray &, const QString &path, QString *) {
+    backend.removeEntryAt = [](int, const QByteArray &, const QString &path, QString *, qint64 *) {
         ADD_FAILURE() << "removed " << path.toStdString();
         return false;
     };
@@ -401,12 +403,13 @@ TEST_F(TrashManagerTest, AFilesFolderSwappedForALinkWhileEmptyingLeadsNowhere)
 
     FileRemover::Backend swapping;
     bool swapped = false;
-    swapping.removeEntryAt = [&](int folderFd, const QByteArray &name, const QString &path, QString *error) {
+    swapping.removeEntryAt = [&](int folderFd, const QByteArray &name, const QString &path, QString *error,
+                                 qint64 *bytesRemoved) {
         if (!swapped) {
             swapped = QFile::rename(files, files + QStringLiteral("-before"))
                       && QFile::link(home.filePath(QStringLiteral("Documents")), files);
         }
-        return FileOps::removeEntryAt(folderFd, name, path, error);
+        return FileOps::removeEntryAt(folderFd, name, path, error, bytesRemoved);
     };
     TrashManager manager(volumes({volume.path()}), swapping);
     QList<FileItem> items = manager.listTrashItems().result();
@@ -483,25 +486,20 @@ void replaceFile(const QString &path, const QByteArray &contents)
 // Another program deletes the listed entry and, within the same second, trashes a different
 // file under its name: the new file can get the freed inode number. Files are made until one
 // does (those that do not are kept aside, filling the lower numbers that other programs on the
-// machine freed meanwhile); a file system that never hands a number on skips. With
-// `sameSizeAndTime`, the new file has the listed one's size and modification time.
-void trashAnotherFileInTheListedInode(const QString &trash, bool sameSizeAndTime = false)
+// machine freed meanwhile); a file system that never hands a number on skips (the whole-second
+// case below hands it on through the manager's seam instead).
+void trashAnotherFileInTheListedInode(const QString &trash)
 {
     const QString entry = FreedesktopTrash::filesFolder(trash) + QStringLiteral("/same.txt");
     const struct stat before = lstatOf(entry);
-    const QByteArray contents = sameSizeAndTime ? QByteArray(before.st_size, 'X') : QByteArray("a different file");
     const QString aside = QFileInfo(trash).path() + QStringLiteral("/aside-");
     ASSERT_TRUE(QFile::remove(entry));
     for (int attempt = 0; attempt < 10000; ++attempt) {
         QFile file(entry);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::NewOnly));
-        file.write(contents);
+        file.write("a different file");
         file.close();
         if (lstatOf(entry).st_ino == before.st_ino) {
-            if (sameSizeAndTime) {
-                const struct timespec times[2] = {before.st_atim, before.st_mtim};
-                ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(entry).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
-            }
             writeInfo(trash, QStringLiteral("same.txt"), "2024-01-01T00:00:00");
             return;
         }
@@ -536,25 +534,55 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ChangedEntry> &info) { return std::string(info.param.name); });
 
 // A file system whose stamps have whole seconds and no birth times (ext4 made with 128-byte
-// inodes, older file systems), as the manager reads it: an entry's stamp is the second of its
-// last change. The entries named "old-" were trashed a minute before the listing.
-TrashManager::InstanceReader wholeSecondStamps()
+// inodes, older file systems) and which hands the inode number a deleted file freed to the next
+// file made, as the manager reads it: every file of one name gets the inode number the first
+// file of that name had. Its stamp, the second of its last change, is the second the listing
+// began (those named "old-": a minute before), which the test's clock gives.
+class WholeSecondFileSystem
 {
-    return [](int folderFd, const char *name) -> std::optional<FileInstance> {
-        std::optional<FileInstance> file = FileInfo::instanceAt(folderFd, name);
-        const std::optional<FileStat> st = FileInfo::statAt(folderFd, name);
-        if (!file || !st)
-            return std::nullopt;
-        file->stampSeconds = st->statusChanged.toSecsSinceEpoch() - (QByteArray(name).startsWith("old-") ? 60 : 0);
-        file->stampNanoseconds = 0;
-        file->stampIsBirth = false;
-        return file;
+public:
+    static constexpr qint64 listingSecond = 1'800'000'000;
+
+    TrashManager::InstanceReader reader() const
+    {
+        return [state = m_state](int folderFd, const char *name) -> std::optional<FileInstance> {
+            std::optional<FileInstance> file = FileInfo::instanceAt(folderFd, name);
+            if (!file)
+                return std::nullopt;
+            file->inode = state->inodes.try_emplace(QByteArray(name), file->inode).first->second;
+            file->stampSeconds = QByteArray(name).startsWith("old-") ? listingSecond - 60 : listingSecond;
+            file->stampNanoseconds = 0;
+            file->stampIsBirth = false;
+            return file;
+        };
+    }
+    TrashManager::SecondClock clock() const
+    {
+        return [state = m_state] { return state->now; };
+    }
+    // The clock moves on to the next second.
+    void tick() { ++m_state->now; }
+
+private:
+    struct State {
+        std::map<QByteArray, ino_t> inodes;
+        qint64 now = listingSecond;
     };
-}
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
 
-class WholeSecondStampTest : public TrashManagerTest, public ::testing::WithParamInterface<ChangedEntry> {};
+// What another program did to "same.txt" after it was listed, and why it stays.
+struct WholeSecondChange {
+    const char *name;
+    std::function<void(const QString &entry)> change;
+    QString reason;
+};
 
-TEST_P(WholeSecondStampTest, AnEntryThatMayNotBeTheListedOneIsKept)
+void PrintTo(const WholeSecondChange &c, std::ostream *os) { *os << c.name; }
+
+class WholeSecondStampTest : public TrashManagerTest, public ::testing::WithParamInterface<WholeSecondChange> {};
+
+TEST_P(WholeSecondStampTest, AnEntryThatMayNotBeTheListedOneIsKeptAndSaysWhy)
 {
     home.writeFile(inFiles(QStringLiteral("same.txt")), "listed");
     writeInfo(homeTrash(), QStringLiteral("same.txt"), "2024-01-01T00:00:00");
@@ -563,36 +591,64 @@ TEST_P(WholeSecondStampTest, AnEntryThatMayNotBeTheListedOneIsKept)
     home.writeFile(inFiles(QStringLiteral("old-note.txt")), "n");
     writeInfo(homeTrash(), QStringLiteral("old-note.txt"), "2024-01-01T00:00:00");
 
-    TrashManager manager(volumes({}), {}, ::getuid(), wholeSecondStamps());
+    WholeSecondFileSystem fileSystem;
+    TrashManager manager(volumes({}), {}, ::getuid(), fileSystem.reader(), fileSystem.clock());
     const QList<FileItem> items = manager.listTrashItems().result();
     ASSERT_EQ(items.size(), 3);
-    GetParam().change(homeTrash());
-    if (IsSkipped() || HasFatalFailure())
+    const QString same = homeFiles() + QStringLiteral("/same.txt");
+    GetParam().change(same);
+    if (HasFatalFailure())
         return;
 
     ::testing::internal::CaptureStdout();
     const RemovalResult result = manager.deleteItems(items).result();
     ::testing::internal::GetCapturedStdout();
-    const QString same = homeFiles() + QStringLiteral("/same.txt");
-    ASSERT_EQ(result.failures.size(), 1);
-    EXPECT_EQ(result.failures[0].path, same);
-    EXPECT_EQ(result.failures[0].message, QStringLiteral("changed since it was listed"));
+    EXPECT_EQ(result.failures, (QList<RemovalFailure>{{same, GetParam().reason}}));
     EXPECT_TRUE(FileOps::exists(same));
     // What was trashed before the listing's second goes as listed.
     EXPECT_EQ(QDir(homeFiles()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"same.txt"});
+
+    // Listed again in a later second, what is there now is told apart and goes, as the reason says.
+    fileSystem.tick();
+    const QList<FileItem> again = manager.listTrashItems().result();
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_TRUE(manager.deleteItems(again).result().failures.isEmpty());
+    EXPECT_FALSE(FileOps::exists(same));
+}
+
+// Another file under the name, made as restoring and trashing again would (in one step, so that
+// it cannot hold the old one's inode number on its own: the file system above hands it on).
+void replaceEntry(const QString &entry, const QByteArray &contents, bool sameTime)
+{
+    const struct stat before = lstatOf(entry);
+    replaceFile(entry, contents);
+    if (sameTime) {
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(entry).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+    }
+}
+
+// Not "changed since it was listed", which would not be true of the listed file itself.
+QString notToldApart()
+{
+    return QStringLiteral("trashed in the second the Trash was listed, so it could not be told from a newer item "
+                          "under its name; empty the Trash again to delete it");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, WholeSecondStampTest,
-    ::testing::Values(ChangedEntry{"ADifferentFileInItsInodeInTheSameSecond",
-                                   [](const QString &trash) { trashAnotherFileInTheListedInode(trash); }},
-                      ChangedEntry{"ADifferentFileOfItsSizeAndTimeInItsInodeInTheSameSecond",
-                                   [](const QString &trash) { trashAnotherFileInTheListedInode(trash, true); }}),
-    [](const ::testing::TestParamInfo<ChangedEntry> &info) { return std::string(info.param.name); });
+    ::testing::Values(
+        WholeSecondChange{"ADifferentFileInItsInodeInTheSameSecond",
+                          [](const QString &entry) { replaceEntry(entry, "a different file", false); },
+                          QStringLiteral("changed since it was listed")},
+        WholeSecondChange{"ADifferentFileOfItsSizeAndTimeInItsInodeInTheSameSecond",
+                          [](const QString &entry) { replaceEntry(entry, "LISTED", true); }, notToldApart()},
+        WholeSecondChange{"TheListedFileTrashedInTheSecondOfTheListing", [](const QString &) {}, notToldApart()}),
+    [](const ::testing::TestParamInfo<WholeSecondChange> &info) { return std::string(info.param.name); });
 
 // ---- Deleting ---------------------------------------------------------------------------
 
-TEST_F(TrashManagerTest, DeletingCountsRemovedAndVanishedEntriesAndPrintsEachFailure)
+TEST_F(TrashManagerTest, DeletingCountsRemovedEntriesAndPrintsEachFailure)
 {
     home.writeSizedFile(inFiles(QStringLiteral("Removed/data.bin")), 30000);
     writeInfo(homeTrash(), QStringLiteral("Removed"), "2024-01-01T00:00:00");
@@ -605,12 +661,13 @@ TEST_F(TrashManagerTest, DeletingCountsRemovedAndVanishedEntriesAndPrintsEachFai
     setExclusions({excluded});
 
     FileRemover::Backend backend;
-    backend.removeEntryAt = [](int folderFd, const QByteArray &name, const QString &path, QString *error) {
+    backend.removeEntryAt = [](int folderFd, const QByteArray &name, const QString &path, QString *error,
+                               qint64 *bytesRemoved) {
         if (path.endsWith(QLatin1String("stubborn.txt"))) {
             *error = path + QStringLiteral(": Device or resource busy");
             return false;
         }
-        return FileOps::removeEntryAt(folderFd, name, path, error);
+        return FileOps::removeEntryAt(folderFd, name, path, error, bytesRemoved);
     };
     TrashManager manager(volumes({}), backend);
     QList<FileItem> items = manager.listTrashItems().result();
@@ -620,17 +677,20 @@ TEST_F(TrashManagerTest, DeletingCountsRemovedAndVanishedEntriesAndPrintsEachFai
     items.append(FileItem::make(home.path(), 777, 777, {}, {}, true, false));
     ASSERT_TRUE(QFile::remove(homeFiles() + QStringLiteral("/vanished.txt"))); // another process was faster
 
-    const qint64 expected = find(items, QStringLiteral("Removed"))->size + find(items, QStringLiteral("vanished.txt"))->size;
+    const qint64 expected = find(items, QStringLiteral("Removed"))->size;
     ::testing::internal::CaptureStdout();
     const RemovalResult result = manager.deleteItems(items).result();
     const QString output = QString::fromStdString(::testing::internal::GetCapturedStdout());
 
-    EXPECT_EQ(result.bytesFreed, expected);
+    EXPECT_EQ(result.bytesFreed, expected) << "what another process deleted is not freed by this one";
     QStringList failed;
     for (const RemovalFailure &failure : result.failures)
         failed.append(failure.path);
-    EXPECT_EQ(failed, (QStringList{excluded, stubborn, home.path()}));
+    const QString vanished = homeFiles() + QStringLiteral("/vanished.txt");
+    EXPECT_EQ(failed, (QStringList{excluded, stubborn, vanished, home.path()}));
     EXPECT_EQ(result.failures.value(1).message, stubborn + QStringLiteral(": Device or resource busy"));
+    EXPECT_EQ(result.goneCount(), 1);
+    EXPECT_FALSE(result.leftAt(vanished)) << "reported as already gone, not as still there";
     EXPECT_EQ(output,
               QStringLiteral("Failed to remove trash item: ") + excluded + QStringLiteral(", error: Operation blocked: '")
                   + excluded + QStringLiteral("' is in the exclusion list.\n")
@@ -646,6 +706,112 @@ TEST_F(TrashManagerTest, DeletingCountsRemovedAndVanishedEntriesAndPrintsEachFai
     EXPECT_EQ(left, (QStringList{QStringLiteral("excluded.txt.trashinfo"), QStringLiteral("stubborn.txt.trashinfo")}));
     EXPECT_TRUE(QDir(home.path()).exists());
 }
+
+// Another program deletes an entry, or part of one, after the listing: before this deletion
+// reaches it, as it reaches it, or while this one removes it. Only what this deletion removed
+// counts as freed, and an entry of which nothing is left is reported as already gone, with no
+// failure line. Both entries are listed: the folder "Project" (a.bin, b.bin) and the file
+// "note.bin"; the case acts on one of them.
+struct VanishingEntry {
+    const char *name;
+    const char *entry;
+    // Runs after the listing; `entry` is the entry's path.
+    std::function<void(const QString &entry)> beforeDeletion;
+    // Stands in for the deletion's own removal of the entry; empty: the real one.
+    std::function<bool(int folderFd, const QByteArray &name, const QString &path, QString *error, qint64 *bytesRemoved)>
+        removal;
+    bool gone;
+    // What the entry frees: `b` is b.bin's allocated size, `folder` the folder's own.
+    std::function<qint64(qint64 listed, qint64 b, qint64 folder)> freed;
+};
+
+void PrintTo(const VanishingEntry &c, std::ostream *os) { *os << c.name; }
+
+class VanishingEntryTest : public TrashManagerTest, public ::testing::WithParamInterface<VanishingEntry> {};
+
+TEST_P(VanishingEntryTest, CountsOnlyWhatThisDeletionRemoved)
+{
+    const VanishingEntry &c = GetParam();
+    home.writeSizedFile(inFiles(QStringLiteral("Project/a.bin")), 72 * 1024);
+    const QString b = home.writeSizedFile(inFiles(QStringLiteral("Project/b.bin")), 52 * 1024);
+    writeInfo(homeTrash(), QStringLiteral("Project"), "2024-01-01T00:00:00");
+    home.writeSizedFile(inFiles(QStringLiteral("note.bin")), 30 * 1024);
+    writeInfo(homeTrash(), QStringLiteral("note.bin"), "2024-01-01T00:00:00");
+    const qint64 bBytes = allocatedSize(b);
+    const qint64 folderBytes = allocatedSize(homeFiles() + QStringLiteral("/Project"));
+
+    const QString entry = homeFiles() + u'/' + QLatin1String(c.entry);
+    FileRemover::Backend backend;
+    backend.removeEntryAt = [&](int folderFd, const QByteArray &name, const QString &path, QString *error,
+                                qint64 *bytesRemoved) {
+        if (path == entry && c.removal)
+            return c.removal(folderFd, name, path, error, bytesRemoved);
+        return FileOps::removeEntryAt(folderFd, name, path, error, bytesRemoved);
+    };
+    TrashManager manager(volumes({}), backend);
+    const QList<FileItem> items = manager.listTrashItems().result();
+    ASSERT_EQ(items.size(), 2);
+    const FileItem *listed = find(items, QLatin1String(c.entry));
+    const FileItem *other = find(items, QLatin1String(c.entry) == QLatin1String("note.bin") ? "Project" : "note.bin");
+    ASSERT_TRUE(listed && other);
+    if (c.beforeDeletion)
+        c.beforeDeletion(entry);
+
+    ::testing::internal::CaptureStdout();
+    const RemovalResult result = manager.deleteItems(items).result();
+    const QString output = QString::fromStdString(::testing::internal::GetCapturedStdout());
+
+    EXPECT_EQ(result.bytesFreed, other->size + c.freed(listed->size, bBytes, folderBytes));
+    if (c.gone)
+        EXPECT_EQ(result.failures, (QList<RemovalFailure>{{entry, RemovalResult::goneMessage(), true}}));
+    else
+        EXPECT_TRUE(result.failures.isEmpty());
+    EXPECT_EQ(output, QString()) << "nothing failed";
+    EXPECT_TRUE(QDir(homeFiles()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    EXPECT_TRUE(QDir(homeTrash() + QStringLiteral("/info")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        << "records go with their entries, also with one already gone";
+}
+
+// Another program's removal: everything of the entry, without counting anything.
+bool removeAsAnotherProgram(const QString &path)
+{
+    return QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AfterTheListing, VanishingEntryTest,
+    ::testing::Values(
+        VanishingEntry{"AFileDeletedBeforeThisDeletion", "note.bin",
+                       [](const QString &entry) { ASSERT_TRUE(removeAsAnotherProgram(entry)); }, {}, true,
+                       [](qint64, qint64, qint64) { return qint64(0); }},
+        VanishingEntry{"AFolderDeletedBeforeThisDeletion", "Project",
+                       [](const QString &entry) { ASSERT_TRUE(removeAsAnotherProgram(entry)); }, {}, true,
+                       [](qint64, qint64, qint64) { return qint64(0); }},
+        VanishingEntry{"AFileDeletedAsThisDeletionReachedIt", "note.bin", {},
+                       [](int folderFd, const QByteArray &name, const QString &path, QString *error, qint64 *bytes) {
+                           removeAsAnotherProgram(path);
+                           return FileOps::removeEntryAt(folderFd, name, path, error, bytes);
+                       },
+                       true, [](qint64, qint64, qint64) { return qint64(0); }},
+        VanishingEntry{"AFolderEmptiedInPartAsThisDeletionReachedIt", "Project", {},
+                       [](int folderFd, const QByteArray &name, const QString &path, QString *error, qint64 *bytes) {
+                           removeAsAnotherProgram(path + QStringLiteral("/a.bin"));
+                           return FileOps::removeEntryAt(folderFd, name, path, error, bytes);
+                       },
+                       false, [](qint64, qint64 b, qint64 folder) { return b + folder; }},
+        VanishingEntry{"AFolderDeletedByAnotherProgramWhileThisOneRemovedIt", "Project", {},
+                       [](int folderFd, const QByteArray &name, const QString &path, QString *error, qint64 *bytes) {
+                           // This deletion takes b.bin; then the other program takes the rest.
+                           const int folder = ::openat(folderFd, name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                           const bool took = FileOps::removeEntryAt(folder, "b.bin", path + QStringLiteral("/b.bin"), error, bytes);
+                           ::close(folder);
+                           removeAsAnotherProgram(path);
+                           EXPECT_TRUE(took);
+                           *error = path + QStringLiteral(": No such file or directory");
+                           return false;
+                       },
+                       true, [](qint64, qint64 b, qint64) { return b; }}),
+    [](const ::testing::TestParamInfo<VanishingEntry> &info) { return std::string(info.param.name); });
 
 // A folder entry that another program grew or shrank after the listing (deep inside, where its
 // own folder does not change) goes as it is, and counts what it held when it went.
@@ -725,7 +891,8 @@ TEST_F(TrashManagerTest, AFolderThatLostPartOfItsContentsReportsWhatIsLeftAndWha
 
     // The removal takes one file and then meets one it cannot remove.
     FileRemover::Backend backend;
-    backend.removeEntryAt = [](int, const QByteArray &, const QString &path, QString *error) {
+    backend.removeEntryAt = [](int, const QByteArray &, const QString &path, QString *error, qint64 *bytesRemoved) {
+        *bytesRemoved += allocatedSize(path + QStringLiteral("/went.bin"));
         QFile::remove(path + QStringLiteral("/went.bin"));
         *error = path + QStringLiteral("/stays.bin: Operation not permitted");
         return false;

@@ -1,4 +1,5 @@
 #include "viewmodels/smartclean/SmartCleanViewModel.h"
+#include "core/engines/CacheEngine.h"
 #include "core/engines/TrashManager.h"
 #include "core/platform/FileNames.h"
 #include "core/platform/FreedesktopTrash.h"
@@ -598,6 +599,66 @@ TEST_F(SmartCleanViewModelTest, TheTrashStepKeepsAnEntryThatChangedSinceTheAnaly
     QFile newer(trash + "/files/draft.txt");
     ASSERT_TRUE(newer.open(QIODevice::ReadOnly));
     EXPECT_EQ(newer.readAll(), "a newer draft");
+    EXPECT_FALSE(QFile::exists(trash + "/files/notes.txt"));
+}
+
+// Between the review and the clean-up another program removes a chosen cache folder and a
+// chosen Trash entry (the real engines, in the test's home): the figure and the lifetime total
+// count only what this clean-up removed, and the finished screen says why it is below the
+// promise.
+TEST_F(SmartCleanViewModelTest, WhatAnotherProgramRemovedSinceTheReviewIsSaidToBeAlreadyGone)
+{
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.Kept/data/blob"), 40000);
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.Gone/data/blob"), 50000);
+    const QString trash = FreedesktopTrash::homeTrashPath();
+    ASSERT_TRUE(QDir().mkpath(trash + "/info"));
+    for (const auto &[name, size] : {std::pair{"notes.txt", 3000}, std::pair{"old-installer.iso", 900000}}) {
+        home.writeSizedFile(QDir(home.path()).relativeFilePath(trash) + "/files/" + name, size);
+        QFile info(FreedesktopTrash::infoFile(trash, name));
+        ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+        info.write(QByteArray("[Trash Info]\nPath=/somewhere/") + name + "\nDeletionDate=2024-01-01T00:00:00\n");
+    }
+    CacheEngine caches(home.path());
+    TrashManager manager([] { return QStringList(); });
+    SmartCleanViewModel::Operations operations = engines.operations();
+    operations.scanCaches = [&caches] { return caches.scan(); };
+    operations.cleanCaches = [&caches](const QList<CacheCategory> &chosen) { return caches.clean(chosen); };
+    operations.listTrash = [&manager] { return manager.listTrashItems(); };
+    operations.deleteTrash = [&manager](const QList<FileItem> &items) { return manager.deleteItems(items); };
+    vm->setOperations(operations);
+
+    vm->startAnalysis();
+    ASSERT_TRUE(waitUntil([&] { return engines.developerScans.count() == 1; }));
+    engines.developerScans.finishLast({});
+    ASSERT_TRUE(waitUntil([&] { return engines.pauses.count() == 1; }));
+    engines.pauses.finishLast(true);
+    ASSERT_TRUE(waitUntil([&] { return vm->flowState() == Flow::Review; }));
+    ASSERT_EQ(vm->safeCaches().size(), 2);
+    ASSERT_EQ(vm->trashItems().size(), 2);
+    qint64 kept = 0;
+    for (const CacheCategory &category : vm->safeCaches())
+        kept += category.bundleID == "com.example.Kept" ? category.size : 0;
+    for (const FileItem &item : vm->trashItems())
+        kept += item.name() == "notes.txt" ? item.size : 0;
+    ASSERT_LT(kept, vm->selectedTotal());
+
+    ASSERT_TRUE(QDir(home.filePath("Library/Caches/com.example.Gone")).removeRecursively());
+    ASSERT_TRUE(QFile::remove(trash + "/files/old-installer.iso"));
+    const qint64 lifetimeBefore = state->lifetimeBytesReclaimed();
+
+    vm->confirmClean();
+    ASSERT_TRUE(waitUntil([&] { return engines.developerScans.count() == 2; }));
+    engines.developerScans.finishLast({});
+    ASSERT_TRUE(waitUntil([&] { return engines.pauses.count() == 2; }));
+    engines.pauses.finishLast(true);
+    ASSERT_TRUE(waitUntil([&] { return vm->flowState() == Flow::Finished; }));
+
+    EXPECT_EQ(vm->freedBytes(), kept);
+    EXPECT_EQ(state->lifetimeBytesReclaimed() - lifetimeBefore, kept);
+    EXPECT_EQ(vm->outcome(), Outcome::PartialFailure);
+    EXPECT_EQ(vm->failureTitle(), QStringLiteral("2 Items Were Already Gone"));
+    EXPECT_EQ(vm->failureText(), QStringLiteral("2 items were already gone."));
+    EXPECT_FALSE(QFile::exists(home.filePath("Library/Caches/com.example.Kept/data/blob")));
     EXPECT_FALSE(QFile::exists(trash + "/files/notes.txt"));
 }
 

@@ -4,6 +4,7 @@
 #include "core/engines/TrashManager.h"
 #include "core/platform/FileNames.h"
 #include "core/platform/FreedesktopTrash.h"
+#include "core/services/ByteFormatter.h"
 #include "core/services/ExclusionManager.h"
 #include "core/services/Preferences.h"
 #include "tests/support/LoopMount.h"
@@ -441,6 +442,26 @@ TEST_F(TrashViewModelTest, EmptyingDeletesTheCountedEntriesAndKeepsWhatCouldNotB
     EXPECT_EQ(vm.cleanupReport()->title(), "1 Item Could Not Be Removed");
 }
 
+// An entry another program deleted first is not on disk: its row leaves with the deleted ones,
+// and the Trash is not listed again for it (nothing that stayed could look different).
+TEST_F(TrashViewModelTest, AnEntryAlreadyGoneLeavesWithTheRestWithoutAnotherListing)
+{
+    const FileItem a = entry("/t/a", 100);
+    const FileItem gone = entry("/t/gone", 200);
+    load({a, gone});
+    QSignalSpy emptied(&vm, &TrashViewModel::trashEmptied);
+    vm.emptyTrash();
+    RemovalResult result{100};
+    result.addGone(gone.path());
+    held.finishRemoval(0, result);
+    ASSERT_TRUE(waitUntil([&] { return emptied.count() == 1 || held.listings.size() > 1; }));
+    EXPECT_EQ(held.listings.size(), 1);
+    EXPECT_FALSE(vm.isCleaning());
+    EXPECT_EQ(vm.itemCount(), 0);
+    EXPECT_EQ(emptied.at(0).at(0).toLongLong(), 100);
+    EXPECT_EQ(vm.cleanupReport()->title(), "1 Item Was Already Gone");
+}
+
 TEST_F(TrashViewModelTest, DeletingTheSelectionTakesHiddenEntriesAndDropsOnlyWhatWent)
 {
     const FileItem shown = entry("/t/shown.png", 10);
@@ -775,6 +796,55 @@ TEST_F(TrashViewModelOnDiskTest, AnEntryReplacedSinceTheListingStaysAndIsReporte
     EXPECT_EQ(failure.value("path").toString(), draft);
     EXPECT_EQ(failure.value("message").toString(), QStringLiteral("changed since it was listed"));
 }
+
+// An entry that another program deleted after the listing frees nothing here, whichever way it
+// is deleted: the figure and the application's lifetime total count only what this deletion
+// removed, the row leaves, and the report says it was already gone.
+class GoneEntryTest : public TrashViewModelOnDiskTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(GoneEntryTest, FreesNothingAndIsReportedAsAlreadyGone)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    trashFile(homeTrash(), "gone.iso", QByteArray(900000, 'g'), now.addDays(-2));
+    trashFile(volumeTrash(), "other.txt", QByteArray(30000, 'o'), now.addDays(-2));
+    loadNow();
+    ASSERT_EQ(vm.itemCount(), 2);
+    const QString how = GetParam();
+    const bool single = how == QLatin1String("single");
+    const qint64 otherSize = single ? 0 : find("other.txt")->item.size;
+    const QString gone = FreedesktopTrash::filesFolder(homeTrash()) + "/gone.iso";
+    ASSERT_TRUE(QFile::remove(gone)); // another program empties it after the listing
+
+    QSignalSpy deleted(&vm, &TrashViewModel::itemDeleted);
+    QSignalSpy emptied(&vm, &TrashViewModel::trashEmptied);
+    QSignalSpy selected(&vm, &TrashViewModel::selectedDeleted);
+    if (single) {
+        vm.deleteItem(find("gone.iso")->item.id.toString());
+    } else if (how == QLatin1String("all")) {
+        vm.emptyTrash();
+    } else {
+        vm.toggleSelection(find("gone.iso")->item.id);
+        vm.toggleSelection(find("other.txt")->item.id);
+        vm.deleteSelected();
+    }
+    ASSERT_TRUE(waitUntil([&] { return deleted.count() + emptied.count() + selected.count() == 1 && !vm.isCleaning(); }));
+    const QSignalSpy &ended = single ? deleted : how == QLatin1String("all") ? emptied : selected;
+    ASSERT_EQ(ended.count(), 1);
+    EXPECT_EQ(ended.at(0).at(0).toLongLong(), otherSize);
+    ASSERT_TRUE(waitUntil([&] { return recorder.pendingCount() == 0; }));
+    qint64 recordedBytes = 0;
+    for (const auto &[category, bytes] : recorded)
+        recordedBytes += bytes;
+    EXPECT_EQ(recordedBytes, otherSize) << "the lifetime total counts only what this deletion removed";
+    EXPECT_FALSE(find("gone.iso"));
+    EXPECT_FALSE(QFileInfo::exists(FreedesktopTrash::infoFile(homeTrash(), "gone.iso")));
+    EXPECT_EQ(vm.cleanupReport()->title(), QStringLiteral("1 Item Was Already Gone"));
+    EXPECT_EQ(vm.cleanupReport()->message(), single ? QStringLiteral("Nothing was freed. 1 item was already gone.")
+                                                    : formatBytes(otherSize) + QStringLiteral(" was freed. 1 item was already gone."));
+}
+
+INSTANTIATE_TEST_SUITE_P(Deletions, GoneEntryTest, ::testing::Values("single", "all", "selected"),
+                         [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
 
 TEST_F(TrashViewModelOnDiskTest, ADeletionOutlivesItsModel)
 {

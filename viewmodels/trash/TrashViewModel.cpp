@@ -362,11 +362,12 @@ void TrashViewModel::finishDeletion(const QList<FileItem> &items, Deletion delet
                                     OperationTracker::CleanupHold hold)
 {
     m_report->report(result);
-    // What is gone leaves the list; an entry that could not be deleted is still on disk and
-    // stays. Entries are matched by location: a listing that ended meanwhile gave them new ids.
+    // What is gone leaves the list, also what another program deleted first; an entry that
+    // could not be deleted is still on disk and stays. Entries are matched by location: a
+    // listing that ended meanwhile gave them new ids.
     QSet<QByteArray> gone;
     for (const FileItem &item : items) {
-        if (!result.failedAt(item.path()))
+        if (!result.leftAt(item.path()))
             gone.insert(item.pathBytes());
     }
     QList<Entry> kept;
@@ -413,7 +414,7 @@ void TrashViewModel::finishDeletion(const QList<FileItem> &items, Deletion delet
     // An entry that stayed may not be what its row shows (another program's file under a
     // listed name, kept as changed since it was listed): the Trash is listed again, and the
     // deletion counts until that listing has ended.
-    if (!result.failures.isEmpty()) {
+    if (result.failures.size() > result.goneCount()) {
         m_tracker->rescan(std::move(hold), operations().list(),
                           [this](std::optional<QList<FileItem>> listing) { applyListing(std::move(listing)); }, announce);
         return;

@@ -41,7 +41,8 @@ class TrashManager;
 // the model is loading until it ends); deletions are counted. A deletion removes exactly the
 // entries it was given (emptying the Trash gives it the entries the confirmation counted, never
 // ones that arrived since); every entry that could not be deleted stays listed, unselected, and
-// `cleanupReport` says how many and why. A deletion that kept anything lists the Trash again and
+// `cleanupReport` says how many and why, and how many another program had deleted first (those
+// leave the list and free nothing). A deletion that kept anything lists the Trash again and
 // counts until that listing has ended, so that a kept row shows its entry as it is now.
 // Destroying the model lets a running deletion finish.
 class TrashViewModel : public QObject

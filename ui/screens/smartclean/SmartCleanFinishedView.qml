@@ -5,9 +5,10 @@ import Tallowbracken
 import Tallowbracken.ViewModels
 
 // The end of a Smart Clean run. When it freed space: the seal with a particle burst, the bytes
-// reclaimed counting up, the lifetime total, and, when some items stayed, how many with their
-// details. When nothing was freed and removals failed: how many items could not be removed,
-// in place of the success lines. One way out: "Back to Dashboard" (Return).
+// reclaimed counting up, the lifetime total, and, when some items stayed or another program had
+// removed them first, how many with their details. When nothing was freed: how many items could
+// not be removed or were already gone, in place of the success lines. One way out: "Back to
+// Dashboard" (Return).
 Item {
     id: root
 
@@ -33,6 +34,7 @@ Item {
     Component.onCompleted: celebrate()
 
     ColumnLayout {
+        id: column
         anchors.fill: parent
         anchors.margins: 32
         spacing: 32
@@ -96,14 +98,19 @@ Item {
 
         ColumnLayout {
             Layout.alignment: Qt.AlignHCenter
+            Layout.maximumWidth: column.width
             spacing: 8
 
+            // A title that counts what stayed and what was already gone can be long: it wraps.
             DesignText {
                 objectName: "finishedTitle"
                 Layout.alignment: Qt.AlignHCenter
+                Layout.maximumWidth: column.width
                 text: root.nothingRemoved ? root.viewModel.failureTitle : "Cleanup Complete!"
                 font.pixelSize: 26
                 font.weight: Font.Bold
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
             }
             Row {
                 visible: !root.nothingRemoved
@@ -134,9 +141,12 @@ Item {
                 objectName: "finishedNothingFreed"
                 visible: root.nothingRemoved
                 Layout.alignment: Qt.AlignHCenter
+                Layout.maximumWidth: column.width
                 text: root.viewModel.nothingRemovedText
                 font.pixelSize: Typography.title3
                 color: Theme.secondary
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
             }
             Item {
                 objectName: "lifetimePill"
@@ -171,11 +181,15 @@ Item {
             }
         }
 
-        // Items the clean-up could not remove, with their reasons a click away.
+        // Items the clean-up could not remove or found already gone, with their reasons a click
+        // away. The sentence wraps beside the button when the screen is narrow.
         RowLayout {
             objectName: "finishedFailures"
             visible: root.viewModel.failureCount > 0
             Layout.alignment: Qt.AlignHCenter
+            // Centred at its own width: the sentence's filling does not stretch the row.
+            Layout.fillWidth: false
+            Layout.maximumWidth: column.width
             spacing: 8
             SymbolImage {
                 visible: !root.nothingRemoved
@@ -184,10 +198,14 @@ Item {
                 color: Theme.orange
             }
             DesignText {
+                objectName: "finishedFailureText"
                 visible: !root.nothingRemoved
+                Layout.fillWidth: true
+                Layout.maximumWidth: implicitWidth
                 text: root.viewModel.failureText
                 font.pixelSize: Typography.callout
                 color: Theme.secondary
+                wrapMode: Text.Wrap
             }
             ThemedButton {
                 objectName: "finishedShowDetails"
