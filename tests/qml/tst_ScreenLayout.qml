@@ -4,12 +4,14 @@ import Tallowbracken
 import Tallowbracken.ViewModels
 import Tallowbracken.Fixtures
 import "windowLayout.js" as WindowLayout
+import "sheetLayout.js" as SheetLayout
 
 // The list screens in the main window's smallest sizes, with believable results: the toolbar's
 // controls, the whole search prompt and the selection bar's buttons stay inside the window, a
 // chip row either shows all of
 // its chips or says with a sign at its cut end that it goes on, and a distribution card keeps
-// its height while the pointer rests on its bar.
+// its height while the pointer rests on its bar. The sheet that lists what a clean-up left
+// behind keeps its words inside itself on every screen that shows one.
 Item {
     id: root
     width: 1000
@@ -31,6 +33,10 @@ Item {
         Component { id: appsView; AppUninstallerView {} }
         Component { id: trashView; TrashView {} }
         Component { id: duplicatesView; DuplicatesView {} }
+        Component { id: spaceLensFixture; SpaceLensFixture {} }
+        Component { id: spaceLensView; SpaceLensView {} }
+        Component { id: smartCleanFinished; SmartCleanFinishedView { viewModel: SmartCleanViewModel {} } }
+        Component { id: reportFixture; CleanupReportFixture {} }
 
         // How each screen is opened on its sample, given the size the window leaves it.
         readonly property var screens: ({
@@ -62,6 +68,39 @@ Item {
                 return view
             },
         })
+
+        // Each screen that shows what a clean-up left behind, in the window's size less the
+        // sidebar and the menu bar: the screen, its report and its sheet, and how the user opens it.
+        readonly property var failureSheets: ({
+            caches: (size) => framedFailureSheet(screens.caches(size)),
+            developer: (size) => framedFailureSheet(screens.developer(size)),
+            largefiles: (size) => framedFailureSheet(screens.largefiles(size)),
+            appuninstaller: (size) => framedFailureSheet(screens.appuninstaller(size)),
+            trash: (size) => framedFailureSheet(screens.trash(size)),
+            duplicates: (size) => framedFailureSheet(createTemporaryObject(duplicatesView, root, { width: size.width, height: size.height })),
+            spacelens: (size) => {
+                const fixture = createTemporaryObject(spaceLensFixture, testCase)
+                const view = createTemporaryObject(spaceLensView, root, { width: size.width, height: size.height })
+                fixture.useSampleLocations(view.viewModel)
+                fixture.answerScans(view.viewModel, fixture.wide("home", 6, 2), 0, 0)
+                view.viewModel.scanLocation()
+                tryCompare(view.viewModel, "isScanning", false)
+                return { report: view.viewModel.cleanupReport, sheet: child(view, "spaceLensFailureSheet"),
+                         show: () => view.showFailureDetails = true }
+            },
+            smartclean: (size) => {
+                const view = createTemporaryObject(smartCleanFinished, root, { width: size.width, height: size.height })
+                return { report: view.viewModel.cleanupReport, sheet: child(view, "finishedFailureSheet"),
+                         show: () => view.showDetails = true }
+            },
+        })
+
+        // A screen built on the frame shows its sheet as soon as its report holds failures.
+        function framedFailureSheet(view) {
+            verify(view)
+            tryVerify(() => !view.viewModel.isScanning, 20000, "the screen's first scan ends")
+            return { report: view.viewModel.cleanupReport, sheet: child(view, "cleanupFailureSheet"), show: () => {} }
+        }
 
         function listed(name, size) {
             const view = screens[name](size)
@@ -194,6 +233,60 @@ Item {
             compare(card.height, height)
             mouseMove(view, 1, view.height - 1)
             tryVerify(() => card.hoveredSliceId === "")
+        }
+    
+        function test_failure_sheets_keep_their_words_inside_data() {
+            const rows = []
+            for (const size of WindowLayout.smallWindows()) {
+                for (const name of ["caches", "developer", "largefiles", "appuninstaller", "trash", "duplicates", "spacelens", "smartclean"]) {
+                    // The longest titles: items still on disk and items already gone, both counted
+                    // in two digits.
+                    rows.push({ tag: name + " " + size.tag, name: name, size: size, stillThere: 12, gone: 10 })
+                    rows.push({ tag: name + " " + size.tag + " one left", name: name, size: size, stillThere: 1, gone: 0 })
+                }
+            }
+            return rows
+        }
+
+        // The sheet stands inside the window, and its title, its sentence, each listed item and "OK"
+        // inside the sheet: a title longer than the sheet is wide wraps.
+        function test_failure_sheets_keep_their_words_inside(data) {
+            // The sheet is laid over the whole window, sidebar and menu bar included.
+            root.width = data.size.width + WindowLayout.sidebarWidth
+            root.height = data.size.height + WindowLayout.menuBarHeight
+            try {
+                const shown = failureSheets[data.name](data.size)
+                const reports = createTemporaryObject(reportFixture, testCase)
+                reports.leaveBehind(shown.report, data.stillThere, data.gone)
+                verify(shown.report.hasFailures)
+                shown.show()
+                const sheet = shown.sheet
+                tryCompare(sheet, "opened", true)
+                waitForItemPolished(sheet.contentItem)
+                waitForRendering(sheet.contentItem)
+                const window = sheet.parent
+                compare([window.width, window.height], [root.width, root.height], "the sheet is laid over the window")
+                verify(SheetLayout.liesInside(sheet.background, window), "the sheet stands inside the window")
+                const area = sheet.contentItem
+                verify(SheetLayout.liesInside(area, sheet.background))
+                for (const name of ["failureTitle", "failureMessage", "failureList", "failureDismiss"]) {
+                    const part = child(area, name)
+                    verify(part.visible && part.width > 0 && part.height > 0, name + " is shown")
+                    verify(SheetLayout.liesInside(part, area), name + " lies inside the sheet")
+                    if (part.contentWidth !== undefined && part.text !== undefined)
+                        verify(part.contentWidth <= part.width + 0.5, name + " is not wider than its place: " + part.text)
+                }
+                const list = child(area, "failureList")
+                verify(list.count === data.stillThere + data.gone)
+                const rows = list.contentItem.children
+                for (let i = 0; i < rows.length; ++i) {
+                    if (rows[i].visible && rows[i].width > 0)
+                        verify(WindowLayout.horizontallyInside(rows[i], list), "a listed item stays inside the list")
+                }
+            } finally {
+                root.width = 1000
+                root.height = 700
+            }
         }
     }
 }
