@@ -11,7 +11,8 @@ import "sheetLayout.js" as SheetLayout
 // chip row either shows all of
 // its chips or says with a sign at its cut end that it goes on, and a distribution card keeps
 // its height while the pointer rests on its bar. The sheet that lists what a clean-up left
-// behind keeps its words inside itself on every screen that shows one.
+// behind keeps its words inside itself on every screen that shows one, and the Disk Explorer's
+// ranked list keeps its columns apart.
 Item {
     id: root
     width: 1000
@@ -190,25 +191,109 @@ Item {
             const view = listed(data.name, data.size)
             const rows = collect(view, (item) => item.cutAtEnd !== undefined)
             verify(rows.length > 0, "the screen has a chip row")
-            for (const row of rows) {
-                waitForItemPolished(row.parent)
-                verify(WindowLayout.horizontallyInside(row, view), row.objectName + " inside the window")
-                const chips = Array.from(row.line.children).filter((item) => item.visible && item.width > 0)
-                verify(chips.length > 0)
-                const hidden = chips.filter((chip) => !WindowLayout.horizontallyInside(chip, row))
-                const sign = child(row, "chipRowCutEnd")
-                compare(sign.visible, hidden.length > 0, row.objectName + ": a sign where chips are past the end")
-                for (const chip of chips) {
-                    if (chip.symbol !== undefined && chip.label !== undefined && chip.label !== "")
-                        verify(chip.width >= chip.implicitWidth - 0.5, "a chip keeps its label: " + chip.label)
-                }
-                if (hidden.length > 0) {
-                    // The sign leads to the rest.
-                    mouseClick(sign)
-                    verify(row.contentX > 0)
-                    verify(child(row, "chipRowCutStart").visible)
-                    row.contentX = 0
-                }
+            for (const row of rows)
+                showsAllItsChipsOrASign(row, view)
+        }
+
+        // A chip row inside `view` either shows every chip whole or a sign at its cut end, which
+        // leads to the rest.
+        function showsAllItsChipsOrASign(row, view) {
+            waitForItemPolished(row.parent)
+            verify(WindowLayout.horizontallyInside(row, view), row.objectName + " inside the window")
+            const chips = Array.from(row.line.children).filter((item) => item.visible && item.width > 0)
+            verify(chips.length > 0)
+            const hidden = chips.filter((chip) => !WindowLayout.horizontallyInside(chip, row))
+            const sign = child(row, "chipRowCutEnd")
+            compare(sign.visible, hidden.length > 0, row.objectName + ": a sign where chips are past the end")
+            for (const chip of chips) {
+                if (chip.symbol !== undefined && chip.label !== undefined && chip.label !== "")
+                    verify(chip.width >= chip.implicitWidth - 0.5, "a chip keeps its label: " + chip.label)
+            }
+            if (hidden.length > 0) {
+                // The sign leads to the rest.
+                mouseClick(sign)
+                verify(row.contentX > 0)
+                verify(child(row, "chipRowCutStart").visible)
+                row.contentX = 0
+            }
+            return hidden.length
+        }
+
+        // The Disk Explorer on a home folder of six large items, at the window's smallest sizes and
+        // the size it opens at.
+        function diskExplorerSizes() {
+            return WindowLayout.smallWindows().concat([{ tag: "1100x720", width: 1100 - WindowLayout.sidebarWidth,
+                                                         height: 720 - WindowLayout.menuBarHeight }])
+        }
+
+        function diskExplorer(size, mode) {
+            const fixture = createTemporaryObject(spaceLensFixture, testCase)
+            const view = createTemporaryObject(spaceLensView, root, { width: size.width, height: size.height })
+            const gb = 1024 * 1024 * 1024
+            const home = fixture.tree({ name: "user", size: 212 * gb, children: [
+                { name: "Virtual Machines", size: 64 * gb, children: [ { name: "windows-11.qcow2", size: 64 * gb } ] },
+                { name: "Projects", size: 41 * gb, children: [ { name: "android-sdk", size: 41 * gb, folder: true } ] },
+                { name: "backup-2022.tar.gz", size: 28 * gb },
+                { name: "Downloads", size: 23 * gb, children: [ { name: "debian-12.iso", size: 23 * gb } ] },
+                { name: "screen-recording-2024-03-18.mkv", size: 18 * gb },
+                { name: "Pictures", size: 9 * gb, children: [ { name: "Camera", size: 9 * gb, folder: true } ] } ] })
+            fixture.useSampleLocations(view.viewModel)
+            fixture.answerScans(view.viewModel, home, 0, 0)
+            view.viewModel.viewMode = mode
+            view.viewModel.scanLocation()
+            tryCompare(view.viewModel, "isScanning", false)
+            tryVerify(() => view.viewModel.hasTree)
+            return { view: view, fixture: fixture, home: home }
+        }
+
+        function test_disk_explorer_collector_shows_all_its_chips_or_a_sign_data() {
+            return diskExplorerSizes().map((size) => ({ tag: size.tag, size: size }))
+        }
+
+        function test_disk_explorer_collector_shows_all_its_chips_or_a_sign(data) {
+            const opened = diskExplorer(data.size, SpaceLensViewModel.Sunburst)
+            for (const name of ["Virtual Machines", "Projects", "backup-2022.tar.gz", "Downloads",
+                                "screen-recording-2024-03-18.mkv", "Pictures"])
+                opened.view.viewModel.toggleInCollector(opened.fixture.find(opened.home, name))
+            const bar = child(opened.view, "spaceLensCollectorBar")
+            tryVerify(() => bar.visible)
+            const chips = child(bar, "collectorChips")
+            verify(chips.cutAtEnd !== undefined, "the collector's chips are a chip row")
+            verify(showsAllItsChipsOrASign(chips, opened.view) > 0, "six chips are more than the row shows here")
+        }
+
+        function test_disk_explorer_list_columns_keep_apart_data() {
+            return diskExplorerSizes().map((size) => ({ tag: size.tag, size: size }))
+        }
+
+        // The ranked list's column headings each stand whole in their own column, the proportion
+        // bars keep a readable length, and the PROPORTION heading stands over them.
+        function test_disk_explorer_list_columns_keep_apart(data) {
+            const view = diskExplorer(data.size, SpaceLensViewModel.List).view
+            const list = child(view, "rankedListRows")
+            tryVerify(() => list.count === 6 && list.itemAtIndex(0) !== null)
+            const header = child(view, "rankedListHeader")
+            waitForItemPolished(header)
+            waitForItemPolished(list.itemAtIndex(0))
+            let previousEnd = -Infinity
+            for (const name of ["NAME", "PROPORTION", "SHARE", "SIZE", "ACTIONS"]) {
+                const heading = child(header, "columnHeading_" + name)
+                verify(heading.contentWidth <= heading.width + 0.5, name + " has room for its heading")
+                const at = heading.mapToItem(view, 0, 0)
+                verify(at.x >= previousEnd, name + " starts after the heading before it")
+                previousEnd = at.x + heading.width
+            }
+            verify(WindowLayout.horizontallyInside(child(header, "columnHeading_ACTIONS"), view))
+            const heading = child(header, "columnHeading_PROPORTION").mapToItem(view, 0, 0)
+            for (let i = 0; i < list.count; ++i) {
+                const row = list.itemAtIndex(i)
+                if (!row)
+                    continue
+                const track = child(row, "listRowProportionTrack")
+                verify(track.width >= 80, "a proportion bar of " + track.width + " points is long enough to read")
+                const at = track.mapToItem(view, 0, 0)
+                verify(Math.abs(at.x - heading.x) <= 8, "PROPORTION stands over the bars")
+                verify(WindowLayout.horizontallyInside(child(row, "listRowQuickLook"), view), "the row's buttons stay inside")
             }
         }
 
