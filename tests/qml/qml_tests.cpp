@@ -19,6 +19,7 @@
 
 #include "tests/shots/fixtures/AppUninstallerFixture.h"
 #include "tests/shots/fixtures/CacheFixture.h"
+#include "tests/shots/fixtures/CleanupReportFixture.h"
 #include "tests/shots/fixtures/DashboardFixture.h"
 #include "tests/shots/fixtures/DeveloperFixture.h"
 #include "tests/shots/fixtures/LargeFilesFixture.h"
@@ -71,6 +72,7 @@ public:
         qputenv("TALLOWBRACKEN_REDUCE_MOTION", "0");
         AppUninstallerFixture::registerType();
         CacheFixture::registerType();
+        CleanupReportFixture::registerType();
         DashboardFixture::registerType();
         DeveloperFixture::registerType();
         LargeFilesFixture::registerType();

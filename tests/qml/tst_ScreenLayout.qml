@@ -4,12 +4,15 @@ import Tallowbracken
 import Tallowbracken.ViewModels
 import Tallowbracken.Fixtures
 import "windowLayout.js" as WindowLayout
+import "sheetLayout.js" as SheetLayout
 
 // The list screens in the main window's smallest sizes, with believable results: the toolbar's
 // controls, the whole search prompt and the selection bar's buttons stay inside the window, a
 // chip row either shows all of
 // its chips or says with a sign at its cut end that it goes on, and a distribution card keeps
-// its height while the pointer rests on its bar.
+// its height while the pointer rests on its bar. The sheet that lists what a clean-up left
+// behind keeps its words inside itself on every screen that shows one, and the Disk Explorer's
+// ranked list keeps its columns apart.
 Item {
     id: root
     width: 1000
@@ -31,6 +34,10 @@ Item {
         Component { id: appsView; AppUninstallerView {} }
         Component { id: trashView; TrashView {} }
         Component { id: duplicatesView; DuplicatesView {} }
+        Component { id: spaceLensFixture; SpaceLensFixture {} }
+        Component { id: spaceLensView; SpaceLensView {} }
+        Component { id: smartCleanFinished; SmartCleanFinishedView { viewModel: SmartCleanViewModel {} } }
+        Component { id: reportFixture; CleanupReportFixture {} }
 
         // How each screen is opened on its sample, given the size the window leaves it.
         readonly property var screens: ({
@@ -62,6 +69,39 @@ Item {
                 return view
             },
         })
+
+        // Each screen that shows what a clean-up left behind, in the window's size less the
+        // sidebar and the menu bar: the screen, its report and its sheet, and how the user opens it.
+        readonly property var failureSheets: ({
+            caches: (size) => framedFailureSheet(screens.caches(size)),
+            developer: (size) => framedFailureSheet(screens.developer(size)),
+            largefiles: (size) => framedFailureSheet(screens.largefiles(size)),
+            appuninstaller: (size) => framedFailureSheet(screens.appuninstaller(size)),
+            trash: (size) => framedFailureSheet(screens.trash(size)),
+            duplicates: (size) => framedFailureSheet(createTemporaryObject(duplicatesView, root, { width: size.width, height: size.height })),
+            spacelens: (size) => {
+                const fixture = createTemporaryObject(spaceLensFixture, testCase)
+                const view = createTemporaryObject(spaceLensView, root, { width: size.width, height: size.height })
+                fixture.useSampleLocations(view.viewModel)
+                fixture.answerScans(view.viewModel, fixture.wide("home", 6, 2), 0, 0)
+                view.viewModel.scanLocation()
+                tryCompare(view.viewModel, "isScanning", false)
+                return { report: view.viewModel.cleanupReport, sheet: child(view, "spaceLensFailureSheet"),
+                         show: () => view.showFailureDetails = true }
+            },
+            smartclean: (size) => {
+                const view = createTemporaryObject(smartCleanFinished, root, { width: size.width, height: size.height })
+                return { report: view.viewModel.cleanupReport, sheet: child(view, "finishedFailureSheet"),
+                         show: () => view.showDetails = true }
+            },
+        })
+
+        // A screen built on the frame shows its sheet as soon as its report holds failures.
+        function framedFailureSheet(view) {
+            verify(view)
+            tryVerify(() => !view.viewModel.isScanning, 20000, "the screen's first scan ends")
+            return { report: view.viewModel.cleanupReport, sheet: child(view, "cleanupFailureSheet"), show: () => {} }
+        }
 
         function listed(name, size) {
             const view = screens[name](size)
@@ -151,25 +191,109 @@ Item {
             const view = listed(data.name, data.size)
             const rows = collect(view, (item) => item.cutAtEnd !== undefined)
             verify(rows.length > 0, "the screen has a chip row")
-            for (const row of rows) {
-                waitForItemPolished(row.parent)
-                verify(WindowLayout.horizontallyInside(row, view), row.objectName + " inside the window")
-                const chips = Array.from(row.line.children).filter((item) => item.visible && item.width > 0)
-                verify(chips.length > 0)
-                const hidden = chips.filter((chip) => !WindowLayout.horizontallyInside(chip, row))
-                const sign = child(row, "chipRowCutEnd")
-                compare(sign.visible, hidden.length > 0, row.objectName + ": a sign where chips are past the end")
-                for (const chip of chips) {
-                    if (chip.symbol !== undefined && chip.label !== undefined && chip.label !== "")
-                        verify(chip.width >= chip.implicitWidth - 0.5, "a chip keeps its label: " + chip.label)
-                }
-                if (hidden.length > 0) {
-                    // The sign leads to the rest.
-                    mouseClick(sign)
-                    verify(row.contentX > 0)
-                    verify(child(row, "chipRowCutStart").visible)
-                    row.contentX = 0
-                }
+            for (const row of rows)
+                showsAllItsChipsOrASign(row, view)
+        }
+
+        // A chip row inside `view` either shows every chip whole or a sign at its cut end, which
+        // leads to the rest.
+        function showsAllItsChipsOrASign(row, view) {
+            waitForItemPolished(row.parent)
+            verify(WindowLayout.horizontallyInside(row, view), row.objectName + " inside the window")
+            const chips = Array.from(row.line.children).filter((item) => item.visible && item.width > 0)
+            verify(chips.length > 0)
+            const hidden = chips.filter((chip) => !WindowLayout.horizontallyInside(chip, row))
+            const sign = child(row, "chipRowCutEnd")
+            compare(sign.visible, hidden.length > 0, row.objectName + ": a sign where chips are past the end")
+            for (const chip of chips) {
+                if (chip.symbol !== undefined && chip.label !== undefined && chip.label !== "")
+                    verify(chip.width >= chip.implicitWidth - 0.5, "a chip keeps its label: " + chip.label)
+            }
+            if (hidden.length > 0) {
+                // The sign leads to the rest.
+                mouseClick(sign)
+                verify(row.contentX > 0)
+                verify(child(row, "chipRowCutStart").visible)
+                row.contentX = 0
+            }
+            return hidden.length
+        }
+
+        // The Disk Explorer on a home folder of six large items, at the window's smallest sizes and
+        // the size it opens at.
+        function diskExplorerSizes() {
+            return WindowLayout.smallWindows().concat([{ tag: "1100x720", width: 1100 - WindowLayout.sidebarWidth,
+                                                         height: 720 - WindowLayout.menuBarHeight }])
+        }
+
+        function diskExplorer(size, mode) {
+            const fixture = createTemporaryObject(spaceLensFixture, testCase)
+            const view = createTemporaryObject(spaceLensView, root, { width: size.width, height: size.height })
+            const gb = 1024 * 1024 * 1024
+            const home = fixture.tree({ name: "user", size: 212 * gb, children: [
+                { name: "Virtual Machines", size: 64 * gb, children: [ { name: "windows-11.qcow2", size: 64 * gb } ] },
+                { name: "Projects", size: 41 * gb, children: [ { name: "android-sdk", size: 41 * gb, folder: true } ] },
+                { name: "backup-2022.tar.gz", size: 28 * gb },
+                { name: "Downloads", size: 23 * gb, children: [ { name: "debian-12.iso", size: 23 * gb } ] },
+                { name: "screen-recording-2024-03-18.mkv", size: 18 * gb },
+                { name: "Pictures", size: 9 * gb, children: [ { name: "Camera", size: 9 * gb, folder: true } ] } ] })
+            fixture.useSampleLocations(view.viewModel)
+            fixture.answerScans(view.viewModel, home, 0, 0)
+            view.viewModel.viewMode = mode
+            view.viewModel.scanLocation()
+            tryCompare(view.viewModel, "isScanning", false)
+            tryVerify(() => view.viewModel.hasTree)
+            return { view: view, fixture: fixture, home: home }
+        }
+
+        function test_disk_explorer_collector_shows_all_its_chips_or_a_sign_data() {
+            return diskExplorerSizes().map((size) => ({ tag: size.tag, size: size }))
+        }
+
+        function test_disk_explorer_collector_shows_all_its_chips_or_a_sign(data) {
+            const opened = diskExplorer(data.size, SpaceLensViewModel.Sunburst)
+            for (const name of ["Virtual Machines", "Projects", "backup-2022.tar.gz", "Downloads",
+                                "screen-recording-2024-03-18.mkv", "Pictures"])
+                opened.view.viewModel.toggleInCollector(opened.fixture.find(opened.home, name))
+            const bar = child(opened.view, "spaceLensCollectorBar")
+            tryVerify(() => bar.visible)
+            const chips = child(bar, "collectorChips")
+            verify(chips.cutAtEnd !== undefined, "the collector's chips are a chip row")
+            verify(showsAllItsChipsOrASign(chips, opened.view) > 0, "six chips are more than the row shows here")
+        }
+
+        function test_disk_explorer_list_columns_keep_apart_data() {
+            return diskExplorerSizes().map((size) => ({ tag: size.tag, size: size }))
+        }
+
+        // The ranked list's column headings each stand whole in their own column, the proportion
+        // bars keep a readable length, and the PROPORTION heading stands over them.
+        function test_disk_explorer_list_columns_keep_apart(data) {
+            const view = diskExplorer(data.size, SpaceLensViewModel.List).view
+            const list = child(view, "rankedListRows")
+            tryVerify(() => list.count === 6 && list.itemAtIndex(0) !== null)
+            const header = child(view, "rankedListHeader")
+            waitForItemPolished(header)
+            waitForItemPolished(list.itemAtIndex(0))
+            let previousEnd = -Infinity
+            for (const name of ["NAME", "PROPORTION", "SHARE", "SIZE", "ACTIONS"]) {
+                const heading = child(header, "columnHeading_" + name)
+                verify(heading.contentWidth <= heading.width + 0.5, name + " has room for its heading")
+                const at = heading.mapToItem(view, 0, 0)
+                verify(at.x >= previousEnd, name + " starts after the heading before it")
+                previousEnd = at.x + heading.width
+            }
+            verify(WindowLayout.horizontallyInside(child(header, "columnHeading_ACTIONS"), view))
+            const heading = child(header, "columnHeading_PROPORTION").mapToItem(view, 0, 0)
+            for (let i = 0; i < list.count; ++i) {
+                const row = list.itemAtIndex(i)
+                if (!row)
+                    continue
+                const track = child(row, "listRowProportionTrack")
+                verify(track.width >= 80, "a proportion bar of " + track.width + " points is long enough to read")
+                const at = track.mapToItem(view, 0, 0)
+                verify(Math.abs(at.x - heading.x) <= 8, "PROPORTION stands over the bars")
+                verify(WindowLayout.horizontallyInside(child(row, "listRowQuickLook"), view), "the row's buttons stay inside")
             }
         }
 
@@ -194,6 +318,60 @@ Item {
             compare(card.height, height)
             mouseMove(view, 1, view.height - 1)
             tryVerify(() => card.hoveredSliceId === "")
+        }
+    
+        function test_failure_sheets_keep_their_words_inside_data() {
+            const rows = []
+            for (const size of WindowLayout.smallWindows()) {
+                for (const name of ["caches", "developer", "largefiles", "appuninstaller", "trash", "duplicates", "spacelens", "smartclean"]) {
+                    // The longest titles: items still on disk and items already gone, both counted
+                    // in two digits.
+                    rows.push({ tag: name + " " + size.tag, name: name, size: size, stillThere: 12, gone: 10 })
+                    rows.push({ tag: name + " " + size.tag + " one left", name: name, size: size, stillThere: 1, gone: 0 })
+                }
+            }
+            return rows
+        }
+
+        // The sheet stands inside the window, and its title, its sentence, each listed item and "OK"
+        // inside the sheet: a title longer than the sheet is wide wraps.
+        function test_failure_sheets_keep_their_words_inside(data) {
+            // The sheet is laid over the whole window, sidebar and menu bar included.
+            root.width = data.size.width + WindowLayout.sidebarWidth
+            root.height = data.size.height + WindowLayout.menuBarHeight
+            try {
+                const shown = failureSheets[data.name](data.size)
+                const reports = createTemporaryObject(reportFixture, testCase)
+                reports.leaveBehind(shown.report, data.stillThere, data.gone)
+                verify(shown.report.hasFailures)
+                shown.show()
+                const sheet = shown.sheet
+                tryCompare(sheet, "opened", true)
+                waitForItemPolished(sheet.contentItem)
+                waitForRendering(sheet.contentItem)
+                const window = sheet.parent
+                compare([window.width, window.height], [root.width, root.height], "the sheet is laid over the window")
+                verify(SheetLayout.liesInside(sheet.background, window), "the sheet stands inside the window")
+                const area = sheet.contentItem
+                verify(SheetLayout.liesInside(area, sheet.background))
+                for (const name of ["failureTitle", "failureMessage", "failureList", "failureDismiss"]) {
+                    const part = child(area, name)
+                    verify(part.visible && part.width > 0 && part.height > 0, name + " is shown")
+                    verify(SheetLayout.liesInside(part, area), name + " lies inside the sheet")
+                    if (part.contentWidth !== undefined && part.text !== undefined)
+                        verify(part.contentWidth <= part.width + 0.5, name + " is not wider than its place: " + part.text)
+                }
+                const list = child(area, "failureList")
+                verify(list.count === data.stillThere + data.gone)
+                const rows = list.contentItem.children
+                for (let i = 0; i < rows.length; ++i) {
+                    if (rows[i].visible && rows[i].width > 0)
+                        verify(WindowLayout.horizontallyInside(rows[i], list), "a listed item stays inside the list")
+                }
+            } finally {
+                root.width = 1000
+                root.height = 700
+            }
         }
     }
 }

@@ -94,12 +94,22 @@ Item {
             verify(!bar.visible)
         }
 
-        // A move that left an item behind: the warning stands clear of the location button, and
-        // its details say what it says, in the words of every move to the Trash.
-        function test_a_partial_move_warns_beside_the_location_button_and_details_agree() {
+        // A move that left an item behind: the warning covers nothing of the screen (the location
+        // button, the header's trail and figures, the list's title, filter and count), in either
+        // view mode, and its details say what it says, in the words of every move to the Trash.
+        function test_a_partial_move_warns_clear_of_the_screen_and_details_agree_data() {
+            return [
+                { tag: "sunburst", mode: SpaceLensViewModel.Sunburst,
+                  parts: ["inspectorTitle", "inspectorCount", "inspectorFilter"] },
+                { tag: "list", mode: SpaceLensViewModel.List, parts: ["rankedListFilter", "rankedListCount"] },
+            ]
+        }
+
+        function test_a_partial_move_warns_clear_of_the_screen_and_details_agree(data) {
             const fixture = createTemporaryObject(fixtureComponent, testCase)
             const view = openScreen(fixture, sampleTree(fixture))
             view.width = 860 // beside the sidebar in a window of the size it opens at
+            view.viewModel.viewMode = data.mode
             fixture.answerScans(view.viewModel, sampleTree(fixture), 300, 1, ["/home/user/Photos"], "Permission denied")
             view.viewModel.toggleInCollector(fixture.find(view.viewModel.currentNode, "big.iso"))
             view.viewModel.toggleInCollector(fixture.find(view.viewModel.currentNode, "Photos"))
@@ -108,10 +118,15 @@ Item {
             const banner = child(view, "spaceLensBanner")
             tryCompare(banner, "opacity", 1)
             verify(view.viewModel.bannerIsWarning)
-            const place = child(view, "spaceLensLocationMenu")
-            const at = place.mapToItem(banner, 0, 0)
-            verify(at.y >= banner.height || at.y + place.height <= 0 || at.x >= banner.width || at.x + place.width <= 0,
-                   "the banner leaves the location button uncovered")
+            // The banner slides in as it fades in: at full opacity it stands where it rests.
+            waitForRendering(view)
+            for (const name of ["spaceLensLocationMenu", "spaceLensCrumbs", "spaceLensSummary"].concat(data.parts)) {
+                const place = child(view, name)
+                verify(place.visible && place.width > 0, name + " is shown")
+                const at = place.mapToItem(banner, 0, 0)
+                verify(at.y >= banner.height || at.y + place.height <= 0 || at.x >= banner.width || at.x + place.width <= 0,
+                       "the banner leaves " + name + " uncovered")
+            }
 
             mouseClick(child(banner, "bannerDetails"))
             const sheet = child(view, "spaceLensFailureSheet")

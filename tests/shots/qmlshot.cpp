@@ -32,6 +32,7 @@
 
 #include "tests/shots/fixtures/AppUninstallerFixture.h"
 #include "tests/shots/fixtures/CacheFixture.h"
+#include "tests/shots/fixtures/CleanupReportFixture.h"
 #include "tests/shots/fixtures/DashboardFixture.h"
 #include "tests/shots/fixtures/DeveloperFixture.h"
 #include "tests/shots/fixtures/LargeFilesFixture.h"
@@ -270,6 +271,7 @@ int main(int argc, char *argv[])
 
     AppUninstallerFixture::registerType();
     CacheFixture::registerType();
+    CleanupReportFixture::registerType();
     DashboardFixture::registerType();
     DeveloperFixture::registerType();
     LargeFilesFixture::registerType();

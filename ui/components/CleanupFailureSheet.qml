@@ -35,7 +35,11 @@ Popup {
     modal: true
     focus: true
     closePolicy: Popup.NoAutoClose
-    width: 460
+    // Its width where the window has room, and never wider or taller than the window leaves it:
+    // the title and the sentence wrap, and the list of items gives way in a short window.
+    readonly property real edge: 24
+    width: Math.min(460, parent ? parent.width - 2 * edge : 460)
+    height: Math.min(implicitHeight, parent ? parent.height - 2 * edge : implicitHeight)
     padding: 28
 
     T.Overlay.modal: SheetDimmer {}
@@ -62,8 +66,10 @@ Popup {
         Keys.onEnterPressed: (event) => { event.accepted = true; sheet.dismiss() }
 
         RowLayout {
+            Layout.fillWidth: true
             spacing: 12
             Rectangle {
+                Layout.alignment: Qt.AlignTop
                 implicitWidth: 36
                 implicitHeight: 36
                 radius: 18
@@ -80,9 +86,11 @@ Popup {
                 spacing: 2
                 DesignText {
                     objectName: "failureTitle"
+                    Layout.fillWidth: true
                     text: sheet.report ? sheet.report.title : ""
                     font.pixelSize: Typography.title3
                     font.weight: Font.Bold
+                    wrapMode: Text.Wrap
                 }
                 DesignText {
                     objectName: "failureMessage"
@@ -100,7 +108,9 @@ Popup {
             objectName: "failureList"
             cacheBuffer: 0 // built only in sight (see RowListView)
             Layout.fillWidth: true
+            Layout.fillHeight: true
             Layout.preferredHeight: Math.min(contentHeight, 220)
+            Layout.minimumHeight: Math.min(contentHeight, 48)
             clip: true
             spacing: 8
             boundsBehavior: Flickable.StopAtBounds

@@ -83,67 +83,59 @@ Item {
             }
         }
 
-        Flickable {
+        // Where the chips are more than the bar is wide, the row scrolls and says so at its ends.
+        ChipRow {
             objectName: "collectorChips"
             Layout.fillWidth: true
             Layout.leftMargin: 24
             Layout.rightMargin: 24
             Layout.bottomMargin: 8
             Layout.topMargin: 2
-            implicitHeight: chips.implicitHeight
-            contentWidth: chips.implicitWidth
-            contentHeight: chips.implicitHeight
-            flickableDirection: Flickable.HorizontalFlick
-            boundsBehavior: Flickable.StopAtBounds
-            clip: true
+            spacing: 12
 
-            Row {
-                id: chips
-                spacing: 12
-                Repeater {
-                    model: bar.viewModel.collector
-                    delegate: Rectangle {
-                        id: chip
-                        required property var modelData
-                        objectName: "collectorChip"
-                        implicitWidth: chipRow.implicitWidth + 16
-                        implicitHeight: chipRow.implicitHeight + 8
-                        radius: height / 2
-                        color: Theme.alpha(Theme.ink, 0.06)
-                        Row {
-                            id: chipRow
-                            anchors.centerIn: parent
-                            spacing: 4
-                            SymbolImage {
-                                anchors.verticalCenter: parent.verticalCenter
-                                name: chip.modelData.isDirectory ? "folder.fill" : "doc.fill"
-                                size: Typography.caption2
-                                color: chip.modelData.isDirectory ? Theme.blue : Theme.secondary
-                            }
-                            DesignText {
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: Math.min(implicitWidth, 220)
-                                text: chip.modelData.name
-                                font.pixelSize: Typography.caption
-                                elide: Text.ElideMiddle
-                                maximumLineCount: 1
-                            }
-                            DesignText {
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: ViewMath.formatBytes(chip.modelData.size)
-                                font.pixelSize: Typography.caption2
-                                color: Theme.secondary
-                            }
-                            SunburstRowButton {
-                                objectName: "collectorChipRemove"
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: 16
-                                height: 16
-                                symbol: "xmark.circle.fill"
-                                symbolSize: 11
-                                help: "Remove"
-                                onClicked: bar.viewModel.removeFromCollector(chip.modelData)
-                            }
+            Repeater {
+                model: bar.viewModel.collector
+                delegate: Rectangle {
+                    id: chip
+                    required property var modelData
+                    objectName: "collectorChip"
+                    implicitWidth: chipRow.implicitWidth + 16
+                    implicitHeight: chipRow.implicitHeight + 8
+                    radius: height / 2
+                    color: Theme.alpha(Theme.ink, 0.06)
+                    Row {
+                        id: chipRow
+                        anchors.centerIn: parent
+                        spacing: 4
+                        SymbolImage {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: chip.modelData.isDirectory ? "folder.fill" : "doc.fill"
+                            size: Typography.caption2
+                            color: chip.modelData.isDirectory ? Theme.blue : Theme.secondary
+                        }
+                        DesignText {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: Math.min(implicitWidth, 220)
+                            text: chip.modelData.name
+                            font.pixelSize: Typography.caption
+                            elide: Text.ElideMiddle
+                            maximumLineCount: 1
+                        }
+                        DesignText {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: ViewMath.formatBytes(chip.modelData.size)
+                            font.pixelSize: Typography.caption2
+                            color: Theme.secondary
+                        }
+                        SunburstRowButton {
+                            objectName: "collectorChipRemove"
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 16
+                            height: 16
+                            symbol: "xmark.circle.fill"
+                            symbolSize: 11
+                            help: "Remove"
+                            onClicked: bar.viewModel.removeFromCollector(chip.modelData)
                         }
                     }
                 }

@@ -97,12 +97,14 @@ Item {
         anchors.rightMargin: 10 + 6
         anchors.topMargin: 2 + 4
         anchors.bottomMargin: 2 + 4
-        spacing: 16
+        spacing: SpaceLensListColumns.spacing
 
         // Name
         RowLayout {
-            Layout.preferredWidth: 260
-            Layout.maximumWidth: 260
+            Layout.preferredWidth: SpaceLensListColumns.nameWidth
+            Layout.maximumWidth: SpaceLensListColumns.nameWidth
+            Layout.minimumWidth: SpaceLensListColumns.nameMinimumWidth
+            Layout.fillWidth: true
             spacing: 12
             Rectangle {
                 implicitWidth: 8
@@ -140,7 +142,10 @@ Item {
         // Proportion
         Item {
             id: bar
+            objectName: "listRowProportionTrack"
             Layout.fillWidth: true
+            Layout.minimumWidth: SpaceLensListColumns.proportionMinimumWidth
+            Layout.preferredWidth: SpaceLensListColumns.proportionMinimumWidth
             implicitHeight: 12
             Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
@@ -161,7 +166,7 @@ Item {
 
         DesignText {
             objectName: "listRowShare"
-            Layout.preferredWidth: 52
+            Layout.preferredWidth: SpaceLensListColumns.shareWidth
             horizontalAlignment: Text.AlignRight
             text: row.shareText
             font.pixelSize: Typography.callout
@@ -169,7 +174,7 @@ Item {
         }
         DesignText {
             objectName: "listRowSize"
-            Layout.preferredWidth: 84
+            Layout.preferredWidth: SpaceLensListColumns.sizeWidth
             horizontalAlignment: Text.AlignRight
             text: row.sizeText
             font.pixelSize: Typography.body
@@ -178,7 +183,7 @@ Item {
 
         // Actions
         Row {
-            Layout.preferredWidth: 154
+            Layout.preferredWidth: SpaceLensListColumns.actionsWidth
             layoutDirection: Qt.RightToLeft
             spacing: 4
             Item {

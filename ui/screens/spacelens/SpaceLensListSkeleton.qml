@@ -67,10 +67,12 @@ ColumnLayout {
                 anchors.fill: parent
                 anchors.leftMargin: 22
                 anchors.rightMargin: 22
-                spacing: 16
+                spacing: SpaceLensListColumns.spacing
                 RowLayout {
-                    Layout.preferredWidth: 260
-                    Layout.maximumWidth: 260
+                    Layout.preferredWidth: SpaceLensListColumns.nameWidth
+                    Layout.maximumWidth: SpaceLensListColumns.nameWidth
+                    Layout.minimumWidth: SpaceLensListColumns.nameMinimumWidth
+                    Layout.fillWidth: true
                     spacing: 12
                     SpaceLensSkeletonBar { pulse: breathing; radius: 4; implicitWidth: 8; implicitHeight: 8 }
                     SpaceLensSkeletonBar { pulse: breathing; implicitWidth: 20; implicitHeight: 18 }
@@ -84,6 +86,8 @@ ColumnLayout {
                 Item {
                     id: track
                     Layout.fillWidth: true
+                    Layout.minimumWidth: SpaceLensListColumns.proportionMinimumWidth
+                    Layout.preferredWidth: SpaceLensListColumns.proportionMinimumWidth
                     implicitHeight: 12
                     Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
@@ -101,17 +105,17 @@ ColumnLayout {
                     }
                 }
                 Item {
-                    Layout.preferredWidth: 52
+                    Layout.preferredWidth: SpaceLensListColumns.shareWidth
                     implicitHeight: 12
                     SpaceLensSkeletonBar { anchors.right: parent.right; pulse: breathing; width: 42; height: 12; rest: 0.05; peak: 0.10 }
                 }
                 Item {
-                    Layout.preferredWidth: 84
+                    Layout.preferredWidth: SpaceLensListColumns.sizeWidth
                     implicitHeight: 14
                     SpaceLensSkeletonBar { anchors.right: parent.right; pulse: breathing; width: 60; height: 14; rest: 0.07; peak: 0.14 }
                 }
                 Item {
-                    Layout.preferredWidth: 154
+                    Layout.preferredWidth: SpaceLensListColumns.actionsWidth
                     implicitHeight: 20
                     Row {
                         anchors.centerIn: parent

@@ -65,6 +65,7 @@ ColumnLayout {
     }
 
     SpaceLensListColumnHeader {
+        objectName: "rankedListHeader"
         Layout.fillWidth: true
         visible: children.count > 0
     }

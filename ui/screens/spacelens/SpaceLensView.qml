@@ -123,6 +123,30 @@ Item {
             color: Theme.separator
         }
 
+        // The banner after a move opens a strip of its own above the content, so that it covers
+        // neither the location button, the trail nor the list's title and filter; the strip
+        // closes as the banner leaves.
+        Item {
+            objectName: "spaceLensBannerStrip"
+            Layout.fillWidth: true
+            implicitHeight: banner.shown ? banner.height + 2 * 12 : 0
+            clip: true
+            Behavior on implicitHeight { NumberAnimation { duration: Motion.settle; easing.type: Easing.OutCubic } }
+
+            SpaceLensBanner {
+                id: banner
+                objectName: "spaceLensBanner"
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: shown ? 12 : -height - 8
+                shown: root.showBanner
+                warning: viewModel.bannerIsWarning
+                text: viewModel.bannerText
+                detail: viewModel.bannerDetail
+                onDetailsRequested: root.showFailureDetails = true
+                onDismissRequested: root.showBanner = false
+            }
+        }
+
         Item {
             id: content
             objectName: "spaceLensContent"
@@ -244,25 +268,6 @@ Item {
             viewModel: root.viewModel
             busy: viewModel.isTrashing
             onMoveRequested: root.showCollectorConfirm = true
-        }
-    }
-
-    // The banner comes from under the toolbar, so that it never covers the location button.
-    Item {
-        anchors.fill: parent
-        anchors.topMargin: toolbar.height
-        clip: true
-
-        SpaceLensBanner {
-            objectName: "spaceLensBanner"
-            anchors.horizontalCenter: parent.horizontalCenter
-            y: shown ? 16 : -height - 8
-            shown: root.showBanner
-            warning: viewModel.bannerIsWarning
-            text: viewModel.bannerText
-            detail: viewModel.bannerDetail
-            onDetailsRequested: root.showFailureDetails = true
-            onDismissRequested: root.showBanner = false
         }
     }
 
