@@ -19,7 +19,8 @@ id=com.tallowbracken.Tallowbracken
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+xvfb=
+trap 'if [[ -n $xvfb ]]; then kill "$xvfb" 2>/dev/null; fi; rm -rf "$scratch"' EXIT
 dest="$scratch/dest"
 mkdir "$dest"
 make_in_source() { make --no-print-directory -C "$source_dir" "$@"; }
@@ -129,6 +130,56 @@ err=$(env -i PATH=/usr/bin:/bin HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG
       XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$home/runtime" "$program" --no-such-option 2>&1 >/dev/null) || status=$?
 [[ $status -eq 2 ]] || fail "an unknown option ended the program with $status, not 2: $err"
 [[ "$err" == "Tallowbracken: Unknown option 'no-such-option'." ]] || fail "an unknown option printed: $err"
+
+# The window system's options reach Qt however they are written: without a display, the program
+# told to draw offscreen starts (Qt reads only "-platform offscreen"; the other spellings used to be
+# dropped and the program aborted for want of a display). It has started once it answers later
+# launches (its socket is in its runtime folder); the wait's bound only says how long a broken
+# build takes to fail.
+launches=0
+starts_without_display() {
+  launches=$((launches + 1))
+  local runtime="$home/runtime-$launches" log="$scratch/launch-$launches.log" waited=0 status=0
+  mkdir -m 700 "$runtime"
+  env -i PATH=/usr/bin:/bin HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
+    XDG_DATA_HOME="$home/.local/share" XDG_STATE_HOME="$home/.local/state" XDG_RUNTIME_DIR="$runtime" \
+    "$program" "$@" >"$log" 2>&1 &
+  local pid=$!
+  while kill -0 "$pid" 2>/dev/null && [[ -z $(find "$runtime" -type s) ]] && ((waited < 1200)); do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill "$pid"
+    wait "$pid" || true
+    [[ -n $(find "$runtime" -type s) ]] || fail "the program started with '$*' did not answer later launches: $(cat "$log")"
+  else
+    wait "$pid" || status=$?
+    fail "the program started with '$*' without a display ended with $status: $(cat "$log")"
+  fi
+}
+for spelling in "-platform offscreen" "--platform offscreen" "--platform=offscreen" "-platform=offscreen"; do
+  # shellcheck disable=SC2086 # each spelling is one or two words
+  starts_without_display $spelling
+done
+# And a display named with an equals sign is the one it opens: an X server of the test's own, on
+# a display number nobody uses.
+if command -v Xvfb >/dev/null; then
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+  xvfb=$!
+  waited=0
+  while kill -0 "$xvfb" 2>/dev/null && [[ ! -s "$scratch/display" ]] && ((waited < 1200)); do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  [[ -s "$scratch/display" ]] || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
+  starts_without_display "--display=:$(head -n 1 "$scratch/display")"
+  kill "$xvfb"
+  wait "$xvfb" 2>/dev/null || true
+  xvfb=
+else
+  echo "Xvfb is not installed: a display named on the command line is not tried"
+fi
 
 # The manual page: man(1) reads it without a warning (as lintian checks it), and it names every
 # option --help-all lists.
