@@ -197,6 +197,26 @@ options=$(grep -oE '^ +-[^ ].*' <<<"$help_all" | sed -E 's/^ +//; s/  .*//; s/ <
 for option in $options; do
   grep -qE -- "(^|[ ,])$option([ ,]|\$)" <<<"$page" || fail "the manual page does not name $option"
 done
+# Its ENVIRONMENT section names every variable the program reads: each its sources name, and
+# those Qt reads for it (the runtime and temporary folders, where its lock folder goes).
+environment=$(awk '/^ENVIRONMENT$/ { on = 1; next } /^[A-Z][A-Z ]*$/ { on = 0 } on' <<<"$page")
+read_variables=$(grep -rhoE '"(XDG|FLATPAK|QT|QSG|TALLOWBRACKEN)_[A-Z_]+"' "$source_dir/core" "$source_dir/app" \
+  "$source_dir/viewmodels" "$source_dir/ui" --include=*.cpp --include=*.h | tr -d '"' | sort -u)
+grep -q XDG_DATA_HOME <<<"$read_variables" || fail "no environment variable found in the sources: $read_variables"
+for variable in $read_variables XDG_RUNTIME_DIR TMPDIR XDG_STATE_HOME; do
+  grep -qE "(^|[ ,\$])$variable([ ,/)]|\$)" <<<"$environment" || fail "the manual page's ENVIRONMENT does not name $variable"
+done
+# Every page it refers to comes with the package: from an essential package or one it depends on.
+runtime_packages=$(sed 's/#.*//' "$source_dir/scripts/runtime-packages" | tr -s ' \n' '\n')
+command -v dpkg-query >/dev/null || echo "dpkg-query is not installed: the pages the manual refers to are not checked"
+command -v dpkg-query >/dev/null && for reference in $(zcat "$manual" | sed -nE 's/^\.BR ([^ ]+) \(([0-9])\).*/\1.\2/p' | sed 's/\\-/-/g'); do
+  name=${reference%.*} section=${reference##*.}
+  owner=$(dpkg-query -S "/usr/share/man/man$section/$name.$section.gz" 2>/dev/null | cut -d: -f1 || true)
+  [[ -n "$owner" ]] || fail "the manual page refers to $name($section), which no installed package brings"
+  essential=$(dpkg-query -W -f='${Essential}' "$owner" 2>/dev/null || true)
+  [[ "$essential" == yes ]] || grep -qxF "$owner" <<<"$runtime_packages" \
+    || fail "the manual page refers to $name($section), from $owner, which the package does not depend on"
+done
 
 # Uninstalling removes every file the install made, and every folder it made: what the staging
 # folder held before is all that is left, an empty folder included.
