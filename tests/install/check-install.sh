@@ -3,10 +3,12 @@
 # `make install`) and checks what a desktop and a packager need: the desktop entry and AppStream
 # metadata validate without a hint, the icon the entry names is installed in the hicolor theme
 # (scalable and the fixed sizes), the licence and changelog are where Debian keeps them, the
-# manual page is valid and names every option, the installed program is stripped, hardened and
-# has no run path, answers --version and refuses an unknown option without a display, and
-# `make uninstall` removes every file and every folder the install created again (and never a
-# folder that was there before). `make install` builds nothing and refuses an unbuilt folder;
+# manual page is valid and names every option and environment variable and no page the package
+# does not bring, the installed program is stripped, hardened and has no run path, answers
+# --version and refuses an unknown option without a display, and starts there when told to draw
+# offscreen however the option is written, and `make uninstall` removes every file and every
+# folder the install created again (and never a folder that was there before, nor anything of
+# another install's). `make install` builds nothing and refuses an unbuilt folder;
 # run by root on a folder someone else owns, it leaves no file of root's there. The Debian
 # package is linted when lintian is installed.
 # usage: check-install.sh <source folder> <build folder> <version>
@@ -224,6 +226,39 @@ make_in_source uninstall BUILD_DIR="$build" DESTDIR="$dest" >/dev/null
 after_uninstall=$(cd "$dest" && find . | LC_ALL=C sort)
 [[ "$after_uninstall" == "$before_install" ]] \
   || fail "make uninstall did not leave the staging folder as it was: $(diff <(echo "$before_install") <(echo "$after_uninstall") || true)"
+
+# Each install forgets where the ones before it went. Staged first, then installed into another
+# root (under /usr/local, as `sudo make install` does) whose /usr already holds empty folders of
+# other packages' (as hicolor-icon-theme's 512x512/apps on Debian): uninstalling removes only what
+# that last install made there, and an uninstall that names another root is refused and removes
+# nothing anywhere. (Both roots are temporary folders: the test never touches the real /usr.)
+stage="$scratch/stage"
+system="$scratch/system"
+mkdir -p "$stage" "$system/usr/share/icons/hicolor/512x512/apps" "$system/usr/share/applications" "$system/usr/local/bin"
+before_system=$(cd "$system" && find . | LC_ALL=C sort)
+make_in_source install BUILD_DIR="$build" DESTDIR="$stage" PREFIX=/usr >/dev/null
+make_in_source install BUILD_DIR="$build" DESTDIR="$system" PREFIX=/usr/local >/dev/null
+[[ -x "$system/usr/local/bin/tallowbracken" ]] || fail "the second install put no program under /usr/local"
+staged=$(cd "$stage" && find . | LC_ALL=C sort)
+if refusal=$(make_in_source uninstall BUILD_DIR="$build" DESTDIR="$stage" 2>&1); then
+  fail "make uninstall removed a staged install that was not the last one: $refusal"
+fi
+grep -qF "went to DESTDIR=$system," <<<"$refusal" || fail "the refused uninstall did not say where the last install went: $refusal"
+[[ $(cd "$stage" && find . | LC_ALL=C sort) == "$staged" ]] || fail "the refused uninstall removed files of the staged install"
+# `make package` rewrites the manifest with the package's files under /usr: an uninstall then
+# refuses rather than removing what may be an installed package's files.
+(cd "$build" && cpack -G DEB -B "$scratch/package-between" >/dev/null) || fail "cpack could not build the package"
+installed=$(cd "$system" && find . | LC_ALL=C sort)
+if refusal=$(make_in_source uninstall BUILD_DIR="$build" DESTDIR="$system" 2>&1); then
+  fail "make uninstall went by the manifest the package rewrote: $refusal"
+fi
+grep -qF "lists files outside PREFIX=/usr/local" <<<"$refusal" || fail "the refused uninstall did not say why: $refusal"
+[[ $(cd "$system" && find . | LC_ALL=C sort) == "$installed" ]] || fail "the refused uninstall removed files"
+make_in_source install BUILD_DIR="$build" DESTDIR="$system" PREFIX=/usr/local >/dev/null
+make_in_source uninstall BUILD_DIR="$build" DESTDIR="$system" >/dev/null
+after_system=$(cd "$system" && find . | LC_ALL=C sort)
+[[ "$after_system" == "$before_system" ]] \
+  || fail "make uninstall did not leave the other root as it was: $(diff <(echo "$before_system") <(echo "$after_system") || true)"
 
 # An unbuilt folder is refused with one clear line.
 mkdir "$scratch/unbuilt"
