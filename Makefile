@@ -35,29 +35,44 @@ bench:
 # Installs what `make build` built (stripped) under PREFIX (DESTDIR for staging): the program,
 # its manual page, desktop entry, icon and metadata. It builds nothing, so that `sudo make install`
 # leaves no file of root's in the build folder; the files it installs are listed in
-# $(BUILD_DIR)/install_manifest.txt and the folders it created in $(BUILD_DIR)/install_folders.txt,
-# which `make uninstall` reads.
+# $(BUILD_DIR)/install_manifest.txt, and where it installed them (DESTDIR and PREFIX) and the
+# folders it created there in $(BUILD_DIR)/install_folders.txt, which `make uninstall` reads.
 PREFIX ?= /usr/local
+# The staging folder as one absolute path (nothing without one), so that an install and the
+# uninstall after it name the same place alike however DESTDIR was written.
+STAGE = $(if $(DESTDIR),$(abspath $(DESTDIR)))
 install:
 	@if [ ! -f $(BUILD_DIR)/cmake_install.cmake ] || [ ! -x $(BUILD_DIR)/tallowbracken ]; then \
 		echo "install: nothing is built in $(BUILD_DIR)/; run 'make build' (as yourself) first" >&2; exit 1; fi
-	DESTDIR=$(DESTDIR) TALLOWBRACKEN_CREATED_FOLDERS=$(abspath $(BUILD_DIR))/install_folders.txt \
+	DESTDIR=$(STAGE) TALLOWBRACKEN_CREATED_FOLDERS=$(abspath $(BUILD_DIR))/install_folders.txt \
 		cmake --install $(BUILD_DIR) --prefix $(PREFIX) --strip
 	@# The two lists are the only files the install writes into the build folder: they stay the builder's.
 	@chown --reference=$(BUILD_DIR) $(BUILD_DIR)/install_manifest.txt $(BUILD_DIR)/install_folders.txt 2>/dev/null || true
 
 # Removes what the last `make install` installed, as its manifest lists it, and then each folder
-# it created that is empty now, the deepest first.
+# it created that is empty now, the deepest first; only under the DESTDIR that install used (the
+# manifest's paths leave it out), so an uninstall that names another one, or none after a staged
+# install, is refused rather than removing the system's files and folders of the same names. So is
+# one whose manifest lists files outside the install's PREFIX: `make package` rewrites the manifest
+# with the package's files under /usr, which may be an installed package's.
 uninstall:
 	@if [ ! -f $(BUILD_DIR)/install_manifest.txt ]; then \
 		echo "uninstall: $(BUILD_DIR)/install_manifest.txt is missing; nothing was installed from this build folder" >&2; exit 1; fi
+	@if ! head -n 2 $(BUILD_DIR)/install_folders.txt 2>/dev/null | tr '\n' ' ' | grep -q '^destdir=.* prefix='; then \
+		echo "uninstall: $(BUILD_DIR)/install_folders.txt does not say where the last install went; run 'make install' with the same DESTDIR and PREFIX again first" >&2; exit 1; fi
+	@recorded=$$(sed -n '1s/^destdir=//p' $(BUILD_DIR)/install_folders.txt); \
+	if [ "$$recorded" != "$(STAGE)" ]; then \
+		echo "uninstall: the last install from $(BUILD_DIR)/ went to $${recorded:+DESTDIR=}$${recorded:-the system itself (no DESTDIR)}, not to $(if $(STAGE),DESTDIR=$(STAGE),the system itself); uninstall with the DESTDIR it was installed with" >&2; exit 1; fi
+	@prefix=$$(sed -n '2s/^prefix=//p' $(BUILD_DIR)/install_folders.txt); \
+	if ! awk -v prefix="$$prefix/" 'index($$0, prefix) != 1 { outside = 1 } END { exit outside }' $(BUILD_DIR)/install_manifest.txt; then \
+		echo "uninstall: $(BUILD_DIR)/install_manifest.txt lists files outside PREFIX=$${prefix:-/}, where the last install went ('make package' rewrites it); run 'make install' with the same DESTDIR and PREFIX again first" >&2; exit 1; fi
 	@while IFS= read -r f || [ -n "$$f" ]; do \
-		if [ -e "$(DESTDIR)$$f" ] || [ -L "$(DESTDIR)$$f" ]; then rm -f -- "$(DESTDIR)$$f" && echo "removed $(DESTDIR)$$f"; fi; \
+		if [ -e "$(STAGE)$$f" ] || [ -L "$(STAGE)$$f" ]; then rm -f -- "$(STAGE)$$f" && echo "removed $(STAGE)$$f"; fi; \
 	done < $(BUILD_DIR)/install_manifest.txt
-	@if [ -f $(BUILD_DIR)/install_folders.txt ]; then LC_ALL=C sort -r $(BUILD_DIR)/install_folders.txt | \
+	@grep '^/' $(BUILD_DIR)/install_folders.txt | LC_ALL=C sort -r | \
 		while IFS= read -r d; do \
-			if [ -n "$$d" ] && [ -d "$(DESTDIR)$$d" ] && [ ! -L "$(DESTDIR)$$d" ] && rmdir -- "$(DESTDIR)$$d" 2>/dev/null; then echo "removed $(DESTDIR)$$d/"; fi; \
-		done; fi
+			if [ -d "$(STAGE)$$d" ] && [ ! -L "$(STAGE)$$d" ] && rmdir -- "$(STAGE)$$d" 2>/dev/null; then echo "removed $(STAGE)$$d/"; fi; \
+		done || true
 
 # A Debian package of the same files under /usr, in the build folder.
 package: build

@@ -37,6 +37,15 @@ constexpr WindowSystemOption windowSystemOptions[] = {
     {"title", "title", "X11: the same as --qwindowtitle."},
 };
 
+const WindowSystemOption *windowSystemOption(const QByteArray &name)
+{
+    for (const WindowSystemOption &option : windowSystemOptions) {
+        if (name == option.name)
+            return &option;
+    }
+    return nullptr;
+}
+
 void addWindowSystemOptions(QCommandLineParser &parser, QCommandLineOption::Flags flags)
 {
     for (const WindowSystemOption &option : windowSystemOptions) {
@@ -107,6 +116,49 @@ std::optional<int> answer()
         return 0;
     }
     return std::nullopt;
+}
+
+QByteArrayList forWindowSystem(const QByteArrayList &arguments)
+{
+    QByteArrayList result;
+    result.reserve(arguments.size());
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QByteArray &argument = arguments.at(i);
+        if (i == 0 || optionsEnded || !argument.startsWith('-') || argument == "-") {
+            result.append(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            result.append(argument);
+            continue;
+        }
+        const QByteArray word = argument.mid(argument.startsWith("--") ? 2 : 1);
+        const qsizetype equals = word.indexOf('=');
+        const QByteArray name = equals < 0 ? word : word.left(equals);
+        const WindowSystemOption *option = windowSystemOption(name);
+        result.append(option && option->valueName && equals >= 0 ? '-' + name : argument);
+        if (!option || !option->valueName)
+            continue;
+        if (equals >= 0)
+            result.append(word.mid(equals + 1));
+        else if (i + 1 < arguments.size())
+            result.append(arguments.at(++i)); // the value, whatever it looks like
+    }
+    return result;
+}
+
+WindowSystemArguments::WindowSystemArguments(int argc, char **argv)
+{
+    QByteArrayList given;
+    for (int i = 0; i < argc; ++i)
+        given.append(QByteArray(argv[i]));
+    m_arguments = forWindowSystem(given);
+    for (QByteArray &argument : m_arguments)
+        m_pointers.push_back(argument.data());
+    m_argc = int(m_arguments.size());
+    m_pointers.push_back(nullptr);
 }
 
 } // namespace CommandLine

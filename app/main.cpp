@@ -46,7 +46,8 @@ int main(int argc, char *argv[])
 
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     TallowbrackenApp::chooseRenderer();
-    QGuiApplication application(argc, argv);
+    CommandLine::WindowSystemArguments windowSystemArguments(argc, argv);
+    QGuiApplication application(windowSystemArguments.argc(), windowSystemArguments.argv());
 
     TallowbrackenApp app;
     if (!app.start())

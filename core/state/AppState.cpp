@@ -263,15 +263,24 @@ void AppState::finishStage(quint64 generation, int index, ScanStageTotals totals
     const Stage &stage = stages().at(index);
     // A folder listed by two rows (a developer cache inside the caches, an application's cache
     // inside its data folder) counts once, under the stage that found it first.
+    const int owner = static_cast<int>(stage.category);
+    QHash<int, qint64> countedByOthers;
     if (!totals.folders.isEmpty()) {
         if (totals.foldersMayOverlap) {
             totals.bytes = 0;
             for (const DistinctBytes::Folder &folder : std::as_const(totals.folders))
-                totals.bytes = saturatingAdd(totals.bytes, m_counted.addGroup({folder}));
+                totals.bytes = saturatingAdd(totals.bytes, m_counted.addGroup({folder}, owner, &countedByOthers));
         } else {
-            totals.bytes = m_counted.addGroup(totals.folders);
+            totals.bytes = m_counted.addGroup(totals.folders, owner, &countedByOthers);
         }
     }
+    QHash<CleanCategory, qint64> elsewhere;
+    for (auto it = countedByOthers.cbegin(); it != countedByOthers.cend(); ++it) {
+        if (it.value() > 0)
+            elsewhere.insert(static_cast<CleanCategory>(it.key()), it.value());
+    }
+    // Before the figure changes, so that what shows the figure reads both alike.
+    m_countedElsewhere.insert(stage.category, elsewhere);
     updateCategoryBytes(stage.category, totals.bytes);
 
     m_scanStats.filesScanned = saturatingAdd(m_scanStats.filesScanned, totals.itemCount);

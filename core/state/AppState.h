@@ -78,6 +78,13 @@ public:
     qint64 totalReclaimableBytes() const { return m_totalReclaimableBytes; }
     const QHash<CleanCategory, qint64> &categoryBytes() const { return m_categoryBytes; }
     QVariantMap categoryBytesValue() const;
+    // What the latest full scan found for `category` that it counted under another category,
+    // whose stage found the same folders first (an application's caches are the Caches stage's):
+    // its `categoryBytes` figure leaves these bytes out. Empty until the category's stage ends.
+    QHash<CleanCategory, qint64> bytesCountedElsewhere(CleanCategory category) const
+    {
+        return m_countedElsewhere.value(category);
+    }
     bool hasCompletedInitialScan() const { return m_hasCompletedInitialScan; }
     const ScanStats &scanStats() const { return m_scanStats; }
 
@@ -127,6 +134,7 @@ private:
     bool m_isScanning = false;
     qint64 m_totalReclaimableBytes = 0;
     QHash<CleanCategory, qint64> m_categoryBytes;
+    QHash<CleanCategory, QHash<CleanCategory, qint64>> m_countedElsewhere;
     bool m_hasCompletedInitialScan = false;
     ScanStats m_scanStats;
 

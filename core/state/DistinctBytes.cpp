@@ -5,31 +5,38 @@
 
 #include <algorithm>
 
-qint64 DistinctBytes::addGroup(const QList<Folder> &folders)
+qint64 DistinctBytes::addGroup(const QList<Folder> &folders, int owner, QHash<int, qint64> *countedByOthers)
 {
-    const QList<Folder> before = m_counted;
+    const QList<Counted> before = m_counted;
     QList<bool> covered(before.size(), false); // counted before, and now inside a folder of this group
-    QList<Folder> added;
+    QList<Counted> added;
     qint64 bytes = 0;
+    const auto countedBy = [&](const Counted &counted, qint64 size) {
+        if (countedByOthers && counted.owner != owner)
+            (*countedByOthers)[counted.owner] = saturatingAdd(countedByOthers->value(counted.owner), std::max<qint64>(size, 0));
+    };
     for (const Folder &folder : folders) {
         if (folder.path.isEmpty()) {
             bytes = saturatingAdd(bytes, std::max<qint64>(folder.size, 0));
             continue;
         }
         const QString path = Paths::standardizedPath(folder.path);
-        const bool inside = std::any_of(before.cbegin(), before.cend(),
-                                        [&](const Folder &counted) { return Paths::isSameOrInside(path, counted.path); });
-        if (inside)
+        const auto inside = std::find_if(before.cbegin(), before.cend(),
+                                         [&](const Counted &counted) { return Paths::isSameOrInside(path, counted.folder.path); });
+        if (inside != before.cend()) {
+            countedBy(*inside, folder.size);
             continue;
+        }
         qint64 outside = std::max<qint64>(folder.size, 0);
         for (qsizetype i = 0; i < before.size(); ++i) {
-            if (!covered.at(i) && Paths::isSameOrInside(before.at(i).path, path)) {
+            if (!covered.at(i) && Paths::isSameOrInside(before.at(i).folder.path, path)) {
                 covered[i] = true;
-                outside = saturatingSubtract(outside, before.at(i).size);
+                outside = saturatingSubtract(outside, before.at(i).folder.size);
+                countedBy(before.at(i), before.at(i).folder.size);
             }
         }
         bytes = saturatingAdd(bytes, std::max<qint64>(outside, 0));
-        added.append({path, std::max<qint64>(folder.size, 0)});
+        added.append({{path, std::max<qint64>(folder.size, 0)}, owner});
     }
     m_counted.clear();
     for (qsizetype i = 0; i < before.size(); ++i) {

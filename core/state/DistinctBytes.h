@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -17,11 +18,19 @@ public:
         qint64 size = 0;
     };
 
-    // Adds one group's folders; returns the bytes they add to the total.
-    qint64 addGroup(const QList<Folder> &folders);
+    // Adds one group's folders on behalf of `owner` (any number the caller chooses; groups added
+    // one folder at a time share one); returns the bytes they add to the total. When
+    // `countedByOthers` is given, the bytes of these folders that another owner's folders counted
+    // first (the size of a folder that lies inside one of those, the size of each of those that
+    // lies inside a folder here) are added to it under that owner.
+    qint64 addGroup(const QList<Folder> &folders, int owner = -1, QHash<int, qint64> *countedByOthers = nullptr);
     qint64 total() const { return m_total; }
 
 private:
-    QList<Folder> m_counted; // standardised paths of the folders counted, none inside another group's
+    struct Counted {
+        Folder folder; // the standardised path
+        int owner = -1;
+    };
+    QList<Counted> m_counted; // none inside another group's
     qint64 m_total = 0;
 };

@@ -112,13 +112,14 @@ protected:
         return emitted;
     }
 
-    // Starts the program as a first instance and returns once it answers later launches at
-    // `socket`. A `quiet` one must print nothing: a line (a lock in the way, a socket it cannot
-    // listen on) ends the wait at once.
-    static void startFirstInstance(QProcess &first, const QProcessEnvironment &env, const QString &socket, bool quiet = true)
+    // Starts the program with `arguments` as a first instance and returns once it answers later
+    // launches at `socket`. A `quiet` one must print nothing: a line (a lock in the way, a socket
+    // it cannot listen on) ends the wait at once.
+    static void startFirstInstance(QProcess &first, const QProcessEnvironment &env, const QString &socket, bool quiet = true,
+                                   const QStringList &arguments = {})
     {
         first.setProcessEnvironment(env);
-        first.start(program, {});
+        first.start(program, arguments);
         waitUntil([&] { return QFileInfo::exists(socket) || first.state() == QProcess::NotRunning || (quiet && first.bytesAvailable() > 0); },
                   processBoundMs);
         ASSERT_TRUE(QFileInfo::exists(socket) && first.state() == QProcess::Running && (!quiet || first.bytesAvailable() == 0))
@@ -235,6 +236,68 @@ TEST_F(LaunchTest, TheWindowSystemsOptionsAreAcceptedBesideTheProgramsOwn)
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     EXPECT_EQ(out, QByteArray("Tallowbracken " TALLOWBRACKEN_VERSION "\n"));
 }
+
+// The window system's options reach Qt in every spelling the option check takes. Qt itself reads
+// only "-name value" and "--name value": without a display, "--platform=offscreen" must start the
+// program as "-platform offscreen" does, and a display named as "--display=:N" must be the one it
+// opens (else Qt finds no display and aborts). A value that looks like an option stays a value.
+struct WindowSystemSpelling {
+    const char *name;
+    QStringList arguments; // "%1" stands for the display of an X server of the test's own
+};
+
+void PrintTo(const WindowSystemSpelling &spelling, std::ostream *os) { *os << spelling.arguments.join(u' ').toStdString(); }
+
+class WindowSystemSpellingTest : public LaunchTest, public ::testing::WithParamInterface<WindowSystemSpelling>
+{
+protected:
+    void TearDown() override { stop(xserver); }
+
+    // An X server on a display nobody uses; its name, or nothing when it did not start.
+    QString startXServer()
+    {
+        xserver.start(QStringLiteral("/usr/bin/Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                                                         QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                                                         QStringLiteral("1280x800x24")});
+        while (!xserver.canReadLine() && xserver.state() != QProcess::NotRunning) {
+            if (!waitForEither(std::pair(&xserver, &QProcess::readyReadStandardOutput), std::pair(&xserver, &QProcess::finished)))
+                return {};
+        }
+        const QByteArray number = xserver.readLine().trimmed();
+        return number.isEmpty() ? QString() : u':' + QString::fromLatin1(number);
+    }
+
+    QProcess xserver;
+};
+
+TEST_P(WindowSystemSpellingTest, ReachesQtAndTheProgramStartsWithoutADisplayOfItsEnvironment)
+{
+    QStringList arguments = GetParam().arguments;
+    if (arguments.join(u' ').contains(QStringLiteral("%1"))) {
+        if (!QFileInfo::exists(QStringLiteral("/usr/bin/Xvfb")))
+            GTEST_SKIP() << "no Xvfb to name a display of";
+        const QString display = startXServer();
+        ASSERT_FALSE(display.isEmpty()) << "Xvfb started: " << xserver.readAllStandardError().toStdString();
+        arguments.replaceInStrings(QStringLiteral("%1"), display);
+    }
+    QProcess first;
+    startFirstInstance(first, terminalEnvironment(), SingleInstance(runtimeFolder).socketPath(), false, arguments);
+    stop(first);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, WindowSystemSpellingTest,
+    ::testing::Values(
+        WindowSystemSpelling{"PlatformApart", {QStringLiteral("-platform"), QStringLiteral("offscreen")}},
+        WindowSystemSpelling{"PlatformWithTwoDashesApart", {QStringLiteral("--platform"), QStringLiteral("offscreen")}},
+        WindowSystemSpelling{"PlatformWithAnEqualsSign", {QStringLiteral("--platform=offscreen")}},
+        WindowSystemSpelling{"PlatformWithOneDashAndAnEqualsSign", {QStringLiteral("-platform=offscreen")}},
+        WindowSystemSpelling{"TitleThatLooksLikeAnOption",
+                             {QStringLiteral("--platform=offscreen"), QStringLiteral("--qwindowtitle"), QStringLiteral("--platform=none")}},
+        WindowSystemSpelling{"DisplayApart", {QStringLiteral("-display"), QStringLiteral("%1")}},
+        WindowSystemSpelling{"DisplayWithAnEqualsSign", {QStringLiteral("--display=%1")}},
+        WindowSystemSpelling{"DisplayWithOneDashAndAnEqualsSign", {QStringLiteral("-display=%1")}}),
+    [](const ::testing::TestParamInfo<WindowSystemSpelling> &info) { return std::string(info.param.name); });
 
 // Every heading of --help-all has options under it.
 TEST_F(LaunchTest, HelpAllListsOptionsUnderEachHeading)

@@ -3,10 +3,12 @@
 # `make install`) and checks what a desktop and a packager need: the desktop entry and AppStream
 # metadata validate without a hint, the icon the entry names is installed in the hicolor theme
 # (scalable and the fixed sizes), the licence and changelog are where Debian keeps them, the
-# manual page is valid and names every option, the installed program is stripped, hardened and
-# has no run path, answers --version and refuses an unknown option without a display, and
-# `make uninstall` removes every file and every folder the install created again (and never a
-# folder that was there before). `make install` builds nothing and refuses an unbuilt folder;
+# manual page is valid and names every option and environment variable and no page the package
+# does not bring, the installed program is stripped, hardened and has no run path, answers
+# --version and refuses an unknown option without a display, and starts there when told to draw
+# offscreen however the option is written, and `make uninstall` removes every file and every
+# folder the install created again (and never a folder that was there before, nor anything of
+# another install's). `make install` builds nothing and refuses an unbuilt folder;
 # run by root on a folder someone else owns, it leaves no file of root's there. The Debian
 # package is linted when lintian is installed.
 # usage: check-install.sh <source folder> <build folder> <version>
@@ -19,7 +21,8 @@ id=com.tallowbracken.Tallowbracken
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+xvfb=
+trap 'if [[ -n $xvfb ]]; then kill "$xvfb" 2>/dev/null; fi; rm -rf "$scratch"' EXIT
 dest="$scratch/dest"
 mkdir "$dest"
 make_in_source() { make --no-print-directory -C "$source_dir" "$@"; }
@@ -130,6 +133,56 @@ err=$(env -i PATH=/usr/bin:/bin HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG
 [[ $status -eq 2 ]] || fail "an unknown option ended the program with $status, not 2: $err"
 [[ "$err" == "Tallowbracken: Unknown option 'no-such-option'." ]] || fail "an unknown option printed: $err"
 
+# The window system's options reach Qt however they are written: without a display, the program
+# told to draw offscreen starts (Qt reads only "-platform offscreen"; the other spellings used to be
+# dropped and the program aborted for want of a display). It has started once it answers later
+# launches (its socket is in its runtime folder); the wait's bound only says how long a broken
+# build takes to fail.
+launches=0
+starts_without_display() {
+  launches=$((launches + 1))
+  local runtime="$home/runtime-$launches" log="$scratch/launch-$launches.log" waited=0 status=0
+  mkdir -m 700 "$runtime"
+  env -i PATH=/usr/bin:/bin HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
+    XDG_DATA_HOME="$home/.local/share" XDG_STATE_HOME="$home/.local/state" XDG_RUNTIME_DIR="$runtime" \
+    "$program" "$@" >"$log" 2>&1 &
+  local pid=$!
+  while kill -0 "$pid" 2>/dev/null && [[ -z $(find "$runtime" -type s) ]] && ((waited < 1200)); do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill "$pid"
+    wait "$pid" || true
+    [[ -n $(find "$runtime" -type s) ]] || fail "the program started with '$*' did not answer later launches: $(cat "$log")"
+  else
+    wait "$pid" || status=$?
+    fail "the program started with '$*' without a display ended with $status: $(cat "$log")"
+  fi
+}
+for spelling in "-platform offscreen" "--platform offscreen" "--platform=offscreen" "-platform=offscreen"; do
+  # shellcheck disable=SC2086 # each spelling is one or two words
+  starts_without_display $spelling
+done
+# And a display named with an equals sign is the one it opens: an X server of the test's own, on
+# a display number nobody uses.
+if command -v Xvfb >/dev/null; then
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+  xvfb=$!
+  waited=0
+  while kill -0 "$xvfb" 2>/dev/null && [[ ! -s "$scratch/display" ]] && ((waited < 1200)); do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  [[ -s "$scratch/display" ]] || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
+  starts_without_display "--display=:$(head -n 1 "$scratch/display")"
+  kill "$xvfb"
+  wait "$xvfb" 2>/dev/null || true
+  xvfb=
+else
+  echo "Xvfb is not installed: a display named on the command line is not tried"
+fi
+
 # The manual page: man(1) reads it without a warning (as lintian checks it), and it names every
 # option --help-all lists.
 manual="$root/share/man/man1/tallowbracken.1.gz"
@@ -146,6 +199,26 @@ options=$(grep -oE '^ +-[^ ].*' <<<"$help_all" | sed -E 's/^ +//; s/  .*//; s/ <
 for option in $options; do
   grep -qE -- "(^|[ ,])$option([ ,]|\$)" <<<"$page" || fail "the manual page does not name $option"
 done
+# Its ENVIRONMENT section names every variable the program reads: each its sources name, and
+# those Qt reads for it (the runtime and temporary folders, where its lock folder goes).
+environment=$(awk '/^ENVIRONMENT$/ { on = 1; next } /^[A-Z][A-Z ]*$/ { on = 0 } on' <<<"$page")
+read_variables=$(grep -rhoE '"(XDG|FLATPAK|QT|QSG|TALLOWBRACKEN)_[A-Z_]+"' "$source_dir/core" "$source_dir/app" \
+  "$source_dir/viewmodels" "$source_dir/ui" --include=*.cpp --include=*.h | tr -d '"' | sort -u)
+grep -q XDG_DATA_HOME <<<"$read_variables" || fail "no environment variable found in the sources: $read_variables"
+for variable in $read_variables XDG_RUNTIME_DIR TMPDIR XDG_STATE_HOME; do
+  grep -qE "(^|[ ,\$])$variable([ ,/)]|\$)" <<<"$environment" || fail "the manual page's ENVIRONMENT does not name $variable"
+done
+# Every page it refers to comes with the package: from an essential package or one it depends on.
+runtime_packages=$(sed 's/#.*//' "$source_dir/scripts/runtime-packages" | tr -s ' \n' '\n')
+command -v dpkg-query >/dev/null || echo "dpkg-query is not installed: the pages the manual refers to are not checked"
+command -v dpkg-query >/dev/null && for reference in $(zcat "$manual" | sed -nE 's/^\.BR ([^ ]+) \(([0-9])\).*/\1.\2/p' | sed 's/\\-/-/g'); do
+  name=${reference%.*} section=${reference##*.}
+  owner=$(dpkg-query -S "/usr/share/man/man$section/$name.$section.gz" 2>/dev/null | cut -d: -f1 || true)
+  [[ -n "$owner" ]] || fail "the manual page refers to $name($section), which no installed package brings"
+  essential=$(dpkg-query -W -f='${Essential}' "$owner" 2>/dev/null || true)
+  [[ "$essential" == yes ]] || grep -qxF "$owner" <<<"$runtime_packages" \
+    || fail "the manual page refers to $name($section), from $owner, which the package does not depend on"
+done
 
 # Uninstalling removes every file the install made, and every folder it made: what the staging
 # folder held before is all that is left, an empty folder included.
@@ -153,6 +226,39 @@ make_in_source uninstall BUILD_DIR="$build" DESTDIR="$dest" >/dev/null
 after_uninstall=$(cd "$dest" && find . | LC_ALL=C sort)
 [[ "$after_uninstall" == "$before_install" ]] \
   || fail "make uninstall did not leave the staging folder as it was: $(diff <(echo "$before_install") <(echo "$after_uninstall") || true)"
+
+# Each install forgets where the ones before it went. Staged first, then installed into another
+# root (under /usr/local, as `sudo make install` does) whose /usr already holds empty folders of
+# other packages' (as hicolor-icon-theme's 512x512/apps on Debian): uninstalling removes only what
+# that last install made there, and an uninstall that names another root is refused and removes
+# nothing anywhere. (Both roots are temporary folders: the test never touches the real /usr.)
+stage="$scratch/stage"
+system="$scratch/system"
+mkdir -p "$stage" "$system/usr/share/icons/hicolor/512x512/apps" "$system/usr/share/applications" "$system/usr/local/bin"
+before_system=$(cd "$system" && find . | LC_ALL=C sort)
+make_in_source install BUILD_DIR="$build" DESTDIR="$stage" PREFIX=/usr >/dev/null
+make_in_source install BUILD_DIR="$build" DESTDIR="$system" PREFIX=/usr/local >/dev/null
+[[ -x "$system/usr/local/bin/tallowbracken" ]] || fail "the second install put no program under /usr/local"
+staged=$(cd "$stage" && find . | LC_ALL=C sort)
+if refusal=$(make_in_source uninstall BUILD_DIR="$build" DESTDIR="$stage" 2>&1); then
+  fail "make uninstall removed a staged install that was not the last one: $refusal"
+fi
+grep -qF "went to DESTDIR=$system," <<<"$refusal" || fail "the refused uninstall did not say where the last install went: $refusal"
+[[ $(cd "$stage" && find . | LC_ALL=C sort) == "$staged" ]] || fail "the refused uninstall removed files of the staged install"
+# `make package` rewrites the manifest with the package's files under /usr: an uninstall then
+# refuses rather than removing what may be an installed package's files.
+(cd "$build" && cpack -G DEB -B "$scratch/package-between" >/dev/null) || fail "cpack could not build the package"
+installed=$(cd "$system" && find . | LC_ALL=C sort)
+if refusal=$(make_in_source uninstall BUILD_DIR="$build" DESTDIR="$system" 2>&1); then
+  fail "make uninstall went by the manifest the package rewrote: $refusal"
+fi
+grep -qF "lists files outside PREFIX=/usr/local" <<<"$refusal" || fail "the refused uninstall did not say why: $refusal"
+[[ $(cd "$system" && find . | LC_ALL=C sort) == "$installed" ]] || fail "the refused uninstall removed files"
+make_in_source install BUILD_DIR="$build" DESTDIR="$system" PREFIX=/usr/local >/dev/null
+make_in_source uninstall BUILD_DIR="$build" DESTDIR="$system" >/dev/null
+after_system=$(cd "$system" && find . | LC_ALL=C sort)
+[[ "$after_system" == "$before_system" ]] \
+  || fail "make uninstall did not leave the other root as it was: $(diff <(echo "$before_system") <(echo "$after_system") || true)"
 
 # An unbuilt folder is refused with one clear line.
 mkdir "$scratch/unbuilt"

@@ -1,9 +1,7 @@
 // Every QML module the application imports must be installed: a missing one is only reported
-// when the file that imports it loads, and Qt's own dialogs load their implementation (with its
-// imports) only when they open. These tests compile every QML file of the application and open
-// every dialog it can show, in a real engine, and fail on any import that does not resolve.
-#include "tests/shots/fixtures/ShellStateFixture.h"
-#include "tests/shots/fixtures/SpaceLensFixture.h"
+// when the file that imports it loads. These tests compile every QML file of the application in a
+// real engine and fail on any import that does not resolve, and check that what the program loads
+// comes from the packages its Debian package depends on.
 #include "tests/core/QtPrinters.h"
 #include "tests/support/TempHome.h"
 
@@ -33,7 +31,7 @@ namespace {
 
 const QString moduleFolder = QStringLiteral(":/qt/qml/Tallowbracken");
 
-// Collects what the engine and Qt's dialogs print while it is installed.
+// Collects what the engine prints while it is installed.
 class MessageCapture
 {
 public:
@@ -93,25 +91,13 @@ protected:
     {
         // As the application does before its first engine.
         QQuickStyle::setStyle(QStringLiteral("Basic"));
-        ShellStateFixture::registerType();
-        SpaceLensFixture::registerType();
     }
 
-    void SetUp() override
-    {
-        // A dialog lists its current folder, which starts as the working folder.
-        m_previousFolder = QDir::currentPath();
-        QDir::setCurrent(home.path());
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    }
-    void TearDown() override { QDir::setCurrent(m_previousFolder); }
+    void SetUp() override { engine.addImportPath(QStringLiteral("qrc:/qt/qml")); }
 
     TempHome home;
     MessageCapture messages;
     QQmlEngine engine;
-
-private:
-    QString m_previousFolder;
 };
 
 TEST_F(QmlModules, EveryApplicationFileLoads)
@@ -125,88 +111,10 @@ TEST_F(QmlModules, EveryApplicationFileLoads)
     EXPECT_EQ(messages.missingModules(), QStringList());
 }
 
-// A window holding the view that declares a dialog, and the control of that view which opens it.
-struct DialogHost
-{
-    const char *declaredIn;
-    const char *hostBody;
-    const char *opener;
-};
-
-void PrintTo(const DialogHost &host, std::ostream *os) { *os << host.declaredIn; }
-
-const DialogHost dialogHosts[] = {
-    {"SpaceLensView.qml",
-     "SpaceLensFixture { id: fixture }\n"
-     "SpaceLensView { anchors.fill: parent; Component.onCompleted: { fixture.useSampleLocations(viewModel); "
-     "fixture.holdScans(viewModel) } }\n",
-     "chooseFolder"},
-};
-
-class ApplicationDialog : public QmlModules, public ::testing::WithParamInterface<DialogHost> {};
-
-bool inherits(const QObject *object, const char *className)
-{
-    for (const QMetaObject *meta = object->metaObject(); meta; meta = meta->superClass()) {
-        if (qstrcmp(meta->className(), className) == 0)
-            return true;
-    }
-    return false;
-}
-
-// Presses a button or picks a menu entry the way a click does: through the signal its handler
-// listens to.
-bool activate(QObject *control)
-{
-    for (const char *signal : {"clicked()", "triggered()"}) {
-        if (control->metaObject()->indexOfSignal(signal) >= 0)
-            return QMetaObject::invokeMethod(control, QByteArray(signal).chopped(2).constData());
-    }
-    return false;
-}
-
-// Builds the window of `host` in `engine` and opens its one dialog through the control that
-// opens it; `window` keeps the window, `dialog` names the dialog.
-void openDialog(QQmlEngine &engine, const DialogHost &host, std::unique_ptr<QObject> &window, QObject *&dialog)
-{
-    QQmlComponent component(&engine);
-    component.setData(QByteArray("import QtQuick\nimport Tallowbracken\nimport Tallowbracken.Fixtures\n"
-                                 "Window {\nwidth: 1100\nheight: 720\nvisible: true\n")
-                          + host.hostBody + "}\n",
-                      QUrl(QStringLiteral("qrc:/dialog-host.qml")));
-    window.reset(component.create());
-    ASSERT_TRUE(window) << component.errorString().toStdString();
-
-    QObject *opener = window->findChild<QObject *>(QString::fromLatin1(host.opener));
-    ASSERT_TRUE(opener) << "no control named " << host.opener;
-    QList<QObject *> dialogs;
-    for (QObject *object : window->findChildren<QObject *>()) {
-        if (inherits(object, "QQuickAbstractDialog"))
-            dialogs.append(object);
-    }
-    ASSERT_EQ(dialogs.size(), 1) << "one dialog in the view of " << host.declaredIn;
-    dialog = dialogs.first();
-    ASSERT_FALSE(dialog->property("visible").toBool());
-    ASSERT_TRUE(activate(opener));
-}
-
-TEST_P(ApplicationDialog, OpensWithItsImplementation)
-{
-    std::unique_ptr<QObject> window;
-    QObject *dialog = nullptr;
-    ASSERT_NO_FATAL_FAILURE(openDialog(engine, GetParam(), window, dialog));
-    EXPECT_EQ(messages.missingModules(), QStringList());
-    EXPECT_TRUE(dialog->property("visible").toBool()) << "the dialog opens";
-    QMetaObject::invokeMethod(dialog, "close");
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryDialog, ApplicationDialog, ::testing::ValuesIn(dialogHosts),
-                         [](const ::testing::TestParamInfo<DialogHost> &info) {
-                             return QString::fromLatin1(info.param.declaredIn).section(QLatin1Char('.'), 0, 0).toStdString();
-                         });
-
-// A file that starts using Qt's dialogs joins the table above, so that its dialog is opened too.
-TEST(QmlDialogs, EveryFileWithADialogIsOpenedAbove)
+// Qt's own dialogs draw with the desktop's palette whatever the appearance, and load modules of
+// their own when they open: the application's choosers are its own sheets (FolderChooserSheet),
+// which follow the appearance and dim the window behind them.
+TEST(QmlDialogs, TheApplicationUsesItsOwnSheetsNotQtsDialogs)
 {
     QStringList declaring;
     for (const QString &file : applicationQmlFiles()) {
@@ -214,17 +122,13 @@ TEST(QmlDialogs, EveryFileWithADialogIsOpenedAbove)
                                                        QRegularExpression::MultilineOption)))
             declaring.append(file);
     }
-    QStringList opened;
-    for (const DialogHost &host : dialogHosts)
-        opened.append(QString::fromLatin1(host.declaredIn));
-    opened.sort();
-    EXPECT_EQ(declaring, opened);
+    EXPECT_EQ(declaring, QStringList());
 }
 
 // The modules found above are installed on this machine, which says nothing of whether the
 // program's package brings them: scripts/runtime-packages names what the installed program
 // needs. Every module the application imports (and what those import in their qmldir files), and
-// every module whose plugin Qt loaded for the application's files and dialogs, comes from a
+// every module whose plugin Qt loaded for the application's files, comes from a
 // package on that list.
 QSet<QString> runtimePackages()
 {
@@ -311,22 +215,14 @@ TEST_F(QmlModules, EveryModuleTheApplicationLoadsComesFromARuntimePackage)
     const QSet<QString> listed = runtimePackages();
     ASSERT_FALSE(listed.isEmpty()) << "scripts/runtime-packages is read";
 
-    // Qt loads a module's plugin the first time a file or a dialog's own QML imports it.
+    // Qt loads a module's plugin the first time a file imports it.
     for (const QString &file : applicationQmlFiles())
         QQmlComponent(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Tallowbracken/") + file));
-    for (const DialogHost &host : dialogHosts) {
-        std::unique_ptr<QObject> window;
-        QObject *dialog = nullptr;
-        ASSERT_NO_FATAL_FAILURE(openDialog(engine, host, window, dialog));
-        QMetaObject::invokeMethod(dialog, "close");
-    }
 
     const QString qmlFolder = QLibraryInfo::path(QLibraryInfo::QmlImportsPath);
     const QSet<QString> imported = importedModuleFolders(qmlFolder);
     const QSet<QString> loaded = loadedModuleFolders(qmlFolder);
     EXPECT_TRUE(imported.contains(qmlFolder + QStringLiteral("/QtQuick"))) << "the imports are found";
-    EXPECT_TRUE(loaded.contains(qmlFolder + QStringLiteral("/Qt/labs/folderlistmodel")))
-        << "the folder dialogs' own imports are loaded";
     QStringList folders = (imported | loaded).values();
     folders.sort();
     for (const QString &folder : folders) {

@@ -114,6 +114,29 @@ Item {
             compare(ringedRows(opened.sidebar), [], "the ring goes with the focus")
         }
 
+        // A selected row's title, drawn heavier, stays whole beside its byte badge in the
+        // sidebar's 240 points, with the widest figure a badge shows in megabytes or gigabytes.
+        function test_a_selected_rows_title_stays_whole_beside_its_badge_data() {
+            const rows = []
+            for (const category of [5, 6, 7, 8])
+                rows.push({ tag: SidebarRules.title(category), category: category })
+            return rows
+        }
+        function test_a_selected_rows_title_stays_whole_beside_its_badge(data) {
+            const opened = open()
+            opened.sidebar.width = 240
+            const state = opened.fixture.state
+            state.updateCategoryBytes(data.category, 1072693248) // "1023 MB"
+            state.selectedCategory = data.category
+            const row = findChild(opened.sidebar, "sidebarRow" + data.category)
+            tryVerify(() => findChild(row, "byteBadge") !== null && findChild(row, "byteBadge").width > 0)
+            const title = findChild(row, "sidebarRowTitle")
+            compare(title.text, data.tag)
+            compare(title.font.weight, Font.DemiBold)
+            waitForRendering(row)
+            verify(!title.truncated, data.tag + " is whole beside \"" + findChild(row, "byteBadge").children[0].text + "\"")
+        }
+
         // The capacity is read every few seconds; a change smaller than a pixel of the bar must
         // not start its animation (a stream of frames in an idle window) each time.
         function test_the_free_space_bar_moves_by_whole_pixels_only() {

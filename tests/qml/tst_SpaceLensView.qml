@@ -301,5 +301,33 @@ Item {
             mouseClick(place)
             tryCompare(menu, "visible", false)
         }
+
+        // "Choose Folder or Drive…" opens the application's own chooser, a modal sheet drawn in
+        // the appearance over the dimmed screen, which stays still under the pointer; the folder
+        // chosen there is scanned.
+        function test_choose_folder_or_drive_opens_a_modal_sheet_and_scans_the_choice() {
+            const fixture = createTemporaryObject(fixtureComponent, testCase)
+            const view = openScreen(fixture, sampleTree(fixture))
+            const menu = child(view, "locationMenu")
+            mouseClick(menu.parent)
+            tryCompare(menu, "opened", true)
+            mouseClick(child(view, "chooseFolder"))
+            const sheet = child(view, "spaceLensFolderChooser")
+            tryCompare(sheet, "opened", true)
+            verify(sheet.modal)
+            compare(child(sheet, "chooserMessage").text, "Select Folder or Drive to Scan")
+            compare(child(sheet, "chooserAccept").text, "Choose")
+
+            const rescan = child(view, "spaceLensRescan")
+            mouseMove(rescan, rescan.width / 2, rescan.height / 2)
+            waitForRendering(view)
+            verify(!rescan.hovered, "the screen behind the sheet does not answer the pointer")
+
+            const folder = sheet.chooser.folder
+            verify(folder !== "")
+            mouseClick(child(sheet, "chooserAccept"))
+            tryCompare(sheet, "visible", false)
+            tryVerify(() => view.viewModel.currentLocation.path === folder, 5000, "the chosen folder is scanned")
+        }
     }
 }

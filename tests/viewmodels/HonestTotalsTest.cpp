@@ -4,7 +4,9 @@
 #include "core/engines/TrashManager.h"
 #include "core/state/AppState.h"
 #include "core/state/FullScanEngines.h"
+#include "viewmodels/shell/SidebarRules.h"
 #include "viewmodels/smartclean/SmartCleanViewModel.h"
+#include "core/services/ByteFormatter.h"
 #include "tests/core/QtPrinters.h"
 #include "tests/support/OverlapHome.h"
 #include "tests/support/TempHome.h"
@@ -90,6 +92,22 @@ protected:
         return lines.last().split('\t').first().toLongLong();
     }
 
+    // The application state after a full scan over these engines (the Trash left empty).
+    std::unique_ptr<AppState> scanned()
+    {
+        FullScanEngines engines = FullScanEngines::over(caches, developer, std::make_shared<TrashManager>(), uninstaller);
+        engines.listTrashItems = [] { return QtFuture::makeReadyFuture(ScanStageTotals{}); };
+        Volumes::Source volumes{[] { return std::optional<QList<Volumes::MountedVolume>>(QList<Volumes::MountedVolume>{}); },
+                                [](const QString &) { return Volumes::CapacityReading{std::nullopt, QStringLiteral("none")}; }};
+        PermissionMonitor::Probe probe{[](const QString &) { return true; }, [](const QString &) {},
+                                       [] { return QStringList{}; }, [] { return QStringList{}; }};
+        auto state = std::make_unique<AppState>(engines, volumes, probe);
+        state->startScan();
+        if (!waitUntil([&] { return !state->isScanning(); }))
+            return nullptr;
+        return state;
+    }
+
     std::shared_ptr<CacheEngine> caches;
     std::shared_ptr<DeveloperCleanEngine> developer;
     std::shared_ptr<AppUninstaller> uninstaller;
@@ -117,16 +135,9 @@ TEST_F(HonestTotalsTest, RowsDashboardAndSmartCleanCountEveryByteOnce)
 
     // The dashboard's total is that sum (the installed application's data folder holds nothing
     // but its cache, which the Caches row counts).
-    FullScanEngines engines = FullScanEngines::over(caches, developer, std::make_shared<TrashManager>(), uninstaller);
-    engines.listTrashItems = [] { return QtFuture::makeReadyFuture(ScanStageTotals{}); };
-    Volumes::Source volumes{[] { return std::optional<QList<Volumes::MountedVolume>>(QList<Volumes::MountedVolume>{}); },
-                            [](const QString &) { return Volumes::CapacityReading{std::nullopt, QStringLiteral("none")}; }};
-    PermissionMonitor::Probe probe{[](const QString &) { return true; }, [](const QString &) {}, [] { return QStringList{}; },
-                                   [] { return QStringList{}; }};
-    AppState state(engines, volumes, probe);
-    state.startScan();
-    ASSERT_TRUE(waitUntil([&] { return !state.isScanning(); }));
-    EXPECT_EQ(state.totalReclaimableBytes(), sum);
+    const std::unique_ptr<AppState> state = scanned();
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->totalReclaimableBytes(), sum);
 
     // Smart Clean frees what it promises.
     SmartCleanViewModel smartClean;
@@ -155,6 +166,42 @@ TEST_F(HonestTotalsTest, RowsDashboardAndSmartCleanCountEveryByteOnce)
     EXPECT_EQ(smartClean.failureCount(), 0);
     // The user's build archives were not chosen, and are still there.
     EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("Library/Developer/Xcode/Archives/2026-12-01/Editor.xcarchive/Products/app"))));
+}
+
+// The App Uninstaller's figure in the sidebar (and on the dashboard) leaves out the applications'
+// caches, which Caches & Junk lists too and counts: with an orphan whose Library caches lie beside
+// its support folder, the badge is smaller than the orphans' banner. The badge's note names the
+// rest, and the two add up to every leftover the App Uninstaller lists.
+TEST_F(HonestTotalsTest, TheAppUninstallersBadgeAndItsNoteAddUpToTheLeftoversItLists)
+{
+    OverlapHome::writeFile(home.path(), QStringLiteral("Library/Application Support/Scrapbook/notes.db"), 1200);
+    OverlapHome::writeFile(home.path(), QStringLiteral("Library/Caches/Scrapbook/thumbnails.bin"), 480);
+    qint64 listed = 0;
+    qint64 orphans = 0; // the banner's figure
+    for (const InstalledApp &app : uninstaller->scanApplications().result()) {
+        listed += app.leftoverSize();
+        if (!app.bundleExists())
+            orphans += app.leftoverSize();
+    }
+    const std::unique_ptr<AppState> state = scanned();
+    ASSERT_TRUE(state);
+
+    const qint64 badge = state->categoryBytes().value(CleanCategory::appUninstaller);
+    // Scrapbook's caches, and the installed Maps' data folder's, as the Caches rows measure them.
+    qint64 cachesOfApplications = 0;
+    for (const CacheCategory &category : caches->scan().result()) {
+        if (category.path == home.filePath(QStringLiteral("Library/Caches/Scrapbook"))
+            || category.path == home.filePath(QStringLiteral(".var/app/org.gnome.Maps/cache")))
+            cachesOfApplications += category.size;
+    }
+    EXPECT_GE(cachesOfApplications, (480 + 800) * 1024);
+    EXPECT_EQ(state->bytesCountedElsewhere(CleanCategory::appUninstaller),
+              (QHash<CleanCategory, qint64>{{CleanCategory::caches, cachesOfApplications}}));
+    EXPECT_EQ(badge + cachesOfApplications, listed);
+    EXPECT_LT(badge, orphans) << "the badge leaves out the orphan's caches";
+    EXPECT_EQ(SidebarRules().byteBadgeNote(state.get(), int(CleanCategory::appUninstaller)),
+              formatBytes(badge) + QStringLiteral(" that no other destination counts, and ") + formatBytes(cachesOfApplications)
+                  + QStringLiteral(" more that Caches & Junk lists too and counts there."));
 }
 
 } // namespace

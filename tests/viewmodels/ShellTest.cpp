@@ -92,6 +92,97 @@ TEST_F(ShellFixture, RowAccessoriesFollowTheScan)
     EXPECT_EQ(accessory(CleanCategory::trash), Accessory::None);
 }
 
+// The App Uninstaller lists an application's caches among its leftovers, and the Caches stage
+// found them first: the badge counts them once, under Caches & Junk, and its note says how much it
+// leaves out and to whom, so that the badge and the screen's figures can be told apart.
+struct BadgeNoteCase {
+    const char *name;
+    QList<DistinctBytes::Folder> caches;
+    QList<DistinctBytes::Folder> developer;
+    QList<ApplicationFootprint> applications;
+    qint64 badgeBytes; // the App Uninstaller's
+    const char *note;  // its note
+};
+
+void PrintTo(const BadgeNoteCase &c, std::ostream *os) { *os << c.name; }
+
+class BadgeNoteTest : public TempHomeTest, public ::testing::WithParamInterface<BadgeNoteCase> {};
+
+TEST_P(BadgeNoteTest, SaysWhatTheBadgeLeavesToAnotherDestination)
+{
+    const BadgeNoteCase c = GetParam();
+    const auto stage = [](const QList<DistinctBytes::Folder> &folders) {
+        qint64 bytes = 0;
+        for (const DistinctBytes::Folder &folder : folders)
+            bytes += folder.size;
+        return [=] { return QtFuture::makeReadyFuture(ScanStageTotals{bytes, folders.size(), folders}); };
+    };
+    FullScanEngines engines;
+    engines.scanCaches = stage(c.caches);
+    engines.scanDeveloperTargets = stage(c.developer);
+    engines.listTrashItems = [] { return QtFuture::makeReadyFuture(ScanStageTotals{}); };
+    engines.scanApplications = [apps = c.applications] { return QtFuture::makeReadyFuture(QList<ApplicationFootprint>(apps)); };
+    Volumes::Source volumes{[] { return std::optional<QList<Volumes::MountedVolume>>(QList<Volumes::MountedVolume>{}); },
+                            [](const QString &) { return Volumes::CapacityReading{std::nullopt, QStringLiteral("none")}; }};
+    PermissionMonitor::Probe probe{[](const QString &) { return true; }, [](const QString &) {}, [] { return QStringList{}; },
+                                   [] { return QStringList{}; }};
+    AppState state(engines, volumes, probe);
+    SidebarRules rules;
+    state.startScan();
+    ASSERT_TRUE(waitUntil([&] { return !state.isScanning(); }));
+
+    EXPECT_EQ(state.categoryBytes().value(CleanCategory::appUninstaller, -1), c.badgeBytes);
+    EXPECT_EQ(rules.byteBadgeNote(&state, int(CleanCategory::appUninstaller)), QString::fromUtf8(c.note));
+    EXPECT_EQ(rules.byteBadgeNote(&state, int(CleanCategory::caches)), QString()) << "the first stage leaves nothing out";
+}
+
+ApplicationFootprint footprint(QList<ApplicationFootprint::Path> paths)
+{
+    ApplicationFootprint app;
+    app.paths = std::move(paths);
+    return app;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sidebar, BadgeNoteTest,
+    ::testing::Values(
+        BadgeNoteCase{"NothingShared",
+                      {{"/home/u/.cache/fontconfig", 1000}},
+                      {},
+                      {footprint({{true, 9000, "/Applications/Editor.app"}, {false, 3000, "/home/u/Library/Application Support/Editor"}})},
+                      3000,
+                      ""},
+        BadgeNoteCase{"AnOrphansCaches",
+                      {{"/home/u/Library/Caches/Scrapbook", 512}},
+                      {},
+                      {footprint({{false, 3072, "/home/u/Library/Application Support/Scrapbook"},
+                                  {false, 512, "/home/u/Library/Caches/Scrapbook"}})},
+                      3072,
+                      "3.00 KB that no other destination counts, and 512 bytes more that Caches & Junk lists too and counts there."},
+        BadgeNoteCase{"ADataFolderHoldingItsCache",
+                      {{"/home/u/.var/app/org.example.Maps/cache", 800}},
+                      {},
+                      {footprint({{true, 5000, "/home/u/.local/share/flatpak/app/org.example.Maps"},
+                                  {false, 1000, "/home/u/.var/app/org.example.Maps"}})},
+                      200,
+                      "200 bytes that no other destination counts, and 800 bytes more that Caches & Junk lists too and counts there."},
+        BadgeNoteCase{"CachesOfTwoDestinations",
+                      {{"/home/u/Library/Caches/Scrapbook", 512}},
+                      {{"/home/u/Library/Caches/com.apple.dt.Xcode", 2048}},
+                      {footprint({{true, 9000, "/Applications/Xcode.app"}, {false, 2048, "/home/u/Library/Caches/com.apple.dt.Xcode"}}),
+                       footprint({{false, 1024, "/home/u/Library/Application Support/Scrapbook"},
+                                  {false, 512, "/home/u/Library/Caches/Scrapbook"}})},
+                      1024,
+                      "1.00 KB that no other destination counts, and 2.50 KB more that Caches & Junk (512 bytes) and Developer "
+                      "(2.00 KB) list too and count there."},
+        BadgeNoteCase{"SharedByTwoApplications",
+                      {},
+                      {},
+                      {footprint({{false, 700, "/home/u/.config/shared"}}), footprint({{false, 700, "/home/u/.config/shared"}})},
+                      700,
+                      ""}),
+    [](const ::testing::TestParamInfo<BadgeNoteCase> &info) { return std::string(info.param.name); });
+
 TEST_F(ShellFixture, FooterTextsAndBarFraction)
 {
     makeState();

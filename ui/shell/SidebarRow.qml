@@ -15,16 +15,24 @@ ItemDelegate {
     // Re-read when the scan or the figures move.
     readonly property var watched: appState ? [appState.scanStats, appState.categoryBytes, appState.isScanning] : []
     readonly property color tint: Theme.categoryTint(category)
+    // What the byte badge leaves out because another destination counts it (empty when nothing).
+    readonly property string badgeNote: { watched; return appState ? SidebarRules.byteBadgeNote(appState, category) : "" }
     // The sidebar has the keyboard's focus: the selected row, which the arrow keys move, wears the ring.
     property bool keyboardFocus: false
 
     objectName: "sidebarRow" + category
     implicitHeight: 30
     padding: 0
+    // With the list's insets, tight enough that the longest title ("App Uninstaller"), drawn
+    // heavier when selected, stays whole beside its byte badge in the sidebar's 240 points.
     leftPadding: 10
-    rightPadding: 8
+    rightPadding: 6
     hoverEnabled: true
     onClicked: appState.selectedCategory = category
+    ToolTip.visible: hovered && badgeNote !== ""
+    ToolTip.delay: 600
+    ToolTip.text: badgeNote
+    Accessible.description: badgeNote
 
     background: Rectangle {
         radius: 7
@@ -41,7 +49,7 @@ ItemDelegate {
     }
 
     contentItem: RowLayout {
-        spacing: 8
+        spacing: 6
         SymbolImage {
             name: SidebarRules.symbol(row.category)
             color: row.tint
@@ -49,6 +57,7 @@ ItemDelegate {
             Layout.preferredWidth: 20
         }
         DesignText {
+            objectName: "sidebarRowTitle"
             Layout.fillWidth: true
             text: SidebarRules.title(row.category)
             font.pixelSize: Typography.body

@@ -41,9 +41,9 @@ Rectangle {
 
             ColumnLayout {
                 id: sections
-                x: 10
+                x: 8
                 y: 12
-                width: parent.width - 20
+                width: parent.width - 16
                 spacing: 2
 
                 Repeater {

@@ -2,6 +2,7 @@
 
 #include "core/services/ByteFormatter.h"
 #include "core/services/ViewMath.h"
+#include "core/state/FullScanEngines.h"
 
 #include <algorithm>
 
@@ -57,6 +58,34 @@ QString SidebarRules::byteBadgeText(AppState *state, int category) const
     if (!state || !c)
         return {};
     return formatBytes(state->categoryBytes().value(*c, 0));
+}
+
+QString SidebarRules::byteBadgeNote(AppState *state, int category) const
+{
+    const auto c = categoryAt(category);
+    if (!state || !c)
+        return {};
+    const QHash<CleanCategory, qint64> elsewhere = state->bytesCountedElsewhere(*c);
+    QList<CleanCategory> owners;
+    qint64 shared = 0;
+    for (const CleanCategory other : CleanCategories::allCases()) {
+        if (elsewhere.value(other) > 0) {
+            owners.append(other);
+            shared = saturatingAdd(shared, elsewhere.value(other));
+        }
+    }
+    if (owners.isEmpty())
+        return {};
+    QString note = formatBytes(state->categoryBytes().value(*c, 0)) + QStringLiteral(" that no other destination counts, and ")
+                 + formatBytes(shared) + QStringLiteral(" more that ");
+    if (owners.size() == 1)
+        return note + CleanCategories::title(owners.first()) + QStringLiteral(" lists too and counts there.");
+    for (qsizetype i = 0; i < owners.size(); ++i) {
+        if (i > 0)
+            note += i + 1 == owners.size() ? QStringLiteral(" and ") : QStringLiteral(", ");
+        note += CleanCategories::title(owners.at(i)) + QStringLiteral(" (") + formatBytes(elsewhere.value(owners.at(i))) + u')';
+    }
+    return note + QStringLiteral(" list too and count there.");
 }
 
 QString SidebarRules::freeSpaceText(AppState *state) const

@@ -26,6 +26,10 @@ public:
     Q_INVOKABLE SidebarRules::Accessory rowAccessory(AppState *state, int category) const;
     Q_INVOKABLE QString progressText(AppState *state) const;
     Q_INVOKABLE QString byteBadgeText(AppState *state, int category) const;
+    // What the byte badge leaves out, when it leaves something out: the bytes of the category's
+    // folders that another destination lists too and counts (an application's caches, which the
+    // App Uninstaller lists among its leftovers, count under Caches & Junk). Empty otherwise.
+    Q_INVOKABLE QString byteBadgeNote(AppState *state, int category) const;
     Q_INVOKABLE QString freeSpaceText(AppState *state) const;
     Q_INVOKABLE double freeSpaceFraction(AppState *state) const;
     Q_INVOKABLE QString savedText(AppState *state) const;

@@ -1,7 +1,5 @@
-import QtCore
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Tallowbracken
 import Tallowbracken.ViewModels
@@ -292,12 +290,13 @@ Item {
         report: root.showFailureDetails ? viewModel.cleanupReport : null
     }
 
-    FolderDialog {
+    // The application's own chooser, a sheet over the dimmed window: it follows the appearance
+    // and holds the screen behind it still. It opens at the home folder.
+    FolderChooserSheet {
         id: folderChooser
-        title: "Select Folder or Drive to Scan"
+        objectName: "spaceLensFolderChooser"
+        message: "Select Folder or Drive to Scan"
         acceptLabel: "Choose"
-        // Opens at the home folder, wherever the program was started from.
-        currentFolder: StandardPaths.writableLocation(StandardPaths.HomeLocation)
-        onAccepted: viewModel.chooseCustomFolder(selectedFolder.toString())
+        onChosen: (path) => viewModel.chooseCustomFolder(path)
     }
 }
