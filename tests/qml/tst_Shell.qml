@@ -22,6 +22,17 @@ Item {
         }
     }
 
+    // A sheet of the test's window, opened by its Help menu's first entry.
+    Component {
+        id: menuSheetComponent
+        ShellSheet {
+            property int returns: 0
+            onReturnPressed: returns += 1
+            onDismissed: close()
+            DesignText { text: "Welcome" }
+        }
+    }
+
     Component {
         id: spaceLensFixtureComponent
         SpaceLensFixture {}
@@ -487,6 +498,36 @@ Item {
             mouseClick(quitItem)
             compare(quits, 2, "the menu's Quit")
             tryCompare(menu, "visible", false)
+        }
+
+        // Help opened by a click, its first entry picked by the keyboard: the sheet it opens takes
+        // the keyboard, although the menu, closing after it, hands the keys to the window's content.
+        function test_a_sheet_opened_from_a_menu_by_the_keyboard_takes_the_keyboard() {
+            root.Window.window.requestActivate()
+            tryVerify(() => root.Window.window.active, 2000, "the keys go to the test's window")
+            const sheet = createTemporaryObject(menuSheetComponent, root)
+            const bar = createTemporaryObject(menuBarComponent, root, { commands: { showOnboarding: () => sheet.open() } })
+            const title = bar.itemAt(3)
+            const menu = bar.menuAt(3)
+            title.hoverEnabled = true
+            mouseMove(title, title.width / 2, title.height / 2)
+            tryVerify(() => title.hovered)
+            mouseClick(title)
+            tryCompare(menu, "opened", true)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            tryCompare(sheet, "opened", true)
+            tryCompare(menu, "visible", false)
+            tryVerify(() => sheet.contentItem.activeFocus, 2000, "the sheet has the keyboard")
+            keyClick(Qt.Key_Return)
+            compare(sheet.returns, 1, "Return reaches the sheet")
+            // The window's content taking the keys while the sheet is up gives them back.
+            root.forceActiveFocus()
+            tryVerify(() => sheet.contentItem.activeFocus, 2000, "the sheet takes the keyboard back")
+            keyClick(Qt.Key_Return)
+            compare(sheet.returns, 2)
+            keyClick(Qt.Key_Escape)
+            tryCompare(sheet, "visible", false)
         }
 
         function test_one_click_opens_a_menu_that_was_closed_under_the_pointer() {
