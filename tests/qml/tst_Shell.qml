@@ -38,6 +38,23 @@ Item {
         SpaceLensFixture {}
     }
 
+    // The Trash screen as the window builds it, listing a fixture's Trash folders rather than the
+    // machine's (the fixture is attached before its first listing).
+    Component {
+        id: trashFixtureComponent
+        TrashFixture {}
+    }
+    Component {
+        id: trashScreenComponent
+        TrashView {
+            id: trashScreen
+            required property TrashFixture fixture
+            width: 900
+            height: 600
+            Component.onCompleted: fixture.attach(trashScreen.viewModel)
+        }
+    }
+
     TestCase {
         id: testCase
         name: "Shell"
@@ -223,9 +240,21 @@ Item {
             return found
         }
 
+        // The Trash screen on fixture Trash folders, in place of the window's screen: the window
+        // shows the Dashboard, which declares no rescan of its own.
+        function trashScreenOnAFixture() {
+            screenAfterChoosing(0)
+            verify(!ShortcutDispatcher.screenHasRescan)
+            const fixture = createTemporaryObject(trashFixtureComponent, testCase)
+            fixture.build([{ name: "notes.txt", size: 2000, daysAgo: 1 }])
+            const screen = createTemporaryObject(trashScreenComponent, root, { fixture: fixture })
+            tryCompare(screen.viewModel, "itemCount", 1, 10000)
+            return screen
+        }
+
         // A help text that names Ctrl+R promises the screen's own rescan: the screen declares it,
-        // or Ctrl+R's full scan is what the text names (the Dashboard). (The App Uninstaller and
-        // the Trash would list the machine's own applications and Trash folders here.)
+        // or Ctrl+R's full scan is what the text names (the Dashboard). (The App Uninstaller would
+        // list the machine's own applications here; the Trash lists a fixture's folders.)
         function test_a_help_text_names_ctrl_r_only_where_it_runs_the_screens_rescan_data() {
             return [
                 { tag: "Dashboard", category: 0, fullScan: true },
@@ -235,12 +264,13 @@ Item {
                 { tag: "Large Files", category: 4 },
                 { tag: "Caches", category: 5 },
                 { tag: "Developer", category: 6 },
+                { tag: "Trash", onFixture: true },
                 { tag: "Maintenance", category: 9 }
             ]
         }
 
         function test_a_help_text_names_ctrl_r_only_where_it_runs_the_screens_rescan(data) {
-            const screen = screenAfterChoosing(data.category)
+            const screen = data.onFixture ? trashScreenOnAFixture() : screenAfterChoosing(data.category)
             const promises = helpTextsNaming(screen, "Ctrl+R")
             if (promises.length === 0)
                 return
