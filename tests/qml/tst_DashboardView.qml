@@ -180,6 +180,37 @@ Item {
             verify(child(d.view, "noScanResultsCard").visible)
         }
 
+        // The window builds the dashboard between frames, and a scan may change its sections
+        // meanwhile (Ctrl+R elsewhere shows the dashboard as it starts the full scan): a card whose
+        // row went while it was being made is handed the index -1. The Caches card coming and
+        // going at every turn of the event loop while the dashboard is built, a few times over,
+        // warns of nothing.
+        Component {
+            id: betweenFramesComponent
+            Loader {
+                id: betweenFrames
+                property AppStateType state
+                asynchronous: true
+                sourceComponent: DashboardView { width: root.width; height: root.height; appState: betweenFrames.state }
+            }
+        }
+        function test_sections_that_change_while_the_cards_are_made_warn_of_nothing() {
+            const d = open(true)
+            finishScan(d)
+            for (let round = 0; round < 4; ++round) {
+                const loader = createTemporaryObject(betweenFramesComponent, root, { state: d.state })
+                for (let i = 0; loader.status !== Loader.Ready && i < 10; ++i) {
+                    d.state.updateCategoryBytes(Destination.Caches, i % 2 ? 2 * root.gb : 0)
+                    wait(0)
+                }
+                tryCompare(loader, "status", Loader.Ready)
+                d.state.updateCategoryBytes(Destination.Caches, 2 * root.gb)
+                const caches = child(loader.item, "categoryCard_Caches & Junk")
+                tryCompare(caches, "opacity", 1)
+                loader.destroy()
+            }
+        }
+
         function test_results_cards_show_their_figures_and_lead_to_their_screens() {
             const d = open(false)
             d.fixture.setLifetimeBytes(5 * root.gb)

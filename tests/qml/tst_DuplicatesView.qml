@@ -138,20 +138,21 @@ Item {
             view.viewModel.toggleSelection(card.files[2].fileId)
             compare(view.viewModel.selectedCount, before)
             compare(card.files[2].isMarked, false)
-            // A click on the kept copy's box is answered with the reason, and changes nothing.
-            const tips = ListRows.allNamed(card, "fileCheckBoxHolder").map(holder => holder.keptCopyTip)
-            compare(tips.length, 3)
-            verify(!tips[2].visible)
-            mouseClick(checkBoxes[2])
-            tryCompare(tips[2], "visible", true)
-            verify(tips[2].text.indexOf("One copy of every group is always kept") === 0, tips[2].text)
-            compare(view.viewModel.selectedCount, before)
-            verify(!tips[0].visible && !tips[1].visible)
             // A copy that can be ticked is ticked by its box and explains nothing.
             verify(card.files[0].isMarked)
             mouseClick(checkBoxes[0])
             tryVerify(() => !card.files[0].isMarked)
-            verify(!tips[0].visible)
+            // A click on the kept copy's box is answered with the reason that holds (the rule,
+            // although two copies are unmarked now), and changes nothing. (The rows are made
+            // anew for the new marks.)
+            const tips = ListRows.allNamed(card, "fileCheckBoxHolder").map(holder => holder.keptCopyTip)
+            compare(tips.length, 3)
+            verify(!tips[0].visible && !tips[2].visible)
+            mouseClick(ListRows.allNamed(card, "fileCheckBox")[2])
+            tryCompare(tips[2], "visible", true)
+            compare(tips[2].text, "One copy of every group is always kept: under Keep Newest this is the newest copy of its group.")
+            compare(view.viewModel.selectedCount, before - 1)
+            verify(!tips[0].visible && !tips[1].visible)
         }
 
         function test_filters_matching_nothing_keep_the_card_and_clear() {

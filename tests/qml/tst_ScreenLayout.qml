@@ -297,6 +297,54 @@ Item {
             }
         }
 
+        // Whether the keyboard's focus shows on `item`: a focus ring (or a table's current-row
+        // outline) drawn on it, or by a container around it.
+        function showsFocus(item, view) {
+            const sign = (candidate) => candidate.visible && (candidate.objectName === "focusRing"
+                                                               || candidate.objectName === "rowCurrentOutline")
+            if (sign(item) || collect(item, sign).length > 0)
+                return true
+            for (let container = item.parent; container && container !== view.parent; container = container.parent) {
+                if (Array.from(container.children).some(sign))
+                    return true
+            }
+            return false
+        }
+
+        function test_every_tab_stop_shows_its_ring_data() {
+            return ["caches", "developer", "largefiles", "appuninstaller", "trash"].map(name => ({ tag: name, name: name }))
+        }
+
+        // Tab through the whole screen (from its Rescan button, as after a rescan): every stop
+        // is in sight and shows its ring. Rows and chips past an edge are scrolled into sight.
+        function test_every_tab_stop_shows_its_ring(data) {
+            // The default window, 1100 by 720, less the sidebar and the menu bar.
+            const view = listed(data.name, { width: 860, height: 692 })
+            const window = view.Window.window
+            window.requestActivate()
+            tryVerify(() => window.active, 2000, "the keys go to the test's window")
+            const rescan = collect(child(view, "screenToolbar"), (item) => item.symbol === "arrow.clockwise")[0]
+            verify(rescan, "the screen's Rescan button")
+            rescan.forceActiveFocus(Qt.TabFocusReason)
+            const seen = []
+            const faults = []
+            for (let presses = 0; presses < 80; ++presses) {
+                keyClick(Qt.Key_Tab)
+                const item = window.activeFocusItem
+                verify(item, "something has the keyboard")
+                if (seen.indexOf(item) >= 0)
+                    break
+                seen.push(item)
+                const name = item.objectName || String(item)
+                if (!WindowLayout.inSight(item, view))
+                    faults.push(name + " out of sight")
+                else if (!showsFocus(item, view))
+                    faults.push(name + " shows no ring")
+            }
+            verify(seen.length > 5)
+            compare(faults, [])
+        }
+
         function test_distribution_cards_keep_their_height_under_the_pointer_data() {
             return screensAtSmallSizes(["caches", "developer", "appuninstaller"])
         }

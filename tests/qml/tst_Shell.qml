@@ -22,9 +22,37 @@ Item {
         }
     }
 
+    // A sheet of the test's window, opened by its Help menu's first entry.
+    Component {
+        id: menuSheetComponent
+        ShellSheet {
+            property int returns: 0
+            onReturnPressed: returns += 1
+            onDismissed: close()
+            DesignText { text: "Welcome" }
+        }
+    }
+
     Component {
         id: spaceLensFixtureComponent
         SpaceLensFixture {}
+    }
+
+    // The Trash screen as the window builds it, listing a fixture's Trash folders rather than the
+    // machine's (the fixture is attached before its first listing).
+    Component {
+        id: trashFixtureComponent
+        TrashFixture {}
+    }
+    Component {
+        id: trashScreenComponent
+        TrashView {
+            id: trashScreen
+            required property TrashFixture fixture
+            width: 900
+            height: 600
+            Component.onCompleted: fixture.attach(trashScreen.viewModel)
+        }
     }
 
     TestCase {
@@ -212,9 +240,21 @@ Item {
             return found
         }
 
+        // The Trash screen on fixture Trash folders, in place of the window's screen: the window
+        // shows the Dashboard, which declares no rescan of its own.
+        function trashScreenOnAFixture() {
+            screenAfterChoosing(0)
+            verify(!ShortcutDispatcher.screenHasRescan)
+            const fixture = createTemporaryObject(trashFixtureComponent, testCase)
+            fixture.build([{ name: "notes.txt", size: 2000, daysAgo: 1 }])
+            const screen = createTemporaryObject(trashScreenComponent, root, { fixture: fixture })
+            tryCompare(screen.viewModel, "itemCount", 1, 10000)
+            return screen
+        }
+
         // A help text that names Ctrl+R promises the screen's own rescan: the screen declares it,
-        // or Ctrl+R's full scan is what the text names (the Dashboard). (The App Uninstaller and
-        // the Trash would list the machine's own applications and Trash folders here.)
+        // or Ctrl+R's full scan is what the text names (the Dashboard). (The App Uninstaller would
+        // list the machine's own applications here; the Trash lists a fixture's folders.)
         function test_a_help_text_names_ctrl_r_only_where_it_runs_the_screens_rescan_data() {
             return [
                 { tag: "Dashboard", category: 0, fullScan: true },
@@ -224,12 +264,13 @@ Item {
                 { tag: "Large Files", category: 4 },
                 { tag: "Caches", category: 5 },
                 { tag: "Developer", category: 6 },
+                { tag: "Trash", onFixture: true },
                 { tag: "Maintenance", category: 9 }
             ]
         }
 
         function test_a_help_text_names_ctrl_r_only_where_it_runs_the_screens_rescan(data) {
-            const screen = screenAfterChoosing(data.category)
+            const screen = data.onFixture ? trashScreenOnAFixture() : screenAfterChoosing(data.category)
             const promises = helpTextsNaming(screen, "Ctrl+R")
             if (promises.length === 0)
                 return
@@ -487,6 +528,36 @@ Item {
             mouseClick(quitItem)
             compare(quits, 2, "the menu's Quit")
             tryCompare(menu, "visible", false)
+        }
+
+        // Help opened by a click, its first entry picked by the keyboard: the sheet it opens takes
+        // the keyboard, although the menu, closing after it, hands the keys to the window's content.
+        function test_a_sheet_opened_from_a_menu_by_the_keyboard_takes_the_keyboard() {
+            root.Window.window.requestActivate()
+            tryVerify(() => root.Window.window.active, 2000, "the keys go to the test's window")
+            const sheet = createTemporaryObject(menuSheetComponent, root)
+            const bar = createTemporaryObject(menuBarComponent, root, { commands: { showOnboarding: () => sheet.open() } })
+            const title = bar.itemAt(3)
+            const menu = bar.menuAt(3)
+            title.hoverEnabled = true
+            mouseMove(title, title.width / 2, title.height / 2)
+            tryVerify(() => title.hovered)
+            mouseClick(title)
+            tryCompare(menu, "opened", true)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            tryCompare(sheet, "opened", true)
+            tryCompare(menu, "visible", false)
+            tryVerify(() => sheet.contentItem.activeFocus, 2000, "the sheet has the keyboard")
+            keyClick(Qt.Key_Return)
+            compare(sheet.returns, 1, "Return reaches the sheet")
+            // The window's content taking the keys while the sheet is up gives them back.
+            root.forceActiveFocus()
+            tryVerify(() => sheet.contentItem.activeFocus, 2000, "the sheet takes the keyboard back")
+            keyClick(Qt.Key_Return)
+            compare(sheet.returns, 2)
+            keyClick(Qt.Key_Escape)
+            tryCompare(sheet, "visible", false)
         }
 
         function test_one_click_opens_a_menu_that_was_closed_under_the_pointer() {

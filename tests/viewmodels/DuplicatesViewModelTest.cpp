@@ -241,6 +241,52 @@ TEST(DuplicateMarks, TheCopyAGroupKeepsCanNeverBeMarked)
     EXPECT_EQ(marks.markedFiles(g).size(), 1);
 }
 
+// The refusal names the reason that holds for the copy's group: the rule in force ranks it
+// first, however many other copies are unmarked, or under manual selection it is the last
+// unmarked copy. A copy a click can tick or untick has no reason.
+TEST(DuplicateMarks, TheKeptCopysRefusalGivesTheReasonThatHolds)
+{
+    const DuplicateGroup g = group({file("/h/mid", 10, 2), file("/h/old", 10, 1), file("/h/new", 10, 3)});
+    const QUuid mid = g.files[0].id, old = g.files[1].id, newest = g.files[2].id;
+    const QString always = QStringLiteral("One copy of every group is always kept: ");
+    const QString newestReason = always + "under Keep Newest this is the newest copy of its group.";
+    const QString oldestReason = always + "under Keep Oldest this is the oldest copy of its group.";
+    const QString firstReason = always + "under Keep First Found this is the copy its group lists first.";
+    const QString lastReason = always + "this is the last unmarked copy of its group.";
+    struct Case {
+        const char *name;
+        Keep screenRule;
+        std::optional<Keep> groupRule;
+        QList<QUuid> clicked; // toggled in this order after the rules
+        QUuid asked;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"newest, as the rule marked it", Keep::keepNewest, {}, {}, newest, newestReason},
+        {"newest, one marked copy unticked", Keep::keepNewest, {}, {old}, newest, newestReason},
+        {"newest, every other copy unticked", Keep::keepNewest, {}, {old, mid}, newest, newestReason},
+        {"oldest", Keep::keepOldest, {}, {mid}, old, oldestReason},
+        {"first found", Keep::keepFirst, {}, {old}, mid, firstReason},
+        {"manual, two marked", Keep::manual, {}, {old, newest}, mid, lastReason},
+        {"a group's own rule under manual", Keep::manual, Keep::keepOldest, {mid}, old, oldestReason},
+        {"a group's own rule under another", Keep::keepNewest, Keep::keepFirst, {}, mid, firstReason},
+        {"manual, another copy unmarked", Keep::manual, {}, {old}, mid, {}},
+        {"an unticked copy the rule does not keep", Keep::keepNewest, {}, {old}, old, {}},
+        {"a marked copy", Keep::keepNewest, {}, {}, mid, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DuplicateMarks marks;
+        marks.applyToAll({g}, c.screenRule);
+        if (c.groupRule)
+            marks.applyToGroup(g, *c.groupRule);
+        for (const QUuid &id : c.clicked)
+            marks.toggle(g, id);
+        EXPECT_EQ(marks.keptCopyReason(g, c.asked), c.reason);
+        EXPECT_EQ(marks.toggle(g, c.asked) == Toggle::refused, !c.reason.isEmpty()) << "a reason exactly when refused";
+    }
+}
+
 // A group listed again without its kept copy (it vanished from the disk) holds only marked
 // copies: a move still leaves one of them, the one the group's rule ranks first now, or the
 // first listed under manual selection.
@@ -845,6 +891,8 @@ TEST_F(DuplicatesViewModelTest, TheListTellsCardsAboutTheirMarks)
     EXPECT_TRUE(files[0].toMap().value("isMarked").toBool());
     EXPECT_FALSE(files[1].toMap().value("isMarked").toBool());
     EXPECT_TRUE(files[1].toMap().value("isKeptCopy").toBool());
+    EXPECT_EQ(files[0].toMap().value("keptCopyReason").toString(), QString());
+    EXPECT_EQ(files[1].toMap().value("keptCopyReason").toString(), DuplicatePresentation::keptCopyReason(Keep::keepNewest));
     EXPECT_EQ(rows->data(rows->index(0), DuplicateGroupListModel::WastedTextRole).toString(), "Wasted: 100 bytes");
     EXPECT_EQ(rows->data(rows->index(0), DuplicateGroupListModel::CopiesTextRole).toString(), "2 identical copies");
 

@@ -3,11 +3,13 @@
 #include "viewmodels/maintenance/MaintenancePresentation.h"
 #include "viewmodels/maintenance/MaintenanceViewModel.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QHash>
 #include <QPromise>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 #include <functional>
@@ -286,6 +288,24 @@ TEST_F(MaintenanceViewModelTest, LastRunPrefersTheCurrentKeyThenTheOlderOnes)
     EXPECT_EQ(model.task(QStringLiteral("free_ram")).value("lastRunText").toString(), QStringLiteral("Never run"));
 }
 
+// A screen left open after a run reads the age the clock gives, as a screen built anew would:
+// the model wakes when a row's text would change (here in a second), with nothing else happening.
+TEST_F(MaintenanceViewModelTest, TheLastRunTextsFollowTheClock)
+{
+    const QString id = QStringLiteral("flush_dns");
+    model.runSingleTask(id);
+    engine.finish(id, resultFor(id, true));
+    EXPECT_EQ(model.task(id).value("lastRunText").toString(), QStringLiteral("Run 0 sec. ago"));
+
+    QSignalSpy changed(&model, &MaintenanceViewModel::tasksChanged);
+    const int revision = model.revision();
+    engine.clock = engine.clock.addSecs(80);
+    ASSERT_TRUE(waitUntil([&] { return !changed.isEmpty(); })) << "the rows hear that the age moved on";
+    EXPECT_GT(model.revision(), revision);
+    EXPECT_EQ(model.task(id).value("lastRunText").toString(), QStringLiteral("Run 1 min. ago"));
+    EXPECT_EQ(model.task(QStringLiteral("free_ram")).value("lastRunText").toString(), QStringLiteral("Never run"));
+}
+
 TEST_F(MaintenanceViewModelTest, TheLogSheetShowsAndCopiesTheInspectedResult)
 {
     TaskResult result = resultFor(QStringLiteral("flush_dns"), true, QStringLiteral("DNS cache flushed."));
@@ -371,4 +391,43 @@ TEST(MaintenancePresentation, CardFigures)
     EXPECT_EQ(lastRunText(now.addSecs(-5 * 60), now), QStringLiteral("Run 5 min. ago"));
     EXPECT_EQ(lastRunText(now.addDays(-1), now), QStringLiteral("Run 1 day ago"));
     EXPECT_EQ(lastRunText(now.addDays(-3), now), QStringLiteral("Run 3 days ago"));
+}
+
+// How long a last-run text holds: exactly until the text first reads otherwise, in every unit,
+// across the edges of the units and for a date ahead of the clock.
+TEST(MaintenancePresentation, ALastRunTextHoldsUntilItFirstReadsOtherwise)
+{
+    using MaintenancePresentation::lastRunText, MaintenancePresentation::lastRunTextHoldsFor;
+    const QDateTime now(QDate(2026, 12, 14), QTime(12, 0), Qt::UTC);
+    const qint64 s = 1000, min = 60 * s, hr = 60 * min, day = 24 * hr;
+    const struct {
+        qint64 ago; // ms before now that the task ran; negative: ahead of the clock
+        qint64 holds;
+    } cases[] = {
+        {0, s},
+        {400, 600},
+        {59 * s + 1, 999},        // "59 sec." becomes "1 min."
+        {80 * s, 40 * s},         // "1 min." becomes "2 min."
+        {59 * min, min},          // "59 min." becomes "1 hr."
+        {5 * hr + 30 * min, 30 * min},
+        {2 * day, day},
+        {6 * day + 5 * hr, 19 * hr}, // "6 days" becomes "1 wk."
+        {29 * day, day},            // "4 wk." becomes "1 mo." at 30 days, before the fifth week
+        {364 * day, day},           // "12 mo." becomes "1 yr." at 365 days
+        {400 * day, 330 * day},
+        {-5500, 501},              // "Run in 5 sec." becomes "Run in 4 sec."
+        {-1000, 1},                // "Run in 1 sec." becomes "Run 0 sec. ago"
+        {-90 * s, 30 * s + 1},     // "Run in 1 min." becomes "Run in 59 sec."
+    };
+    for (const auto &c : cases) {
+        const QDateTime ran = now.addMSecs(-c.ago);
+        SCOPED_TRACE(lastRunText(ran, now).toStdString());
+        const std::optional<qint64> holds = lastRunTextHoldsFor(ran, now);
+        ASSERT_TRUE(holds.has_value());
+        EXPECT_EQ(*holds, c.holds);
+        EXPECT_EQ(lastRunText(ran, now.addMSecs(*holds - 1)), lastRunText(ran, now));
+        EXPECT_NE(lastRunText(ran, now.addMSecs(*holds)), lastRunText(ran, now));
+    }
+    EXPECT_FALSE(lastRunTextHoldsFor(std::nullopt, now).has_value());
+    EXPECT_FALSE(lastRunTextHoldsFor(QDateTime(), now).has_value());
 }

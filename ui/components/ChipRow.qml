@@ -25,6 +25,9 @@ Flickable {
     clip: true
     interactive: overflows
 
+    // A chip the keyboard reaches past a cut end is scrolled clear of the chevron there.
+    readonly property FocusInSight focusInSight: FocusInSight { flickable: strip; margin: 26 }
+
     // Shows the far end of the line, or scrolls back to its start.
     function scrollBy(pages) {
         contentX = Math.max(0, Math.min(contentWidth - width, contentX + pages * width * 0.8))
@@ -59,6 +62,9 @@ Flickable {
         width: 22
         height: strip.height
         hoverEnabled: true
+        // The pointer's way along the row; Tab walks the chips themselves, each scrolled into
+        // sight, and a sign that took the keys would hide under them at the row's end.
+        focusPolicy: Qt.NoFocus
         contentItem: Item {
             SymbolImage {
                 anchors.centerIn: parent

@@ -45,6 +45,9 @@ ListView {
     onMovementEnded: restsAtTop = atYBeginning
     onOriginYChanged: if (restsAtTop) positionViewAtBeginning()
 
+    // Tab may reach a row cut by the view's edge: the view shows it whole.
+    readonly property FocusInSight focusInSight: FocusInSight { flickable: list }
+
     ScrollBar.vertical: ScrollBar {
         policy: list.scrollBarPolicy
         visible: list.scrollBarPolicy !== ScrollBar.AlwaysOn || list.contentHeight > list.height

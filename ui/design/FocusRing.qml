@@ -4,6 +4,7 @@ import Tallowbracken
 // The keyboard focus ring: drawn just outside the item it fills while `visible` says the
 // keyboard's focus is there.
 Rectangle {
+    objectName: "focusRing"
     anchors.fill: parent
     anchors.margins: -3
     color: "transparent"

@@ -31,7 +31,8 @@ public:
         WastedTextRole,
         IsCloneRole,
         FileCountRole,
-        // [{fileId, name, path, folder, modifiedText, sizeText, isMarked, isKeptCopy}] in the group's order.
+        // [{fileId, name, path, folder, modifiedText, sizeText, isMarked, isKeptCopy,
+        // keptCopyReason}] in the group's order.
         FilesRole,
     };
     Q_ENUM(Role)

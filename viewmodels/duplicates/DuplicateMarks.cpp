@@ -35,6 +35,13 @@ bool DuplicateMarks::isKeptCopy(const DuplicateGroup &group, const QUuid &fileId
     return true;
 }
 
+QString DuplicateMarks::keptCopyReason(const DuplicateGroup &group, const QUuid &fileId) const
+{
+    if (isMarked(fileId) || !isKeptCopy(group, fileId))
+        return {};
+    return DuplicatePresentation::keptCopyReason(ruleOf(group));
+}
+
 QSet<QUuid> DuplicateMarks::applyToAll(const QList<DuplicateGroup> &groups, DuplicateKeepStrategy strategy)
 {
     m_strategy = strategy;

@@ -40,6 +40,9 @@ public:
     bool isMarked(const QUuid &fileId) const { return m_marked.contains(fileId); }
     // True when marking this copy would be refused.
     bool isKeptCopy(const DuplicateGroup &group, const QUuid &fileId) const;
+    // Why ticking this copy is refused, by the rule that holds for its group; empty when a
+    // click would tick or untick it.
+    QString keptCopyReason(const DuplicateGroup &group, const QUuid &fileId) const;
     // The rule that decides the kept copy of `group`.
     DuplicateKeepStrategy ruleOf(const DuplicateGroup &group) const;
     // The copies that a move takes and the ones it leaves, keeping at least one.

@@ -198,6 +198,23 @@ QList<FileItem> keepOrder(const QList<FileItem> &files, DuplicateKeepStrategy st
     return ordered;
 }
 
+QString keptCopyReason(DuplicateKeepStrategy rule)
+{
+    const QString always = QStringLiteral("One copy of every group is always kept: ");
+    const QString under = always + QStringLiteral("under ") + DuplicateKeepStrategies::rawValue(rule);
+    switch (rule) {
+    case DuplicateKeepStrategy::keepNewest:
+        return under + QStringLiteral(" this is the newest copy of its group.");
+    case DuplicateKeepStrategy::keepOldest:
+        return under + QStringLiteral(" this is the oldest copy of its group.");
+    case DuplicateKeepStrategy::keepFirst:
+        return under + QStringLiteral(" this is the copy its group lists first.");
+    case DuplicateKeepStrategy::manual:
+        break;
+    }
+    return always + QStringLiteral("this is the last unmarked copy of its group.");
+}
+
 QString filteredEmptyDescription(const QString &searchText)
 {
     return ScreenContent::filteredEmptyDescription(searchText, QStringLiteral("active duplicate filters"));

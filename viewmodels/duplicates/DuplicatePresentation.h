@@ -71,6 +71,9 @@ QList<KindSlice> kindSlices(const QList<DuplicateGroup> &groups);
 // The group's files in the order `strategy` ranks them for keeping, the kept one first; stable,
 // so equal dates keep the group's order. Manual keeps the group's order.
 QList<FileItem> keepOrder(const QList<FileItem> &files, DuplicateKeepStrategy strategy);
+// Why the copy a group keeps under `rule` cannot be ticked: the rule ranks it first, or, under
+// manual selection, it is the group's last unmarked copy.
+QString keptCopyReason(DuplicateKeepStrategy rule);
 
 QString filteredEmptyDescription(const QString &searchText);
 // "Modified Dec 14, 2026 at 7:47 PM", in the local time zone.

@@ -357,6 +357,7 @@ QVariantList DuplicatesViewModel::fileRows(const DuplicateGroup &group) const
             {QStringLiteral("sizeText"), formatBytes(file.size)},
             {QStringLiteral("isMarked"), marked},
             {QStringLiteral("isKeptCopy"), !marked && m_marks.isKeptCopy(group, file.id)},
+            {QStringLiteral("keptCopyReason"), m_marks.keptCopyReason(group, file.id)},
         });
     }
     return rows;

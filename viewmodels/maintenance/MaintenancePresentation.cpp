@@ -4,6 +4,8 @@
 #include <QTimeZone>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 
 namespace MaintenancePresentation {
 
@@ -129,6 +131,28 @@ QString logText(const MaintenanceEngine::TaskResult &result)
            + result.detailedLogs.join(u'\n');
 }
 
+namespace {
+
+// The ranges of the last-run text: below `below` seconds it counts whole `unit`s of seconds.
+struct AgeRange {
+    qint64 below;
+    qint64 unit;
+    const char *word;
+};
+constexpr qint64 day = 86400;
+constexpr AgeRange ageRanges[] = {
+    {60, 1, "sec."},           {3600, 60, "min."},          {day, 3600, "hr."},
+    {7 * day, day, nullptr}, // "day" or "days"
+    {30 * day, 7 * day, "wk."}, {365 * day, 30 * day, "mo."}, {std::numeric_limits<qint64>::max(), 365 * day, "yr."},
+};
+
+const AgeRange &ageRange(qint64 seconds)
+{
+    return *std::find_if(std::begin(ageRanges), std::end(ageRanges), [&](const AgeRange &r) { return seconds < r.below; });
+}
+
+} // namespace
+
 QString lastRunText(const std::optional<QDateTime> &date, const QDateTime &now)
 {
     if (!date || !date->isValid())
@@ -136,22 +160,31 @@ QString lastRunText(const std::optional<QDateTime> &date, const QDateTime &now)
     const qint64 seconds = date->secsTo(now);
     const bool future = seconds < 0;
     const qint64 s = std::abs(seconds);
-    QString amount;
-    if (s < 60)
-        amount = QStringLiteral("%1 sec.").arg(s);
-    else if (s < 3600)
-        amount = QStringLiteral("%1 min.").arg(s / 60);
-    else if (s < 86400)
-        amount = QStringLiteral("%1 hr.").arg(s / 3600);
-    else if (s < 7 * 86400)
-        amount = QStringLiteral("%1 %2").arg(s / 86400).arg(s / 86400 == 1 ? QStringLiteral("day") : QStringLiteral("days"));
-    else if (s < 30 * 86400)
-        amount = QStringLiteral("%1 wk.").arg(s / (7 * 86400));
-    else if (s < 365 * 86400)
-        amount = QStringLiteral("%1 mo.").arg(s / (30 * 86400));
-    else
-        amount = QStringLiteral("%1 yr.").arg(s / (365 * 86400));
+    const AgeRange &range = ageRange(s);
+    const qint64 count = s / range.unit;
+    const QString word = range.word ? QString::fromLatin1(range.word) : count == 1 ? QStringLiteral("day") : QStringLiteral("days");
+    const QString amount = QStringLiteral("%1 %2").arg(count).arg(word);
     return QStringLiteral("Run ") + (future ? QStringLiteral("in ") + amount : amount + QStringLiteral(" ago"));
+}
+
+std::optional<qint64> lastRunTextHoldsFor(const std::optional<QDateTime> &date, const QDateTime &now)
+{
+    if (!date || !date->isValid())
+        return std::nullopt;
+    // The text counts whole seconds, cut toward zero as QDateTime::secsTo cuts them.
+    const qint64 ms = date->msecsTo(now);
+    const qint64 seconds = ms / 1000;
+    if (seconds >= 0) {
+        // Counting up: the next whole unit, or the end of the range, whichever comes first.
+        const AgeRange &range = ageRange(seconds);
+        const qint64 next = std::min((seconds / range.unit + 1) * range.unit, range.below);
+        return next * 1000 - ms;
+    }
+    // A date ahead of the clock counts down: the text changes once fewer whole units are left
+    // (each range starts at a whole number of its units).
+    const AgeRange &range = ageRange(-seconds);
+    const qint64 left = (-seconds / range.unit) * range.unit * 1000;
+    return -ms - left + 1;
 }
 
 } // namespace MaintenancePresentation

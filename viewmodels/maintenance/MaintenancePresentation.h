@@ -61,5 +61,8 @@ QString logText(const MaintenanceEngine::TaskResult &result);
 
 // "Never run", or "Run " and the time since `date` in short units ("Run 5 min. ago").
 QString lastRunText(const std::optional<QDateTime> &date, const QDateTime &now);
+// How many milliseconds from `now` that text still reads the same (at least 1); none for
+// "Never run", which the clock never changes.
+std::optional<qint64> lastRunTextHoldsFor(const std::optional<QDateTime> &date, const QDateTime &now);
 
 } // namespace MaintenancePresentation

@@ -31,6 +31,10 @@ MaintenanceViewModel::MaintenanceViewModel(QObject *parent)
     m_memory->refresh();
     for (const MaintenanceTaskItem &item : MaintenanceTaskItem::oneClickTasks())
         m_selected.insert(item.id);
+    m_ageClock.setSingleShot(true);
+    connect(&m_ageClock, &QTimer::timeout, this, &MaintenanceViewModel::refreshAges);
+    m_shownAges = lastRunTexts();
+    scheduleAgeRefresh();
 }
 
 MaintenanceViewModel::~MaintenanceViewModel()
@@ -142,7 +146,46 @@ QVariantList MaintenanceViewModel::barWidths(double width, double firstBytes, do
 void MaintenanceViewModel::touch()
 {
     ++m_revision;
+    m_shownAges = lastRunTexts();
     emit tasksChanged();
+    scheduleAgeRefresh();
+}
+
+// Last runs
+
+QStringList MaintenanceViewModel::lastRunTexts() const
+{
+    QStringList texts;
+    const QDateTime clock = now();
+    for (const MaintenanceTaskItem &item : MaintenanceTaskItem::catalogue())
+        texts << MaintenancePresentation::lastRunText(MaintenanceLastRun::lastRunDate(item.id), clock);
+    return texts;
+}
+
+void MaintenanceViewModel::scheduleAgeRefresh()
+{
+    const QDateTime clock = now();
+    std::optional<qint64> soonest;
+    for (const MaintenanceTaskItem &item : MaintenanceTaskItem::catalogue()) {
+        if (const auto holds = MaintenancePresentation::lastRunTextHoldsFor(MaintenanceLastRun::lastRunDate(item.id), clock))
+            soonest = std::min(soonest.value_or(*holds), *holds);
+    }
+    if (!soonest) {
+        m_ageClock.stop();
+        return;
+    }
+    // At least once a minute, so that a clock set anew or a machine woken from sleep is caught
+    // up with soon; never a busy loop, whatever the clock says.
+    m_ageClock.start(int(std::clamp<qint64>(*soonest, 50, 60'000)));
+}
+
+void MaintenanceViewModel::refreshAges()
+{
+    // A timer may wake a little early: the rows change only once a text does.
+    if (lastRunTexts() != m_shownAges)
+        touch();
+    else
+        scheduleAgeRefresh();
 }
 
 // Filters

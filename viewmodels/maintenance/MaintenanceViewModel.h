@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
+#include <QTimer>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -27,7 +28,8 @@
 //
 // Main thread only. Runs go to a maintenance engine of its own, which serves them one at a
 // time. A task that has no counterpart on this system cannot be run or selected for the
-// pipeline; a run that failed is never shown as a success.
+// pipeline; a run that failed is never shown as a success. The rows' last-run texts follow the
+// clock: the model wakes when the first of them would read otherwise.
 class MaintenanceViewModel : public QObject
 {
     Q_OBJECT
@@ -176,6 +178,9 @@ private:
     void reloadSnapshots();
     void refreshAfterTask(const QString &id);
     void touch();
+    QStringList lastRunTexts() const;
+    void scheduleAgeRefresh();
+    void refreshAges();
     void watchMemory();
     // Runs one task; `done` gets the stored result.
     void run(const QString &id, const QString &failureTitle, std::function<void(const TaskResult &, bool returned)> done);
@@ -200,4 +205,6 @@ private:
     std::optional<TaskResult> m_inspected;
     QFuture<void> m_lastRun; // kept so that the engine outlives the run when the screen closes
     int m_revision = 0;
+    QTimer m_ageClock;
+    QStringList m_shownAges; // the last-run texts as of the last change the rows heard of
 };

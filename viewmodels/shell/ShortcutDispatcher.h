@@ -2,14 +2,22 @@
 
 #include <QHash>
 #include <QJSValue>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
+
+class QQuickItem;
 
 // Decides which action a window-level key sequence reaches. Qt fires neither of two enabled
 // shortcuts with one sequence, so the window holds one shortcut per sequence and asks here:
 // Ctrl+R runs the shown screen's rescan when the screen declared one, and the full scan
 // otherwise; every window shortcut pauses while a sheet is open.
+//
+// An open sheet holds the keyboard, however it was opened: when the window's content takes the
+// keys meanwhile (a menu that closes after the entry that opened the sheet hands them back to
+// the content), the sheet opened last takes them back. A pop-up (a menu of the sheet's own,
+// another sheet) keeps them.
 class ShortcutDispatcher : public QObject
 {
     Q_OBJECT
@@ -28,6 +36,7 @@ public:
     Q_INVOKABLE void setScreenRescan(QObject *screen, const QJSValue &handler);
     Q_INVOKABLE void clearScreenRescan(QObject *screen);
 
+    // A sheet (a Popup) is fully open, or has closed or is going.
     Q_INVOKABLE void sheetOpened(QObject *sheet);
     Q_INVOKABLE void sheetClosed(QObject *sheet);
 
@@ -40,10 +49,18 @@ signals:
     void screenRescanChanged();
 
 private:
+    struct OpenSheet {
+        QObject *id; // the sheet as it was registered, also while it is being destroyed
+        QPointer<QObject> sheet;
+        QPointer<QQuickItem> content;
+        QList<QMetaObject::Connection> connections;
+    };
+
     void forgetSheet(QObject *sheet);
+    void keepKeysInSheet();
 
     QPointer<QObject> m_screen;
     QJSValue m_rescan;
     QMetaObject::Connection m_screenGone;
-    QHash<QObject *, QMetaObject::Connection> m_openSheets;
+    QList<OpenSheet> m_openSheets; // the one opened last at the end
 };

@@ -146,6 +146,7 @@ ListRowFrame {
 
     trailing: [
         AbstractButton {
+            id: chevron
             objectName: "rowChevron"
             width: 18
             height: 18
@@ -157,6 +158,11 @@ ListRowFrame {
                 color: Theme.secondary
                 rotation: row.isExpanded ? 90 : 0
                 Behavior on rotation { NumberAnimation { duration: Motion.standard } }
+            }
+            background: FocusRing {
+                visible: chevron.visualFocus
+                anchors.margins: 0
+                radius: 4
             }
         }
     ]

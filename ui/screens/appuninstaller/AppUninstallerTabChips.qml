@@ -34,38 +34,14 @@ ChipRow {
         color: Theme.separator
     }
 
-    AbstractButton {
-        id: selectLeftovers
+    TintedCapsuleButton {
         objectName: "selectAllLeftovers"
         visible: strip.onLeftovers
         anchors.verticalCenter: parent.verticalCenter
-        hoverEnabled: true
-        leftPadding: 10
-        rightPadding: 10
-        topPadding: 5
-        bottomPadding: 5
+        text: "Select All Leftovers"
+        symbol: "checkmark.circle.fill"
+        tint: Theme.orange
         onClicked: strip.viewModel.selectAllOrphans()
-        contentItem: Row {
-            spacing: 4
-            SymbolImage {
-                anchors.verticalCenter: parent.verticalCenter
-                name: "checkmark.circle.fill"
-                size: Typography.caption
-                color: Theme.orange
-            }
-            DesignText {
-                anchors.verticalCenter: parent.verticalCenter
-                text: "Select All Leftovers"
-                font.pixelSize: Typography.caption
-                font.weight: Font.Medium
-                color: Theme.orange
-            }
-        }
-        background: Rectangle {
-            radius: height / 2
-            color: Theme.alpha(Theme.orange, selectLeftovers.down ? 0.25 : selectLeftovers.hovered ? 0.2 : 0.15)
-            Behavior on color { ColorAnimation { duration: Motion.quick } }
-        }
     }
     ThemedButton {
         objectName: "selectAllFiltered"

@@ -15,40 +15,14 @@ ChipRow {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 8
 
-        AbstractButton {
-            id: selectSafe
+        TintedCapsuleButton {
             objectName: "selectAllSafe"
             anchors.verticalCenter: parent.verticalCenter
-            hoverEnabled: true
-            leftPadding: 10
-            rightPadding: 10
-            topPadding: 5
-            bottomPadding: 5
-            ToolTip.visible: hovered
-            ToolTip.delay: 600
-            ToolTip.text: "Selects all caches marked Safe for immediate removal"
+            text: "Select All Safe"
+            symbol: "checkmark.shield.fill"
+            tint: Theme.green
+            tip: "Selects all caches marked Safe for immediate removal"
             onClicked: strip.viewModel.selectAllSafe()
-            contentItem: Row {
-                spacing: 4
-                SymbolImage {
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: "checkmark.shield.fill"
-                    size: Typography.caption
-                    color: Theme.green
-                }
-                DesignText {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: "Select All Safe"
-                    font.pixelSize: Typography.caption
-                    font.weight: Font.Medium
-                    color: Theme.green
-                }
-            }
-            background: Rectangle {
-                radius: height / 2
-                color: Theme.alpha(Theme.green, selectSafe.down ? 0.25 : selectSafe.hovered ? 0.2 : 0.15)
-                Behavior on color { ColorAnimation { duration: Motion.quick } }
-            }
         }
         ThemedButton {
             objectName: "selectAllFiltered"

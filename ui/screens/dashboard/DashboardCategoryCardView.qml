@@ -13,7 +13,9 @@ DashboardCardFrame {
     property double reclaimableBytes: 0
     property double totalBytes: 0
     property double share: 0
-    // A staggered entrance: the card fades in this many milliseconds after it is made.
+    // A staggered entrance: the card fades in this many milliseconds after it is made. Below
+    // zero (a Repeater hands the index -1 to a card whose row went while it was being made)
+    // the card shows at once.
     property int entranceDelay: 0
 
     readonly property color tint: Theme.categoryTint(category)
@@ -25,7 +27,7 @@ DashboardCardFrame {
     Component.onCompleted: entrance.start()
     SequentialAnimation {
         id: entrance
-        PauseAnimation { duration: Motion.reduceMotion ? 0 : card.entranceDelay }
+        PauseAnimation { duration: Motion.reduceMotion ? 0 : Math.max(0, card.entranceDelay) }
         NumberAnimation { target: card; property: "opacity"; to: 1; duration: Motion.standard; easing.type: Easing.OutCubic }
     }
 

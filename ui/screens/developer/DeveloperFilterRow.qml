@@ -16,40 +16,14 @@ ChipRow {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 8
 
-        AbstractButton {
-            id: selectStale
+        TintedCapsuleButton {
             objectName: "selectStale"
             anchors.verticalCenter: parent.verticalCenter
-            hoverEnabled: true
-            leftPadding: 10
-            rightPadding: 10
-            topPadding: 5
-            bottomPadding: 5
-            ToolTip.visible: hovered
-            ToolTip.delay: 600
-            ToolTip.text: "Safely selects build caches older than 14 days and package manager caches while preserving active projects"
+            text: "Select Stale (> 2w)"
+            symbol: "sparkles"
+            tint: Theme.indigo
+            tip: "Safely selects build caches older than 14 days and package manager caches while preserving active projects"
             onClicked: strip.viewModel.autoSelectTargets()
-            contentItem: Row {
-                spacing: 4
-                SymbolImage {
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: "sparkles"
-                    size: Typography.caption
-                    color: Theme.indigo
-                }
-                DesignText {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: "Select Stale (> 2w)"
-                    font.pixelSize: Typography.caption
-                    font.weight: Font.Medium
-                    color: Theme.indigo
-                }
-            }
-            background: Rectangle {
-                radius: height / 2
-                color: Theme.alpha(Theme.indigo, selectStale.down ? 0.25 : selectStale.hovered ? 0.2 : 0.15)
-                Behavior on color { ColorAnimation { duration: Motion.quick } }
-            }
         }
         ThemedButton {
             objectName: "selectAllFiltered"

@@ -9,7 +9,7 @@ import Tallowbracken
 Item {
     id: row
 
-    // {fileId, name, path, folder, modifiedText, sizeText, isMarked, isKeptCopy}
+    // {fileId, name, path, folder, modifiedText, sizeText, isMarked, isKeptCopy, keptCopyReason}
     property var file: ({})
     readonly property bool isMarked: file.isMarked === true
 
@@ -63,7 +63,7 @@ Item {
             ToolTip {
                 id: keptCopyTip
                 timeout: 5000
-                text: "One copy of every group is always kept: this is the last unmarked copy of its group."
+                text: row.file.keptCopyReason || ""
             }
         }
 

@@ -216,7 +216,13 @@ Item {
                         font.underline: showAll.hovered
                         color: Theme.accent
                     }
-                    background: Item {}
+                    background: Item {
+                        FocusRing {
+                            visible: showAll.visualFocus
+                            anchors.margins: -1
+                            radius: 4
+                        }
+                    }
                     onClicked: card.viewModel.kindFilter = LargeFiles.AllKinds
                 }
             }

@@ -99,4 +99,11 @@ Item {
             }
         }
     }
+
+    // The table has the keyboard and no current row to outline yet (Up or Down makes one).
+    FocusRing {
+        anchors.fill: frame
+        visible: list.activeFocus && fileTable.viewModel.currentRow < 0
+        radius: 11
+    }
 }

@@ -83,6 +83,11 @@ ChipRow {
             border.width: 1
             border.color: chip.selected ? Theme.alpha(chip.tint, 0.5) : "transparent"
             Behavior on color { ColorAnimation { duration: Motion.quick } }
+            FocusRing {
+                visible: chip.visualFocus
+                anchors.margins: -2
+                radius: height / 2
+            }
         }
     }
 }
