@@ -397,7 +397,8 @@ std::optional<AppUninstaller::FlatpakTarget> AppUninstaller::flatpakTargetAt(con
     return std::nullopt;
 }
 
-std::optional<RemovalError> AppUninstaller::uninstallFlatpak(const QString &path, const FlatpakTarget &target) const
+std::optional<RemovalError> AppUninstaller::uninstallFlatpak(const QString &path, const FlatpakTarget &target,
+                                                             bool *wasGone) const
 {
     // Whatever is in an installation's app folder belongs to Flatpak: a folder that is not
     // named by a valid id is never handed to it, nor deleted behind its back.
@@ -406,6 +407,11 @@ std::optional<RemovalError> AppUninstaller::uninstallFlatpak(const QString &path
     // The folder goes as any removal would: never a protected or excluded one.
     if (const std::optional<FileRemoverError> refusal = FileRemover::validateDeletionTarget(path))
         return RemovalError(*refusal);
+    // Uninstalled by another program since the scan: flatpak would only fail to find it.
+    if (FileOps::isGone(path)) {
+        *wasGone = true;
+        return std::nullopt;
+    }
     const QString program = m_options.flatpakProgram;
     const QStringList arguments = Flatpak::uninstallArguments(target.id, target.installation);
     constexpr int kUninstallTimeoutMs = 10 * 60 * 1000;
@@ -853,8 +859,14 @@ AppRemovalResult AppUninstaller::removePaths(const QList<InstalledApp::Associate
         // A Flatpak application is removed by Flatpak itself, which keeps its records right.
         const std::optional<FlatpakTarget> flatpak =
             path.kind == Kind::appBundle ? flatpakTargetAt(path.path()) : std::nullopt;
-        const std::optional<RemovalError> error = flatpak ? uninstallFlatpak(path.path(), *flatpak)
-                                                          : FileRemover::removeItem(path.url, std::nullopt, m_removal);
+        bool wasGone = false;
+        const std::optional<RemovalError> error = flatpak ? uninstallFlatpak(path.path(), *flatpak, &wasGone)
+                                                          : FileRemover::removeItem(path.url, std::nullopt, m_removal, &wasGone);
+        if (wasGone) {
+            Console::printLine(QStringLiteral("Item already gone: ") + path.url.toString(QUrl::FullyEncoded));
+            result.gone.append(path);
+            continue;
+        }
         if (!error) {
             result.bytesFreed += path.size;
             continue;

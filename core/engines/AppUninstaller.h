@@ -62,6 +62,9 @@ struct AppRemovalResult {
     // The failure that fails the operation: when uninstalling, the bundle's (a leftover that
     // resists is only reported); when removing leftovers, the first one.
     std::optional<RemovalError> error;
+    // Every location that was no longer there when its turn came (another program removed it
+    // after the scan), in walk order: neither freed nor a failure, and nothing of it is left.
+    QList<InstalledApp::AssociatedPath> gone;
 
     bool failed() const { return refusal.has_value() || error.has_value(); }
     // The user-facing description of the refusal or of the error; empty when nothing failed.
@@ -119,7 +122,8 @@ struct AppUninstallerOptions {
 // Failures: discovery never fails (what cannot be listed or read contributes nothing). Removal
 // refuses protected applications before touching anything, goes through the deletion safety
 // layer item by item, prints one "Failed to remove item:" line per failure, carries on, and
-// returns the bytes freed together with the failures.
+// returns the bytes freed together with the failures. A location that another program removed
+// after the scan frees nothing: it is returned as gone, with an "Item already gone:" line.
 // Names and identifiers read from a bundle never lead outside the Library folder they are
 // meant for. Launch agents and group containers match an identifier of at least two components
 // only as a whole run of dot-separated components of their stem ("TEAMID.com.example.tool" and
@@ -229,7 +233,9 @@ private:
     // The installation and name of `path` when it lies directly in one of this engine's
     // installations' app folders.
     std::optional<FlatpakTarget> flatpakTargetAt(const QString &path) const;
-    std::optional<RemovalError> uninstallFlatpak(const QString &path, const FlatpakTarget &target) const;
+    // `wasGone`: the application's folder was no longer there (another program uninstalled it);
+    // flatpak is not run then.
+    std::optional<RemovalError> uninstallFlatpak(const QString &path, const FlatpakTarget &target, bool *wasGone) const;
     QList<InstalledApp> findFlatpakOrphans(const QSet<QString> &knownBundleIDs, const QSet<QString> &knownNames,
                                            bool *withheld) const;
     AppRemovalResult removePaths(const QList<InstalledApp::AssociatedPath> &paths, bool uninstalling,

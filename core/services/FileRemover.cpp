@@ -146,8 +146,10 @@ std::optional<FileRemoverError> validateGiven(const QString &givenPath, const QS
 }
 
 std::optional<RemovalError> remove(const QString &standardized, const QString &givenPath, std::optional<bool> mode,
-                                   const Backend &backend)
+                                   const Backend &backend, bool *wasGone)
 {
+    if (wasGone)
+        *wasGone = false;
     if (const std::optional<FileRemoverError> refusal = validateGiven(givenPath, standardized))
         return RemovalError(*refusal);
     // Validation read "." and ".." and trailing slashes as text; the removal must act on that
@@ -155,22 +157,33 @@ std::optional<RemovalError> remove(const QString &standardized, const QString &g
     const QString plain = QDir::cleanPath(givenPath);
     // A dangling link is something and gets removed. Only "nothing there" counts as done; any
     // other failure to look goes on to the removal attempts so that it is reported.
-    if (FileOps::isGone(plain))
+    // After a failed attempt the same question tells an item that another program took away
+    // meanwhile (the failure was not finding it) from one that is still there.
+    const auto gone = [&] {
+        if (!FileOps::isGone(plain))
+            return false;
+        if (wasGone)
+            *wasGone = true;
+        return true;
+    };
+    if (gone())
         return std::nullopt;
 
     QString error;
     if (mode.value_or(trashModeFromPreference())) {
         // Asked for a recoverable removal: the item reaches the Trash or stays where it is.
-        if (moveToTrash(backend, plain, &error))
+        if (moveToTrash(backend, plain, &error) || gone())
             return std::nullopt;
         clearLocks(backend, plain);
-        if (moveToTrash(backend, plain, &error))
+        if (moveToTrash(backend, plain, &error) || gone())
             return std::nullopt;
         return RemovalError::fileSystem(orDefault(error, QStringLiteral("Could not move the item to the Trash: "), plain));
     }
 
     clearLocks(backend, plain);
-    if (removePermanently(backend, plain, &error))
+    // A permanent removal that failed once nothing is left lost the rest of the item to another
+    // program: what it did delete is not known here, so none of it counts.
+    if (removePermanently(backend, plain, &error) || gone())
         return std::nullopt;
     if (const std::optional<QString> target = privilegedTarget(plain, backend))
         return runPrivileged(*target, backend);
@@ -224,14 +237,16 @@ std::optional<FileRemoverError> validateDeletionTarget(const QString &path)
     return validateGiven(path, Paths::standardizedPath(path));
 }
 
-std::optional<RemovalError> removeItem(const QUrl &url, std::optional<bool> moveToTrash, const Backend &backend)
+std::optional<RemovalError> removeItem(const QUrl &url, std::optional<bool> moveToTrash, const Backend &backend,
+                                       bool *wasGone)
 {
-    return remove(Paths::standardizedPath(url), FileNames::fromUrl(url), moveToTrash, backend);
+    return remove(Paths::standardizedPath(url), FileNames::fromUrl(url), moveToTrash, backend, wasGone);
 }
 
-std::optional<RemovalError> removeItem(const QString &path, std::optional<bool> moveToTrash, const Backend &backend)
+std::optional<RemovalError> removeItem(const QString &path, std::optional<bool> moveToTrash, const Backend &backend,
+                                       bool *wasGone)
 {
-    return remove(Paths::standardizedPath(path), path, moveToTrash, backend);
+    return remove(Paths::standardizedPath(path), path, moveToTrash, backend, wasGone);
 }
 
 std::optional<RemovalError> removeEntryAt(int folderFd, const QByteArray &name, const QString &path,

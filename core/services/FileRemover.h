@@ -120,11 +120,13 @@ std::optional<FileRemoverError> validateDeletionTarget(const QUrl &url);
 std::optional<FileRemoverError> validateDeletionTarget(const QString &path);
 
 // Validates, then removes. `moveToTrash` absent means the "moveToTrash" preference (absent
-// there too: the Trash). Succeeds when nothing is at the path (a dangling link is something).
+// there too: the Trash). Succeeds when nothing is at the path (a dangling link is something),
+// also when the removal failed because another program took the item away meanwhile; `wasGone`,
+// when given, says that this removal found nothing to take, so nothing of it counts as removed.
 [[nodiscard]] std::optional<RemovalError> removeItem(const QUrl &url, std::optional<bool> moveToTrash = std::nullopt,
-                                                     const Backend &backend = {});
+                                                     const Backend &backend = {}, bool *wasGone = nullptr);
 [[nodiscard]] std::optional<RemovalError> removeItem(const QString &path, std::optional<bool> moveToTrash = std::nullopt,
-                                                     const Backend &backend = {});
+                                                     const Backend &backend = {}, bool *wasGone = nullptr);
 
 // What removeEntryAt did besides succeeding or failing.
 struct EntryRemoval {

@@ -1,7 +1,6 @@
 #include "core/services/TrashMove.h"
 
 #include "core/platform/Console.h"
-#include "core/platform/FileOps.h"
 
 namespace TrashMove {
 
@@ -10,16 +9,17 @@ RemovalResult moveFiles(const QList<FileItem> &files, const FileRemover::Backend
     RemovalResult result;
     for (const FileItem &file : files) {
         const QString path = file.path();
-        // Removed or moved by another program since it was listed: nothing of it went to the
-        // Trash, and the user is told so rather than shown it as moved.
-        if (FileOps::isGone(path)) {
-            Console::printLine(QStringLiteral("File already gone: ") + path);
-            result.addGone(path);
-            continue;
-        }
-        if (const std::optional<RemovalError> error = FileRemover::removeItem(path, true, backend)) {
+        bool wasGone = false;
+        if (const std::optional<RemovalError> error = FileRemover::removeItem(path, true, backend, &wasGone)) {
             Console::printLine(QStringLiteral("Failed to trash file: ") + error->description());
             result.addFailure(path, error->description());
+            continue;
+        }
+        // Removed or moved by another program since it was listed: nothing of it went to the
+        // Trash, and the user is told so rather than shown it as moved.
+        if (wasGone) {
+            Console::printLine(QStringLiteral("File already gone: ") + path);
+            result.addGone(path);
             continue;
         }
         result.bytesFreed += file.size;

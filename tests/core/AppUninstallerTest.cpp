@@ -805,14 +805,80 @@ TEST_F(RemovalTest, RemoveLeftoversTriesEveryPathAndFailsWithTheFirstError)
     EXPECT_EQ(result.error->refusal()->errorCase(), FileRemoverError::Case::criticalPathProtected);
     EXPECT_EQ(result.failures.size(), 2) << "the third was tried after the second failed";
     EXPECT_EQ(result.failures[1].error.description(), QStringLiteral("injected failure for /three"));
-    EXPECT_EQ(result.bytesFreed, 11 + 44) << "a path already gone counts as removed with its listed size";
+    EXPECT_EQ(result.bytesFreed, 11) << "a path already gone frees nothing";
+    ASSERT_EQ(result.gone.size(), 1);
+    EXPECT_EQ(result.gone[0].path(), library("Caches/gone"));
     EXPECT_FALSE(FileOps::exists(library("Caches/one")));
     EXPECT_TRUE(QFileInfo::exists(library("Application Support")));
-    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 3) << out;
 
     const AppRemovalResult empty = engine()->removeLeftovers({}).result();
     EXPECT_EQ(empty.bytesFreed, 0);
     EXPECT_FALSE(empty.failed());
+}
+
+// A location that another program removed after the scan, before the removal reached it or
+// while the removal was at it, is already gone in both modes: it frees nothing, fails nothing,
+// and the rest goes as usual.
+TEST_F(RemovalTest, ALocationAnotherProgramRemovedAfterTheScanIsAlreadyGoneNotFreed)
+{
+    const InstalledApp app = discoveredApp();
+    const QString caches = library("Caches/com.example.tool");
+    for (const bool toTrash : {true, false}) {
+        for (const bool duringTheRemoval : {false, true}) {
+            SCOPED_TRACE(std::string(toTrash ? "to the Trash, " : "permanently, ")
+                         + (duringTheRemoval ? "taken during the removal" : "taken before it"));
+            for (const auto &path : app.associatedPaths)
+                writeAbsolute(path.kind == Kind::launchAgent ? path.path() : path.path() + QStringLiteral("/f"), "x");
+            Preferences::shared().setValue(QStringLiteral("moveToTrash"), toTrash);
+            AppUninstallerOptions o = options();
+            // The other program takes the folder just as the removal acts on it; the removal
+            // then finds nothing to take.
+            using Operation = std::function<bool(const QString &, QString *)>;
+            const auto takenFirst = [caches](Operation real) {
+                return [caches, real](const QString &path, QString *error) {
+                    if (path != caches)
+                        return real(path, error);
+                    QDir(caches).removeRecursively();
+                    *error = path + QStringLiteral(": No such file or directory");
+                    return false;
+                };
+            };
+            if (duringTheRemoval) {
+                o.removal.moveToTrash = takenFirst([](const QString &path, QString *error) {
+                    return FileOps::moveToTrash(path, error);
+                });
+                o.removal.removePermanently = takenFirst([](const QString &path, QString *error) {
+                    return FileOps::removeRecursively(path, error);
+                });
+            } else {
+                ASSERT_TRUE(QDir(caches).removeRecursively());
+            }
+            testing::internal::CaptureStdout();
+            const AppRemovalResult result = engine(o)->uninstall(app, true).result();
+            const std::string out = testing::internal::GetCapturedStdout();
+
+            EXPECT_FALSE(result.failed()) << result.errorDescription().toStdString();
+            EXPECT_TRUE(result.failures.isEmpty());
+            ASSERT_EQ(result.gone.size(), 1);
+            EXPECT_EQ(result.gone[0].kind, Kind::caches);
+            EXPECT_EQ(result.bytesFreed, app.totalSize() - sizeOf(app, Kind::caches));
+            EXPECT_NE(out.find("Item already gone: " + QUrl::fromLocalFile(caches).toString(QUrl::FullyEncoded).toStdString()),
+                      std::string::npos)
+                << out;
+            for (const auto &path : app.associatedPaths)
+                EXPECT_FALSE(FileOps::exists(path.path())) << path.path().toStdString();
+
+            // Asked again for it alone, as "Delete Selected Data" would.
+            testing::internal::CaptureStdout();
+            const AppRemovalResult again = engine(o)->removeLeftovers({result.gone[0]}).result();
+            testing::internal::GetCapturedStdout();
+            EXPECT_FALSE(again.failed());
+            EXPECT_EQ(again.gone.size(), 1);
+            EXPECT_EQ(again.bytesFreed, 0);
+            QDir(home.filePath(QStringLiteral(".local/share/Trash"))).removeRecursively();
+        }
+    }
 }
 
 TEST_F(RemovalTest, AnAppBundlePassedAsALeftoverIsRemovedLikeAnyOther)
@@ -1390,6 +1456,22 @@ TEST_F(LinuxAppsTest, AFlatpakIsUninstalledByFlatpakWithFixedArgumentsThenItsLef
     EXPECT_FALSE(engine(fakeFlatpak(0))->removeLeftovers({viewer->associatedPaths[0]}).result().failed());
     ASSERT_EQ(runs.size(), 1);
     EXPECT_EQ(runs[0].arguments, (QStringList{"uninstall", "--noninteractive", "--system", "org.example.Viewer"}));
+}
+
+TEST_F(LinuxAppsTest, AFlatpakUninstalledByAnotherProgramAfterTheScanIsAlreadyGoneAndFlatpakIsNotRun)
+{
+    Preferences::shared().setValue(QStringLiteral("moveToTrash"), false);
+    const InstalledApp editor = discoveredFlatpak(fakeFlatpak(0));
+    ASSERT_TRUE(QDir(editor.bundlePath()).removeRecursively());
+
+    testing::internal::CaptureStdout();
+    const AppRemovalResult result = engine(fakeFlatpak(0))->uninstall(editor, true).result();
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(result.failed()) << result.errorDescription().toStdString();
+    EXPECT_TRUE(runs.isEmpty());
+    ASSERT_EQ(result.gone.size(), 1);
+    EXPECT_EQ(result.gone[0].kind, Kind::appBundle);
+    EXPECT_EQ(result.bytesFreed, editor.leftoverSize()) << "its leftovers went";
 }
 
 struct FlatpakFailureCase {

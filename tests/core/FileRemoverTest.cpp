@@ -168,9 +168,10 @@ TEST_F(FileRemoverTest, EveryCriticalLocationIsRefusedBeforeAnythingIsTouched)
     }
 }
 
-TEST_F(FileRemoverTest, AnItemThatVanishesBetweenValidationAndRemovalIsNotReportedAsRemoved)
+TEST_F(FileRemoverTest, AnItemThatVanishesBetweenValidationAndRemovalIsGoneNotRemoved)
 {
-    // Another process removes the item after it was validated and found, before the removal.
+    // Another process removes the item after it was validated and found, before the removal:
+    // the removal took nothing, and says so, rather than failing with the item shown as still there.
     const QString file = home.writeFile(QStringLiteral("Work/gone.txt"), "g");
     FileRemover::Backend backend;
     backend.removePermanently = [](const QString &path, QString *error) {
@@ -182,14 +183,21 @@ TEST_F(FileRemoverTest, AnItemThatVanishesBetweenValidationAndRemovalIsNotReport
         return FileOps::moveToTrash(path, error);
     };
     for (const bool toTrash : {false, true}) {
+        SCOPED_TRACE(toTrash ? "to the Trash" : "permanently");
         home.writeFile(QStringLiteral("Work/gone.txt"), "g");
-        const auto error = FileRemover::removeItem(file, toTrash, backend);
-        ASSERT_TRUE(error.has_value()) << toTrash;
-        EXPECT_EQ(error->kind(), RemovalError::Kind::fileSystem);
-        EXPECT_TRUE(error->description().contains(QLatin1String("No such file or directory")))
-            << error->description().toStdString();
+        bool wasGone = false;
+        const auto error = FileRemover::removeItem(file, toTrash, backend, &wasGone);
+        EXPECT_FALSE(error.has_value()) << error->description().toStdString();
+        EXPECT_TRUE(wasGone);
+
+        // Found and removed by this removal: not gone before it.
+        home.writeFile(QStringLiteral("Work/kept.txt"), "k");
+        wasGone = true;
+        EXPECT_FALSE(FileRemover::removeItem(home.filePath(QStringLiteral("Work/kept.txt")), toTrash, {}, &wasGone).has_value());
+        EXPECT_FALSE(wasGone);
     }
-    EXPECT_TRUE(QDir(homeTrashFiles()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_EQ(QDir(homeTrashFiles()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("kept.txt")});
 }
 
 TEST_F(FileRemoverTest, AnEmptyPathOrANonFileUrlIsRefused)
@@ -303,7 +311,9 @@ TEST_F(FileRemoverTest, PermanentModeDeletesTheWholeTree)
 TEST_F(FileRemoverTest, AMissingItemIsASuccessAndTouchesNothing)
 {
     for (bool trash : {true, false}) {
-        EXPECT_FALSE(FileRemover::removeItem(home.filePath(QStringLiteral("never-was")), trash).has_value());
+        bool wasGone = false;
+        EXPECT_FALSE(FileRemover::removeItem(home.filePath(QStringLiteral("never-was")), trash, {}, &wasGone).has_value());
+        EXPECT_TRUE(wasGone);
         // A parent that is a regular file means nothing can be at the path either.
         const QString file = home.writeFile(QStringLiteral("plain.txt"), "x");
         EXPECT_FALSE(FileRemover::removeItem(file + QStringLiteral("/child"), trash).has_value());

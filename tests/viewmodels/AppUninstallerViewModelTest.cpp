@@ -269,7 +269,12 @@ struct HeldOperations {
     }
 };
 
-AppRemovalResult freed(qint64 bytes) { return AppRemovalResult{bytes, {}, std::nullopt, std::nullopt}; }
+AppRemovalResult freed(qint64 bytes)
+{
+    AppRemovalResult result;
+    result.bytesFreed = bytes;
+    return result;
+}
 
 class HeldViewModelTest : public TempHomeTest
 {
@@ -500,6 +505,8 @@ TEST_F(HeldViewModelTest, AFailedUninstallShowsOneAlertWithWhatBecameOfTheLeftov
     result.error = RemovalError::packageManager(QStringLiteral("flatpak uninstall org.example.Alpha failed (exit code 1)"));
     result.failures.append({pathOf(Kind::appBundle, 5000, home.filePath("Applications/Alpha.app")), *result.error});
     result.failures.append({pathOf(Kind::applicationSupport, 300, stuck), RemovalError::fileSystem(QStringLiteral("Permission denied"))});
+    // Another program removed its cache after the scan: not left behind, only counted.
+    result.gone.append(pathOf(Kind::caches, 40, home.filePath("Library/Caches/Alpha")));
     vm.uninstallApp(alpha.id);
     held.finishRemoval(0, result);
     endRescan(sample());
@@ -507,7 +514,8 @@ TEST_F(HeldViewModelTest, AFailedUninstallShowsOneAlertWithWhatBecameOfTheLeftov
     EXPECT_TRUE(vm.showErrorAlert());
     EXPECT_EQ(vm.errorMessage(), QStringLiteral("Failed to uninstall Alpha: ") + result.error->description());
     EXPECT_EQ(vm.alertOutcome(), QStringLiteral("The rest (%1) was permanently deleted.\n"
-                                                "1 item could not be removed and is still on disk.\n%2: %3")
+                                                "1 item could not be removed and is still on disk.\n%2: %3\n"
+                                                "1 item was already gone.")
                                      .arg(formatBytes(500), stuck, RemovalError::fileSystem(QStringLiteral("Permission denied")).description()));
     vm.setShowErrorAlert(false);
     EXPECT_FALSE(vm.cleanupReport()->hasFailures()) << "no second alert";
@@ -862,6 +870,42 @@ TEST_F(EngineViewModelTest, UninstallGoesToTheTrashOrForGoodAsThePreferenceSays)
         EXPECT_EQ(recorded, found->totalSize());
         EXPECT_FALSE(named(QStringLiteral("Tool"))) << "the rescan no longer lists it";
         EXPECT_FALSE(vm.showErrorAlert());
+        QDir(home.filePath(QStringLiteral(".local/share/Trash"))).removeRecursively();
+    }
+}
+
+// A leftover another program removed after the scan is neither recorded nor shown as removed:
+// the report says it was already gone, in the words of every screen, in both modes.
+TEST_F(EngineViewModelTest, ALeftoverRemovedByAnotherProgramAfterTheScanIsAlreadyGoneAndNotRecorded)
+{
+    for (const bool toTrash : {true, false}) {
+        SCOPED_TRACE(toTrash ? "to the Trash" : "permanently");
+        Preferences::shared().setValue(QStringLiteral("moveToTrash"), toTrash);
+        AppBundleWriter::writeBundle(machineApps, QStringLiteral("Tool.app"), {{"CFBundleIdentifier", "com.example.tool"}}, 40'000);
+        home.writeSizedFile(QStringLiteral("Library/Caches/com.example.tool/blob"), 12'000);
+        recorded = 0;
+        vm.cleanupReport()->dismiss();
+        scan();
+        const std::optional<InstalledApp> found = named(QStringLiteral("Tool"));
+        ASSERT_TRUE(found);
+        const QString caches = home.filePath(QStringLiteral("Library/Caches/com.example.tool"));
+        qint64 cachesSize = 0;
+        for (const auto &path : found->associatedPaths)
+            cachesSize += path.path() == caches ? path.size : 0;
+        ASSERT_GT(cachesSize, 0);
+        ASSERT_TRUE(QDir(caches).removeRecursively());
+
+        QSignalSpy ended(&vm, &VM::removalEnded);
+        vm.uninstallApp(found->id);
+        ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }));
+        EXPECT_EQ(recorded, found->totalSize() - cachesSize);
+        EXPECT_EQ(ended.first().first().toLongLong(), found->totalSize() - cachesSize);
+        EXPECT_FALSE(vm.showErrorAlert());
+        EXPECT_EQ(vm.cleanupReport()->title(), QStringLiteral("1 Item Was Already Gone"));
+        EXPECT_EQ(vm.cleanupReport()->message(),
+                  formatBytes(found->totalSize() - cachesSize)
+                      + (toTrash ? QStringLiteral(" was moved to the Trash.") : QStringLiteral(" was permanently deleted."))
+                      + QStringLiteral(" 1 item was already gone."));
         QDir(home.filePath(QStringLiteral(".local/share/Trash"))).removeRecursively();
     }
 }

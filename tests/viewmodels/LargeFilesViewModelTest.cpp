@@ -557,23 +557,32 @@ TEST_F(LargeFilesViewModelTest, MovingToTheTrashGoesThroughTheSafetyLayerAndRepo
     const QString a = sparseFile(home, QStringLiteral("Downloads/a.iso"), 60'000'000);
     const QString stuck = sparseFile(home, QStringLiteral("Downloads/stuck.iso"), 70'000'000);
     const QString documents = home.makeDir(QStringLiteral("Documents"));
+    // Another program deletes this one just as it is being moved.
+    const QString vanishing = sparseFile(home, QStringLiteral("Downloads/vanishing.iso"), 80'000'000);
     FileRemover::Backend backend;
     backend.moveToTrash = [&](const QString &path, QString *error) {
         if (path == stuck) {
             *error = path + QStringLiteral(": Permission denied");
             return false;
         }
+        if (path == vanishing) {
+            QFile::remove(path);
+            *error = path + QStringLiteral(": No such file or directory");
+            return false;
+        }
         return FileOps::moveToTrash(path, error);
     };
     testing::internal::CaptureStdout();
     const RemovalResult result = TrashMove::moveFiles(
-        {fileAt(a, 60'000'000), fileAt(stuck, 70'000'000), fileAt(documents, 0)}, backend);
+        {fileAt(a, 60'000'000), fileAt(stuck, 70'000'000), fileAt(documents, 0), fileAt(vanishing, 80'000'000)}, backend);
     const QString output = QString::fromStdString(testing::internal::GetCapturedStdout());
 
     EXPECT_EQ(result.bytesFreed, 60'000'000);
-    ASSERT_EQ(result.failures.size(), 2);
+    ASSERT_EQ(result.failures.size(), 3);
     EXPECT_TRUE(result.failedAt(stuck));
     EXPECT_TRUE(result.failedAt(documents)) << "a standard folder is refused";
+    EXPECT_EQ(result.goneCount(), 1);
+    EXPECT_FALSE(result.leftAt(vanishing)) << "taken by another program while being moved: already gone";
     EXPECT_FALSE(QFile::exists(a));
     EXPECT_TRUE(QFile::exists(FreedesktopTrash::filesFolder(FreedesktopTrash::homeTrashPath()) + QStringLiteral("/a.iso")));
     EXPECT_TRUE(QFile::exists(stuck));

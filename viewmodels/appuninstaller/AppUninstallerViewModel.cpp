@@ -41,6 +41,8 @@ RemovalResult removalOf(const Results &results)
         removal.bytesFreed += result->bytesFreed;
         for (const PathRemovalFailure &failure : result->failures)
             removal.addFailure(failure.path.path(), failure.error.description());
+        for (const InstalledApp::AssociatedPath &path : result->gone)
+            removal.addGone(path.path());
     }
     return removal;
 }
@@ -165,16 +167,19 @@ QString AppUninstallerViewModel::alertOutcomeOf(const RemovalResult &left, const
         outcome << QStringLiteral("The rest (%1) was %2.").arg(formatBytes(left.bytesFreed), CleanupReport::disposalText(removalDisposal()));
     else
         outcome << QStringLiteral("Nothing else was removed.");
-    // Locations left behind whose reason the alert's lines do not already give.
+    // Locations left behind whose reason the alert's lines do not already give; those another
+    // program removed first are not left behind, only counted.
     QStringList unnamed;
     for (const RemovalFailure &failure : left.failures) {
         const bool isNamed = std::any_of(named.cbegin(), named.cend(),
                                          [&](const QString &line) { return line.endsWith(failure.message); });
-        if (!isNamed)
+        if (!isNamed && !failure.gone)
             unnamed << FileNames::displayName(failure.path) + QStringLiteral(": ") + FileNames::displayName(failure.message);
     }
     if (!unnamed.isEmpty())
         outcome << CleanupReport::stillOnDisk(int(unnamed.size()), !permanent) + u'\n' + unnamed.join(u'\n');
+    if (const QString gone = CleanupReport::alreadyGone(left.goneCount()); !gone.isEmpty())
+        outcome << gone;
     return outcome.join(u'\n');
 }
 

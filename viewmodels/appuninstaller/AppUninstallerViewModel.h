@@ -53,6 +53,8 @@ public:
 // expanded cards and the path choices keep only what is still listed (every scan gives new ids).
 // A removal that failed for a whole application raises the alert with the failure texts; the
 // locations it could not remove are listed by `cleanupReport` (after the alert is dismissed).
+// A location that another program removed after the scan frees nothing: the report (or the
+// alert's outcome) says how many were already gone.
 class AppUninstallerViewModel : public QObject
 {
     Q_OBJECT

@@ -92,9 +92,15 @@ QString CleanupReport::leftBehind(const RemovalResult &result, bool movesToTrash
     if (stays > 0)
         sentences << stillOnDisk(stays, movesToTrash);
     if (gone > 0)
-        sentences << (gone == 1 ? QStringLiteral("1 item was already gone.")
-                                : QStringLiteral("%1 items were already gone.").arg(gone));
+        sentences << alreadyGone(gone);
     return sentences.join(u' ');
+}
+
+QString CleanupReport::alreadyGone(int count)
+{
+    if (count <= 0)
+        return {};
+    return count == 1 ? QStringLiteral("1 item was already gone.") : QStringLiteral("%1 items were already gone.").arg(count);
 }
 
 QVariantList CleanupReport::failureValues() const

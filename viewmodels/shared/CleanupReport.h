@@ -57,6 +57,8 @@ public:
     static QString disposalText(Disposal disposal);
     // "1 item could not be removed and is still on disk." (moved to the Trash: "…still where it was.")
     static QString stillOnDisk(int count, bool movesToTrash = false);
+    // "1 item was already gone." (none: empty)
+    static QString alreadyGone(int count);
     // What the clean-up left: the items still on disk, then those that were already gone.
     // "1 item could not be removed and is still on disk. 1 item was already gone."
     static QString leftBehind(const RemovalResult &result, bool movesToTrash = false);
