@@ -834,15 +834,80 @@ TEST_F(DuplicatesViewModelTest, AMoveTakesOnlyWhatMovedAndLeavesFailedAndChanged
     EXPECT_TRUE(QFileInfo::exists(fail1.path()));
     EXPECT_TRUE(QFileInfo::exists(changed2.path()));
 
-    // Group 1 keeps its failed copy, unmarked; group 2 lost its changed copy and group 3 its
-    // moved one, so both are gone.
+    // Group 1 keeps its failed copy, still marked as the user left it; group 2 lost its changed
+    // copy and group 3 its moved one, so both are gone.
     ASSERT_EQ(vm.groupCount(), 1);
     EXPECT_EQ(vm.duplicateGroups().first().files.size(), 2);
     EXPECT_EQ(vm.duplicateGroups().first().files[1].path(), fail1.path());
-    EXPECT_TRUE(vm.selectedIDs().isEmpty());
+    EXPECT_EQ(vm.selectedIDs(), QSet<QUuid>{fail1.id});
     EXPECT_TRUE(vm.cleanupReport()->hasFailures());
     EXPECT_EQ(vm.cleanupReport()->failureCount(), 2);
     EXPECT_EQ(vm.cleanupReport()->title(), "2 Items Could Not Be Moved to the Trash");
+}
+
+// After a move that failed in part, each copy left shows the badge its mark gives: the copy its
+// group keeps is the original, a copy whose move failed is still marked for the Trash. A group
+// whose kept copy changed meanwhile (and left the group) keeps another one: the one its rule now
+// ranks first, or under manual selection the one a move would leave.
+TEST_F(DuplicatesViewModelTest, AfterAMoveThatFailedInPartEachCopyLeftShowsWhatItsMarkSays)
+{
+    struct Case {
+        const char *what;
+        DuplicatesViewModel::KeepStrategy rule;
+        bool keptCopyChanges;
+        QList<bool> markedAfter; // of the copies left, in the group's order
+    };
+    const QList<Case> cases{
+        {"keep newest, one move fails", DuplicatesViewModel::KeepStrategy::KeepNewest, false, {false, true, true}},
+        {"manual, one move fails", DuplicatesViewModel::KeepStrategy::Manual, false, {false, true, true}},
+        // Nothing moves once the kept copy changed; it leaves the group, the other three stay.
+        {"keep newest, the kept copy changed", DuplicatesViewModel::KeepStrategy::KeepNewest, true, {false, true, true}},
+        {"manual, the kept copy changed", DuplicatesViewModel::KeepStrategy::Manual, true, {false, true, true}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const FileItem keep = onDisk("Pictures/p.jpg", 5000, 1, 'p');
+        const FileItem stuck = onDisk("Downloads/p.jpg", 5000, 2, 'p');
+        const FileItem stuckToo = onDisk("Desktop/p.jpg", 5000, 3, 'p');
+        const FileItem moves = onDisk("Documents/p.jpg", 5000, 4, 'p');
+        vm.selectStrategy(c.rule);
+        load({group({keep, stuck, stuckToo, moves})});
+        if (c.rule == DuplicatesViewModel::KeepStrategy::Manual) {
+            for (const FileItem &f : {stuck, stuckToo, moves})
+                ASSERT_EQ(vm.toggleSelection(f.id), Toggle::marked);
+        }
+        ASSERT_EQ(vm.selectedCount(), 3);
+        if (c.keptCopyChanges) {
+            home.writeSizedFile("Pictures/p.jpg", 5000, 'P');
+            setModified(keep.path(), 0);
+        }
+        engines.mover = [&](const QString &path, QString *error) {
+            if (path == stuck.path() || path == stuckToo.path()) {
+                *error = QStringLiteral("Permission denied");
+                return false;
+            }
+            return FileOps::moveToTrash(path, error);
+        };
+        QSignalSpy finished(&vm, &DuplicatesViewModel::trashFinished);
+        vm.trashSelectedDuplicates();
+        ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+
+        ASSERT_EQ(vm.groups()->rowCount(), 1);
+        const QVariantList rows = vm.groups()->data(vm.groups()->index(0), DuplicateGroupListModel::FilesRole).toList();
+        ASSERT_EQ(rows.size(), c.markedAfter.size());
+        QList<bool> marked;
+        int kept = 0;
+        for (const QVariant &row : rows) {
+            marked.append(row.toMap().value("isMarked").toBool());
+            kept += row.toMap().value("isKeptCopy").toBool() ? 1 : 0;
+        }
+        EXPECT_EQ(rows.first().toMap().value("path").toString(), (c.keptCopyChanges ? stuck : keep).path());
+        EXPECT_EQ(marked, c.markedAfter);
+        EXPECT_EQ(kept, 1) << "one copy is the original";
+        EXPECT_EQ(vm.selectedCount(), int(c.markedAfter.count(true)));
+        vm.cleanupReport()->dismiss();
+        QDir(home.filePath(QStringLiteral(".local/share/Trash"))).removeRecursively();
+    }
 }
 
 TEST_F(DuplicatesViewModelTest, NothingMarkedMovesNothingAndAMoveBlocksScansAndSecondMoves)

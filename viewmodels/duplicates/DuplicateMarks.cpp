@@ -130,6 +130,23 @@ void DuplicateMarks::keepListed(const QList<DuplicateGroup> &groups)
     }
     m_marked.replace(std::move(listed));
     m_groupRules = std::move(rules);
+    for (const DuplicateGroup &group : groups) {
+        if (group.files.isEmpty())
+            continue;
+        const std::optional<QUuid> kept = ruleKeptCopy(group);
+        const bool allMarked = std::all_of(group.files.cbegin(), group.files.cend(),
+                                           [&](const FileItem &file) { return m_marked.contains(file.id); });
+        if (kept || allMarked) {
+            const QUuid stays = stayingCopy(group);
+            m_marked.removeWhere(group.files, idOf, [&](const FileItem &file) { return file.id == stays; });
+        }
+    }
+}
+
+QUuid DuplicateMarks::stayingCopy(const DuplicateGroup &group) const
+{
+    const std::optional<QUuid> kept = ruleKeptCopy(group);
+    return kept ? *kept : group.files.first().id;
 }
 
 QList<FileItem> DuplicateMarks::markedFiles(const DuplicateGroup &group) const
@@ -141,8 +158,7 @@ QList<FileItem> DuplicateMarks::markedFiles(const DuplicateGroup &group) const
     }
     // Never the whole group: were every copy marked, the kept one stays.
     if (!marked.isEmpty() && marked.size() == group.files.size()) {
-        const std::optional<QUuid> kept = ruleKeptCopy(group);
-        const QUuid stays = kept ? *kept : group.files.first().id;
+        const QUuid stays = stayingCopy(group);
         marked.removeIf([&](const FileItem &file) { return file.id == stays; });
     }
     return marked;

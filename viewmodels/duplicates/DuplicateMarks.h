@@ -33,8 +33,9 @@ public:
     Toggle toggle(const DuplicateGroup &group, const QUuid &fileId);
     QSet<QUuid> clearGroup(const DuplicateGroup &group);
     QSet<QUuid> clearAll(const QList<DuplicateGroup> &groups);
-    void unmark(const QSet<QUuid> &fileIds) { m_marked.replace(m_marked.ids() - fileIds); }
-    // Drops marks and rules of files and groups no longer listed.
+    // Drops marks and rules of files and groups no longer listed. A group that lost copies
+    // (a move took some, others changed) keeps one copy unmarked all the same: the one its rule
+    // now ranks first, or under manual selection the one a move would leave.
     void keepListed(const QList<DuplicateGroup> &groups);
 
     bool isMarked(const QUuid &fileId) const { return m_marked.contains(fileId); }
@@ -55,6 +56,8 @@ public:
 
 private:
     std::optional<QUuid> ruleKeptCopy(const DuplicateGroup &group) const;
+    // The copy that stays when every copy of `group` is marked (the group has files).
+    QUuid stayingCopy(const DuplicateGroup &group) const;
 
     SelectionSet<QUuid> m_marked;
     DuplicateKeepStrategy m_strategy = DuplicateKeepStrategy::keepNewest;

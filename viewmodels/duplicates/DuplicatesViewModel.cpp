@@ -536,7 +536,7 @@ void DuplicatesViewModel::trashSelectedDuplicates()
         emit trashFinished(0);
         return;
     }
-    m_tracker->clean(operations().moveToTrash(moves), [this, moves](std::optional<DuplicateMoves::Outcome> outcome) {
+    m_tracker->clean(operations().moveToTrash(moves), [this](std::optional<DuplicateMoves::Outcome> outcome) {
         if (!outcome) {
             // Nothing is known to have moved: every copy stays listed.
             m_report->reportNoResult(QStringLiteral("The marked duplicates"));
@@ -544,20 +544,17 @@ void DuplicatesViewModel::trashSelectedDuplicates()
             return;
         }
         m_report->report(outcome->removal);
-        applyMoves(moves, *outcome);
+        applyMoves(*outcome);
         emit trashFinished(outcome->removal.bytesFreed);
     });
 }
 
-void DuplicatesViewModel::applyMoves(const QList<DuplicateMoves::GroupMove> &moves, const DuplicateMoves::Outcome &outcome)
+void DuplicatesViewModel::applyMoves(const DuplicateMoves::Outcome &outcome)
 {
-    // The copies that were part of the move lose their marks: moved ones are gone, the others
-    // stay listed, unmarked. Copies that changed after the scan are no longer known to be copies.
-    QSet<QUuid> attempted;
-    for (const DuplicateMoves::GroupMove &move : moves) {
-        for (const FileItem &file : move.moving)
-            attempted.insert(file.id);
-    }
+    // Moved copies are gone, and copies that changed after the scan are no longer known to be
+    // copies: both leave their groups. A copy whose move failed stays listed and keeps its mark,
+    // so that its row still says it is meant for the Trash (setGroups keeps one copy of each
+    // group unmarked, should its kept copy have changed).
     QList<DuplicateGroup> remaining;
     remaining.reserve(m_groups.size());
     for (DuplicateGroup group : std::as_const(m_groups)) {
@@ -565,7 +562,6 @@ void DuplicatesViewModel::applyMoves(const QList<DuplicateMoves::GroupMove> &mov
         if (group.files.size() >= 2)
             remaining.append(std::move(group));
     }
-    m_marks.unmark(attempted);
     setGroups(std::move(remaining));
     allMarksChanged();
 }
