@@ -803,6 +803,18 @@ protected:
         }
         return std::nullopt;
     }
+    // The tool with its bundle and cache written afresh, scanned with the removal mode set.
+    std::optional<InstalledApp> scanTool(bool toTrash)
+    {
+        Preferences::shared().setValue(QStringLiteral("moveToTrash"), toTrash);
+        AppBundleWriter::writeBundle(machineApps, QStringLiteral("Tool.app"), {{"CFBundleIdentifier", "com.example.tool"}}, 40'000);
+        home.writeSizedFile(QStringLiteral("Library/Caches/com.example.tool/blob"), 12'000);
+        recorded = 0;
+        vm.scanApps();
+        if (!waitUntil([&] { return !vm.isScanning(); }))
+            return std::nullopt;
+        return named(QStringLiteral("Tool"));
+    }
 
     QString machineApps, userApps, tool;
     std::shared_ptr<AppUninstaller> engine;
@@ -853,12 +865,7 @@ TEST_F(EngineViewModelTest, UninstallGoesToTheTrashOrForGoodAsThePreferenceSays)
 {
     for (const bool toTrash : {true, false}) {
         SCOPED_TRACE(toTrash ? "to the Trash" : "permanently");
-        Preferences::shared().setValue(QStringLiteral("moveToTrash"), toTrash);
-        AppBundleWriter::writeBundle(machineApps, QStringLiteral("Tool.app"), {{"CFBundleIdentifier", "com.example.tool"}}, 40'000);
-        home.writeSizedFile(QStringLiteral("Library/Caches/com.example.tool/blob"), 12'000);
-        recorded = 0;
-        scan();
-        const std::optional<InstalledApp> found = named(QStringLiteral("Tool"));
+        const std::optional<InstalledApp> found = scanTool(toTrash);
         ASSERT_TRUE(found);
         QSignalSpy ended(&vm, &VM::removalEnded);
         vm.uninstallApp(found->id);
@@ -880,13 +887,8 @@ TEST_F(EngineViewModelTest, ALeftoverRemovedByAnotherProgramAfterTheScanIsAlread
 {
     for (const bool toTrash : {true, false}) {
         SCOPED_TRACE(toTrash ? "to the Trash" : "permanently");
-        Preferences::shared().setValue(QStringLiteral("moveToTrash"), toTrash);
-        AppBundleWriter::writeBundle(machineApps, QStringLiteral("Tool.app"), {{"CFBundleIdentifier", "com.example.tool"}}, 40'000);
-        home.writeSizedFile(QStringLiteral("Library/Caches/com.example.tool/blob"), 12'000);
-        recorded = 0;
         vm.cleanupReport()->dismiss();
-        scan();
-        const std::optional<InstalledApp> found = named(QStringLiteral("Tool"));
+        const std::optional<InstalledApp> found = scanTool(toTrash);
         ASSERT_TRUE(found);
         const QString caches = home.filePath(QStringLiteral("Library/Caches/com.example.tool"));
         qint64 cachesSize = 0;
