@@ -320,6 +320,27 @@ Item {
                        .concat(["\u2014", "Choose Folder or Drive\u2026"])
         }
 
+        // A menu opened with the pointer takes the keyboard while it is open and hands it back as
+        // it was: the sidebar, chosen with a click, shows no focus ring after it (a key does).
+        function test_a_menu_that_came_and_went_gives_the_sidebar_back_without_a_ring() {
+            const sort = findChild(screenAfterChoosing(3), "duplicatesSort")
+            const sidebar = findChild(root.window.content, "sidebar")
+            verify(sort && sidebar)
+            sidebar.focusFromPointer = true // as a click on a row leaves it
+            sidebar.forceActiveFocus()
+            verify(sidebar.activeFocus && !sidebar.showsFocusRing)
+            sort.menu.open()
+            tryCompare(sort.menu, "opened", true)
+            verify(!sidebar.activeFocus, "the menu has the keyboard")
+            sort.menu.close()
+            tryCompare(sort.menu, "visible", false)
+            tryVerify(() => sidebar.activeFocus, 5000, "the sidebar has the keyboard again")
+            verify(!sidebar.showsFocusRing, "no ring after a menu the pointer opened")
+            keyClick(Qt.Key_Down)
+            verify(sidebar.showsFocusRing, "a key brings the ring")
+            App.state.selectedCategory = 3
+        }
+
         function test_the_location_menu_lists_its_sections_in_order() {
             const screen = screenAfterChoosing(2)
             const viewModel = screen.viewModel

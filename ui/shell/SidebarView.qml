@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Tallowbracken
 import Tallowbracken.ViewModels
 
@@ -15,11 +16,21 @@ Rectangle {
 
     // The arrow keys move the selection while the sidebar has the focus (clicking a row gives it).
     // The focus shows as a ring around the selected row once the keyboard is in use: reached with
-    // Tab, or an arrow key pressed after a click (a click alone draws no ring).
+    // Tab, or an arrow key pressed after a click (a click alone draws no ring). A pop-up that
+    // takes the focus for a while (a context menu) hands it back as it was, ring or none.
     property bool focusFromPointer: false
     readonly property bool showsFocusRing: activeFocus && !focusFromPointer
     activeFocusOnTab: true
-    onActiveFocusChanged: if (!activeFocus) focusFromPointer = false
+    onActiveFocusChanged: if (!activeFocus && !focusIsInAPopup()) focusFromPointer = false
+
+    function focusIsInAPopup() {
+        for (let item = Window.activeFocusItem; item; item = item.parent) {
+            if (item === T.Overlay.overlay)
+                return true
+        }
+        return false
+    }
+
     Keys.onUpPressed: moveSelection(-1)
     Keys.onDownPressed: moveSelection(1)
 
