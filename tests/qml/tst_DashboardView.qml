@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import Tallowbracken
 import Tallowbracken.ViewModels
@@ -41,10 +42,12 @@ Item {
             AnimationClock {}
         }
 
-        // The pointer leaves the view: what it hovers ends (a tooltip waiting for its delay among
-        // them) before the items under it go, however long the test took to get here.
+        // The pointer leaves the view: what it hovers ends before the items under it go, however
+        // long the test took to get here. The tooltip all items share is closed too, a wait for
+        // its delay with it: one that opens for an item already gone finds no window.
         function pointerAway() {
             mouseMove(root, -1, -1)
+            root.ToolTip.toolTip.close()
         }
 
         function cleanup() {
