@@ -3,20 +3,28 @@
 // user's or the machine's files, and a QML or JavaScript warning
 // (a TypeError, a failed assignment, a binding loop) fails the test function it happens in, as
 // it fails a render; one outside every test function fails the run. TestCase.ignoreWarning
-// does not excuse one: the screens under test must not warn.
+// does not excuse one: the screens under test must not warn. In the same way, every scene the
+// tests build is looked over as it is drawn and as it is taken down: nothing a Loader, a
+// Repeater, an Instantiator or a list view made may have a layout at its root, and no list view
+// may build rows ahead of sight (SceneObjects::buildFaults).
 #include "core/services/Preferences.h"
 #include "tests/support/HomeEnvironment.h"
 #include "tests/support/ScratchFolder.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSet>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
 
 #include <cstdio>
 
+#include "tests/shots/fixtures/AnimationClock.h"
 #include "tests/shots/fixtures/AppUninstallerFixture.h"
 #include "tests/shots/fixtures/CacheFixture.h"
 #include "tests/shots/fixtures/CleanupReportFixture.h"
@@ -40,19 +48,61 @@ namespace {
 
 bool warnedOutsideTests = false;
 
-void failOnWarnings(const QList<QQmlError> &warnings)
+// Fails the running test function, or the run when none runs.
+void fail(const QByteArray &what, const QByteArray &text, const QByteArray &file = {}, int line = 0)
 {
-    for (const QQmlError &warning : warnings) {
-        const QByteArray text = warning.toString().toLocal8Bit();
-        if (QTest::currentTestFunction()) {
-            const QByteArray file = warning.url().toString().toLocal8Bit();
-            QTest::qFail(("QML warning: " + text).constData(), file.constData(), warning.line());
-        } else {
-            warnedOutsideTests = true;
-            std::fprintf(stderr, "FAIL!  : QML warning outside a test function: %s\n", text.constData());
-        }
+    if (QTest::currentTestFunction()) {
+        QTest::qFail((what + ": " + text).constData(), file.constData(), line);
+    } else {
+        warnedOutsideTests = true;
+        std::fprintf(stderr, "FAIL!  : %s outside a test function: %s\n", what.constData(), text.constData());
     }
 }
+
+void failOnWarnings(const QList<QQmlError> &warnings)
+{
+    for (const QQmlError &warning : warnings)
+        fail("QML warning", warning.toString().toLocal8Bit(), warning.url().toString().toLocal8Bit(), warning.line());
+}
+
+// Looks over each scene as a window draws it, and each item that still stands in a window as it
+// is taken down (what was made and went before a frame drew it): a fault fails the test function
+// it is found in. Each maker is reported once in its life, so that a scene taken down after its
+// test function ended does not fail the next one.
+class BuildChecks : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto *window = qobject_cast<QQuickWindow *>(watched); window && !m_windows.contains(window)) {
+                m_windows.insert(window);
+                connect(window, &QQuickWindow::afterAnimating, this, [this, window] { check(window->contentItem()); });
+                connect(window, &QObject::destroyed, this, [this, window] { m_windows.remove(window); });
+            }
+        } else if (event->type() == QEvent::DeferredDelete) {
+            if (auto *item = qobject_cast<QQuickItem *>(watched); item && item->window())
+                check(item);
+        }
+        return false;
+    }
+
+private:
+    void check(QObject *root)
+    {
+        for (const SceneObjects::BuildFault &fault : SceneObjects::buildFaults(SceneObjects::under({root}))) {
+            if (m_reported.contains(fault.maker))
+                continue;
+            m_reported.insert(fault.maker);
+            QObject *maker = fault.maker;
+            connect(maker, &QObject::destroyed, this, [this, maker] { m_reported.remove(maker); });
+            fail("Scene check", fault.text.toLocal8Bit());
+        }
+    }
+
+    QSet<QObject *> m_windows;
+    QSet<QObject *> m_reported;
+};
 
 } // namespace
 
@@ -82,6 +132,7 @@ public:
         SpaceLensFixture::registerType();
         MaintenanceFixture::registerType();
         SceneProbe::registerType();
+        AnimationClock::registerType();
         TrashFixture::registerType();
     }
 
@@ -92,6 +143,7 @@ public slots:
         // View tests never ask the network and start past the first-launch onboarding.
         Preferences::shared().setValue(QStringLiteral("lastBackgroundUpdateCheckTimestamp"), QDateTime::currentDateTime());
         Preferences::shared().setValue(QStringLiteral("hasCompletedOnboarding"), true);
+        qApp->installEventFilter(&m_buildChecks);
     }
     void qmlEngineAvailable(QQmlEngine *engine)
     {
@@ -102,6 +154,7 @@ public slots:
 
 private:
     ScratchFolder m_home;
+    BuildChecks m_buildChecks;
     // Nothing a view test does opens anything on the desktop.
     FakeWorkspace m_workspace;
     ScopedWorkspace m_installedWorkspace{m_workspace};

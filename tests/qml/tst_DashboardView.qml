@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import Tallowbracken
 import Tallowbracken.ViewModels
@@ -35,6 +36,22 @@ Item {
                 width: root.width
                 height: root.height
             }
+        }
+        Component {
+            id: clockComponent
+            AnimationClock {}
+        }
+
+        // The pointer leaves the view: what it hovers ends before the items under it go, however
+        // long the test took to get here. The tooltip all items share is closed too, a wait for
+        // its delay with it: one that opens for an item already gone finds no window.
+        function pointerAway() {
+            mouseMove(root, -1, -1)
+            root.ToolTip.toolTip.close()
+        }
+
+        function cleanup() {
+            pointerAway()
         }
 
         function open(access) {
@@ -84,17 +101,21 @@ Item {
         }
 
         // Waits until every segment stands at its figure's width (in whole pixels) in the bar as
-        // it is laid out now, and the row ends where the bar does.
+        // it is laid out now, in its place after the ones before it, and the row ends where the
+        // bar does.
         function settleBar(view, figures, total) {
             const bar = child(view, "storageBar")
             compare(segmentIds(view), figures.map(figure => figure[0]))
             tryVerify(() => {
                 const widths = figureWidths(bar, figures, total)
+                let x = 0
                 return bar.width > 0 && figures.every((figure, i) => {
                     const item = findChild(view, "segment_" + figure[0])
-                    return item !== null && Math.abs(item.width - widths[i]) < 1
+                    const placed = item !== null && Math.abs(item.width - widths[i]) < 1 && Math.abs(item.x - x) < 0.5
+                    x += (item ? item.width : 0) + 2
+                    return placed
                 }) && rowEnd(view) === bar.width
-            }, 5000, "the segments stand at their figures' widths and end with the bar")
+            }, 5000, "the segments stand at their figures' widths, each after the one before, and end with the bar")
         }
 
         // The home volume of the fixture (100 GB, 40 GB free, 2 GB purgeable) before and after
@@ -299,6 +320,7 @@ Item {
             verify(d.state.permissions.showFDAPrompt)
             compare(d.state.selectedCategory, Destination.Dashboard)
             d.state.permissions.showFDAPrompt = false
+            pointerAway()
 
             // Access granted while the hero is up: the Trash counts as clean at once.
             d.fixture.accessGranted = true
@@ -331,6 +353,7 @@ Item {
             mouseClick(child(d.view, "legend_caches"))
             compare(d.state.selectedCategory, Destination.Caches)
             d.state.selectedCategory = Destination.Dashboard
+            pointerAway()
 
             // The external disk from the volume menu: its own used and free space only.
             verify(child(d.view, "volumeMenuButton").visible)
@@ -368,28 +391,29 @@ Item {
         }
 
         // The segments grow in with the standard spring, whose overshoot must not carry the row
-        // past the bar's end: every width the grow-in draws is sampled, not only where it settles.
+        // past the bar's end: the test moves the grow-in on itself, a step at a time, and reads
+        // the row at every step, not only where it settles.
         function test_the_grow_in_never_draws_the_row_past_the_bar() {
             verify(Motion.standardOvershoot > 0, "the spring overshoots, as it does with motion on")
+            const clock = createTemporaryObject(clockComponent, testCase)
             const fixture = createTemporaryObject(fixtureComponent, testCase, { accessGranted: false })
             fixture.setLifetimeBytes(0)
             const view = createTemporaryObject(viewComponent, root, { appState: fixture.state })
             const bar = child(view, "storageBar")
             const figures = homeBeforeScan()
-            let samples = 0
+            tryVerify(() => bar.width > 0, 5000, "the bar is laid out")
+            let partway = 0
             let widest = 0
-            const sample = () => {
+            for (let step = 0; clock.advance(16); ++step) {
+                verify(step < Motion.standard, "the grow-in ends")
                 const end = rowEnd(view)
-                if (end < 0)
-                    return
-                samples += 1
+                if (end > 0 && end < bar.width - 1)
+                    partway += 1
                 widest = Math.max(widest, end)
             }
-            for (const figure of figures)
-                child(view, "segment_" + figure[0]).widthChanged.connect(sample)
-            settleBar(view, figures, 100 * root.gb)
-            verify(samples > figures.length, "the grow-in was seen on its way, " + samples + " samples")
+            verify(partway >= 3, "the grow-in was read on its way, " + partway + " steps")
             verify(widest <= bar.width + 0.5, "the row reached " + widest + " in a bar " + bar.width + " wide")
+            settleBar(view, figures, 100 * root.gb)
         }
 
         // The first scan's figures replace the bar's segments: each is drawn at its own figure's
@@ -465,9 +489,14 @@ Item {
             tryCompare(child(d.view, "readoutTitle"), "text", "Available Free")
             compare(child(d.view, "readoutShare").text, "(40.0% of disk)")
             verify(!child(d.view, "readoutOpens").visible)
-            mouseMove(child(d.view, "segment_purgeable"), 1, 1)
+            // Its middle: the purgeable segment is a sliver between two wide ones.
+            const purgeable = child(d.view, "segment_purgeable")
+            mouseMove(purgeable, purgeable.width / 2, purgeable.height / 2)
             tryCompare(child(d.view, "readoutTitle"), "text", "Purgeable")
             verify(child(d.view, "readoutOpens").visible)
+            // The pointer leaving the view ends the hover (and the segment's tooltip with it).
+            pointerAway()
+            compare(child(d.view, "readout").visible, false)
         }
     }
 }

@@ -13,6 +13,9 @@ Item {
     height: 300
 
     property var window: null
+    // How long a sheet may take to come up or go: an upper bound only, wide enough for a run
+    // that gets little processor time.
+    readonly property int sheetWait: 60000
 
     Component {
         id: menuBarComponent
@@ -77,7 +80,7 @@ Item {
             state.permissions.showFDAPrompt = false
             state.permissions.isShowingOnboarding = false
             state.updateChecker.showAlert = false
-            tryVerify(() => !ShortcutDispatcher.paused, 2000, "every sheet closed")
+            tryVerify(() => !ShortcutDispatcher.paused, root.sheetWait, "every sheet closed")
             if (state.isScanning)
                 state.cancelScan()
             tryVerify(() => !state.isScanning, 5000)
@@ -147,10 +150,10 @@ Item {
             const state = App.state
             findMenuItem("helpMenu", "welcomeItem").triggered()
             verify(state.permissions.isShowingOnboarding)
-            tryVerify(() => ShortcutDispatcher.paused, 2000, "the onboarding sheet pauses the shortcuts")
+            tryVerify(() => ShortcutDispatcher.paused, root.sheetWait, "the onboarding sheet pauses the shortcuts")
             verify(!findChild(root.window, "rescanShortcut").enabled)
             state.permissions.isShowingOnboarding = false
-            tryVerify(() => !ShortcutDispatcher.paused)
+            tryVerify(() => !ShortcutDispatcher.paused, root.sheetWait)
 
             findMenuItem("helpMenu", "fdaHelperItem").triggered()
             verify(state.permissions.showFDAPrompt)
@@ -366,7 +369,7 @@ Item {
         function test_escape_closes_a_sheet_through_its_flag() {
             const state = App.state
             state.permissions.showFDAPrompt = true
-            tryVerify(() => ShortcutDispatcher.paused)
+            tryVerify(() => ShortcutDispatcher.paused, root.sheetWait)
             keyClick(Qt.Key_Escape)
             tryVerify(() => !state.permissions.showFDAPrompt, 2000)
         }
@@ -406,7 +409,7 @@ Item {
 
             // A sheet pauses them, as it pauses every window shortcut.
             App.state.permissions.showFDAPrompt = true
-            tryVerify(() => ShortcutDispatcher.paused)
+            tryVerify(() => ShortcutDispatcher.paused, root.sheetWait)
             for (const opening of presses)
                 opening.press()
             compare(openMenus(), [], "no menu opens over a sheet")
@@ -533,7 +536,7 @@ Item {
             let quits = 0
             root.window.quitApplication = function() { quits += 1 }
             data.raise(App.state)
-            tryVerify(() => ShortcutDispatcher.paused, 2000, "the sheet is up")
+            tryVerify(() => ShortcutDispatcher.paused, root.sheetWait, "the sheet is up")
 
             keyClick(Qt.Key_Q, Qt.ControlModifier)
             compare(quits, 1, "Ctrl+Q")

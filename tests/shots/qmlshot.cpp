@@ -7,7 +7,9 @@
 // anything loads ("true"/"false" store Booleans, whole numbers integers, anything else text);
 // --eval runs a script in the root object's scope once it is created.
 // A render fails (exit 1, no picture) on any warning (a QML or JavaScript error included), on a
-// scene that does not settle, and on a blank picture: a broken screen never passes as drawn.
+// scene that does not settle, on a blank picture, and on a scene that SceneObjects::buildFaults
+// finds fault with (a layout at the root of what a loader or a repeater made, a list building
+// rows ahead): a broken screen never passes as drawn.
 #include "core/services/Preferences.h"
 #include "tests/support/HomeEnvironment.h"
 
@@ -100,6 +102,10 @@ public:
     QImage poll()
     {
         const QList<QObject *> objects = sceneObjects();
+        for (const SceneObjects::BuildFault &fault : SceneObjects::buildFaults(objects)) {
+            std::fprintf(stderr, "render fails on this scene: %s\n", qPrintable(fault.text));
+            failed = true;
+        }
         pauseEndlessAnimations(objects);
         m_pending = pendingWork(objects);
         if (!m_pending.isEmpty()) {
