@@ -115,6 +115,25 @@ Item {
             tryVerify(() => !permissions.showFDAPrompt, 5000)
         }
 
+        // The poll starts once the sheet stands open, so that a grant it finds at once is
+        // confirmed for the whole delay on a sheet the user sees, however long it took to come up.
+        function test_the_poll_waits_until_the_sheet_stands_open() {
+            Motion.reduceMotion = false
+            try {
+                fixture.accessGranted = true
+                permissions.checkFullDiskAccess()
+                permissions.showFDAPrompt = true
+                verify(sheet.visible && !sheet.opened, "the sheet is coming up")
+                verify(!sheet.accessPoll.active, "no poll while it comes up")
+                tryVerify(() => sheet.opened, 60000)
+                verify(sheet.accessPoll.active, "the poll once it stands open")
+                verify(child("grantedState").visible)
+                tryVerify(() => !permissions.showFDAPrompt, 60000, "closed after the delay")
+            } finally {
+                Motion.reduceMotion = true
+            }
+        }
+
         function test_closing_ends_the_poll_data() {
             return [
                 { tag: "close button", close: () => click("closeButton") },

@@ -13,8 +13,8 @@ Item {
     height: 300
 
     property var window: null
-    // How long a sheet may take to come up or go: an upper bound only, wide enough for a run
-    // that gets little processor time.
+    // How long a sheet, a menu or a window may take to come up or go: an upper bound only, wide
+    // enough for a run that gets little processor time.
     readonly property int sheetWait: 60000
 
     Component {
@@ -371,7 +371,7 @@ Item {
             state.permissions.showFDAPrompt = true
             tryVerify(() => ShortcutDispatcher.paused, root.sheetWait)
             keyClick(Qt.Key_Escape)
-            tryVerify(() => !state.permissions.showFDAPrompt, 2000)
+            tryVerify(() => !state.permissions.showFDAPrompt, root.sheetWait)
         }
 
         function openMenus() {
@@ -397,10 +397,10 @@ Item {
             ]
             for (const opening of presses) {
                 opening.press()
-                tryCompare(first, "opened", true, 2000, opening.name + " opens the first menu")
+                tryCompare(first, "opened", true, root.sheetWait, opening.name + " opens the first menu")
                 compare(first.currentIndex, 0, opening.name + ": its first entry is current")
                 opening.press()
-                tryCompare(first, "visible", false, 2000, opening.name + " again closes it")
+                tryCompare(first, "visible", false, root.sheetWait, opening.name + " again closes it")
             }
             keyPress(Qt.Key_Alt)
             keyClick(Qt.Key_Down, Qt.AltModifier)
@@ -425,13 +425,13 @@ Item {
                           [Qt.Key_Right, "applicationMenu"], [Qt.Key_Left, "helpMenu"]]
             for (const [key, menu] of walk) {
                 keyClick(key)
-                tryCompare(findMenu(menu), "opened", true, 2000, (key === Qt.Key_Right ? "Right" : "Left") + " opens " + menu)
+                tryCompare(findMenu(menu), "opened", true, root.sheetWait, (key === Qt.Key_Right ? "Right" : "Left") + " opens " + menu)
                 compare(openMenus(), [menu])
             }
             keyClick(Qt.Key_Down)
             compare(findMenu("helpMenu").currentIndex, 0)
             keyClick(Qt.Key_Return)
-            tryVerify(() => App.state.permissions.isShowingOnboarding, 2000, "Return picks Welcome to Tallowbracken")
+            tryVerify(() => App.state.permissions.isShowingOnboarding, root.sheetWait, "Return picks Welcome to Tallowbracken")
             tryCompare(findMenu("helpMenu"), "visible", false)
         }
 
@@ -463,14 +463,14 @@ Item {
         // Opened from the main window, as the user does, once the keys go to the main window.
         function openSettings() {
             root.window.requestActivate()
-            tryVerify(() => root.window.activeFocusItem !== null, 2000, "the main window has the keys")
+            tryVerify(() => root.window.activeFocusItem !== null, root.sheetWait, "the main window has the keys")
             root.window.openSettings()
             const settings = settingsWindow()
             verify(settings !== null)
             // Its `active` follows the main window's: where the keys go shows in the windows'
             // focused items.
             tryVerify(() => settings.visible && root.window.activeFocusItem === null && settings.activeFocusItem !== null,
-                      2000, "the settings window takes the keys")
+                      root.sheetWait, "the settings window takes the keys")
             return settings
         }
 
@@ -484,7 +484,7 @@ Item {
                                      { name: "Escape again", key: Qt.Key_Escape, modifiers: Qt.NoModifier }]) {
                     const settings = openSettings()
                     keyClick(press.key, press.modifiers)
-                    tryVerify(() => !settings.visible, 2000, press.name + " closes the settings window")
+                    tryVerify(() => !settings.visible, root.sheetWait, press.name + " closes the settings window")
                     verify(root.window.visible, press.name + " leaves the main window open")
                 }
 
@@ -507,12 +507,12 @@ Item {
                     const settings = openSettings()
                     const popup = thing.open(settings)
                     verify(popup !== null, thing.name)
-                    tryCompare(popup, "opened", true, 2000, thing.name + " opens")
+                    tryCompare(popup, "opened", true, root.sheetWait, thing.name + " opens")
                     keyClick(Qt.Key_Escape)
-                    tryCompare(popup, "visible", false, 2000, "Escape closes " + thing.name)
+                    tryCompare(popup, "visible", false, root.sheetWait, "Escape closes " + thing.name)
                     verify(settings.visible, "and leaves the window open")
                     keyClick(Qt.Key_Escape)
-                    tryVerify(() => !settings.visible, 2000, "a second Escape closes the window")
+                    tryVerify(() => !settings.visible, root.sheetWait, "a second Escape closes the window")
                 }
             } finally {
                 const settings = settingsWindow()
@@ -558,7 +558,7 @@ Item {
         // the keyboard, although the menu, closing after it, hands the keys to the window's content.
         function test_a_sheet_opened_from_a_menu_by_the_keyboard_takes_the_keyboard() {
             root.Window.window.requestActivate()
-            tryVerify(() => root.Window.window.active, 2000, "the keys go to the test's window")
+            tryVerify(() => root.Window.window.active, root.sheetWait, "the keys go to the test's window")
             const sheet = createTemporaryObject(menuSheetComponent, root)
             const bar = createTemporaryObject(menuBarComponent, root, { commands: { showOnboarding: () => sheet.open() } })
             const title = bar.itemAt(3)
@@ -572,12 +572,12 @@ Item {
             keyClick(Qt.Key_Return)
             tryCompare(sheet, "opened", true)
             tryCompare(menu, "visible", false)
-            tryVerify(() => sheet.contentItem.activeFocus, 2000, "the sheet has the keyboard")
+            tryVerify(() => sheet.contentItem.activeFocus, root.sheetWait, "the sheet has the keyboard")
             keyClick(Qt.Key_Return)
             compare(sheet.returns, 1, "Return reaches the sheet")
             // The window's content taking the keys while the sheet is up gives them back.
             root.forceActiveFocus()
-            tryVerify(() => sheet.contentItem.activeFocus, 2000, "the sheet takes the keyboard back")
+            tryVerify(() => sheet.contentItem.activeFocus, root.sheetWait, "the sheet takes the keyboard back")
             keyClick(Qt.Key_Return)
             compare(sheet.returns, 2)
             keyClick(Qt.Key_Escape)

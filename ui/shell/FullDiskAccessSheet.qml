@@ -36,10 +36,12 @@ ShellSheet {
             permissions.showFDAPrompt = false
     }
 
+    // Polls once the sheet stands open, so that a grant's confirmation is seen for the whole
+    // delay before the sheet closes itself, however long the sheet took to come up.
     AccessPoll {
         id: poll
         permissions: sheet.permissions
-        active: sheet.visible
+        active: sheet.opened
         dismissDelayMs: 2000
         onAccessGranted: sheet.justGranted = true
         onDismissRequested: sheet.closePrompt()
