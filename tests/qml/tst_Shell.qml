@@ -68,7 +68,7 @@ Item {
             compare(component.status, Component.Ready, component.errorString())
             root.window = component.createObject(null)
             verify(root.window !== null)
-            tryVerify(() => root.window.visible)
+            tryVerify(() => root.window.visible, root.sheetWait)
         }
 
         function cleanupTestCase() {
@@ -83,7 +83,7 @@ Item {
             tryVerify(() => !ShortcutDispatcher.paused, root.sheetWait, "every sheet closed")
             if (state.isScanning)
                 state.cancelScan()
-            tryVerify(() => !state.isScanning, 5000)
+            tryVerify(() => !state.isScanning, root.sheetWait)
         }
 
         function findChild(item, name) {
@@ -177,7 +177,7 @@ Item {
             verify(!state.isScanning)
             screen.destroy()
             wait(0)
-            tryVerify(() => !ShortcutDispatcher.screenHasRescan)
+            tryVerify(() => !ShortcutDispatcher.screenHasRescan, root.sheetWait)
         }
 
         // Screens are built between frames: the shown screen stays until the new one stands, and
@@ -251,7 +251,7 @@ Item {
             const fixture = createTemporaryObject(trashFixtureComponent, testCase)
             fixture.build([{ name: "notes.txt", size: 2000, daysAgo: 1 }])
             const screen = createTemporaryObject(trashScreenComponent, root, { fixture: fixture })
-            tryCompare(screen.viewModel, "itemCount", 1, 10000)
+            tryCompare(screen.viewModel, "itemCount", 1, root.sheetWait)
             return screen
         }
 
@@ -286,10 +286,10 @@ Item {
         // What a menu lists while it is open.
         function openedEntries(menu) {
             menu.open()
-            tryCompare(menu, "opened", true)
+            tryCompare(menu, "opened", true, root.sheetWait)
             const entries = Menus.entries(menu)
             menu.close()
-            tryCompare(menu, "visible", false)
+            tryCompare(menu, "visible", false, root.sheetWait)
             return entries
         }
 
@@ -333,11 +333,11 @@ Item {
             sidebar.forceActiveFocus()
             verify(sidebar.activeFocus && !sidebar.showsFocusRing)
             sort.menu.open()
-            tryCompare(sort.menu, "opened", true)
+            tryCompare(sort.menu, "opened", true, root.sheetWait)
             verify(!sidebar.activeFocus, "the menu has the keyboard")
             sort.menu.close()
-            tryCompare(sort.menu, "visible", false)
-            tryVerify(() => sidebar.activeFocus, 5000, "the sidebar has the keyboard again")
+            tryCompare(sort.menu, "visible", false, root.sheetWait)
+            tryVerify(() => sidebar.activeFocus, root.sheetWait, "the sidebar has the keyboard again")
             verify(!sidebar.showsFocusRing, "no ring after a menu the pointer opened")
             keyClick(Qt.Key_Down)
             verify(sidebar.showsFocusRing, "a key brings the ring")
@@ -389,7 +389,7 @@ Item {
         // does not.
         function test_f10_and_a_lone_alt_open_and_close_the_first_menu() {
             root.window.requestActivate()
-            tryVerify(() => root.window.active)
+            tryVerify(() => root.window.active, root.sheetWait)
             const first = findMenu("applicationMenu")
             const presses = [
                 { name: "F10", press: () => keyClick(Qt.Key_F10) },
@@ -407,8 +407,9 @@ Item {
             keyRelease(Qt.Key_Alt)
             compare(openMenus(), [], "Alt with another key opens nothing")
 
-            // A sheet pauses them, as it pauses every window shortcut.
-            App.state.permissions.showFDAPrompt = true
+            // A sheet pauses them, as it pauses every window shortcut. (The onboarding: the Full
+            // Disk Access helper closes itself after a grant, which this test's home gives.)
+            App.state.permissions.isShowingOnboarding = true
             tryVerify(() => ShortcutDispatcher.paused, root.sheetWait)
             for (const opening of presses)
                 opening.press()
@@ -418,9 +419,9 @@ Item {
         // From the keyboard alone: F10, the arrow keys to the Help menu's first entry, Return.
         function test_the_keyboard_walks_the_menus_and_picks_an_entry() {
             root.window.requestActivate()
-            tryVerify(() => root.window.active)
+            tryVerify(() => root.window.active, root.sheetWait)
             keyClick(Qt.Key_F10)
-            tryCompare(findMenu("applicationMenu"), "opened", true)
+            tryCompare(findMenu("applicationMenu"), "opened", true, root.sheetWait)
             const walk = [[Qt.Key_Right, "fileMenu"], [Qt.Key_Right, "scanMenu"], [Qt.Key_Right, "helpMenu"],
                           [Qt.Key_Right, "applicationMenu"], [Qt.Key_Left, "helpMenu"]]
             for (const [key, menu] of walk) {
@@ -432,7 +433,7 @@ Item {
             compare(findMenu("helpMenu").currentIndex, 0)
             keyClick(Qt.Key_Return)
             tryVerify(() => App.state.permissions.isShowingOnboarding, root.sheetWait, "Return picks Welcome to Tallowbracken")
-            tryCompare(findMenu("helpMenu"), "visible", false)
+            tryCompare(findMenu("helpMenu"), "visible", false, root.sheetWait)
         }
 
         // The settings window, once built.
@@ -519,7 +520,7 @@ Item {
                 if (settings)
                     settings.close()
                 root.window.requestActivate()
-                tryVerify(() => root.window.activeFocusItem !== null)
+                tryVerify(() => root.window.activeFocusItem !== null, root.sheetWait)
             }
         }
 
@@ -546,12 +547,12 @@ Item {
             const menu = bar.menuAt(0)
             compare(menu.objectName, "applicationMenu")
             mouseClick(title)
-            tryCompare(menu, "opened", true)
+            tryCompare(menu, "opened", true, root.sheetWait)
             const quitItem = findMenuItem("applicationMenu", "quitItem")
-            tryVerify(() => quitItem.width > 0)
+            tryVerify(() => quitItem.width > 0, root.sheetWait)
             mouseClick(quitItem)
             compare(quits, 2, "the menu's Quit")
-            tryCompare(menu, "visible", false)
+            tryCompare(menu, "visible", false, root.sheetWait)
         }
 
         // Help opened by a click, its first entry picked by the keyboard: the sheet it opens takes
@@ -565,13 +566,13 @@ Item {
             const menu = bar.menuAt(3)
             title.hoverEnabled = true
             mouseMove(title, title.width / 2, title.height / 2)
-            tryVerify(() => title.hovered)
+            tryVerify(() => title.hovered, root.sheetWait)
             mouseClick(title)
-            tryCompare(menu, "opened", true)
+            tryCompare(menu, "opened", true, root.sheetWait)
             keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Return)
-            tryCompare(sheet, "opened", true)
-            tryCompare(menu, "visible", false)
+            tryCompare(sheet, "opened", true, root.sheetWait)
+            tryCompare(menu, "visible", false, root.sheetWait)
             tryVerify(() => sheet.contentItem.activeFocus, root.sheetWait, "the sheet has the keyboard")
             keyClick(Qt.Key_Return)
             compare(sheet.returns, 1, "Return reaches the sheet")
@@ -581,7 +582,7 @@ Item {
             keyClick(Qt.Key_Return)
             compare(sheet.returns, 2)
             keyClick(Qt.Key_Escape)
-            tryCompare(sheet, "visible", false)
+            tryCompare(sheet, "visible", false, root.sheetWait)
         }
 
         function test_one_click_opens_a_menu_that_was_closed_under_the_pointer() {
@@ -592,16 +593,16 @@ Item {
             verify(title !== null && menu !== null)
             title.hoverEnabled = true // as on a desktop with a pointer
             mouseMove(title, title.width / 2, title.height / 2)
-            tryVerify(() => title.hovered)
+            tryVerify(() => title.hovered, root.sheetWait)
             mouseClick(title)
-            tryCompare(menu, "opened", true)
+            tryCompare(menu, "opened", true, root.sheetWait)
             // Escape closes a menu this way; the pointer stays on the title.
             menu.close()
-            tryCompare(menu, "visible", false)
+            tryCompare(menu, "visible", false, root.sheetWait)
             mouseClick(title)
-            tryCompare(menu, "opened", true)
+            tryCompare(menu, "opened", true, root.sheetWait)
             menu.close()
-            tryCompare(menu, "visible", false)
+            tryCompare(menu, "visible", false, root.sheetWait)
         }
     }
 }
