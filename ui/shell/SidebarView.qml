@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Basic
-import QtQuick.Templates as T
 import Tallowbracken
 import Tallowbracken.ViewModels
 
@@ -21,15 +20,7 @@ Rectangle {
     property bool focusFromPointer: false
     readonly property bool showsFocusRing: activeFocus && !focusFromPointer
     activeFocusOnTab: true
-    onActiveFocusChanged: if (!activeFocus && !focusIsInAPopup()) focusFromPointer = false
-
-    function focusIsInAPopup() {
-        for (let item = Window.activeFocusItem; item; item = item.parent) {
-            if (item === T.Overlay.overlay)
-                return true
-        }
-        return false
-    }
+    onActiveFocusChanged: if (!activeFocus && !ShortcutDispatcher.inPopup(Window.activeFocusItem)) focusFromPointer = false
 
     Keys.onUpPressed: moveSelection(-1)
     Keys.onDownPressed: moveSelection(1)

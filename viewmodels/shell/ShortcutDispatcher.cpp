@@ -4,20 +4,6 @@
 #include <QQuickWindow>
 #include <algorithm>
 
-namespace {
-
-// Whether the item lies in a pop-up (a sheet, a menu): a window's pop-ups all lie in its overlay.
-bool inPopup(const QQuickItem *item)
-{
-    for (; item; item = item->parentItem()) {
-        if (item->inherits("QQuickOverlay"))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 ShortcutDispatcher::ShortcutDispatcher(QObject *parent)
     : QObject(parent)
 {
@@ -44,6 +30,15 @@ void ShortcutDispatcher::clearScreenRescan(QObject *screen)
     m_screen = nullptr;
     m_rescan = QJSValue();
     emit screenRescanChanged();
+}
+
+bool ShortcutDispatcher::inPopup(const QQuickItem *item)
+{
+    for (; item; item = item->parentItem()) {
+        if (item->inherits("QQuickOverlay"))
+            return true;
+    }
+    return false;
 }
 
 void ShortcutDispatcher::sheetOpened(QObject *sheet)

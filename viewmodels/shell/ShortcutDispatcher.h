@@ -5,9 +5,8 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
-
-class QQuickItem;
 
 // Decides which action a window-level key sequence reaches. Qt fires neither of two enabled
 // shortcuts with one sequence, so the window holds one shortcut per sequence and asks here:
@@ -39,6 +38,9 @@ public:
     // A sheet (a Popup) is fully open, or has closed or is going.
     Q_INVOKABLE void sheetOpened(QObject *sheet);
     Q_INVOKABLE void sheetClosed(QObject *sheet);
+
+    // Whether `item` lies in a pop-up (a sheet, a menu): a window's pop-ups all lie in its overlay.
+    Q_INVOKABLE static bool inPopup(const QQuickItem *item);
 
     // Ctrl+R. Returns what it did: "paused", "screen" (the screen's rescan ran) or "scan"
     // (the caller runs the full scan, as the menu's "Run System Scan").
