@@ -834,35 +834,35 @@ TEST_F(DuplicatesViewModelTest, AMoveTakesOnlyWhatMovedAndLeavesFailedAndChanged
     EXPECT_TRUE(QFileInfo::exists(fail1.path()));
     EXPECT_TRUE(QFileInfo::exists(changed2.path()));
 
-    // Group 1 keeps its failed copy, still marked as the user left it; group 2 lost its changed
-    // copy and group 3 its moved one, so both are gone.
+    // Group 1 keeps its failed copy, unmarked: a move leaves nothing selected. Group 2 lost its
+    // changed copy and group 3 its moved one, so both are gone.
     ASSERT_EQ(vm.groupCount(), 1);
     EXPECT_EQ(vm.duplicateGroups().first().files.size(), 2);
     EXPECT_EQ(vm.duplicateGroups().first().files[1].path(), fail1.path());
-    EXPECT_EQ(vm.selectedIDs(), QSet<QUuid>{fail1.id});
+    EXPECT_TRUE(vm.selectedIDs().isEmpty());
     EXPECT_TRUE(vm.cleanupReport()->hasFailures());
     EXPECT_EQ(vm.cleanupReport()->failureCount(), 2);
     EXPECT_EQ(vm.cleanupReport()->title(), "2 Items Could Not Be Moved to the Trash");
 }
 
-// After a move that failed in part, each copy left shows the badge its mark gives: the copy its
-// group keeps is the original, a copy whose move failed is still marked for the Trash. A group
-// whose kept copy changed meanwhile (and left the group) keeps another one: the one its rule now
-// ranks first, or under manual selection the one a move would leave.
+// After a move that failed in part the selection is empty: a copy whose move failed stays in
+// its group, unmarked, and every copy left shows "Original (Keep)". Under a keep rule the copy
+// the rule ranks first still refuses a tick; a group whose kept copy changed meanwhile (and left
+// the group) has the rule rank another one first. Under manual selection no copy refuses one yet.
 TEST_F(DuplicatesViewModelTest, AfterAMoveThatFailedInPartEachCopyLeftShowsWhatItsMarkSays)
 {
     struct Case {
         const char *what;
         DuplicatesViewModel::KeepStrategy rule;
         bool keptCopyChanges;
-        QList<bool> markedAfter; // of the copies left, in the group's order
+        int keptCopies; // copies left whose tick is refused
     };
     const QList<Case> cases{
-        {"keep newest, one move fails", DuplicatesViewModel::KeepStrategy::KeepNewest, false, {false, true, true}},
-        {"manual, one move fails", DuplicatesViewModel::KeepStrategy::Manual, false, {false, true, true}},
+        {"keep newest, one move fails", DuplicatesViewModel::KeepStrategy::KeepNewest, false, 1},
+        {"manual, one move fails", DuplicatesViewModel::KeepStrategy::Manual, false, 0},
         // Nothing moves once the kept copy changed; it leaves the group, the other three stay.
-        {"keep newest, the kept copy changed", DuplicatesViewModel::KeepStrategy::KeepNewest, true, {false, true, true}},
-        {"manual, the kept copy changed", DuplicatesViewModel::KeepStrategy::Manual, true, {false, true, true}},
+        {"keep newest, the kept copy changed", DuplicatesViewModel::KeepStrategy::KeepNewest, true, 1},
+        {"manual, the kept copy changed", DuplicatesViewModel::KeepStrategy::Manual, true, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -889,22 +889,28 @@ TEST_F(DuplicatesViewModelTest, AfterAMoveThatFailedInPartEachCopyLeftShowsWhatI
             return FileOps::moveToTrash(path, error);
         };
         QSignalSpy finished(&vm, &DuplicatesViewModel::trashFinished);
+        QSignalSpy selection(&vm, &DuplicatesViewModel::selectionChanged);
         vm.trashSelectedDuplicates();
         ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
 
         ASSERT_EQ(vm.groups()->rowCount(), 1);
         const QVariantList rows = vm.groups()->data(vm.groups()->index(0), DuplicateGroupListModel::FilesRole).toList();
-        ASSERT_EQ(rows.size(), c.markedAfter.size());
-        QList<bool> marked;
+        const QStringList paths = c.keptCopyChanges ? QStringList{stuck.path(), stuckToo.path(), moves.path()}
+                                                    : QStringList{keep.path(), stuck.path(), stuckToo.path()};
+        ASSERT_EQ(rows.size(), paths.size());
         int kept = 0;
-        for (const QVariant &row : rows) {
-            marked.append(row.toMap().value("isMarked").toBool());
-            kept += row.toMap().value("isKeptCopy").toBool() ? 1 : 0;
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const QVariantMap row = rows.at(i).toMap();
+            EXPECT_EQ(row.value("path").toString(), paths.at(i));
+            EXPECT_FALSE(row.value("isMarked").toBool()) << "\"Original (Keep)\" on " << paths.at(i).toStdString();
+            kept += row.value("isKeptCopy").toBool() ? 1 : 0;
         }
-        EXPECT_EQ(rows.first().toMap().value("path").toString(), (c.keptCopyChanges ? stuck : keep).path());
-        EXPECT_EQ(marked, c.markedAfter);
-        EXPECT_EQ(kept, 1) << "one copy is the original";
-        EXPECT_EQ(vm.selectedCount(), int(c.markedAfter.count(true)));
+        EXPECT_EQ(kept, c.keptCopies);
+        EXPECT_EQ(vm.selectedCount(), 0);
+        EXPECT_EQ(vm.selectedSize(), 0);
+        EXPECT_GE(selection.count(), 1) << "the bar hears that the selection emptied";
+        // A failed copy can be ticked again, unless it is now the one its group keeps.
+        EXPECT_EQ(vm.toggleSelection(stuckToo.id), Toggle::marked);
         vm.cleanupReport()->dismiss();
         QDir(home.filePath(QStringLiteral(".local/share/Trash"))).removeRecursively();
     }

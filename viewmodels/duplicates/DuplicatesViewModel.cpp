@@ -552,9 +552,9 @@ void DuplicatesViewModel::trashSelectedDuplicates()
 void DuplicatesViewModel::applyMoves(const DuplicateMoves::Outcome &outcome)
 {
     // Moved copies are gone, and copies that changed after the scan are no longer known to be
-    // copies: both leave their groups. A copy whose move failed stays listed and keeps its mark,
-    // so that its row still says it is meant for the Trash (setGroups keeps one copy of each
-    // group unmarked, should its kept copy have changed).
+    // copies: both leave their groups. A copy whose move failed stays listed. Every move ends
+    // with nothing selected, so each copy left shows "Original (Keep)" until the user ticks it
+    // again; the cleanup report says which copies stayed and why.
     QList<DuplicateGroup> remaining;
     remaining.reserve(m_groups.size());
     for (DuplicateGroup group : std::as_const(m_groups)) {
@@ -563,5 +563,6 @@ void DuplicatesViewModel::applyMoves(const DuplicateMoves::Outcome &outcome)
             remaining.append(std::move(group));
     }
     setGroups(std::move(remaining));
+    m_marks.clearAll(m_groups);
     allMarksChanged();
 }

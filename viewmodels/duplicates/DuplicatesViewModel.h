@@ -40,8 +40,8 @@ class DuplicateDetector;
 //
 // Main thread only. Scans follow the shared OperationTracker rules: the latest started wins and
 // a superseded scan is cancelled, walk and detection alike; destroying the model cancels a
-// running scan. A move to the Trash runs to its end; what it could not move stays listed, still
-// marked (each group keeps one copy unmarked), and is shown through `cleanupReport`.
+// running scan. A move to the Trash runs to its end and leaves nothing selected; what it could
+// not move stays listed, unmarked, and is shown through `cleanupReport`.
 class DuplicatesViewModel : public QObject
 {
     Q_OBJECT

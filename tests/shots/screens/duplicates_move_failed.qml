@@ -4,7 +4,7 @@ import Tallowbracken
 import Tallowbracken.ViewModels
 
 // A move to the Trash that could move nothing: the sheet lists each copy with the reason and
-// every group stays, its copies still marked as they were.
+// every group stays, with nothing marked: each copy shows "Original (Keep)".
 DuplicatesShot {
     beforeScan: function(view, fixture) { fixture.failMoves(view.viewModel, "Permission denied") }
     afterScan: function(view) { view.viewModel.trashSelectedDuplicates() }
