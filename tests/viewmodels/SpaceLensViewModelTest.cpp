@@ -1,6 +1,7 @@
 #include "core/engines/SpaceLensEngine.h"
 #include "core/platform/FileNames.h"
 #include "core/platform/FreedesktopTrash.h"
+#include "core/services/ByteFormatter.h"
 #include "viewmodels/spacelens/SpaceLensCollector.h"
 #include "viewmodels/spacelens/SpaceLensLocations.h"
 #include "viewmodels/spacelens/SpaceLensPresentation.h"
@@ -13,9 +14,11 @@
 #include "tests/support/WaitUntil.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPromise>
 #include <QSignalSpy>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <memory>
@@ -635,6 +638,7 @@ TEST_F(SpaceLensViewModelTest, TrashReportsMovedAndFailedItemsAfterItsRescan)
 
 TEST_F(SpaceLensViewModelTest, BannerSaysSuccessOnlyWhenSomethingMoved)
 {
+    const auto gone = [](const char *path) { return RemovalFailure{QString::fromUtf8(path), RemovalResult::goneMessage(), true}; };
     struct Case {
         CollectorTrashResult result;
         bool warning;
@@ -644,6 +648,12 @@ TEST_F(SpaceLensViewModelTest, BannerSaysSuccessOnlyWhenSomethingMoved)
     const Case cases[] = {
         {{2048, 1, {}}, false, "Moved 2.00 KB to Trash", ""},
         {{0, 0, {{"/a", "no"}, {"/b", "no"}}}, true, "Could not move 2 items to Trash", ""},
+        // What was already gone is said apart, never as an item that stayed.
+        {{2048, 1, {gone("/a")}}, false, "Moved 2.00 KB to Trash", "1 item was already gone"},
+        {{0, 0, {gone("/a"), gone("/b")}}, false, "2 items were already gone", ""},
+        {{0, 0, {{"/a", "no"}, gone("/b")}}, true, "Could not move 1 item to Trash", "1 item was already gone"},
+        {{2048, 1, {gone("/a"), {"/b", "no"}, gone("/c")}}, true, "Could not move 1 item to Trash",
+         "Moved 2.00 KB to Trash \u2022 2 items were already gone"},
     };
     load();
     for (const Case &c : cases) {
@@ -707,6 +717,73 @@ TEST_F(SpaceLensViewModelTest, MovingNodesAsksTheDeletionLayerFirstAndCountsOnly
     EXPECT_EQ(real.movedCount, 1);
     EXPECT_FALSE(QFileInfo::exists(kept));
     EXPECT_TRUE(QFileInfo::exists(home.filePath(QStringLiteral(".local/share/Trash/files/old.iso"))));
+}
+
+// Collected items that another program removed before "Move to Trash" are already gone: neither
+// failed nor moved, and said so by the banner and the details, in the words every screen uses.
+// The model's own walker and mover, on a folder of the temporary home.
+TEST(SpaceLensViewModelOnDisk, ACollectedItemRemovedBeforeTheMoveIsAlreadyGoneNotStillThere)
+{
+    struct Case {
+        const char *what;
+        bool keepOne; // one collected file is still there and moves
+        const char *banner;
+        const char *detail;
+        const char *title;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"every item gone", false, "2 items were already gone", "", "2 Items Were Already Gone",
+         "Nothing was moved to the Trash. 2 items were already gone."},
+        {"one moves, two gone", true, "Moved %1 to Trash", "2 items were already gone", "2 Items Were Already Gone",
+         "%1 was moved to the Trash. 2 items were already gone."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempHome home;
+        const QString top = home.makeDir(QStringLiteral("drive"));
+        const QString old = home.writeSizedFile(QStringLiteral("drive/old.iso"), 8192);
+        const QString goneFile = home.writeSizedFile(QStringLiteral("drive/gone.bin"), 4096);
+        const QString goneFolder = home.writeSizedFile(QStringLiteral("drive/Stale/inside.bin"), 4096);
+        SpaceLensViewModel vm;
+        vm.chooseCustomFolder(top);
+        ASSERT_TRUE(waitUntil([&] { return vm.hasTree() && !vm.isScanning(); }));
+        const qint64 oldSize = child(*vm.currentNode(), QStringLiteral("old.iso")).size;
+        if (c.keepOne)
+            vm.addToCollector(child(*vm.currentNode(), QStringLiteral("old.iso")));
+        vm.addToCollector(child(*vm.currentNode(), QStringLiteral("gone.bin")));
+        vm.addToCollector(child(*vm.currentNode(), QStringLiteral("Stale")));
+        ASSERT_TRUE(QFile::remove(goneFile));
+        ASSERT_TRUE(QDir(QFileInfo(goneFolder).path()).removeRecursively());
+
+        QSignalSpy trashed(&vm, &SpaceLensViewModel::collectorTrashed);
+        ::testing::internal::CaptureStdout();
+        vm.trashCollector();
+        ASSERT_TRUE(waitUntil([&] { return trashed.count() == 1; }));
+        const QString output = QString::fromStdString(::testing::internal::GetCapturedStdout());
+
+        EXPECT_EQ(vm.lastMovedCount(), c.keepOne ? 1 : 0);
+        EXPECT_EQ(vm.lastMovedBytes(), c.keepOne ? oldSize : 0);
+        EXPECT_EQ(vm.lastFailedCount(), 0);
+        EXPECT_EQ(vm.lastGoneCount(), 2);
+        EXPECT_FALSE(vm.bannerIsWarning());
+        const auto withSize = [&](const char *text) {
+            const QString t = QString::fromUtf8(text);
+            return t.contains(QStringLiteral("%1")) ? t.arg(formatBytes(oldSize)) : t;
+        };
+        EXPECT_EQ(vm.bannerText(), withSize(c.banner));
+        EXPECT_EQ(vm.bannerDetail(), QString::fromUtf8(c.detail));
+        EXPECT_EQ(vm.cleanupReport()->title(), QString::fromUtf8(c.title));
+        EXPECT_EQ(vm.cleanupReport()->message(), withSize(c.message));
+        for (const QVariant &failure : vm.cleanupReport()->failureValues())
+            EXPECT_EQ(failure.toMap().value(QStringLiteral("message")).toString(), RemovalResult::goneMessage());
+        EXPECT_FALSE(output.contains(QStringLiteral("Failed to trash item"))) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("Item already gone: ") + QUrl::fromLocalFile(goneFile).toString()))
+            << output.toStdString();
+        EXPECT_EQ(QFileInfo::exists(old), !c.keepOne);
+        EXPECT_EQ(QDir(home.filePath(QStringLiteral(".local/share/Trash/files"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  c.keepOne ? QStringList{QStringLiteral("old.iso")} : QStringList{});
+    }
 }
 
 // A disk or a bind mount inside the scanned folder cannot go to the Trash: the failure names the

@@ -63,12 +63,27 @@ CollectorTrashResult moveNodes(const QList<SpaceLensNode> &nodes, const MoveToTr
 {
     CollectorTrashResult result;
     for (const SpaceLensNode &node : nodes) {
+        // Removed or moved by another program since the walk: nothing of it is left to move, and
+        // it is said so rather than shown as still there. Asked again after a failed move, the
+        // same question tells an item taken away meanwhile from one that stayed.
+        const auto gone = [&] {
+            if (!FileOps::isGone(node.path))
+                return false;
+            Console::printLine(QStringLiteral("Item already gone: %1").arg(node.url().toString()));
+            result.failures.append({node.path, RemovalResult::goneMessage(), true});
+            return true;
+        };
         QString error;
         bool moved = false;
-        if (const std::optional<FileRemoverError> refusal = FileRemover::validateDeletionTarget(node.path))
+        if (const std::optional<FileRemoverError> refusal = FileRemover::validateDeletionTarget(node.path)) {
             error = refusal->description();
-        else
+        } else {
+            if (gone())
+                continue;
             moved = move ? move(node.path, &error) : FileOps::moveToTrash(node.path, &error);
+            if (!moved && gone())
+                continue;
+        }
         if (!moved) {
             if (error.isEmpty())
                 error = QStringLiteral("The item could not be moved to the Trash.");

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUuid>
+#include <algorithm>
 #include <functional>
 
 // The nodes the user gathered for the Trash, in the order they were added. A node is held
@@ -36,13 +37,16 @@ private:
 };
 
 // What a move of gathered nodes to the Trash did: the bytes and the count of the nodes that
-// went, and every node that stayed with the reason.
+// went, and every node that did not with the reason. A node that was already gone when its turn
+// came (RemovalFailure::gone) is neither moved nor failed: nothing of it is left anywhere.
 struct CollectorTrashResult {
     qint64 bytesMoved = 0;
     int movedCount = 0;
     QList<RemovalFailure> failures;
 
-    int failedCount() const { return int(failures.size()); }
+    // The nodes still where they were.
+    int failedCount() const { return int(failures.size()) - goneCount(); }
+    int goneCount() const { return int(std::count_if(failures.cbegin(), failures.cend(), [](const RemovalFailure &f) { return f.gone; })); }
     RemovalResult removal() const { return {bytesMoved, failures}; }
 
     friend bool operator==(const CollectorTrashResult &, const CollectorTrashResult &) = default;
@@ -55,7 +59,9 @@ using MoveToTrash = std::function<bool(const QString &path, QString *error)>;
 
 // Moves each node to the Trash in order, through the deletion layer's checks first: a refused
 // node counts as a failure with the refusal's message and is not touched. Each failure is
-// printed ("Failed to trash item <url>: <reason>") and the rest go on. Blocking: run it off the
+// printed ("Failed to trash item <url>: <reason>") and the rest go on. A node that nothing is
+// at any more, before its move or after a failed one, is reported as gone ("Item already gone:
+// <url>") and counts for nothing. Blocking: run it off the
 // main thread. An empty `move` is the freedesktop Trash.
 CollectorTrashResult moveNodes(const QList<SpaceLensNode> &nodes, const MoveToTrash &move = {});
 

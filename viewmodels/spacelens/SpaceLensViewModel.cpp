@@ -204,20 +204,39 @@ QVariantList SpaceLensViewModel::collectorValue() const
     return values;
 }
 
+namespace {
+
+QString movedText(qint64 bytes) { return QStringLiteral("Moved %1 to Trash").arg(formatBytes(bytes)); }
+
+QString goneText(int count)
+{
+    return count == 1 ? QStringLiteral("1 item was already gone") : QStringLiteral("%1 items were already gone").arg(count);
+}
+
+} // namespace
+
 QString SpaceLensViewModel::bannerText() const
 {
     if (const int failed = m_lastTrash.failedCount(); failed > 0)
         return failed == 1 ? QStringLiteral("Could not move 1 item to Trash")
                            : QStringLiteral("Could not move %1 items to Trash").arg(failed);
-    return QStringLiteral("Moved %1 to Trash").arg(formatBytes(m_lastTrash.bytesMoved));
+    // Nothing moved because nothing was left to move.
+    if (m_lastTrash.movedCount == 0 && m_lastTrash.goneCount() > 0)
+        return goneText(m_lastTrash.goneCount());
+    return movedText(m_lastTrash.bytesMoved);
 }
 
 QString SpaceLensViewModel::bannerDetail() const
 {
-    // Beside a warning, what did go.
-    if (m_lastTrash.failedCount() > 0 && m_lastTrash.movedCount > 0)
-        return QStringLiteral("Moved %1 to Trash").arg(formatBytes(m_lastTrash.bytesMoved));
-    return {};
+    // Beside a warning, what did go; beside either, what was already gone.
+    const int failed = m_lastTrash.failedCount();
+    const int gone = m_lastTrash.goneCount();
+    QStringList parts;
+    if (failed > 0 && m_lastTrash.movedCount > 0)
+        parts << movedText(m_lastTrash.bytesMoved);
+    if (gone > 0 && (failed > 0 || m_lastTrash.movedCount > 0))
+        parts << goneText(gone);
+    return parts.join(QStringLiteral(" • "));
 }
 
 // ---- Locations

@@ -72,8 +72,11 @@ class SpaceLensViewModel : public QObject
     Q_PROPERTY(CleanupReport *cleanupReport READ cleanupReport CONSTANT)
     Q_PROPERTY(qint64 lastMovedBytes READ lastMovedBytes NOTIFY lastTrashChanged)
     Q_PROPERTY(int lastMovedCount READ lastMovedCount NOTIFY lastTrashChanged)
+    // The items still where they were, and apart from them those that were already gone.
     Q_PROPERTY(int lastFailedCount READ lastFailedCount NOTIFY lastTrashChanged)
-    // The banner after a move: "Moved <bytes> to Trash", or the warning when items stayed.
+    Q_PROPERTY(int lastGoneCount READ lastGoneCount NOTIFY lastTrashChanged)
+    // The banner after a move: "Moved <bytes> to Trash", or the warning when items stayed, with
+    // what did go and what was already gone beside it.
     Q_PROPERTY(QString bannerText READ bannerText NOTIFY lastTrashChanged)
     Q_PROPERTY(QString bannerDetail READ bannerDetail NOTIFY lastTrashChanged)
     Q_PROPERTY(bool bannerIsWarning READ bannerIsWarning NOTIFY lastTrashChanged)
@@ -139,6 +142,7 @@ public:
     qint64 lastMovedBytes() const { return m_lastTrash.bytesMoved; }
     int lastMovedCount() const { return m_lastTrash.movedCount; }
     int lastFailedCount() const { return m_lastTrash.failedCount(); }
+    int lastGoneCount() const { return m_lastTrash.goneCount(); }
     QString bannerText() const;
     QString bannerDetail() const;
     bool bannerIsWarning() const { return m_lastTrash.failedCount() > 0; }
