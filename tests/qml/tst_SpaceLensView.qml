@@ -138,6 +138,64 @@ Item {
             tryCompare(sheet, "visible", false)
         }
 
+        function locationAt(view, path) {
+            for (const location of view.viewModel.availableLocations) {
+                if (location.path === path)
+                    return location
+            }
+            return null
+        }
+
+        // The banner after a move speaks of the place on show: a rescan of it keeps the banner,
+        // another place (a volume, a quick folder, a chosen folder) takes it away, warning or not,
+        // and coming back does not bring it back.
+        function test_the_banner_leaves_with_its_location_data() {
+            return [
+                { tag: "warning, another volume", failed: ["/home/user/Photos"], goTo: "/media/user/Backup" },
+                { tag: "warning, a quick folder", failed: ["/home/user/Photos"], goTo: "/home/user/Downloads" },
+                { tag: "warning, a chosen folder", failed: ["/home/user/Photos"], chosen: "/srv/projects" },
+                { tag: "success, another volume", failed: [], goTo: "/media/user/Backup" },
+            ]
+        }
+
+        function test_the_banner_leaves_with_its_location(data) {
+            const fixture = createTemporaryObject(fixtureComponent, testCase)
+            const view = openScreen(fixture, sampleTree(fixture))
+            fixture.answerScans(view.viewModel, sampleTree(fixture), 300, 1, data.failed, "Permission denied")
+            const home = view.viewModel.currentLocation.id
+            view.viewModel.toggleInCollector(fixture.find(view.viewModel.currentNode, "big.iso"))
+            view.viewModel.toggleInCollector(fixture.find(view.viewModel.currentNode, "Photos"))
+            view.confirmTrash()
+            tryCompare(view, "showBanner", true)
+            const banner = child(view, "spaceLensBanner")
+            tryCompare(banner, "opacity", 1)
+            compare(view.viewModel.bannerIsWarning, data.failed.length > 0)
+
+            // A warning stays until dismissed (a success leaves on its own after a while).
+            if (view.viewModel.bannerIsWarning) {
+                view.viewModel.scanLocation()
+                tryCompare(view.viewModel, "isScanning", false)
+                verify(view.showBanner, "a rescan of the same place keeps the banner")
+            }
+
+            if (data.chosen) {
+                view.viewModel.chooseCustomFolder(data.chosen)
+            } else {
+                const place = locationAt(view, data.goTo)
+                verify(place, data.goTo)
+                view.viewModel.selectLocation(place.id)
+            }
+            tryCompare(view.viewModel, "isScanning", false)
+            compare(view.showBanner, false)
+            tryCompare(banner, "visible", false)
+            tryCompare(child(view, "spaceLensBannerStrip"), "implicitHeight", 0)
+
+            view.viewModel.selectLocation(home)
+            tryCompare(view.viewModel, "isScanning", false)
+            compare(view.showBanner, false)
+            verify(!banner.visible)
+        }
+
         function rowNamed(list, name) {
             for (let i = 0; i < list.count; ++i) {
                 const row = list.itemAtIndex(i)

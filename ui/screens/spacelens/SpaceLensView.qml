@@ -58,6 +58,13 @@ Item {
                 bannerTimer.restart()
             }
         }
+        // The banner speaks of the place on show when it came up: it leaves with that place
+        // (another volume, folder or quick place), and coming back does not bring it back.
+        onCurrentLocationChanged: {
+            root.showBanner = false
+            root.showFailureDetails = false
+            bannerTimer.stop()
+        }
     }
 
     Component.onCompleted: {
