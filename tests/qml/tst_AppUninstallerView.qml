@@ -131,6 +131,43 @@ Item {
             keyClick(Qt.Key_Escape)
         }
 
+        // No orphan left, and a Flatpak installation that could not be read: the Leftovers tab
+        // keeps its banner for the note, and under it says that nothing matches the tab, in the
+        // words the Large tab shows in its place; its button clears the filters.
+        function test_the_leftovers_tab_says_nothing_matches_under_the_flatpak_note() {
+            const fixture = createTemporaryObject(fixtureComponent, testCase)
+            fixture.buildSample()
+            fixture.addUnseenFlatpakInstallation()
+            for (const orphan of ["Library/Application Support/Sketchbook Pro", "Library/Caches/Sketchbook Pro",
+                                  "Library/Containers/com.example.FocusTimer"])
+                fixture.takeAway(orphan)
+            const view = createTemporaryObject(viewComponent, root, { operationsSource: fixture })
+            verify(view)
+            tryCompare(view.viewModel, "isScanning", false, 20000)
+            compare(view.viewModel.orphanCount, 0)
+            verify(view.viewModel.orphanNote !== "")
+
+            view.viewModel.selectedTab = AppUninstallerViewModel.Large
+            compare(view.viewModel.contentState, ScreenContent.FilteredEmpty)
+            const large = child(view, "appUninstallerFilteredEmpty")
+            tryCompare(large, "visible", true)
+
+            view.viewModel.selectedTab = AppUninstallerViewModel.Leftovers
+            compare(view.viewModel.contentState, ScreenContent.List)
+            tryVerify(() => findChild(view, "appUninstallerListEmpty") !== null && findChild(view, "appUninstallerListEmpty").visible)
+            const words = child(view, "appUninstallerListEmpty")
+            verify(words.height > 0)
+            compare(words.title, "No Matching Applications")
+            compare(words.title, large.title)
+            compare(child(words, "emptyStateDescription").text, "No items match the Leftovers tab.")
+            const clear = child(words, "emptyStateAction")
+            verify(clear.visible)
+            compare(clear.text, "Clear Filters")
+            mouseClick(clear)
+            compare(view.viewModel.selectedTab, AppUninstallerViewModel.AllApps)
+            tryVerify(() => !findChild(view, "appUninstallerListEmpty") || !findChild(view, "appUninstallerListEmpty").visible)
+        }
+
         function test_clean_all_leftovers_asks_first_and_cancels() {
             const screen = openScreen().view
             firstRow(screen)

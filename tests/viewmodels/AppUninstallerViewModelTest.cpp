@@ -381,6 +381,7 @@ TEST_F(HeldViewModelTest, LeftoversAloneKeepTheListAndItsWayToThem)
     EXPECT_EQ(vm.selectedTab(), VM::AppTab::AllApps);
     EXPECT_TRUE(rowNames(vm).isEmpty());
     EXPECT_EQ(vm.contentState(), VM::ContentState::List);
+    EXPECT_EQ(vm.listEmptyState(), VM::ContentState::List) << "the banner is what there is";
 
     vm.setSelectedTab(VM::AppTab::Leftovers);
     EXPECT_EQ(rowNames(vm), (QStringList{"Gone Tool", "Old Editor"}));
@@ -732,20 +733,29 @@ TEST_F(HeldViewModelTest, LeftoversTheScanCouldNotJudgeAreNamedWhereTheOrphansAr
     EXPECT_EQ(vm.orphanNote(), QStringLiteral("Data of Flatpak applications is not listed: a Flatpak installation could not "
                                               "be read, so which applications are still installed is unknown."));
     EXPECT_EQ(vm.contentState(), VM::ContentState::List) << "the banner stays on show";
+    // Under it, the list says what the Large tab says in its place: nothing matches the tab.
+    EXPECT_EQ(vm.listEmptyState(), VM::ContentState::FilteredEmpty);
+    EXPECT_EQ(vm.filteredEmptyDescription(), QStringLiteral("No items match the Leftovers tab."));
     vm.setTab(Tab::large);
     EXPECT_EQ(vm.contentState(), VM::ContentState::FilteredEmpty);
     vm.setTab(Tab::all);
     EXPECT_EQ(vm.contentState(), VM::ContentState::List);
+    EXPECT_EQ(vm.listEmptyState(), VM::ContentState::List) << "Alpha is listed";
 
     vm.scanApps();
     held.finishScan({}, true);
     ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
     EXPECT_EQ(vm.contentState(), VM::ContentState::List) << "nothing found, but not nothing there";
+    EXPECT_EQ(vm.listEmptyState(), VM::ContentState::Empty);
+    vm.setTab(Tab::leftovers);
+    EXPECT_EQ(vm.listEmptyState(), VM::ContentState::Empty);
 
     vm.scanApps();
     held.finishScan(installedOnly);
     ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
     EXPECT_EQ(vm.orphanNote(), QString());
+    EXPECT_EQ(vm.contentState(), VM::ContentState::FilteredEmpty);
+    EXPECT_EQ(vm.listEmptyState(), VM::ContentState::List) << "the whole screen says it now";
 }
 
 // ---- The view model over a real engine in a fixture home

@@ -388,12 +388,18 @@ void AppUninstallerViewModel::updateContentState()
         state = ContentState::List;
     // Leftovers left out unseen: the banner that says so stays on show where orphans are shown.
     const bool orphanTab = m_tab == Tab::all || m_tab == Tab::leftovers;
+    ContentState listEmpty = ContentState::List;
     if ((state == ContentState::FilteredEmpty || state == ContentState::Empty) && orphanTab && m_searchText.isEmpty()
-        && m_flatpakDataWithheld)
+        && m_flatpakDataWithheld) {
+        // Under that banner the list still says what its own state would: nothing matches the
+        // tab, or nothing was found.
+        listEmpty = state;
         state = ContentState::List;
-    if (state == m_contentState)
+    }
+    if (state == m_contentState && listEmpty == m_listEmptyState)
         return;
     m_contentState = state;
+    m_listEmptyState = listEmpty;
     emit contentStateChanged();
 }
 

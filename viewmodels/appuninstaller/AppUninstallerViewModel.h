@@ -104,6 +104,11 @@ class AppUninstallerViewModel : public QObject
     Q_PROPERTY(qint64 selectedSize READ selectedSize NOTIFY selectionChanged)
     Q_PROPERTY(QString batchUninstallTitle READ batchUninstallTitle NOTIFY selectionChanged)
     Q_PROPERTY(ScreenContent::State contentState READ contentState NOTIFY contentStateChanged)
+    // What the list says under its header while it shows no card: FilteredEmpty or Empty, the
+    // state the screen would be in without the header it keeps on show (the note on leftovers
+    // the scan could not judge); List while there are cards, or while the header's orphans
+    // banner is what there is to show.
+    Q_PROPERTY(ScreenContent::State listEmptyState READ listEmptyState NOTIFY contentStateChanged)
     Q_PROPERTY(QString filteredEmptyDescription READ filteredEmptyDescription NOTIFY filteredEmptyDescriptionChanged)
 
 public:
@@ -194,6 +199,7 @@ public:
     qint64 selectedSize() const;
     QString batchUninstallTitle() const;
     ContentState contentState() const { return m_contentState; }
+    ContentState listEmptyState() const { return m_listEmptyState; }
     QString filteredEmptyDescription() const;
     const QSet<QUuid> &expandedAppIDs() const { return m_expanded; }
     // The paths chosen in the application's list (its default choice until it is touched).
@@ -309,5 +315,6 @@ private:
     QString m_alertOutcome;
 
     ContentState m_contentState = ContentState::Empty;
+    ContentState m_listEmptyState = ContentState::List;
     AppUninstallerListModel *m_rows = nullptr;
 };

@@ -5,7 +5,8 @@ import Tallowbracken.ViewModels
 
 // The list state of the App Uninstaller screen: the footprint card, the orphans' banner (on the
 // All Apps and Leftovers tabs while there are orphans, or leftovers the scan could not judge)
-// and the tab chips, then one card per listed application.
+// and the tab chips, then one card per listed application, or, where the header stays on show
+// for its note with no card under it, the words of the empty state.
 // Not a bound component file: Qt 6.4's ListView cannot create a header from one. The card
 // delegate still takes its roles as required properties.
 Item {
@@ -54,6 +55,36 @@ Item {
             AppUninstallerTabChips {
                 width: parent.width
                 viewModel: list.viewModel
+            }
+        }
+
+        // No card under a header kept on show for its note: the words the screen's own state
+        // would show, the same ones the frame's views hold.
+        footer: Item {
+            readonly property bool shown: list.viewModel.listEmptyState !== ScreenContent.List
+            width: list.rowWidth
+            height: shown ? listEmpty.implicitHeight + 32 : 0
+            visible: shown
+
+            EmptyStateView {
+                id: listEmpty
+                objectName: "appUninstallerListEmpty"
+                readonly property EmptyStateView words: list.viewModel.listEmptyState === ScreenContent.Empty
+                                                        ? list.screen.emptyView : list.screen.filteredEmptyView
+                anchors.fill: parent
+                anchors.topMargin: 32
+                implicitHeight: 300
+                title: words.title
+                systemImage: words.systemImage
+                description: words.description
+                actionTitle: words.actionTitle
+                actionIcon: words.actionIcon
+                action: words.action
+                accentColor: words.accentColor
+                badgeText: words.badgeText
+                badgeIcon: words.badgeIcon
+                badgeColor: words.badgeColor
+                isPrimaryAction: words.isPrimaryAction
             }
         }
 
