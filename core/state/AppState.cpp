@@ -125,6 +125,9 @@ void AppState::recordReclaimed(CleanCategory category, qint64 bytes)
         return;
     if (addToLifetimeTotal(bytes))
         emit lifetimeBytesReclaimedChanged();
+    // Whether the bytes were an installed application's or leftovers is not known here.
+    if (category == CleanCategory::appUninstaller)
+        m_orphanLeftoverBytes.reset();
     const qint64 current = m_categoryBytes.value(category, 0);
     updateCategoryBytes(category, current > bytes ? current - bytes : 0);
     m_volumeInfo->refresh();
@@ -242,6 +245,8 @@ void AppState::runStage(quint64 generation, int index)
             totals.foldersMayOverlap = true;
             for (const ApplicationFootprint &app : found) {
                 totals.bytes = saturatingAdd(totals.bytes, app.leftoverSize());
+                if (app.isOrphan)
+                    totals.orphanLeftoverBytes = saturatingAdd(totals.orphanLeftoverBytes, app.leftoverSize());
                 for (const ApplicationFootprint::Path &path : app.paths) {
                     if (!path.isAppBundle)
                         totals.folders.append({path.path, path.size});
@@ -281,6 +286,8 @@ void AppState::finishStage(quint64 generation, int index, ScanStageTotals totals
     }
     // Before the figure changes, so that what shows the figure reads both alike.
     m_countedElsewhere.insert(stage.category, elsewhere);
+    if (stage.category == CleanCategory::appUninstaller)
+        m_orphanLeftoverBytes = totals.orphanLeftoverBytes;
     updateCategoryBytes(stage.category, totals.bytes);
 
     m_scanStats.filesScanned = saturatingAdd(m_scanStats.filesScanned, totals.itemCount);

@@ -85,6 +85,10 @@ public:
     {
         return m_countedElsewhere.value(category);
     }
+    // Of the App Uninstaller's figure and what it leaves to others, the part that removed
+    // applications left behind, as the orphans' banner sums it; unknown until the stage ends,
+    // and again once a clean-up took bytes from the figure.
+    std::optional<qint64> orphanLeftoverBytes() const { return m_orphanLeftoverBytes; }
     bool hasCompletedInitialScan() const { return m_hasCompletedInitialScan; }
     const ScanStats &scanStats() const { return m_scanStats; }
 
@@ -135,6 +139,7 @@ private:
     qint64 m_totalReclaimableBytes = 0;
     QHash<CleanCategory, qint64> m_categoryBytes;
     QHash<CleanCategory, QHash<CleanCategory, qint64>> m_countedElsewhere;
+    std::optional<qint64> m_orphanLeftoverBytes;
     bool m_hasCompletedInitialScan = false;
     ScanStats m_scanStats;
 

@@ -30,6 +30,9 @@ struct ScanStageTotals {
     qint64 itemCount = 0;
     QList<DistinctBytes::Folder> folders;
     bool foldersMayOverlap = false; // not one engine's separate rows (applications may share a folder)
+    // Applications only: what the removed applications left behind, summed as the orphans'
+    // banner sums it (every leftover path, also those another stage counts).
+    qint64 orphanLeftoverBytes = 0;
 
     friend bool operator==(const ScanStageTotals &a, const ScanStageTotals &b)
     {
@@ -52,6 +55,8 @@ struct ApplicationFootprint {
         QString path; // empty when unknown
     };
     QList<Path> paths;
+    // The application is gone and these are its leftovers (an orphan).
+    bool isOrphan = false;
 
     // The bytes the application leaves outside its bundle.
     qint64 leftoverSize() const;

@@ -53,6 +53,7 @@ QList<ApplicationFootprint> footprintsOf(const QList<InstalledApp> &apps)
         ApplicationFootprint footprint;
         for (const InstalledApp::AssociatedPath &path : app.associatedPaths)
             footprint.paths.append({path.kind == InstalledApp::AssociatedPath::Kind::appBundle, path.size, path.path()});
+        footprint.isOrphan = !app.bundleExists();
         footprints.append(footprint);
     }
     return footprints;

@@ -171,7 +171,8 @@ TEST_F(HonestTotalsTest, RowsDashboardAndSmartCleanCountEveryByteOnce)
 // The App Uninstaller's figure in the sidebar (and on the dashboard) leaves out the applications'
 // caches, which Caches & Junk lists too and counts: with an orphan whose Library caches lie beside
 // its support folder, the badge is smaller than the orphans' banner. The badge's note names the
-// rest, and the two add up to every leftover the App Uninstaller lists.
+// rest, and the two add up to every leftover the App Uninstaller lists; it also says that this
+// counts every application's data and names the banner's own figure, the orphans' part of it.
 TEST_F(HonestTotalsTest, TheAppUninstallersBadgeAndItsNoteAddUpToTheLeftoversItLists)
 {
     OverlapHome::writeFile(home.path(), QStringLiteral("Library/Application Support/Scrapbook/notes.db"), 1200);
@@ -200,8 +201,11 @@ TEST_F(HonestTotalsTest, TheAppUninstallersBadgeAndItsNoteAddUpToTheLeftoversItL
     EXPECT_EQ(badge + cachesOfApplications, listed);
     EXPECT_LT(badge, orphans) << "the badge leaves out the orphan's caches";
     EXPECT_EQ(SidebarRules().byteBadgeNote(state.get(), int(CleanCategory::appUninstaller)),
-              formatBytes(badge) + QStringLiteral(" that no other destination counts, and ") + formatBytes(cachesOfApplications)
-                  + QStringLiteral(" more that Caches & Junk lists too and counts there."));
+              QStringLiteral("Data that applications keep outside their bundles, installed or removed alike: ") + formatBytes(badge)
+                  + QStringLiteral(" that no other destination counts, and ") + formatBytes(cachesOfApplications)
+                  + QStringLiteral(" more that Caches & Junk lists too and counts there. Of this, ") + formatBytes(orphans)
+                  + QStringLiteral(" was left behind by removed applications: the figure of the Orphaned Application "
+                                   "Leftovers banner."));
 }
 
 } // namespace

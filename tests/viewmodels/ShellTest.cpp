@@ -94,7 +94,9 @@ TEST_F(ShellFixture, RowAccessoriesFollowTheScan)
 
 // The App Uninstaller lists an application's caches among its leftovers, and the Caches stage
 // found them first: the badge counts them once, under Caches & Junk, and its note says how much it
-// leaves out and to whom, so that the badge and the screen's figures can be told apart.
+// leaves out and to whom, so that the badge and the screen's figures can be told apart. It also
+// says that the badge counts every application's data and how much of that the orphans' banner
+// shows, and, once a clean-up took bytes from the badge, only that the banner counts the orphans.
 struct BadgeNoteCase {
     const char *name;
     QList<DistinctBytes::Folder> caches;
@@ -102,6 +104,7 @@ struct BadgeNoteCase {
     QList<ApplicationFootprint> applications;
     qint64 badgeBytes; // the App Uninstaller's
     const char *note;  // its note
+    qint64 reclaimed = 0; // recorded for the App Uninstaller before the note is read
 };
 
 void PrintTo(const BadgeNoteCase &c, std::ostream *os) { *os << c.name; }
@@ -132,16 +135,22 @@ TEST_P(BadgeNoteTest, SaysWhatTheBadgeLeavesToAnotherDestination)
     ASSERT_TRUE(waitUntil([&] { return !state.isScanning(); }));
 
     EXPECT_EQ(state.categoryBytes().value(CleanCategory::appUninstaller, -1), c.badgeBytes);
+    if (c.reclaimed > 0)
+        state.recordReclaimed(CleanCategory::appUninstaller, c.reclaimed);
     EXPECT_EQ(rules.byteBadgeNote(&state, int(CleanCategory::appUninstaller)), QString::fromUtf8(c.note));
     EXPECT_EQ(rules.byteBadgeNote(&state, int(CleanCategory::caches)), QString()) << "the first stage leaves nothing out";
 }
 
-ApplicationFootprint footprint(QList<ApplicationFootprint::Path> paths)
+ApplicationFootprint footprint(QList<ApplicationFootprint::Path> paths, bool orphan = false)
 {
     ApplicationFootprint app;
     app.paths = std::move(paths);
+    app.isOrphan = orphan;
     return app;
 }
+
+#define ALL_APPS "Data that applications keep outside their bundles, installed or removed alike: "
+#define BANNER " was left behind by removed applications: the figure of the Orphaned Application Leftovers banner."
 
 INSTANTIATE_TEST_SUITE_P(
     Sidebar, BadgeNoteTest,
@@ -156,31 +165,55 @@ INSTANTIATE_TEST_SUITE_P(
                       {{"/home/u/Library/Caches/Scrapbook", 512}},
                       {},
                       {footprint({{false, 3072, "/home/u/Library/Application Support/Scrapbook"},
-                                  {false, 512, "/home/u/Library/Caches/Scrapbook"}})},
+                                  {false, 512, "/home/u/Library/Caches/Scrapbook"}},
+                                 true)},
                       3072,
-                      "3.00 KB that no other destination counts, and 512 bytes more that Caches & Junk lists too and counts there."},
+                      ALL_APPS "3.00 KB that no other destination counts, and 512 bytes more that Caches & Junk lists too and "
+                               "counts there. Of this, 3.50 KB" BANNER},
         BadgeNoteCase{"ADataFolderHoldingItsCache",
                       {{"/home/u/.var/app/org.example.Maps/cache", 800}},
                       {},
                       {footprint({{true, 5000, "/home/u/.local/share/flatpak/app/org.example.Maps"},
                                   {false, 1000, "/home/u/.var/app/org.example.Maps"}})},
                       200,
-                      "200 bytes that no other destination counts, and 800 bytes more that Caches & Junk lists too and counts there."},
+                      ALL_APPS "200 bytes that no other destination counts, and 800 bytes more that Caches & Junk lists too and "
+                               "counts there."},
         BadgeNoteCase{"CachesOfTwoDestinations",
                       {{"/home/u/Library/Caches/Scrapbook", 512}},
                       {{"/home/u/Library/Caches/com.apple.dt.Xcode", 2048}},
                       {footprint({{true, 9000, "/Applications/Xcode.app"}, {false, 2048, "/home/u/Library/Caches/com.apple.dt.Xcode"}}),
                        footprint({{false, 1024, "/home/u/Library/Application Support/Scrapbook"},
-                                  {false, 512, "/home/u/Library/Caches/Scrapbook"}})},
+                                  {false, 512, "/home/u/Library/Caches/Scrapbook"}},
+                                 true)},
                       1024,
-                      "1.00 KB that no other destination counts, and 2.50 KB more that Caches & Junk (512 bytes) and Developer "
-                      "(2.00 KB) list too and count there."},
+                      ALL_APPS "1.00 KB that no other destination counts, and 2.50 KB more that Caches & Junk (512 bytes) and "
+                               "Developer (2.00 KB) list too and count there. Of this, 1.50 KB" BANNER},
         BadgeNoteCase{"SharedByTwoApplications",
                       {},
                       {},
                       {footprint({{false, 700, "/home/u/.config/shared"}}), footprint({{false, 700, "/home/u/.config/shared"}})},
                       700,
-                      ""}),
+                      ""},
+        // Nothing shared, yet the badge counts more than the banner: an installed application's data.
+        BadgeNoteCase{"AnInstalledApplicationBesideAnOrphan",
+                      {},
+                      {},
+                      {footprint({{true, 9000, "/Applications/Editor.app"}, {false, 3072, "/home/u/Library/Application Support/Editor"}}),
+                       footprint({{false, 1000, "/home/u/Library/Application Support/Scrapbook"}}, true)},
+                      4072,
+                      ALL_APPS "3.98 KB. Of this, 1000 bytes" BANNER},
+        BadgeNoteCase{"AfterACleanUpTheBannersShareIsNotKnown",
+                      {{"/home/u/Library/Caches/Scrapbook", 512}},
+                      {},
+                      {footprint({{true, 9000, "/Applications/Editor.app"}, {false, 3072, "/home/u/Library/Application Support/Editor"}}),
+                       footprint({{false, 1024, "/home/u/Library/Application Support/Scrapbook"},
+                                  {false, 512, "/home/u/Library/Caches/Scrapbook"}},
+                                 true)},
+                      4096,
+                      ALL_APPS "1.00 KB that no other destination counts, and 512 bytes more that Caches & Junk lists too and "
+                               "counts there. The Orphaned Application Leftovers banner counts only what removed applications "
+                               "left behind.",
+                      3072}),
     [](const ::testing::TestParamInfo<BadgeNoteCase> &info) { return std::string(info.param.name); });
 
 TEST_F(ShellFixture, FooterTextsAndBarFraction)

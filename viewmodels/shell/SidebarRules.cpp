@@ -65,6 +65,7 @@ QString SidebarRules::byteBadgeNote(AppState *state, int category) const
     const auto c = categoryAt(category);
     if (!state || !c)
         return {};
+    const qint64 own = state->categoryBytes().value(*c, 0);
     const QHash<CleanCategory, qint64> elsewhere = state->bytesCountedElsewhere(*c);
     QList<CleanCategory> owners;
     qint64 shared = 0;
@@ -74,18 +75,40 @@ QString SidebarRules::byteBadgeNote(AppState *state, int category) const
             shared = saturatingAdd(shared, elsewhere.value(other));
         }
     }
-    if (owners.isEmpty())
-        return {};
-    QString note = formatBytes(state->categoryBytes().value(*c, 0)) + QStringLiteral(" that no other destination counts, and ")
-                 + formatBytes(shared) + QStringLiteral(" more that ");
-    if (owners.size() == 1)
-        return note + CleanCategories::title(owners.first()) + QStringLiteral(" lists too and counts there.");
-    for (qsizetype i = 0; i < owners.size(); ++i) {
-        if (i > 0)
-            note += i + 1 == owners.size() ? QStringLiteral(" and ") : QStringLiteral(", ");
-        note += CleanCategories::title(owners.at(i)) + QStringLiteral(" (") + formatBytes(elsewhere.value(owners.at(i))) + u')';
+    QString split;
+    if (!owners.isEmpty()) {
+        split = formatBytes(own) + QStringLiteral(" that no other destination counts, and ") + formatBytes(shared)
+              + QStringLiteral(" more that ");
+        if (owners.size() == 1) {
+            split += CleanCategories::title(owners.first()) + QStringLiteral(" lists too and counts there.");
+        } else {
+            for (qsizetype i = 0; i < owners.size(); ++i) {
+                if (i > 0)
+                    split += i + 1 == owners.size() ? QStringLiteral(" and ") : QStringLiteral(", ");
+                split += CleanCategories::title(owners.at(i)) + QStringLiteral(" (") + formatBytes(elsewhere.value(owners.at(i)))
+                       + u')';
+            }
+            split += QStringLiteral(" list too and count there.");
+        }
     }
-    return note + QStringLiteral(" list too and count there.");
+    if (*c != CleanCategory::appUninstaller)
+        return split;
+
+    // The badge counts the data of every application, the orphans' banner on the screen only
+    // what removed applications left: the note says which is which, so that the two add up.
+    const std::optional<qint64> orphans = state->orphanLeftoverBytes();
+    if (own <= 0 && shared <= 0)
+        return {};
+    if (split.isEmpty() && orphans && *orphans <= 0)
+        return {};
+    QString note = QStringLiteral("Data that applications keep outside their bundles, installed or removed alike: ")
+                 + (split.isEmpty() ? formatBytes(own) + u'.' : split);
+    if (!orphans)
+        note += QStringLiteral(" The Orphaned Application Leftovers banner counts only what removed applications left behind.");
+    else if (*orphans > 0)
+        note += QStringLiteral(" Of this, ") + formatBytes(*orphans)
+              + QStringLiteral(" was left behind by removed applications: the figure of the Orphaned Application Leftovers banner.");
+    return note;
 }
 
 QString SidebarRules::freeSpaceText(AppState *state) const

@@ -28,7 +28,10 @@ public:
     Q_INVOKABLE QString byteBadgeText(AppState *state, int category) const;
     // What the byte badge leaves out, when it leaves something out: the bytes of the category's
     // folders that another destination lists too and counts (an application's caches, which the
-    // App Uninstaller lists among its leftovers, count under Caches & Junk). Empty otherwise.
+    // App Uninstaller lists among its leftovers, count under Caches & Junk). The App Uninstaller's
+    // note also says what its figure counts (the data of every application, installed or not) and
+    // how much of it the orphans' banner on its screen shows, where there are orphans or a part
+    // left out. Empty otherwise.
     Q_INVOKABLE QString byteBadgeNote(AppState *state, int category) const;
     Q_INVOKABLE QString freeSpaceText(AppState *state) const;
     Q_INVOKABLE double freeSpaceFraction(AppState *state) const;
