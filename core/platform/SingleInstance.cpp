@@ -10,21 +10,65 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QThread>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <utility>
 
 namespace {
 
+// A later launch writes one line, "raise", with the identity it was started with where it has
+// one ("raise startup-id=<id> activation-token=<token>", each value percent-encoded); the running
+// instance answers "raised" once it was told.
 const QByteArray raiseRequest = QByteArrayLiteral("raise\n");
 const QByteArray raisedReply = QByteArrayLiteral("raised\n");
+const QByteArray startupIdField = QByteArrayLiteral("startup-id=");
+const QByteArray activationTokenField = QByteArrayLiteral("activation-token=");
+
+QByteArray raiseRequestFor(const SingleInstance::StartupIdentity &launch)
+{
+    QByteArray request = raiseRequest.chopped(1);
+    if (!launch.startupId.isEmpty())
+        request += ' ' + startupIdField + launch.startupId.toPercentEncoding();
+    if (!launch.activationToken.isEmpty())
+        request += ' ' + activationTokenField + launch.activationToken.toPercentEncoding();
+    return request + '\n';
+}
+
+// The identity a "raise" line carries; nothing when the line is no such request. A field this
+// version does not know is passed over.
+std::optional<SingleInstance::StartupIdentity> parseRaiseRequest(const QByteArray &line)
+{
+    if (!line.endsWith('\n'))
+        return std::nullopt;
+    const QList<QByteArray> words = line.chopped(1).split(' ');
+    if (words.first() != raiseRequest.chopped(1))
+        return std::nullopt;
+    SingleInstance::StartupIdentity launch;
+    for (const QByteArray &word : words.mid(1)) {
+        if (word.startsWith(startupIdField))
+            launch.startupId = QByteArray::fromPercentEncoding(word.mid(startupIdField.size()));
+        else if (word.startsWith(activationTokenField))
+            launch.activationToken = QByteArray::fromPercentEncoding(word.mid(activationTokenField.size()));
+    }
+    return launch;
+}
+
+// Qt names the causes of a few failures in words of its own and leaves the others a number
+// ("Unknown error 21"): those get the system's words.
+QString listenFailure(const QString &qtText)
+{
+    // Qt's text names its function first ("QLocalServer::listen: Address in use").
+    const QString why = qtText.mid(qtText.indexOf(QStringLiteral(": ")) + 1).trimmed();
+    static const QRegularExpression number(QStringLiteral("^Unknown error (\\d+)$"));
+    const QRegularExpressionMatch match = number.match(why);
+    return match.hasMatch() ? FileOps::errnoText(match.captured(1).toInt()) : why;
+}
 
 // How long a later launch waits for the running instance: it may still be starting (lock taken,
 // socket not yet listening) or busy on its main thread for a moment.
@@ -107,7 +151,26 @@ std::optional<QString> lockInTheWay(int folderFd, const QString &shownPath, uid_
     return std::nullopt;
 }
 
+// The route to the entries of the folder open at `fd` that no rename or replacement of the folder
+// (or of a folder above it) changes: the descriptor's entry in /proc, where it leads to that
+// folder. Else, where /proc is not mounted, the folder's path.
+QString routeThroughFolder(int fd, const QString &folder)
+{
+    const QString throughDescriptor = QStringLiteral("/proc/self/fd/%1/").arg(fd);
+    struct stat opened;
+    struct stat reached;
+    if (::fstat(fd, &opened) == 0 && ::stat(FileNames::encode(throughDescriptor).constData(), &reached) == 0
+        && opened.st_dev == reached.st_dev && opened.st_ino == reached.st_ino)
+        return throughDescriptor;
+    return QDir(folder).path() + u'/';
+}
+
 } // namespace
+
+SingleInstance::StartupIdentity SingleInstance::StartupIdentity::fromEnvironment()
+{
+    return {qgetenv("DESKTOP_STARTUP_ID"), qgetenv("XDG_ACTIVATION_TOKEN")};
+}
 
 SingleInstance::SingleInstance(const QStringList &folders, QObject *parent, uid_t owner)
     : QObject(parent)
@@ -124,9 +187,10 @@ SingleInstance::SingleInstance(const QString &folder, QObject *parent, uid_t own
 
 SingleInstance::~SingleInstance()
 {
-    // The socket goes through the folder's descriptor: before it closes.
+    // The socket and the lock go through the folder's descriptor: before it closes.
     if (m_server)
         m_server->close();
+    m_lock.reset();
     if (m_folderFd >= 0)
         ::close(m_folderFd);
 }
@@ -170,13 +234,9 @@ QString SingleInstance::lockPath() const { return m_folder.isEmpty() ? QString()
 
 QString SingleInstance::socketPath() const { return m_folder.isEmpty() ? QString() : QDir(m_folder).filePath(socketName()); }
 
-QString SingleInstance::socketAddress() const
-{
-    const QString path = socketPath();
-    if (m_folderFd < 0 || FileNames::encode(path).size() < qsizetype(sizeof(sockaddr_un::sun_path)))
-        return path;
-    return QStringLiteral("/proc/self/fd/%1/").arg(m_folderFd) + socketName();
-}
+QString SingleInstance::lockAddress() const { return m_folderFd < 0 ? lockPath() : m_throughFolder + lockName(); }
+
+QString SingleInstance::socketAddress() const { return m_folderFd < 0 ? socketPath() : m_throughFolder + socketName(); }
 
 SingleInstance::Claim SingleInstance::unguarded(const QString &what)
 {
@@ -187,21 +247,36 @@ SingleInstance::Claim SingleInstance::unguarded(const QString &what)
 SingleInstance::Answer SingleInstance::askRunningInstance(int withinMs) const
 {
     const QDeadlineTimer deadline(withinMs);
+    const QByteArray request = raiseRequestFor(m_launch);
+    const Answer answer = askRunningInstance(request, withinMs);
+    // An instance of a version before launches handed over their identity closes on a line it
+    // does not know, without a word: it is asked as it was asked then.
+    if (answer == Answer::closed && request != raiseRequest)
+        return askRunningInstance(raiseRequest, int(deadline.remainingTime()));
+    return answer == Answer::closed ? Answer::silent : answer;
+}
+
+SingleInstance::Answer SingleInstance::askRunningInstance(const QByteArray &request, int withinMs) const
+{
+    const QDeadlineTimer deadline(withinMs);
     QLocalSocket socket;
     socket.connectToServer(socketAddress());
     if (!socket.waitForConnected(int(deadline.remainingTime())))
         return Answer::none;
-    socket.write(raiseRequest);
+    socket.write(request);
     socket.flush();
     QByteArray reply;
     while (!reply.contains('\n') && socket.waitForReadyRead(int(deadline.remainingTime())))
         reply += socket.readAll();
+    if (reply.isEmpty() && socket.state() == QLocalSocket::UnconnectedState)
+        return Answer::closed;
     return reply == raisedReply ? Answer::raised : Answer::silent;
 }
 
-SingleInstance::Claim SingleInstance::claim()
+SingleInstance::Claim SingleInstance::claim(const StartupIdentity &launch)
 {
     m_problem.clear();
+    m_launch = launch;
     if (m_folderFd < 0) {
         QStringList unusable;
         for (const QString &folder : std::as_const(m_folders)) {
@@ -209,6 +284,7 @@ SingleInstance::Claim SingleInstance::claim()
             m_folderFd = openOwnFolder(folder, m_owner, &why);
             if (m_folderFd >= 0) {
                 m_folder = folder;
+                m_throughFolder = routeThroughFolder(m_folderFd, folder);
                 break;
             }
             unusable.append(why);
@@ -216,7 +292,8 @@ SingleInstance::Claim SingleInstance::claim()
         if (m_folderFd < 0)
             return unguarded(unusable.isEmpty() ? QStringLiteral("there is no runtime, temporary or state folder to keep the lock in")
                                                 : unusable.join(QStringLiteral("; ")));
-        m_lock = std::make_unique<QLockFile>(lockPath());
+        // Through the opened folder: by its name, the lock could be another user's FIFO by now.
+        m_lock = std::make_unique<QLockFile>(lockAddress());
         // Only a lock whose process is gone is stale, however long the instance has been running.
         m_lock->setStaleLockTime(0);
     }
@@ -256,7 +333,8 @@ SingleInstance::Claim SingleInstance::claimLock()
     while (!deadline.hasExpired()) {
         switch (askRunningInstance(int(deadline.remainingTime()))) {
         case Answer::raised: return Claim::AnotherRaised;
-        case Answer::silent: return Claim::AnotherSilent;
+        case Answer::silent:
+        case Answer::closed: return Claim::AnotherSilent;
         case Answer::none: break;
         }
         // The holder may have ended meanwhile: then this launch is the first after all.
@@ -281,10 +359,8 @@ bool SingleInstance::listen()
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::answer);
     if (m_server->listen(socketAddress()))
         return true;
-    // Qt's text names its function first ("QLocalServer::listen: Address in use").
-    QString why = m_server->errorString();
-    why = why.mid(why.indexOf(QStringLiteral(": ")) + 1).trimmed();
-    m_problem = QStringLiteral("Cannot listen for later launches at ") + socketPath() + QStringLiteral(": ") + why + u'.';
+    m_problem = QStringLiteral("Cannot listen for later launches at ") + socketPath() + QStringLiteral(": ")
+                + listenFailure(m_server->errorString()) + u'.';
     // Nobody could reach this instance: a later launch that found the lock held would wait for an
     // answer and give up. Without it, the next launch starts (and listens, if it can).
     if (m_lock && m_lock->isLocked()) {
@@ -301,8 +377,8 @@ void SingleInstance::answer()
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             if (!socket->canReadLine())
                 return;
-            if (socket->readLine() == raiseRequest) {
-                emit raiseRequested();
+            if (const std::optional<StartupIdentity> launch = parseRaiseRequest(socket->readLine())) {
+                emit raiseRequested(*launch);
                 socket->write(raisedReply);
                 // Now: the later launch waits for this line to exit.
                 socket->flush();

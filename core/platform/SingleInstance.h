@@ -25,10 +25,15 @@ class QLocalServer;
 // a regular file in the lock's place is never opened as one (a FIFO would hold the launch for
 // ever), and the launch starts without the lock after saying what is in the way. A lock file of
 // the user's own that its mode keeps them from reading or writing is given both back first.
-// The socket is reached through the opened folder ("/proc/self/fd/<n>/<name>") where its path
-// passes the 107 bytes a local socket's name may hold, so any folder's length will do. An instance
-// that cannot listen all the same lets go of the lock: a later launch then starts at once instead
-// of waiting for an answer that cannot come.
+// The lock file and the socket are reached through the opened folder ("/proc/self/fd/<n>/<name>"),
+// never by the folder's name again: a folder renamed or replaced after it was checked (in a
+// temporary folder without the sticky bit) changes nothing, and any folder's length will do for
+// the socket, whose name Qt takes only below 107 bytes. An instance that cannot listen all the
+// same lets go of the lock: a later launch then starts at once instead of waiting for an answer
+// that cannot come.
+// A later launch hands the running instance the identity the desktop gave it (the startup
+// notification's id under X11, the activation token under Wayland), so that the running one can
+// end that launch's startup feedback and bring its window forward with it.
 //
 // Threading: the main thread. `claim` blocks for as long as a running instance takes to answer
 // (bounded); `listen` needs the application object's event loop.
@@ -36,6 +41,16 @@ class SingleInstance : public QObject
 {
     Q_OBJECT
 public:
+    // What the desktop gave a launch to tie its window to it; empty where it was started otherwise.
+    struct StartupIdentity {
+        QByteArray startupId;       // DESKTOP_STARTUP_ID, under X11
+        QByteArray activationToken; // XDG_ACTIVATION_TOKEN, under Wayland
+
+        static StartupIdentity fromEnvironment();
+        bool isEmpty() const { return startupId.isEmpty() && activationToken.isEmpty(); }
+        friend bool operator==(const StartupIdentity &, const StartupIdentity &) = default;
+    };
+
     enum class Claim {
         First,         // this process holds the lock: call listen() once the application object exists
         AnotherRaised, // the running instance was asked to raise its window and said so
@@ -64,12 +79,15 @@ public:
     // the Caches screen never offers it.
     static QString stateFolder(const QString &stateHome);
 
-    Claim claim();
+    // `launch` goes to a running instance that is asked to raise its window.
+    Claim claim(const StartupIdentity &launch = {});
     // Starts answering later launches; false when the socket cannot be made (problem() says why;
     // the lock is let go). Without a folder of the user's own (the claim said why) there is
     // nothing to listen on: true.
     bool listen();
 
+    // The folder the claim took; empty before the claim and where no folder would do.
+    QString folder() const { return m_folderFd < 0 ? QString() : m_folder; }
     // In the folder the claim took, or before the claim in the first one.
     QString lockPath() const;
     QString socketPath() const;
@@ -78,15 +96,18 @@ public:
     QString problem() const { return m_problem; }
 
 signals:
-    // A later launch asked for the window.
-    void raiseRequested();
+    // A later launch asked for the window; `launch` is the identity it was started with.
+    void raiseRequested(const SingleInstance::StartupIdentity &launch);
 
 private:
-    enum class Answer { none, raised, silent };
+    enum class Answer { none, raised, silent, closed /* without a word */ };
     Answer askRunningInstance(int withinMs) const;
+    Answer askRunningInstance(const QByteArray &request, int withinMs) const;
     Claim unguarded(const QString &what);
     Claim claimLock();
-    // The socket's name as connect and bind take it: its path, or through the opened folder.
+    // The lock's and the socket's names as Qt takes them: through the opened folder where this
+    // system offers that route (else their paths).
+    QString lockAddress() const;
     QString socketAddress() const;
     void answer();
 
@@ -94,7 +115,11 @@ private:
     QString m_folder;
     uid_t m_owner;
     int m_folderFd = -1; // the folder the claim took, opened
+    QString m_throughFolder; // "/proc/self/fd/<n>/", or the folder's path and "/" without /proc
+    StartupIdentity m_launch;
     std::unique_ptr<QLockFile> m_lock;
     QString m_problem;
     QLocalServer *m_server = nullptr;
 };
+
+Q_DECLARE_METATYPE(SingleInstance::StartupIdentity)

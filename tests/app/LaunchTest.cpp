@@ -2,6 +2,7 @@
 // while it runs. Each launch gets a temporary home and runtime folder of its own.
 #include "core/platform/SingleInstance.h"
 #include "core/services/ApplicationIdentity.h"
+#include "tests/core/QtPrinters.h"
 #include "tests/support/Fifos.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TempHome.h"
@@ -10,17 +11,24 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <ftw.h>
 #include <grp.h>
@@ -56,6 +64,54 @@ bool giveToAnotherUser(const QString &path, bool whole = false)
     return given;
 }
 
+// An X server of the test's own, on a display nobody uses. It is ended as a session ends it, with
+// SIGTERM, after which it removes its socket and lock file itself: a kill leaves both in /tmp.
+class XServer
+{
+public:
+    ~XServer() { stop(); }
+
+    static bool isInstalled() { return QFileInfo::exists(QStringLiteral("/usr/bin/Xvfb")); }
+
+    // Its display (":<n>"), or nothing when it did not start.
+    QString start()
+    {
+        // It picks a display number that is free and writes it once it takes connections.
+        m_process.start(QStringLiteral("/usr/bin/Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                                                          QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                                                          QStringLiteral("1280x800x24")});
+        waitUntil([&] { return m_process.canReadLine() || m_process.state() == QProcess::NotRunning; }, processBoundMs);
+        const QByteArray number = m_process.readLine().trimmed();
+        m_number = number.isEmpty() ? QString() : QString::fromLatin1(number);
+        return m_number.isEmpty() ? QString() : u':' + m_number;
+    }
+
+    // Ends it, and checks that it left nothing behind.
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(processBoundMs)) {
+            ADD_FAILURE() << "Xvfb did not end on SIGTERM";
+            m_process.kill();
+            m_process.waitForFinished(processBoundMs);
+        }
+        if (m_number.isEmpty())
+            return;
+        for (const QString &left : {QStringLiteral("/tmp/.X11-unix/X") + m_number, QStringLiteral("/tmp/.X%1-lock").arg(m_number)}) {
+            struct stat st;
+            EXPECT_NE(::lstat(QFile::encodeName(left).constData(), &st), 0) << "Xvfb left " << left.toStdString();
+        }
+    }
+
+    QString errors() { return QString::fromLocal8Bit(m_process.readAllStandardError()); }
+
+private:
+    QProcess m_process;
+    QString m_number;
+};
+
 class LaunchTest : public TempHomeTest
 {
 protected:
@@ -86,11 +142,10 @@ protected:
     }
 
     // Runs the program (or `command`) to its end; its standard output.
-    static QByteArray run(QProcess &process, const QProcessEnvironment &env, const QStringList &arguments,
-                          const QString &command = program)
+    QByteArray run(QProcess &process, const QProcessEnvironment &env, const QStringList &arguments, const QString &command = {}) const
     {
         process.setProcessEnvironment(env);
-        process.start(command, arguments);
+        process.start(command.isEmpty() ? launched : command, arguments);
         EXPECT_TRUE(process.waitForFinished(processBoundMs)) << "the program ended";
         return process.readAllStandardOutput();
     }
@@ -115,11 +170,11 @@ protected:
     // Starts the program with `arguments` as a first instance and returns once it answers later
     // launches at `socket`. A `quiet` one must print nothing: a line (a lock in the way, a socket
     // it cannot listen on) ends the wait at once.
-    static void startFirstInstance(QProcess &first, const QProcessEnvironment &env, const QString &socket, bool quiet = true,
-                                   const QStringList &arguments = {})
+    void startFirstInstance(QProcess &first, const QProcessEnvironment &env, const QString &socket, bool quiet = true,
+                            const QStringList &arguments = {}) const
     {
         first.setProcessEnvironment(env);
-        first.start(program, arguments);
+        first.start(launched, arguments);
         waitUntil([&] { return QFileInfo::exists(socket) || first.state() == QProcess::NotRunning || (quiet && first.bytesAvailable() > 0); },
                   processBoundMs);
         ASSERT_TRUE(QFileInfo::exists(socket) && first.state() == QProcess::Running && (!quiet || first.bytesAvailable() == 0))
@@ -132,24 +187,30 @@ protected:
     }
 
     // As root, whose reads and writes no file's mode stops, `processes` run as an ordinary user
-    // (uid 65534) to whom the temporary home is given; false when that user cannot run the
-    // program from where it was built. Another user's run as they are.
+    // (uid 65534) to whom the temporary home is given, with it a copy of the program: the build
+    // folder may lie where only root can enter (a checkout under /root, in a home folder of mode
+    // 0700), and the program is whole without it. False, having recorded nothing, only where
+    // that user cannot run the copy all the same. Another user's run as they are.
     bool runAsOrdinaryUser(std::initializer_list<QProcess *> processes)
     {
         if (::geteuid() != 0)
             return true;
-        if (!giveToAnotherUser(home.path(), true))
+        const QString copy = home.filePath(QStringLiteral("bin/") + QFileInfo(program).fileName());
+        if (!QDir().mkpath(QFileInfo(copy).path()) || !QFile::copy(program, copy) || !giveToAnotherUser(home.path(), true))
             return false;
+        launched = copy;
         const auto becomeOrdinaryUser = [] {
             if (::setgroups(0, nullptr) != 0 || ::setgid(ordinaryUser) != 0 || ::setuid(ordinaryUser) != 0)
                 ::_exit(126);
         };
         for (QProcess *process : processes)
             process->setChildProcessModifier(becomeOrdinaryUser);
+        // The probe only decides: it records no failure of its own.
         QProcess probe;
         probe.setChildProcessModifier(becomeOrdinaryUser);
-        run(probe, terminalEnvironment(), {QStringLiteral("--version")});
-        return probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+        probe.setProcessEnvironment(terminalEnvironment());
+        probe.start(launched, {QStringLiteral("--version")});
+        return probe.waitForFinished(processBoundMs) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
     }
 
     static void stop(QProcess &process)
@@ -159,6 +220,8 @@ protected:
     }
 
     QString runtimeFolder;
+    // What the tests launch: the program where it was built, or its copy in the temporary home.
+    QString launched = program;
 };
 
 struct InformationOption {
@@ -251,33 +314,19 @@ void PrintTo(const WindowSystemSpelling &spelling, std::ostream *os) { *os << sp
 class WindowSystemSpellingTest : public LaunchTest, public ::testing::WithParamInterface<WindowSystemSpelling>
 {
 protected:
-    void TearDown() override { stop(xserver); }
+    void TearDown() override { xserver.stop(); }
 
-    // An X server on a display nobody uses; its name, or nothing when it did not start.
-    QString startXServer()
-    {
-        xserver.start(QStringLiteral("/usr/bin/Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                                                         QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                                         QStringLiteral("1280x800x24")});
-        while (!xserver.canReadLine() && xserver.state() != QProcess::NotRunning) {
-            if (!waitForEither(std::pair(&xserver, &QProcess::readyReadStandardOutput), std::pair(&xserver, &QProcess::finished)))
-                return {};
-        }
-        const QByteArray number = xserver.readLine().trimmed();
-        return number.isEmpty() ? QString() : u':' + QString::fromLatin1(number);
-    }
-
-    QProcess xserver;
+    XServer xserver;
 };
 
 TEST_P(WindowSystemSpellingTest, ReachesQtAndTheProgramStartsWithoutADisplayOfItsEnvironment)
 {
     QStringList arguments = GetParam().arguments;
     if (arguments.join(u' ').contains(QStringLiteral("%1"))) {
-        if (!QFileInfo::exists(QStringLiteral("/usr/bin/Xvfb")))
+        if (!XServer::isInstalled())
             GTEST_SKIP() << "no Xvfb to name a display of";
-        const QString display = startXServer();
-        ASSERT_FALSE(display.isEmpty()) << "Xvfb started: " << xserver.readAllStandardError().toStdString();
+        const QString display = xserver.start();
+        ASSERT_FALSE(display.isEmpty()) << "Xvfb started: " << xserver.errors().toStdString();
         arguments.replaceInStrings(QStringLiteral("%1"), display);
     }
     QProcess first;
@@ -445,17 +494,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Surroundings> &info) { return std::string(info.param.label); });
 
 // A launch while the first one is still starting waits for it; one that cannot listen at all
-// (here a folder in the socket's place) lets go of the lock, and the next launch starts at once
-// instead of waiting for an answer that cannot come.
+// (here a folder in the socket's place) says why in the system's words, lets go of the lock, and
+// the next launch starts at once instead of waiting for an answer that cannot come.
 TEST_F(LaunchTest, AnInstanceThatCannotListenLetsGoOfTheLockAndTheNextLaunchStarts)
 {
     SingleInstance first(runtimeFolder);
     ASSERT_EQ(first.claim(), SingleInstance::Claim::First);
     ASSERT_TRUE(QDir().mkpath(first.socketPath()));
     EXPECT_FALSE(first.listen());
-    EXPECT_TRUE(first.problem().startsWith(QStringLiteral("Cannot listen for later launches at ") + first.socketPath() + QStringLiteral(": ")))
-        << first.problem().toStdString();
-    EXPECT_TRUE(first.problem().endsWith(QStringLiteral(". Later launches start on their own."))) << first.problem().toStdString();
+    EXPECT_EQ(first.problem(), QStringLiteral("Cannot listen for later launches at ") + first.socketPath() + QStringLiteral(": ")
+                                   + QString::fromLocal8Bit(std::strerror(EISDIR)) + QStringLiteral(". Later launches start on their own."));
 
     SingleInstance next(runtimeFolder);
     EXPECT_EQ(next.claim(), SingleInstance::Claim::First);
@@ -479,18 +527,12 @@ TEST_F(LaunchTest, TheLockAndSocketOfACrashedInstanceDoNotBlockTheNextLaunch)
 // presses it, on an X server of the test's own: the offscreen platform takes no key from outside.
 TEST_F(LaunchTest, CtrlQEndsTheProgram)
 {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    if (xvfb.isEmpty() || xdotool.isEmpty())
+    if (!XServer::isInstalled() || xdotool.isEmpty())
         GTEST_SKIP() << "needs Xvfb and xdotool (scripts/install-deps installs both)";
-    QProcess server;
-    // It picks a display number that is free and writes it once it takes connections.
-    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                        QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x800x24")});
-    const auto stopServer = qScopeGuard([&] { stop(server); });
-    ASSERT_TRUE(waitUntil([&] { return server.canReadLine() || server.state() == QProcess::NotRunning; }, processBoundMs));
-    const QString display = u':' + QString::fromLatin1(server.readLine().trimmed());
-    ASSERT_GT(display.size(), 1) << server.readAllStandardError().toStdString();
+    XServer server;
+    const QString display = server.start();
+    ASSERT_FALSE(display.isEmpty()) << server.errors().toStdString();
 
     QProcessEnvironment env = terminalEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display);
@@ -668,7 +710,7 @@ TEST_P(OwnLockTest, IsTakenOverWhenStaleAndItsInstanceRaisedWhenHeld)
     QProcess first;
     QProcess later;
     if (!runAsOrdinaryUser({&first, &later}))
-        GTEST_SKIP() << "uid 65534 cannot run the program from where it was built";
+        GTEST_SKIP() << "uid 65534 cannot run a copy of the program in the temporary home (" << home.path().toStdString() << ")";
     const auto stopFirst = qScopeGuard([&] { stop(first); });
 
     if (c.held) {
@@ -880,6 +922,291 @@ TEST_F(LaunchTest, WithoutARuntimeFolderTheLaunchUsesAPrivateFolderNotTheStartin
               QStringList{QFileInfo(running.lockPath()).path().section(u'/', -1)})
         << "left loose in the temporary folder";
     EXPECT_EQ(QDir(start).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList{lockName()});
+}
+
+// Without a runtime folder, in a temporary folder that others may write in and that has no sticky
+// bit, another user can rename the private folder after a launch checked it and put a folder of
+// theirs in its place, holding a FIFO named like the lock. The launch goes on in the folder it
+// checked, where it finds the running instance and has it raise its window: it neither opens the
+// FIFO nor waits on it.
+TEST_F(LaunchTest, APrivateFolderSwappedAfterTheLaunchCheckedItChangesNothing)
+{
+    const QString temporary = home.makeDir(QStringLiteral("tmp"));
+    ASSERT_EQ(::chmod(QFile::encodeName(temporary).constData(), 0777), 0);
+    const QString folder = SingleInstance::privateFolder(temporary);
+    const QString fifo = folder + u'/' + lockName();
+    SingleInstance running(folder);
+    ASSERT_EQ(running.claim(), SingleInstance::Claim::First);
+    ASSERT_TRUE(running.listen()) << running.problem().toStdString();
+    QSignalSpy raised(&running, &SingleInstance::raiseRequested);
+
+    // The first claim opens and checks the folder, and keeps it.
+    SingleInstance later(folder);
+    bool finished = false;
+    ASSERT_EQ(claimWithoutWaitingOn(later, fifo, &finished), SingleInstance::Claim::AnotherRaised) << later.problem().toStdString();
+    ASSERT_EQ(raised.count(), 1);
+
+    ASSERT_TRUE(QFile::rename(folder, folder + QStringLiteral("-moved")));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0666), 0);
+    giveToAnotherUser(folder, true); // where the test runs as root; by name the folder is not the one checked either way
+
+    EXPECT_EQ(claimWithoutWaitingOn(later, fifo, &finished), SingleInstance::Claim::AnotherRaised) << later.problem().toStdString();
+    EXPECT_TRUE(finished) << "the launch waited on the FIFO in the folder put in place of its own";
+    EXPECT_EQ(raised.count(), 2);
+}
+
+class SocketPathLengthTest : public LaunchTest, public ::testing::WithParamInterface<int> {};
+
+// Qt takes a local socket's name only below 107 bytes (the 108 of the address with its NUL, and
+// one more it keeps): at 107 bytes and over, the socket is reached through the opened folder,
+// and the second launch finds the first at each length.
+TEST_P(SocketPathLengthTest, TheProgramLaunchedTwiceRaisesTheFirstWindowAndTheSecondExits)
+{
+    const int length = GetParam();
+    const QString name = QFileInfo(SingleInstance(runtimeFolder).socketPath()).fileName();
+    // In the temporary home, or, where a long temporary folder leaves no room for the length, in
+    // a folder of the test's own directly in /tmp.
+    std::optional<ScratchFolder> shortBase;
+    QString base = home.path();
+    if (QFile::encodeName(base).size() + 3 + name.size() > length) {
+        shortBase.emplace(QStringLiteral("/tmp/tb-XXXXXX"));
+        ASSERT_TRUE(shortBase->isValid());
+        base = shortBase->path();
+    }
+    QString folder = base + QStringLiteral("/r");
+    while (QFile::encodeName(folder).size() + 1 + QFile::encodeName(name).size() < length)
+        folder += u'r';
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+    const QString socket = folder + u'/' + name;
+    ASSERT_EQ(QFile::encodeName(socket).size(), length) << "the case is what it says";
+
+    QProcessEnvironment env = desktopEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder);
+    QProcess first;
+    startFirstInstance(first, env, socket);
+    const auto stopFirst = qScopeGuard([&] { stop(first); });
+    if (HasFatalFailure())
+        return;
+    QProcess second;
+    const QByteArray out = run(second, env, {});
+    EXPECT_EQ(second.exitCode(), 0) << out.toStdString() << second.readAllStandardError().toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running) << "the second launch started an instance of its own";
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, SocketPathLengthTest, ::testing::Values(106, 107, 108),
+                         [](const ::testing::TestParamInfo<int> &info) { return std::to_string(info.param); });
+
+// Qt asks for a runtime folder as it starts the window system. Started without one, the program
+// makes nothing in the temporary folder but its own private folder, and Qt says nothing about the
+// missing variable: the program chose where its runtime files go.
+TEST_F(LaunchTest, WithoutARuntimeFolderTheProgramMakesNoOtherFolderAndQtSaysNothingOfIt)
+{
+    const QString temporary = home.makeDir(QStringLiteral("tmp"));
+    const QString folder = SingleInstance::privateFolder(temporary);
+    QProcess first;
+    // It listens once its window is made, so by then Qt has said what it had to say.
+    startFirstInstance(first, withoutARuntimeFolder(desktopEnvironment(), temporary), SingleInstance(folder).socketPath());
+    const auto stopFirst = qScopeGuard([&] { stop(first); });
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(QDir(temporary).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QFileInfo(folder).fileName()});
+    stop(first);
+    const QByteArray err = first.readAllStandardError();
+    EXPECT_FALSE(err.contains("XDG_RUNTIME_DIR") || err.contains("QStandardPaths")) << err.toStdString();
+}
+
+struct IdentityCase {
+    const char *label;
+    const char *startupId; // DESKTOP_STARTUP_ID, where set
+    const char *activationToken; // XDG_ACTIVATION_TOKEN, where set
+};
+
+void PrintTo(const IdentityCase &c, std::ostream *os) { *os << c.label; }
+
+class StartupIdentityTest : public LaunchTest, public ::testing::WithParamInterface<IdentityCase> {};
+
+// A desktop that shows a launch's progress gives the launch an identity; a second launch hands
+// it, byte for byte, to the running instance (here the test), which ends the launch's feedback
+// with it and raises its window.
+TEST_P(StartupIdentityTest, ASecondLaunchHandsItToTheRunningInstance)
+{
+    const IdentityCase &c = GetParam();
+    SingleInstance running(runtimeFolder);
+    ASSERT_EQ(running.claim(), SingleInstance::Claim::First);
+    ASSERT_TRUE(running.listen());
+    QSignalSpy raised(&running, &SingleInstance::raiseRequested);
+
+    QProcessEnvironment env = terminalEnvironment();
+    if (c.startupId)
+        env.insert(QStringLiteral("DESKTOP_STARTUP_ID"), QString::fromUtf8(c.startupId));
+    if (c.activationToken)
+        env.insert(QStringLiteral("XDG_ACTIVATION_TOKEN"), QString::fromUtf8(c.activationToken));
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(program, {});
+    const auto stopSecond = qScopeGuard([&] { stop(second); });
+    ASSERT_TRUE(waitForEither(std::pair(&running, &SingleInstance::raiseRequested), std::pair(&second, &QProcess::finished)));
+    ASSERT_EQ(raised.count(), 1) << second.readAllStandardOutput().toStdString();
+    const auto launch = raised.at(0).at(0).value<SingleInstance::StartupIdentity>();
+    EXPECT_EQ(launch.startupId, QByteArray(c.startupId ? c.startupId : ""));
+    EXPECT_EQ(launch.activationToken, QByteArray(c.activationToken ? c.activationToken : ""));
+    ASSERT_TRUE(second.waitForFinished(processBoundMs));
+    EXPECT_EQ(second.exitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Launches, StartupIdentityTest,
+    ::testing::Values(IdentityCase{"FromATerminal", nullptr, nullptr},
+                      IdentityCase{"UnderX11", "gtk-launch-4242-host-com.tallowbracken.Tallowbracken-0_TIME123456", nullptr},
+                      IdentityCase{"UnderWayland", nullptr, "e3b0c442-98fc-1c14-9afb-f4c8996fb924"},
+                      IdentityCase{"BothWithSpacesSignsAndQuotes", "launch \"one\" 50%=half\\_TIME7", "token with spaces %41"}),
+    [](const ::testing::TestParamInfo<IdentityCase> &info) { return std::string(info.param.label); });
+
+// A running instance of an earlier version knows only the bare request and closes on any other
+// line without a word: a launch with an identity asks it again the way it understands.
+TEST_F(LaunchTest, ALaunchWithAStartupIdentityStillRaisesAnInstanceOfAnEarlierVersion)
+{
+    QLockFile held(SingleInstance(runtimeFolder).lockPath());
+    ASSERT_TRUE(held.tryLock(0));
+    const int folder = ::open(QFile::encodeName(runtimeFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    const auto closeFolder = qScopeGuard([folder] { ::close(folder); });
+    QLocalServer earlier;
+    earlier.setSocketOptions(QLocalServer::UserAccessOption);
+    ASSERT_TRUE(earlier.listen(QStringLiteral("/proc/self/fd/%1/").arg(folder) + QFileInfo(SingleInstance(runtimeFolder).socketPath()).fileName()));
+    QList<QByteArray> requests;
+    QObject::connect(&earlier, &QLocalServer::newConnection, [&] {
+        while (QLocalSocket *socket = earlier.nextPendingConnection()) {
+            QObject::connect(socket, &QLocalSocket::readyRead, socket, [&requests, socket] {
+                if (!socket->canReadLine())
+                    return;
+                requests.append(socket->readLine());
+                if (requests.last() == "raise\n") {
+                    socket->write("raised\n");
+                    socket->flush();
+                }
+                socket->disconnectFromServer();
+            });
+        }
+    });
+
+    QProcessEnvironment env = terminalEnvironment();
+    env.insert(QStringLiteral("DESKTOP_STARTUP_ID"), QStringLiteral("gtk-launch-1-host-x-0_TIME1"));
+    QProcess later;
+    later.setProcessEnvironment(env);
+    later.start(program, {});
+    const auto stopLater = qScopeGuard([&] { stop(later); });
+    ASSERT_TRUE(later.state() == QProcess::NotRunning || waitForEither(std::pair(&later, &QProcess::finished)));
+    EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardOutput().toStdString();
+    ASSERT_FALSE(requests.isEmpty());
+    EXPECT_EQ(requests.last(), QByteArray("raise\n"));
+}
+
+// Listens on an X server's root window for the startup-notification messages that any client
+// sends there, and puts their pieces together.
+class StartupMessages : public QObject
+{
+public:
+    explicit StartupMessages(const QString &display)
+    {
+        int screenNumber = 0;
+        m_connection = xcb_connect(display.toLocal8Bit().constData(), &screenNumber);
+        if (xcb_connection_has_error(m_connection))
+            return;
+        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
+        for (int i = 0; i < screenNumber && screens.rem; ++i)
+            xcb_screen_next(&screens);
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(m_connection, screens.data->root, XCB_CW_EVENT_MASK, &mask);
+        m_begin = atom("_NET_STARTUP_INFO_BEGIN");
+        m_more = atom("_NET_STARTUP_INFO");
+        m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_connection), QSocketNotifier::Read, this);
+        QObject::connect(m_notifier, &QSocketNotifier::activated, this, &StartupMessages::read);
+        m_valid = m_begin != XCB_ATOM_NONE && m_more != XCB_ATOM_NONE;
+    }
+    ~StartupMessages() override
+    {
+        delete m_notifier;
+        xcb_disconnect(m_connection);
+    }
+
+    bool isValid() const { return m_valid; }
+    const QList<QByteArray> &messages() const { return m_messages; }
+
+private:
+    xcb_atom_t atom(const char *name)
+    {
+        xcb_intern_atom_reply_t *reply =
+            xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, false, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return atom;
+    }
+
+    void read()
+    {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+            const auto *message = reinterpret_cast<const xcb_client_message_event_t *>(event);
+            if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE && message->format == 8
+                && (message->type == m_begin || message->type == m_more)) {
+                QByteArray &pieces = m_partial[message->window];
+                if (message->type == m_begin)
+                    pieces.clear();
+                const QByteArray data(reinterpret_cast<const char *>(message->data.data8), 20);
+                const qsizetype end = data.indexOf('\0');
+                pieces += data.left(end < 0 ? data.size() : end);
+                if (end >= 0)
+                    m_messages.append(m_partial.take(message->window));
+            }
+            std::free(event);
+        }
+    }
+
+    xcb_connection_t *m_connection = nullptr;
+    xcb_atom_t m_begin = XCB_ATOM_NONE;
+    xcb_atom_t m_more = XCB_ATOM_NONE;
+    QSocketNotifier *m_notifier = nullptr;
+    QHash<xcb_window_t, QByteArray> m_partial;
+    QList<QByteArray> m_messages;
+    bool m_valid = false;
+};
+
+// Launched from a desktop entry with StartupNotify=true, the program ends its launch's startup
+// sequence once its window is there; a second launch, which the running instance answers, has
+// the running instance end that launch's sequence, as the desktop would otherwise show it
+// starting until its time-out.
+TEST_F(LaunchTest, EveryLaunchEndsItsStartupSequenceUnderX11)
+{
+    if (!XServer::isInstalled())
+        GTEST_SKIP() << "needs Xvfb (scripts/install-deps installs it)";
+    XServer server;
+    const QString display = server.start();
+    ASSERT_FALSE(display.isEmpty()) << server.errors().toStdString();
+    StartupMessages startup(display);
+    ASSERT_TRUE(startup.isValid());
+
+    QProcessEnvironment env = terminalEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcessEnvironment firstLaunch = env;
+    firstLaunch.insert(QStringLiteral("DESKTOP_STARTUP_ID"), QStringLiteral("first-launch_TIME100"));
+    QProcess first;
+    startFirstInstance(first, firstLaunch, SingleInstance(runtimeFolder).socketPath());
+    const auto stopFirst = qScopeGuard([&] { stop(first); });
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(waitUntil([&] { return startup.messages().contains("remove: ID=first-launch_TIME100"); }, processBoundMs))
+        << QByteArrayList(startup.messages()).join('\n').toStdString();
+
+    QProcessEnvironment secondLaunch = env;
+    secondLaunch.insert(QStringLiteral("DESKTOP_STARTUP_ID"), QStringLiteral("second launch_TIME200"));
+    QProcess second;
+    const QByteArray out = run(second, secondLaunch, {});
+    EXPECT_EQ(second.exitCode(), 0) << out.toStdString() << second.readAllStandardError().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return startup.messages().contains("remove: ID=\"second launch_TIME200\""); }, processBoundMs))
+        << QByteArrayList(startup.messages()).join('\n').toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
 }
 
 } // namespace
