@@ -35,8 +35,9 @@ bench:
 # Installs what `make build` built (stripped) under PREFIX (DESTDIR for staging): the program,
 # its manual page, desktop entry, icon and metadata. It builds nothing, so that `sudo make install`
 # leaves no file of root's in the build folder; the files it installs are listed in
-# $(BUILD_DIR)/install_manifest.txt, and where it installed them (DESTDIR and PREFIX) and the
-# folders it created there in $(BUILD_DIR)/install_folders.txt, which `make uninstall` reads.
+# $(BUILD_DIR)/install_manifest.txt, and where it installed them (DESTDIR and PREFIX), the
+# folders it created there and, written after the manifest, the manifest's checksum in
+# $(BUILD_DIR)/install_folders.txt, which `make uninstall` reads.
 PREFIX ?= /usr/local
 # The staging folder as one absolute path (nothing without one), so that an install and the
 # uninstall after it name the same place alike however DESTDIR was written.
@@ -46,6 +47,7 @@ install:
 		echo "install: nothing is built in $(BUILD_DIR)/; run 'make build' (as yourself) first" >&2; exit 1; fi
 	DESTDIR=$(STAGE) TALLOWBRACKEN_CREATED_FOLDERS=$(abspath $(BUILD_DIR))/install_folders.txt \
 		cmake --install $(BUILD_DIR) --prefix $(PREFIX) --strip
+	@echo "manifest-sha256=$$(sha256sum < $(BUILD_DIR)/install_manifest.txt | cut -c1-64)" >> $(BUILD_DIR)/install_folders.txt
 	@# The two lists are the only files the install writes into the build folder: they stay the builder's.
 	@chown --reference=$(BUILD_DIR) $(BUILD_DIR)/install_manifest.txt $(BUILD_DIR)/install_folders.txt 2>/dev/null || true
 
@@ -53,8 +55,10 @@ install:
 # it created that is empty now, the deepest first; only under the DESTDIR that install used (the
 # manifest's paths leave it out), so an uninstall that names another one, or none after a staged
 # install, is refused rather than removing the system's files and folders of the same names. So is
-# one whose manifest lists files outside the install's PREFIX: `make package` rewrites the manifest
-# with the package's files under /usr, which may be an installed package's.
+# one whose manifest is not the one that install wrote (written after the install noted its
+# checksum, or not matching it), or lists files outside the install's PREFIX: `make package`
+# rewrites the manifest with the package's files under /usr, which may be an installed package's
+# (even where they are the same names, the install is made again before it is removed).
 uninstall:
 	@if [ ! -f $(BUILD_DIR)/install_manifest.txt ]; then \
 		echo "uninstall: $(BUILD_DIR)/install_manifest.txt is missing; nothing was installed from this build folder" >&2; exit 1; fi
@@ -66,6 +70,10 @@ uninstall:
 	@prefix=$$(sed -n '2s/^prefix=//p' $(BUILD_DIR)/install_folders.txt); \
 	if ! awk -v prefix="$$prefix/" 'index($$0, prefix) != 1 { outside = 1 } END { exit outside }' $(BUILD_DIR)/install_manifest.txt; then \
 		echo "uninstall: $(BUILD_DIR)/install_manifest.txt lists files outside PREFIX=$${prefix:-/}, where the last install went ('make package' rewrites it); run 'make install' with the same DESTDIR and PREFIX again first" >&2; exit 1; fi
+	@noted=$$(sed -n 's/^manifest-sha256=//p' $(BUILD_DIR)/install_folders.txt); \
+	if [ -z "$$noted" ] || [ "$$noted" != "$$(sha256sum < $(BUILD_DIR)/install_manifest.txt | cut -c1-64)" ] \
+		|| [ -n "$$(find $(BUILD_DIR)/install_manifest.txt -newer $(BUILD_DIR)/install_folders.txt)" ]; then \
+		echo "uninstall: $(BUILD_DIR)/install_manifest.txt is not the list the last install wrote ('make package' rewrites it); run 'make install' with the same DESTDIR and PREFIX again first" >&2; exit 1; fi
 	@while IFS= read -r f || [ -n "$$f" ]; do \
 		if [ -e "$(STAGE)$$f" ] || [ -L "$(STAGE)$$f" ]; then rm -f -- "$(STAGE)$$f" && echo "removed $(STAGE)$$f"; fi; \
 	done < $(BUILD_DIR)/install_manifest.txt

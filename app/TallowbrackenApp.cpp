@@ -2,6 +2,7 @@
 
 #include "core/platform/GraphicsDevices.h"
 #include "core/services/ApplicationIdentity.h"
+#include "core/services/ApplicationVersion.h"
 #include "core/services/Preferences.h"
 #include "core/state/AppState.h"
 #include "viewmodels/shared/IconImageProvider.h"
@@ -30,7 +31,7 @@ void TallowbrackenApp::setApplicationNames()
 {
     QCoreApplication::setOrganizationName(Preferences::organizationName());
     QCoreApplication::setApplicationName(Preferences::applicationName());
-    QCoreApplication::setApplicationVersion(QStringLiteral(TALLOWBRACKEN_VERSION));
+    QCoreApplication::setApplicationVersion(ApplicationVersion::version());
     QGuiApplication::setDesktopFileName(ApplicationIdentity::desktopId());
 }
 

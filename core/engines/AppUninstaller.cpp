@@ -374,7 +374,7 @@ const QSet<QString> &AppUninstaller::sharedDesktopFolders()
 Flatpak::InstallationRoots AppUninstaller::flatpakRoots() const
 {
     return {m_options.flatpakUserInstallation, m_options.flatpakSystemInstallation, m_options.flatpakInstallationsConfig,
-            m_options.listFlatpakFolder};
+            m_options.flatpakFiles};
 }
 
 Flatpak::InstallationList AppUninstaller::flatpakInstallations() const
@@ -469,7 +469,7 @@ ApplicationScan AppUninstaller::scanBlocking() const
     const Flatpak::InstallationList installations = flatpakInstallations();
     for (const Flatpak::Installation &installation : installations.installations) {
         for (const Flatpak::Application &application :
-             Flatpak::installedApplications(installation, installations.listFolder).value_or(QList<Flatpak::Application>{}))
+             Flatpak::installedApplications(installation, installations.files).value_or(QList<Flatpak::Application>{}))
             sources.append({application.folder, false, application});
     }
     const QHash<QString, QString> entries = appImageDesktopEntries();

@@ -99,8 +99,8 @@ struct AppUninstallerOptions {
     QString flatpakUserInstallation;
     QString flatpakSystemInstallation = Flatpak::defaultSystemInstallationPath();
     QString flatpakInstallationsConfig = Flatpak::defaultInstallationsConfigFolder();
-    // How the installations' folders are listed; empty: the real listing.
-    Flatpak::FolderLister listFlatpakFolder;
+    // How the installations' folders are listed and looked up; empty members: the real calls.
+    Flatpak::FileAccess flatpakFiles;
     QString flatpakProgram = Flatpak::programPath();
     ProcessRunner runner; // runs launchctl and flatpak; empty: Process::run
     // How removals act on the disk; its applications folder is set to the engine's first one.

@@ -99,53 +99,63 @@ std::optional<QString> namedUserInstallation(const QString &homePath)
     return Paths::withoutTrailingSlashes(QDir::cleanPath(QDir::current().absoluteFilePath(configured)));
 }
 
+int statusOf(const FileAccess &files, const QString &path, bool followLink, struct stat &st)
+{
+    if (files.status)
+        return files.status(path, followLink, st);
+    const QByteArray encoded = FileNames::encode(path);
+    return (followLink ? ::stat(encoded.constData(), &st) : ::lstat(encoded.constData(), &st)) == 0 ? 0 : errno;
+}
+
 // Whether nothing is at `path`, not even a link, and the nearest folder above it that is there
 // is, followed, a folder: a link on the way that leads nowhere hides what may be there.
-bool isNotThereAtAll(const QString &path)
+bool isNotThereAtAll(const QString &path, const FileAccess &files)
 {
-    QByteArray at = FileNames::encode(path);
     struct stat st;
-    if (::lstat(at.constData(), &st) == 0 || errno != ENOENT)
+    if (statusOf(files, path, false, st) != ENOENT)
         return false;
+    QString at = path;
     for (;;) {
-        const qsizetype slash = at.lastIndexOf('/');
+        const qsizetype slash = at.lastIndexOf(u'/');
         if (slash < 0)
             return true; // the working folder
-        if (at == "/")
+        if (at == QLatin1String("/"))
             return false;
         at.truncate(slash == 0 ? 1 : slash);
-        if (::lstat(at.constData(), &st) == 0)
-            return ::stat(at.constData(), &st) == 0 && S_ISDIR(st.st_mode);
-        if (errno != ENOENT)
+        const int error = statusOf(files, at, false, st);
+        if (error == 0)
+            return statusOf(files, at, true, st) == 0 && S_ISDIR(st.st_mode);
+        if (error != ENOENT)
             return false;
     }
 }
 
-bool isFolder(const QByteArray &path)
+bool isFolder(const QString &path, const FileAccess &files)
 {
     struct stat st;
-    return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    return statusOf(files, path, true, st) == 0 && S_ISDIR(st.st_mode);
 }
 
 enum class Presence { absent, present, unknown };
 
-Presence presenceOf(const Installation &installation)
+Presence presenceOf(const Installation &installation, const FileAccess &files)
 {
-    const QByteArray path = FileNames::encode(installation.path);
     struct stat st;
-    if (::lstat(path.constData(), &st) != 0)
-        return !installation.configured && isNotThereAtAll(installation.path) ? Presence::absent : Presence::unknown;
+    if (statusOf(files, installation.path, false, st) != 0)
+        return !installation.configured && isNotThereAtAll(installation.path, files) ? Presence::absent : Presence::unknown;
     if (!S_ISLNK(st.st_mode) && !installation.configured)
         return S_ISDIR(st.st_mode) ? Presence::present : Presence::unknown;
     // Reached through a link, or named by configuration: only a folder holding an installation
     // counts. A link to a drive that is not plugged in, or the empty mount point of one that is
     // not mounted, would otherwise pass for an installation with nothing installed.
-    return isFolder(path) && isFolder(path + "/repo") ? Presence::present : Presence::unknown;
+    return isFolder(installation.path, files) && isFolder(childPath(installation.path, QStringLiteral("repo")), files)
+        ? Presence::present
+        : Presence::unknown;
 }
 
-std::optional<QList<FileMeasurement::DirectoryEntry>> listed(const QString &folder, const FolderLister &listFolder)
+std::optional<QList<FileMeasurement::DirectoryEntry>> listed(const QString &folder, const FileAccess &files)
 {
-    return listFolder ? listFolder(folder) : FileMeasurement::directoryEntries(folder);
+    return files.listFolder ? files.listFolder(folder) : FileMeasurement::directoryEntries(folder);
 }
 
 } // namespace
@@ -178,23 +188,23 @@ QString defaultInstallationsConfigFolder()
                      QStringLiteral("installations.d"));
 }
 
-std::optional<QList<Installation>> configuredInstallations(const QString &folder, const FolderLister &listFolder)
+std::optional<QList<Installation>> configuredInstallations(const QString &folder, const FileAccess &files)
 {
-    const std::optional<QList<FileMeasurement::DirectoryEntry>> entries = listed(folder, listFolder);
+    const std::optional<QList<FileMeasurement::DirectoryEntry>> entries = listed(folder, files);
     if (!entries) {
-        if (isNotThereAtAll(folder))
+        if (isNotThereAtAll(folder, files))
             return QList<Installation>{};
         return std::nullopt;
     }
-    QStringList files;
+    QStringList configurationFiles;
     for (const FileMeasurement::DirectoryEntry &entry : *entries) {
         if (entry.name.endsWith(QLatin1String(".conf")) && !entry.isDirectory)
-            files.append(entry.name);
+            configurationFiles.append(entry.name);
     }
-    files.sort();
+    configurationFiles.sort();
     static const QString prefix = QStringLiteral("Installation \"");
     QList<Installation> found;
-    for (const QString &name : std::as_const(files)) {
+    for (const QString &name : std::as_const(configurationFiles)) {
         const std::optional<KeyFile> file = KeyFile::readFile(childPath(folder, name), kMaxMetadataBytes);
         if (!file)
             return std::nullopt;
@@ -215,7 +225,7 @@ std::optional<QList<Installation>> configuredInstallations(const QString &folder
 InstallationList installations(const QString &homePath, const InstallationRoots &roots)
 {
     InstallationList list;
-    list.listFolder = roots.listFolder;
+    list.files = roots.files;
     const std::optional<QString> named = roots.user.isEmpty() ? namedUserInstallation(homePath) : std::nullopt;
     Installation user{roots.user.isEmpty() ? userInstallationPath(homePath) : roots.user, true, {}};
     user.configured = named.has_value();
@@ -223,7 +233,7 @@ InstallationList installations(const QString &homePath, const InstallationRoots 
     if (!roots.system.isEmpty())
         list.installations.append({roots.system, false, {}});
     if (!roots.configFolder.isEmpty()) {
-        const std::optional<QList<Installation>> extra = configuredInstallations(roots.configFolder, roots.listFolder);
+        const std::optional<QList<Installation>> extra = configuredInstallations(roots.configFolder, roots.files);
         list.complete = extra.has_value();
         for (const Installation &installation : extra.value_or(QList<Installation>{})) {
             const bool known = std::any_of(list.installations.cbegin(), list.installations.cend(), [&](const Installation &i) {
@@ -242,7 +252,7 @@ std::optional<QSet<QString>> installedApplicationIds(const InstallationList &lis
         return std::nullopt;
     QSet<QString> ids;
     for (const Installation &installation : list.installations) {
-        const std::optional<QList<Application>> applications = installedApplications(installation, list.listFolder);
+        const std::optional<QList<Application>> applications = installedApplications(installation, list.files);
         if (!applications)
             return std::nullopt;
         for (const Application &application : *applications)
@@ -251,9 +261,9 @@ std::optional<QSet<QString>> installedApplicationIds(const InstallationList &lis
     return ids;
 }
 
-std::optional<QList<Application>> installedApplications(const Installation &installation, const FolderLister &listFolder)
+std::optional<QList<Application>> installedApplications(const Installation &installation, const FileAccess &files)
 {
-    switch (presenceOf(installation)) {
+    switch (presenceOf(installation, files)) {
     case Presence::absent:
         return QList<Application>{};
     case Presence::unknown:
@@ -262,12 +272,12 @@ std::optional<QList<Application>> installedApplications(const Installation &inst
         break;
     }
     const QString apps = childPath(installation.path, QStringLiteral("app"));
-    const std::optional<QList<FileMeasurement::DirectoryEntry>> entries = listed(apps, listFolder);
+    const std::optional<QList<FileMeasurement::DirectoryEntry>> entries = listed(apps, files);
     if (!entries) {
         // An installation with nothing installed yet has no app folder. One whose app folder is
-        // there but cannot be looked into may hold anything.
+        // there but cannot be looked into, or cannot be looked for, may hold anything.
         struct stat st;
-        if (::lstat(FileNames::encode(apps).constData(), &st) == 0 || errno != ENOENT)
+        if (statusOf(files, apps, false, st) != ENOENT)
             return std::nullopt;
         return QList<Application>{};
     }

@@ -9,6 +9,7 @@
 #include <QStringView>
 #include <functional>
 #include <optional>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 // Where Flatpak keeps applications and their data, read from the file system: installations
@@ -44,9 +45,20 @@ struct Installation {
 };
 
 // Lists a folder's direct entries as FileMeasurement::directoryEntries does (absent when it
-// cannot be listed). Installations are looked into through one, so that a test can refuse a
-// folder whoever runs it (root lists a folder of mode 000).
+// cannot be listed).
 using FolderLister = std::function<std::optional<QList<FileMeasurement::DirectoryEntry>>(const QString &folder)>;
+// Looks a path up as lstat(2) does (stat(2) with `followLink`): 0 with `st` filled in, or the
+// errno of the failure.
+using PathStatus = std::function<int(const QString &path, bool followLink, struct stat &st)>;
+
+// How installations and their configuration are read. Whether an installation, its app folder
+// or the configuration folder is there, is missing or cannot be read is decided through these
+// alone, so that a test can refuse a folder whoever runs it (root lists and enters a folder of
+// mode 000). An empty member is the real call.
+struct FileAccess {
+    FolderLister listFolder;
+    PathStatus status;
+};
 
 // The user's installation for a home folder: $FLATPAK_USER_DIR when it is set and not empty (as
 // Flatpak itself reads it), else "flatpak" in the home folder's XDG data folder.
@@ -61,22 +73,21 @@ QString defaultInstallationsConfigFolder();
 // The extra installations configured in the "*.conf" files of `folder` (each group
 // [Installation "<name>"] and its Path), in file-name order. A folder that is not there at all
 // configures none; absent when the folder or one of its files cannot be read, or when an
-// installation's Path is not an absolute path (where it is would be a guess). `listFolder`
-// empty: FileMeasurement::directoryEntries.
-std::optional<QList<Installation>> configuredInstallations(const QString &folder, const FolderLister &listFolder = {});
+// installation's Path is not an absolute path (where it is would be a guess).
+std::optional<QList<Installation>> configuredInstallations(const QString &folder, const FileAccess &files = {});
 
 // Where an engine looks for installations; the defaults are the machine's own.
 struct InstallationRoots {
     QString user;                                              // empty: $FLATPAK_USER_DIR, else below the home folder's XDG data folder
     QString system = defaultSystemInstallationPath();          // empty: none
     QString configFolder = defaultInstallationsConfigFolder(); // empty: no extra installations
-    FolderLister listFolder;                                   // empty: FileMeasurement::directoryEntries
+    FileAccess files;                                          // empty members: the real calls
 };
 
 struct InstallationList {
     QList<Installation> installations; // the user's first, then the machine's, then the extra ones
     bool complete = true;              // false when the extra installations could not be read
-    FolderLister listFolder;           // how their folders are listed (empty: the real listing)
+    FileAccess files;                  // how they are read (empty members: the real calls)
 };
 InstallationList installations(const QString &homePath, const InstallationRoots &roots);
 
@@ -101,9 +112,8 @@ struct Application {
 // without any installation).
 // Absent when what is installed cannot be known: the installation does not count as above, or
 // its app folder exists but cannot be listed, or cannot be looked for (any failure other than
-// its absence). An installation without an app folder has no applications. `listFolder`
-// empty: FileMeasurement::directoryEntries.
-std::optional<QList<Application>> installedApplications(const Installation &installation, const FolderLister &listFolder = {});
+// its absence). An installation without an app folder has no applications.
+std::optional<QList<Application>> installedApplications(const Installation &installation, const FileAccess &files = {});
 
 // The application of that id in an installation, when its active deployment's metadata names
 // the id (an invalid id names none).

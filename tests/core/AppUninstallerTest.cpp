@@ -1292,7 +1292,7 @@ protected:
         o.flatpakUserInstallation = roots.user;
         o.flatpakSystemInstallation = roots.system;
         o.flatpakInstallationsConfig = roots.configFolder;
-        o.listFlatpakFolder = roots.listFolder;
+        o.flatpakFiles = roots.files;
         return engine(std::move(o))->scan().result();
     }
     static QStringList leftovers(const ApplicationScan &scan)

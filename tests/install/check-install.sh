@@ -10,7 +10,9 @@
 # folder the install created again (and never a folder that was there before, nor anything of
 # another install's). `make install` builds nothing and refuses an unbuilt folder;
 # run by root on a folder someone else owns, it leaves no file of root's there. The Debian
-# package is linted when lintian is installed.
+# package is linted when lintian is installed. The build folder's install record (its
+# install_manifest.txt and install_folders.txt, which a user's own `make uninstall` reads) stays as
+# it was: the test installs and packages from a copy of its own (install-copy.sh).
 # usage: check-install.sh <source folder> <build folder> <version>
 set -euo pipefail
 source_dir=$1
@@ -25,6 +27,15 @@ xvfb=
 trap 'if [[ -n $xvfb ]]; then kill "$xvfb" 2>/dev/null; fi; rm -rf "$scratch"' EXIT
 dest="$scratch/dest"
 mkdir "$dest"
+# shellcheck source=tests/install/install-copy.sh
+source "$(dirname "${BASH_SOURCE[0]}")/install-copy.sh"
+record_before="$scratch/record-before"
+mkdir "$record_before"
+for f in install_manifest.txt install_folders.txt; do
+  if [[ -e "$build/$f" ]]; then cp -p "$build/$f" "$record_before/$f"; fi
+done
+work="$scratch/build"
+make_install_copy "$build" "$work"
 make_in_source() { make --no-print-directory -C "$source_dir" "$@"; }
 
 # What a packager's staging folder may already hold: an empty folder the install puts files in, and
@@ -35,13 +46,13 @@ before_install=$(cd "$dest" && find . | LC_ALL=C sort)
 
 # Installing is only copying: nothing configures or builds again (as root, that would leave root's
 # files in the user's build folder).
-planned=$(make_in_source -n install BUILD_DIR="$build" DESTDIR="$dest" PREFIX=/usr)
+planned=$(make_in_source -n install BUILD_DIR="$work" DESTDIR="$dest" PREFIX=/usr)
 if grep -E 'install-deps|cmake -S|cmake --build|ninja' <<<"$planned"; then
   fail "make install configures or builds"
 fi
-make_in_source install BUILD_DIR="$build" DESTDIR="$dest" PREFIX=/usr >/dev/null
+make_in_source install BUILD_DIR="$work" DESTDIR="$dest" PREFIX=/usr >/dev/null
 # Again over the first, as an upgrade does: the folders are the first install's all the same.
-make_in_source install BUILD_DIR="$build" DESTDIR="$dest" PREFIX=/usr >/dev/null
+make_in_source install BUILD_DIR="$work" DESTDIR="$dest" PREFIX=/usr >/dev/null
 root="$dest/usr"
 
 expected=(
@@ -222,10 +233,26 @@ done
 
 # Uninstalling removes every file the install made, and every folder it made: what the staging
 # folder held before is all that is left, an empty folder included.
-make_in_source uninstall BUILD_DIR="$build" DESTDIR="$dest" >/dev/null
+make_in_source uninstall BUILD_DIR="$work" DESTDIR="$dest" >/dev/null
 after_uninstall=$(cd "$dest" && find . | LC_ALL=C sort)
 [[ "$after_uninstall" == "$before_install" ]] \
   || fail "make uninstall did not leave the staging folder as it was: $(diff <(echo "$before_install") <(echo "$after_uninstall") || true)"
+
+# After a staged install at PREFIX=/usr, `make package` rewrites the manifest with the package's
+# files, under the same prefix: the uninstall refuses all the same and removes nothing, as it
+# may be an installed package's files it would remove. Installed again, it uninstalls.
+make_in_source install BUILD_DIR="$work" DESTDIR="$dest" PREFIX=/usr >/dev/null
+installed=$(cd "$dest" && find . | LC_ALL=C sort)
+(cd "$work" && cpack -G DEB -B "$scratch/package-same-prefix" >/dev/null) || fail "cpack could not build the package"
+if refusal=$(make_in_source uninstall BUILD_DIR="$work" DESTDIR="$dest" 2>&1); then
+  fail "make uninstall after make package removed what the package's manifest lists: $refusal"
+fi
+grep -qF "install_manifest.txt is not the list the last install wrote" <<<"$refusal" \
+  || fail "the uninstall refused after make package did not say why: $refusal"
+[[ $(cd "$dest" && find . | LC_ALL=C sort) == "$installed" ]] || fail "the refused uninstall removed files"
+make_in_source install BUILD_DIR="$work" DESTDIR="$dest" PREFIX=/usr >/dev/null
+make_in_source uninstall BUILD_DIR="$work" DESTDIR="$dest" >/dev/null
+[[ $(cd "$dest" && find . | LC_ALL=C sort) == "$before_install" ]] || fail "make uninstall after installing again left files"
 
 # Each install forgets where the ones before it went. Staged first, then installed into another
 # root (under /usr/local, as `sudo make install` does) whose /usr already holds empty folders of
@@ -236,26 +263,26 @@ stage="$scratch/stage"
 system="$scratch/system"
 mkdir -p "$stage" "$system/usr/share/icons/hicolor/512x512/apps" "$system/usr/share/applications" "$system/usr/local/bin"
 before_system=$(cd "$system" && find . | LC_ALL=C sort)
-make_in_source install BUILD_DIR="$build" DESTDIR="$stage" PREFIX=/usr >/dev/null
-make_in_source install BUILD_DIR="$build" DESTDIR="$system" PREFIX=/usr/local >/dev/null
+make_in_source install BUILD_DIR="$work" DESTDIR="$stage" PREFIX=/usr >/dev/null
+make_in_source install BUILD_DIR="$work" DESTDIR="$system" PREFIX=/usr/local >/dev/null
 [[ -x "$system/usr/local/bin/tallowbracken" ]] || fail "the second install put no program under /usr/local"
 staged=$(cd "$stage" && find . | LC_ALL=C sort)
-if refusal=$(make_in_source uninstall BUILD_DIR="$build" DESTDIR="$stage" 2>&1); then
+if refusal=$(make_in_source uninstall BUILD_DIR="$work" DESTDIR="$stage" 2>&1); then
   fail "make uninstall removed a staged install that was not the last one: $refusal"
 fi
 grep -qF "went to DESTDIR=$system," <<<"$refusal" || fail "the refused uninstall did not say where the last install went: $refusal"
 [[ $(cd "$stage" && find . | LC_ALL=C sort) == "$staged" ]] || fail "the refused uninstall removed files of the staged install"
 # `make package` rewrites the manifest with the package's files under /usr: an uninstall then
 # refuses rather than removing what may be an installed package's files.
-(cd "$build" && cpack -G DEB -B "$scratch/package-between" >/dev/null) || fail "cpack could not build the package"
+(cd "$work" && cpack -G DEB -B "$scratch/package-between" >/dev/null) || fail "cpack could not build the package"
 installed=$(cd "$system" && find . | LC_ALL=C sort)
-if refusal=$(make_in_source uninstall BUILD_DIR="$build" DESTDIR="$system" 2>&1); then
+if refusal=$(make_in_source uninstall BUILD_DIR="$work" DESTDIR="$system" 2>&1); then
   fail "make uninstall went by the manifest the package rewrote: $refusal"
 fi
 grep -qF "lists files outside PREFIX=/usr/local" <<<"$refusal" || fail "the refused uninstall did not say why: $refusal"
 [[ $(cd "$system" && find . | LC_ALL=C sort) == "$installed" ]] || fail "the refused uninstall removed files"
-make_in_source install BUILD_DIR="$build" DESTDIR="$system" PREFIX=/usr/local >/dev/null
-make_in_source uninstall BUILD_DIR="$build" DESTDIR="$system" >/dev/null
+make_in_source install BUILD_DIR="$work" DESTDIR="$system" PREFIX=/usr/local >/dev/null
+make_in_source uninstall BUILD_DIR="$work" DESTDIR="$system" >/dev/null
 after_system=$(cd "$system" && find . | LC_ALL=C sort)
 [[ "$after_system" == "$before_system" ]] \
   || fail "make uninstall did not leave the other root as it was: $(diff <(echo "$before_system") <(echo "$after_system") || true)"
@@ -292,7 +319,7 @@ fi
 # The package as Debian's checker sees it.
 if command -v lintian >/dev/null; then
   packages="$scratch/package"
-  (cd "$build" && cpack -G DEB -B "$packages" >/dev/null) || fail "cpack could not build the package"
+  (cd "$work" && cpack -G DEB -B "$packages" >/dev/null) || fail "cpack could not build the package"
   deb=$(ls "$packages"/tallowbracken_*.deb)
   # lintian leaves files of its own in the temporary folder: it gets one that goes with the test.
   mkdir -p "$scratch/tmp"
@@ -306,4 +333,12 @@ if command -v lintian >/dev/null; then
 else
   echo "lintian is not installed: the package is not linted"
 fi
+# The build folder's install record is as it was before the test, or still absent.
+for f in install_manifest.txt install_folders.txt; do
+  if [[ -e "$record_before/$f" ]]; then
+    cmp -s "$record_before/$f" "$build/$f" || fail "the test changed $build/$f, the record a user's make uninstall reads"
+  else
+    [[ ! -e "$build/$f" ]] || fail "the test wrote $build/$f, the record a user's make uninstall reads"
+  fi
+done
 echo "installed files, licence, hardening, run path, desktop entry, metadata, icons, manual page, options and uninstall: ok"

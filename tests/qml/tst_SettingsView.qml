@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Tallowbracken
+import Tallowbracken.ViewModels
 import Tallowbracken.Fixtures
 import "sheetLayout.js" as SheetLayout
 
@@ -18,6 +19,11 @@ Item {
         id: view
         anchors.fill: parent
         appState: fixture.state
+    }
+
+    Component {
+        id: aboutPanelComponent
+        AboutPanel { shown: true }
     }
 
     TestCase {
@@ -180,6 +186,20 @@ Item {
             compare(view.settings.customExclusions, [typed])
             tryVerify(() => !sheet.visible)
             click("removeExclusion0")
+        }
+
+        // The About tab and the About panel show the program's one version and build, the ones
+        // --version prints (ShellInfo reads them where the program does).
+        function test_the_about_tab_and_the_about_panel_show_the_programs_version() {
+            const line = "Version " + ShellInfo.aboutVersion + " (Build " + ShellInfo.aboutBuild + ")"
+            showTab(3)
+            tryVerify(() => child("aboutVersionText").visible)
+            compare(child("aboutVersionText").text, line)
+            const panel = createTemporaryObject(aboutPanelComponent, root)
+            tryVerify(() => panel.opened)
+            const header = findChild(panel.contentItem, "aboutHeader")
+            verify(header !== null)
+            compare(header.message, line)
         }
 
         function test_an_unreadable_list_is_kept_as_a_backup() {

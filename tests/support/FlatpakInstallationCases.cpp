@@ -48,6 +48,13 @@ void configureExtraAt(const TempHome &home, const QString &path) { configureExtr
 
 void nameUserInstallation(const QString &path) { qputenv("FLATPAK_USER_DIR", QFile::encodeName(path)); }
 
+// A folder of mode 000, from inside a test's tree.
+void lockFolder(const QString &folder)
+{
+    if (::chmod(QFile::encodeName(folder).constData(), 0) != 0)
+        throw std::runtime_error("cannot lock fixture folder");
+}
+
 // The installed application in a folder of mode 000, the user's own or (where root runs the
 // test) another user's.
 QString lockedInstallation(const TempHome &home, const char *relative, bool anotherUsers = false)
@@ -58,24 +65,49 @@ QString lockedInstallation(const TempHome &home, const char *relative, bool anot
             if (::lchown(QFile::encodeName(path).constData(), ::getuid() + 4242, ::getgid() + 4242) != 0)
                 throw std::runtime_error("cannot hand a fixture folder to another user");
     }
-    if (::chmod(QFile::encodeName(locked).constData(), 0) != 0)
-        throw std::runtime_error("cannot lock fixture installation");
+    lockFolder(locked);
     return locked;
 }
 
-// Refuses to list a folder that is, or lies inside, a folder whose owner may not read and
-// enter it, as the system refuses anyone but root.
-Flatpak::FolderLister listingAsAnOrdinaryUser()
+// Whether the owner of each folder from `canonical` up may do `access` there (read and enter a
+// folder to list it, enter one to look something up in it).
+bool ownerMay(const QString &canonical, mode_t access)
 {
-    return [](const QString &folder) -> std::optional<QList<FileMeasurement::DirectoryEntry>> {
-        for (QString at = QFileInfo(folder).canonicalFilePath(); !at.isEmpty() && at != QLatin1String("/");
-             at = QFileInfo(at).path()) {
-            struct stat st;
-            if (::stat(QFile::encodeName(at).constData(), &st) == 0 && (st.st_mode & (S_IRUSR | S_IXUSR)) != (S_IRUSR | S_IXUSR))
-                return std::nullopt;
-        }
+    for (QString at = canonical; !at.isEmpty() && at != QLatin1String("/"); at = QFileInfo(at).path()) {
+        struct stat st;
+        if (::stat(QFile::encodeName(at).constData(), &st) == 0 && (st.st_mode & access) != access)
+            return false;
+    }
+    return true;
+}
+
+// Refuses to list a folder that is, or lies inside, a folder whose owner may not read and
+// enter it, and to look up a path inside a folder whose owner may not enter it, as the system
+// refuses anyone but root.
+Flatpak::FileAccess readingAsAnOrdinaryUser()
+{
+    Flatpak::FileAccess files;
+    files.listFolder = [](const QString &folder) -> std::optional<QList<FileMeasurement::DirectoryEntry>> {
+        if (!ownerMay(QFileInfo(folder).canonicalFilePath(), S_IRUSR | S_IXUSR))
+            return std::nullopt;
         return FileMeasurement::directoryEntries(folder);
     };
+    files.status = [](const QString &path, bool followLink, struct stat &st) {
+        // The folder that holds what is looked up (followed, what the link leads to), or the
+        // nearest one above it that is there.
+        const QString target = followLink ? QFileInfo(path).canonicalFilePath() : QString();
+        QString holder = target.isEmpty() ? QString() : QFileInfo(target).path();
+        for (QString at = QFileInfo(path).path(); holder.isEmpty(); at = QFileInfo(at).path()) {
+            holder = QFileInfo(at).canonicalFilePath();
+            if (at == QLatin1String("/") || at == QLatin1String("."))
+                break;
+        }
+        if (!ownerMay(holder, S_IXUSR))
+            return EACCES;
+        const QByteArray encoded = QFile::encodeName(path);
+        return (followLink ? ::stat(encoded.constData(), &st) : ::lstat(encoded.constData(), &st)) == 0 ? 0 : errno;
+    };
+    return files;
 }
 
 } // namespace
@@ -100,7 +132,7 @@ Flatpak::InstallationRoots layOutFlatpakInstallations(const TempHome &home, cons
     Roots roots;
     roots.system = home.filePath(QStringLiteral("Machine/flatpak"));
     roots.configFolder = home.filePath(QStringLiteral("Machine/flatpak-config/installations.d"));
-    roots.listFolder = listingAsAnOrdinaryUser();
+    roots.files = readingAsAnOrdinaryUser();
     c.layOut(home, roots);
     return roots;
 }
@@ -184,6 +216,21 @@ std::vector<FlatpakInstallationCase> unseenFlatpakInstallations()
         {"AnUnreadableUserInstallation", [](const TempHome &h, Roots &r) { r.user = lockedInstallation(h, "Locked/flatpak"); }},
         {"AnUnreadableUserInstallationNamedByFlatpakUserDir",
          [](const TempHome &h, Roots &) { nameUserInstallation(lockedInstallation(h, "Locked/flatpak")); }},
+        {"AUserInstallationInsideAnUnreadableFolder",
+         [](const TempHome &h, Roots &r) {
+             r.user = installedIn(h, "Locked/flatpak");
+             lockFolder(h.filePath(QStringLiteral("Locked")));
+         }},
+        {"AMachineInstallationInsideAnUnreadableFolder",
+         [](const TempHome &h, Roots &r) {
+             r.system = installedIn(h, "Locked/flatpak");
+             lockFolder(h.filePath(QStringLiteral("Locked")));
+         }},
+        {"ExtraInstallationsConfiguredInAnUnreadableFolder",
+         [](const TempHome &h, Roots &r) {
+             configureExtraAt(h, installedIn(h, "Media/flatpak"));
+             lockFolder(r.configFolder);
+         }},
         {"AMachineInstallationBehindAFile",
          [](const TempHome &h, Roots &) { h.writeFile(QStringLiteral("Machine/flatpak"), "a file"); }},
         {"AMachineInstallationThatIsALinkThatLeadsNowhere", [](const TempHome &h, Roots &r) { link(unplugged(h), r.system); }},

@@ -15,8 +15,8 @@
 // In the seen cases what is installed can be known: the first is installed, the second gone.
 // In the unseen ones it cannot (an installation behind a link that leads nowhere, at the empty
 // mount point of a drive that is not mounted, unreadable, …): neither may be taken for gone.
-// Folders are looked into as an ordinary user would look (roots.listFolder refuses a folder of
-// mode 000 to root too), so that every case holds whoever runs it.
+// Folders are looked into as an ordinary user would look (roots.files refuses to list or enter a
+// folder of mode 000 to root too), so that every case holds whoever runs it.
 inline constexpr const char *kInstalledFlatpak = "org.example.Editor";
 inline constexpr const char *kGoneFlatpak = "org.example.Gone";
 

@@ -11,6 +11,7 @@
 #include <QJSEngine>
 #include <QPointer>
 #include <QPromise>
+#include "core/services/ApplicationVersion.h"
 #include "core/services/Preferences.h"
 
 #include <QTest>
@@ -404,6 +405,11 @@ TEST_F(ShellFixture, ShellInfoTextsPagesAndScreens)
     EXPECT_TRUE(info.hasCompletedOnboarding());
 
     EXPECT_EQ(info.aboutBuild(), QStringLiteral("2"));
+    // One version and build, the program's own: what --version prints, and what the About panel
+    // and Settings' About tab show (aboutLine).
+    EXPECT_EQ(info.aboutVersion(), ApplicationVersion::version());
+    EXPECT_EQ(info.aboutBuild(), ApplicationVersion::build());
+    EXPECT_EQ(info.aboutLine(), QStringLiteral("Version %1 (Build %2)").arg(ApplicationVersion::version(), ApplicationVersion::build()));
     EXPECT_EQ(info.aboutCredits().first(), QStringLiteral("Next-Gen Disk Cleaning & Space Analysis"));
     EXPECT_EQ(info.aboutCredits().last(), QStringLiteral("100% Local \u2022 Zero Telemetry"));
 

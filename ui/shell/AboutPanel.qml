@@ -14,10 +14,11 @@ ShellSheet {
     onDismissed: shown = false
 
     SheetHeader {
+        objectName: "aboutHeader"
         symbol: "sparkles"
         tint: Theme.accent
         title: "Tallowbracken"
-        message: "Version " + ShellInfo.aboutVersion + " (Build " + ShellInfo.aboutBuild + ")"
+        message: ShellInfo.aboutLine
     }
     Repeater {
         model: ShellInfo.aboutCredits

@@ -2,6 +2,7 @@
 
 #include "core/models/CleanCategory.h"
 #include "core/platform/Workspace.h"
+#include "core/services/ApplicationVersion.h"
 #include "core/services/Preferences.h"
 
 #include <QCoreApplication>
@@ -49,16 +50,12 @@ QUrl ShellInfo::screenUrl(int category) const
 QString ShellInfo::aboutVersion() const
 {
     const QString version = QCoreApplication::applicationVersion();
-    return version.isEmpty() ? QStringLiteral("1.0.1") : version;
+    return version.isEmpty() ? ApplicationVersion::version() : version;
 }
 
-QString ShellInfo::aboutBuild() const
-{
-    const QString build = QCoreApplication::instance()
-                              ? QCoreApplication::instance()->property("applicationBuild").toString()
-                              : QString();
-    return build.isEmpty() ? QStringLiteral("2") : build;
-}
+QString ShellInfo::aboutBuild() const { return ApplicationVersion::build(); }
+
+QString ShellInfo::aboutLine() const { return QStringLiteral("Version %1 (Build %2)").arg(aboutVersion(), aboutBuild()); }
 
 QStringList ShellInfo::aboutCredits() const
 {

@@ -14,6 +14,7 @@ class ShellInfo : public QObject
     QML_SINGLETON
     Q_PROPERTY(QString aboutVersion READ aboutVersion CONSTANT)
     Q_PROPERTY(QString aboutBuild READ aboutBuild CONSTANT)
+    Q_PROPERTY(QString aboutLine READ aboutLine CONSTANT)
     Q_PROPERTY(QStringList aboutCredits READ aboutCredits CONSTANT)
     // The program's own file: its icon is the application's icon, and the access sheets let the
     // user drag its address into the system settings.
@@ -32,9 +33,12 @@ public:
     Q_INVOKABLE QString screenName(int category) const;
     Q_INVOKABLE QUrl screenUrl(int category) const;
 
-    // The short version ("1.0.1" when the application names none) and the build ("2").
+    // The short version (the program's own when the application names none) and the build,
+    // both from ApplicationVersion, and the line the About panel and Settings' About tab show:
+    // "Version 1.0.1 (Build 2)".
     QString aboutVersion() const;
     QString aboutBuild() const;
+    QString aboutLine() const;
     QStringList aboutCredits() const;
     QString applicationPath() const;
     QUrl applicationUrl() const;

@@ -36,7 +36,8 @@ ColumnLayout {
         DesignText {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
-            text: "Version 1.0 (Build 2026.09)"
+            objectName: "aboutVersionText"
+            text: ShellInfo.aboutLine
             font.pixelSize: Typography.caption
             color: Theme.secondary
         }
