@@ -907,8 +907,9 @@ TEST_F(CacheEngineLinuxTest, AnXdgCacheFolderOutsideTheHomeFolderIsCleanedFromTh
     const QString precious = home.writeSizedFile(QStringLiteral("Pictures/large/precious.png"), 4000);
     ASSERT_TRUE(FileOps::removeRecursively(xdg + QStringLiteral("/thumbnails")));
     ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("Pictures")), xdg + QStringLiteral("/thumbnails")));
+    const qint64 fontconfigBytes = allocatedSize(xdg + QStringLiteral("/fontconfig/b.cache"));
     testing::internal::CaptureStdout();
-    EXPECT_EQ(cleanOf(engine, records), 4000);
+    EXPECT_EQ(cleanOf(engine, records), fontconfigBytes);
     testing::internal::GetCapturedStdout();
     EXPECT_FALSE(QFile::exists(xdg + QStringLiteral("/fontconfig/b.cache")));
     EXPECT_TRUE(QFile::exists(precious));
