@@ -267,10 +267,10 @@ RemovalResult TrashManager::deleteNow(const QList<FileItem> &items) const
         // What goes is what the entry holds now: a folder may have grown since it was listed.
         const qint64 size = now ? entrySizes(*now, path).first : item.size;
         // What this deletion removed, on the listing's scale: of a folder that another program
-        // emptied in part meanwhile, only what was still there for this one to remove; of a
-        // file, what left the disk with it (nothing while another hard link keeps its data, and
-        // no more than its blocks when it is sparse).
-        const auto removedPart = [&](qint64 measured, qint64 unlinked) { return std::clamp<qint64>(unlinked, 0, measured); };
+        // emptied in part meanwhile, only what was still there for this one to remove.
+        const auto removedPart = [&](qint64 measured, qint64 unlinked) {
+            return now && now->isDirectory ? std::clamp<qint64>(unlinked, 0, measured) : measured;
+        };
         FileRemover::EntryRemoval done;
         if (const std::optional<RemovalError> error = FileRemover::removeEntryAt(trash.filesFd(), name, path, m_backend, &done)) {
             // Another program removed the rest first: nothing of it is left, and only what this

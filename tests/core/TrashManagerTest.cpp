@@ -8,7 +8,6 @@
 #include "core/services/Preferences.h"
 #include "tests/core/QtPrinters.h"
 #include "tests/support/AllocatedSize.h"
-#include "tests/support/DuTotal.h"
 #include "tests/support/Exclusions.h"
 #include "tests/support/LoopMount.h"
 #include "tests/support/ScratchFolder.h"
@@ -883,60 +882,6 @@ TEST_F(TrashManagerTest, ADeletionQueuedBehindANewerListingStillDeletesItsEntrie
     EXPECT_EQ(result.bytesFreed, shown[0].size + shown[1].size);
     EXPECT_TRUE(QDir(homeFiles()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
-
-// A file entry counts what left the disk with it, not its listed size: nothing while another
-// hard link keeps its data, and only its blocks when it is sparse.
-struct HeldFile {
-    const char *name;
-    // Makes the entry `entry` (already written, 64 KiB) into the case's file.
-    std::function<void(TempHome &home, const QString &entry)> make;
-};
-
-void PrintTo(const HeldFile &c, std::ostream *os) { *os << c.name; }
-
-class HeldFileTest : public TrashManagerTest, public ::testing::WithParamInterface<HeldFile> {};
-
-TEST_P(HeldFileTest, CountsWhatLeftTheDisk)
-{
-    const QString entry = home.writeSizedFile(inFiles(QStringLiteral("held.bin")), 64 * 1024);
-    writeInfo(homeTrash(), QStringLiteral("held.bin"), "2024-01-01T00:00:00");
-    GetParam().make(home, entry);
-    if (IsSkipped() || HasFatalFailure())
-        return;
-    const qint64 record = allocatedSize(FreedesktopTrash::infoFile(homeTrash(), QStringLiteral("held.bin")));
-    const qint64 before = duTotal(home.path(), {QStringLiteral("-sB1")});
-    if (before < 0)
-        GTEST_SKIP() << "du cannot be run here";
-    TrashManager manager(volumes({}));
-    const QList<FileItem> items = manager.listTrashItems().result();
-    ASSERT_EQ(items.size(), 1);
-
-    const RemovalResult result = manager.deleteItems(items).result();
-
-    EXPECT_TRUE(result.removedAll());
-    EXPECT_FALSE(FileOps::exists(entry));
-    const qint64 left = before - duTotal(home.path(), {QStringLiteral("-sB1")}) - record;
-    EXPECT_EQ(result.bytesFreed, left) << "listed as " << items[0].size;
-    EXPECT_LT(result.bytesFreed, items[0].size);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Files, HeldFileTest,
-    ::testing::Values(HeldFile{"AnotherHardLinkKeepsItsData",
-                               [](TempHome &home, const QString &entry) {
-                                   home.makeDir(QStringLiteral("Documents"));
-                                   ASSERT_EQ(::link(QFile::encodeName(entry).constData(),
-                                                    QFile::encodeName(home.filePath(QStringLiteral("Documents/kept.bin"))).constData()),
-                                             0);
-                               }},
-                      HeldFile{"ItIsSparse",
-                               [](TempHome &, const QString &entry) {
-                                   QFile file(entry);
-                                   ASSERT_TRUE(file.resize(qint64(1) << 30)); // a gigabyte long, 64 KiB of it on disk
-                                   if (allocatedSize(entry) >= qint64(1) << 20)
-                                       GTEST_SKIP() << "this file system does not keep sparse files";
-                               }}),
-    [](const ::testing::TestParamInfo<HeldFile> &info) { return std::string(info.param.name); });
 
 TEST_F(TrashManagerTest, AFolderThatLostPartOfItsContentsReportsWhatIsLeftAndWhatWent)
 {
