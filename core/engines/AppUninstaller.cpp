@@ -17,6 +17,7 @@
 #include <QThread>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <memory>
 #include <type_traits>
 #include <unistd.h>
@@ -859,16 +860,19 @@ AppRemovalResult AppUninstaller::removePaths(const QList<InstalledApp::Associate
         // A Flatpak application is removed by Flatpak itself, which keeps its records right.
         const std::optional<FlatpakTarget> flatpak =
             path.kind == Kind::appBundle ? flatpakTargetAt(path.path()) : std::nullopt;
-        bool wasGone = false;
-        const std::optional<RemovalError> error = flatpak ? uninstallFlatpak(path.path(), *flatpak, &wasGone)
-                                                          : FileRemover::removeItem(path.url, std::nullopt, m_removal, &wasGone);
-        if (wasGone) {
+        FileRemover::EntryRemoval done;
+        const std::optional<RemovalError> error = flatpak ? uninstallFlatpak(path.path(), *flatpak, &done.wasGone)
+                                                          : FileRemover::removeItem(path.url, std::nullopt, m_removal, &done);
+        if (done.wasGone) {
             Console::printLine(QStringLiteral("Item already gone: ") + path.url.toString(QUrl::FullyEncoded));
             result.gone.append(path);
             continue;
         }
         if (!error) {
-            result.bytesFreed += path.size;
+            // Only what this removal took, and never more than was listed: a leftover swapped for
+            // a link since the scan went as a link, one emptied in part went with what was left.
+            // Flatpak removes an application itself and reports nothing of it.
+            result.bytesFreed += flatpak ? path.size : std::clamp<qint64>(done.bytesRemoved, 0, path.size);
             continue;
         }
         Console::printLine(QStringLiteral("Failed to remove item: ") + path.url.toString(QUrl::FullyEncoded)

@@ -295,8 +295,11 @@ RemovalResult CacheEngine::cleanBlocking(const QList<CacheCategory> &categories)
     const QSet<QString> running = runningFlatpaks();
     RemovalResult result;
     for (const CacheCategory &category : categories) {
-        if (isExcluded(category.path))
+        // Excluded since the scan (another window may have done it): kept, and said so.
+        if (isExcluded(category.path)) {
+            result.addExcluded(category.path);
             continue;
+        }
         const QStringList leftOut = leftOutChildren(category.path, running);
         // The category folder is listed without following a link put in its place: the clean
         // never reaches outside the folder that was scanned.
@@ -311,9 +314,15 @@ RemovalResult CacheEngine::cleanBlocking(const QList<CacheCategory> &categories)
         const qsizetype failuresBefore = result.failures.size();
         for (const DirectoryEntry &child : children) {
             const QString path = childPath(category.path, child.name);
-            if (isExcluded(path) || leftOut.contains(child.name))
+            if (leftOut.contains(child.name))
                 continue;
-            const qint64 measured = sizeOfItem(path);
+            if (isExcluded(path)) {
+                result.addExcluded(path);
+                continue;
+            }
+            // Measured as the row's walk measured it: a file lying directly in the folder by
+            // what it occupies, not by its length (512 files of 10 bytes hold 2 MiB).
+            const qint64 measured = child.isDirectory ? sizeOfItem(path) : allocatedSizeOfEntry(path);
             const RemovalOutcome outcome = removeKeepingExclusions(path, remove);
             // What an application removed from its own cache meanwhile is no failure: nothing
             // of it is left.
@@ -322,8 +331,10 @@ RemovalResult CacheEngine::cleanBlocking(const QList<CacheCategory> &categories)
                                    + QStringLiteral(": ") + outcome.error);
                 result.addFailure(path, outcome.error);
             }
+            for (const QString &kept : outcome.kept)
+                result.addExcluded(kept);
             // Counted on the scale of the listing, and never more than was actually freed (a
-            // file measures by its length, which a sparse file never held on disk).
+            // folder emptied in part meanwhile, or a file held by another hard link).
             result.bytesFreed += std::min(measured, outcome.bytesFreed);
         }
         // A folder that keeps some of its items keeps its row: with what is left, not its old size.

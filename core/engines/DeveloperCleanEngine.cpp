@@ -219,8 +219,11 @@ RemovalResult DeveloperCleanEngine::cleanBlocking(const QList<DeveloperTarget> &
         m_remove ? m_remove : CleanRemoval::removerBeneath(CleanRemoval::trustedFolders(m_home, {X::cache, X::config, X::data}));
     RemovalResult result;
     for (const DeveloperTarget &target : targets) {
-        if (isExcluded(target.path))
+        // Excluded since the scan (another window may have done it): kept, and said so.
+        if (isExcluded(target.path)) {
+            result.addExcluded(target.path);
             continue;
+        }
         const RemovalOutcome outcome = removeKeepingExclusions(target.path, remove);
         if (outcome.failed && FileOps::isGone(target.path)) {
             // Another program removed it (or the rest of it) first: nothing of it is left.
@@ -231,6 +234,11 @@ RemovalResult DeveloperCleanEngine::cleanBlocking(const QList<DeveloperTarget> &
             result.addFailure(target.path, outcome.error);
             result.remainingSizes.insert(target.path, directoryAllocatedSize(target.path));
         }
+        // What an exclusion kept inside stays listed with the target, at what is left of it.
+        for (const QString &kept : outcome.kept)
+            result.addExcluded(kept);
+        if (!outcome.kept.isEmpty() && !outcome.failed)
+            result.remainingSizes.insert(target.path, directoryAllocatedSize(target.path));
         // What this removal freed, on the scale of the listing: a target emptied meanwhile by
         // another clean-up, or held by hard links elsewhere, frees less than it measured.
         result.bytesFreed += std::min(target.size, outcome.bytesFreed);

@@ -296,6 +296,10 @@ RemovalResult TrashManager::deleteNow(const QList<FileItem> &items) const
             result.addGone(path);
         } else {
             result.bytesFreed += removedPart(size, done.bytesRemoved);
+            // A folder that another program emptied in part since the listing: what it no
+            // longer held was already gone, which the user is told.
+            if (now && now->isDirectory)
+                result.bytesAlreadyGone += std::max<qint64>(0, item.size - size);
         }
         removeRecord();
     }

@@ -34,7 +34,8 @@
 // and stamp: there its size and modification time must be the listed ones too, one changed after
 // the listing's second is kept as changed, and one changed in that very second is kept as one
 // that could not be told from a newer entry (the next listing tells them apart). An entry
-// another program deleted after the listing is reported as gone and frees nothing. Entry sizes
+// another program deleted after the listing is reported as gone and frees nothing; of a folder it
+// emptied in part, what was no longer there is reported as already gone. Entry sizes
 // count allocated space and never follow a link; the date an entry was trashed comes from its
 // .trashinfo.
 // Threading: the operations run one at a time on the manager's own worker thread and hand back

@@ -33,6 +33,7 @@ void removeKeeping(const QString &path, const QString &standardized, const QStri
     for (const QString &entry : kept) {
         if (Paths::isSameOrInside(standardized, entry)) {
             outcome.keptExcluded = true;
+            outcome.kept.append(path);
             return;
         }
     }

@@ -46,6 +46,7 @@ QStringList trustedFolders(const QString &homePath, const QList<Paths::XdgBase> 
 struct RemovalOutcome {
     bool failed = false;     // something that should have gone is left; `error` tells the first
     bool keptExcluded = false; // excluded items inside were left on purpose
+    QStringList kept;          // those items, as reached from the path given (the path itself when it is one)
     QString error;
     qint64 bytesFreed = 0;   // as the remover reports it
 

@@ -108,6 +108,15 @@ qint64 sizeOfItem(const QString &path, const QStringList &leftOutChildren, std::
     return sumBelowPath(encoded, WalkRules{.skipHidden = true, .skipPackageContents = true, .skippedChildren = &names}, stop);
 }
 
+qint64 allocatedSizeOfEntry(const QString &path)
+{
+    const QByteArray encoded = FileNames::encode(path);
+    struct stat st;
+    if (encoded.isEmpty() || ::lstat(encoded.constData(), &st) != 0)
+        return 0;
+    return static_cast<qint64>(st.st_blocks) * 512;
+}
+
 qint64 allocatedSizeOfTree(const QString &folder, std::stop_token stop)
 {
     const QByteArray encoded = FileNames::encode(folder);

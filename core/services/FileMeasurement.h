@@ -28,6 +28,10 @@ qint64 sizeOfItem(const QString &path, std::stop_token stop = {});
 // to something else).
 qint64 sizeOfItem(const QString &path, const QStringList &leftOutChildren, std::stop_token stop = {});
 
+// What a folder's walk adds for one of its entries that is no folder: the bytes the entry itself
+// occupies (st_blocks * 512, a link counted as itself); 0 when nothing is there.
+qint64 allocatedSizeOfEntry(const QString &path);
+
 // The allocated bytes of everything below a folder, hidden entries and package contents
 // included. A link, a file or a missing path measures 0.
 qint64 allocatedSizeOfTree(const QString &folder, std::stop_token stop = {});

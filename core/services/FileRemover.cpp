@@ -6,11 +6,14 @@
 #include "core/platform/Paths.h"
 #include "core/platform/PrivilegedRemoval.h"
 #include "core/services/ExclusionManager.h"
+#include "core/services/FileMeasurement.h"
 #include "core/services/Preferences.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 QString FileRemoverError::description() const
 {
@@ -78,11 +81,6 @@ bool moveToTrash(const Backend &backend, const QString &path, QString *error)
     return backend.moveToTrash ? backend.moveToTrash(path, error) : FileOps::moveToTrash(path, error);
 }
 
-bool removePermanently(const Backend &backend, const QString &path, QString *error)
-{
-    return backend.removePermanently ? backend.removePermanently(path, error)
-                                     : FileOps::removeRecursively(path, error);
-}
 
 void clearLocks(const Backend &backend, const QString &path)
 {
@@ -145,11 +143,36 @@ std::optional<FileRemoverError> validateGiven(const QString &givenPath, const QS
     return validateStandardized(standardized);
 }
 
-std::optional<RemovalError> remove(const QString &standardized, const QString &givenPath, std::optional<bool> mode,
-                                   const Backend &backend, bool *wasGone)
+// The bytes the item at `path` occupies now, a link counted as itself and a folder with
+// everything inside it (its own blocks included, as a removal frees them).
+qint64 occupiedBytes(const QString &path)
 {
-    if (wasGone)
-        *wasGone = false;
+    struct stat st;
+    const QByteArray encoded = FileNames::encode(path);
+    if (encoded.isEmpty() || ::lstat(encoded.constData(), &st) != 0)
+        return 0;
+    const qint64 own = qint64(st.st_blocks) * 512;
+    return S_ISDIR(st.st_mode) ? own + FileMeasurement::allocatedSizeOfTree(path) : own;
+}
+
+// The real removal reports what it unlinked; a backend's is told by what stood there before.
+bool removePermanently(const Backend &backend, const QString &path, QString *error, qint64 *bytesRemoved)
+{
+    if (!backend.removePermanently)
+        return FileOps::removeRecursively(path, error, bytesRemoved);
+    const qint64 before = occupiedBytes(path);
+    if (!backend.removePermanently(path, error))
+        return false;
+    *bytesRemoved += before;
+    return true;
+}
+
+std::optional<RemovalError> remove(const QString &standardized, const QString &givenPath, std::optional<bool> mode,
+                                   const Backend &backend, EntryRemoval *done)
+{
+    EntryRemoval ignored;
+    EntryRemoval &removal = done ? *done : ignored;
+    removal = {};
     if (const std::optional<FileRemoverError> refusal = validateGiven(givenPath, standardized))
         return RemovalError(*refusal);
     // Validation read "." and ".." and trailing slashes as text; the removal must act on that
@@ -162,8 +185,7 @@ std::optional<RemovalError> remove(const QString &standardized, const QString &g
     const auto gone = [&] {
         if (!FileOps::isGone(plain))
             return false;
-        if (wasGone)
-            *wasGone = true;
+        removal.wasGone = true;
         return true;
     };
     if (gone())
@@ -171,22 +193,34 @@ std::optional<RemovalError> remove(const QString &standardized, const QString &g
 
     QString error;
     if (mode.value_or(trashModeFromPreference())) {
-        // Asked for a recoverable removal: the item reaches the Trash or stays where it is.
-        if (moveToTrash(backend, plain, &error) || gone())
-            return std::nullopt;
-        clearLocks(backend, plain);
-        if (moveToTrash(backend, plain, &error) || gone())
-            return std::nullopt;
+        // Asked for a recoverable removal: the item reaches the Trash or stays where it is. What
+        // went is what stood at the path as it was moved: a link put there goes as a link.
+        const qint64 moving = occupiedBytes(plain);
+        for (const bool locksCleared : {false, true}) {
+            if (locksCleared)
+                clearLocks(backend, plain);
+            if (moveToTrash(backend, plain, &error)) {
+                removal.bytesRemoved = moving;
+                return std::nullopt;
+            }
+            if (gone())
+                return std::nullopt;
+        }
         return RemovalError::fileSystem(orDefault(error, QStringLiteral("Could not move the item to the Trash: "), plain));
     }
 
     clearLocks(backend, plain);
     // A permanent removal that failed once nothing is left lost the rest of the item to another
     // program: what it did delete is not known here, so none of it counts.
-    if (removePermanently(backend, plain, &error) || gone())
+    if (removePermanently(backend, plain, &error, &removal.bytesRemoved) || gone())
         return std::nullopt;
-    if (const std::optional<QString> target = privilegedTarget(plain, backend))
-        return runPrivileged(*target, backend);
+    if (const std::optional<QString> target = privilegedTarget(plain, backend)) {
+        const qint64 rest = occupiedBytes(plain);
+        std::optional<RemovalError> failure = runPrivileged(*target, backend);
+        if (!failure)
+            removal.bytesRemoved += rest;
+        return failure;
+    }
     return RemovalError::fileSystem(orDefault(error, QStringLiteral("Could not delete the item: "), plain));
 }
 
@@ -240,13 +274,27 @@ std::optional<FileRemoverError> validateDeletionTarget(const QString &path)
 std::optional<RemovalError> removeItem(const QUrl &url, std::optional<bool> moveToTrash, const Backend &backend,
                                        bool *wasGone)
 {
-    return remove(Paths::standardizedPath(url), FileNames::fromUrl(url), moveToTrash, backend, wasGone);
+    EntryRemoval done;
+    std::optional<RemovalError> error = remove(Paths::standardizedPath(url), FileNames::fromUrl(url), moveToTrash, backend, &done);
+    if (wasGone)
+        *wasGone = done.wasGone;
+    return error;
 }
 
 std::optional<RemovalError> removeItem(const QString &path, std::optional<bool> moveToTrash, const Backend &backend,
                                        bool *wasGone)
 {
-    return remove(Paths::standardizedPath(path), path, moveToTrash, backend, wasGone);
+    EntryRemoval done;
+    std::optional<RemovalError> error = remove(Paths::standardizedPath(path), path, moveToTrash, backend, &done);
+    if (wasGone)
+        *wasGone = done.wasGone;
+    return error;
+}
+
+std::optional<RemovalError> removeItem(const QUrl &url, std::optional<bool> moveToTrash, const Backend &backend,
+                                       EntryRemoval *done)
+{
+    return remove(Paths::standardizedPath(url), FileNames::fromUrl(url), moveToTrash, backend, done);
 }
 
 std::optional<RemovalError> removeEntryAt(int folderFd, const QByteArray &name, const QString &path,

@@ -128,13 +128,19 @@ std::optional<FileRemoverError> validateDeletionTarget(const QString &path);
 [[nodiscard]] std::optional<RemovalError> removeItem(const QString &path, std::optional<bool> moveToTrash = std::nullopt,
                                                      const Backend &backend = {}, bool *wasGone = nullptr);
 
-// What removeEntryAt did besides succeeding or failing.
+// What a removal did besides succeeding or failing.
 struct EntryRemoval {
     // Nothing was there when the removal began: another program removed it first.
     bool wasGone = false;
-    // The allocated bytes of what this removal itself unlinked (see FileOps::removeEntryAt).
+    // The allocated bytes of what this removal itself unlinked (see FileOps::removeEntryAt), or
+    // moved to the Trash: what stood at the path when it went (a link counts as itself, a
+    // folder with everything inside it). 0 when it failed or found nothing.
     qint64 bytesRemoved = 0;
 };
+
+// The same, telling in `done` also what went.
+[[nodiscard]] std::optional<RemovalError> removeItem(const QUrl &url, std::optional<bool> moveToTrash,
+                                                     const Backend &backend, EntryRemoval *done);
 
 // Validates `path`, then deletes for good the entry `name` of the folder open at `folderFd`,
 // which the caller opened and checked as the folder that holds `path`: the entry is reached

@@ -1,6 +1,14 @@
 #include "core/services/RemovalResult.h"
 
+#include "core/platform/Paths.h"
+#include "core/services/FileRemover.h"
+
 #include <algorithm>
+
+void RemovalResult::addExcluded(const QString &path)
+{
+    addFailure(path, FileRemoverError::exclusionProtected(Paths::standardizedPath(path)).description());
+}
 
 bool RemovalResult::failedAt(const QString &path) const
 {
@@ -15,4 +23,10 @@ int RemovalResult::goneCount() const
 bool RemovalResult::leftAt(const QString &path) const
 {
     return std::any_of(failures.cbegin(), failures.cend(), [&](const RemovalFailure &f) { return f.path == path && !f.gone; });
+}
+
+bool RemovalResult::leftAtOrInside(const QString &path) const
+{
+    return std::any_of(failures.cbegin(), failures.cend(),
+                       [&](const RemovalFailure &f) { return !f.gone && Paths::isSameOrInside(f.path, path); });
 }

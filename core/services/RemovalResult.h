@@ -23,6 +23,9 @@ struct RemovalResult {
 
     qint64 bytesFreed = 0;
     QList<RemovalFailure> failures; // in the order the clean-up met them
+    // Of the items the clean-up removed, what another program had already taken from them since
+    // they were listed (a folder emptied in part): the listing's figure minus what was there.
+    qint64 bytesAlreadyGone = 0;
     // What is left of each item given (by its path as given) that the clean-up could not remove
     // in full, measured again afterwards; an item the engine did not measure is not here.
     QHash<QString, qint64> remainingSizes;
@@ -35,10 +38,15 @@ struct RemovalResult {
     {
         return QStringLiteral("It is no longer there: another program removed or moved it after the scan.");
     }
+    // An item the clean-up kept because it is in the exclusion list now (it may have been added
+    // by another window since the scan): said as the deletion gate says a refusal.
+    void addExcluded(const QString &path);
     // Whether `path` (as given to the clean-up) is among the failures.
     bool failedAt(const QString &path) const;
     // Whether the item at `path` (as given) is still on disk: a failure that was not already gone.
     bool leftAt(const QString &path) const;
+    // Whether something at `path` (as given) or inside it is still on disk.
+    bool leftAtOrInside(const QString &path) const;
     // How many failures were already gone (addGone); the rest are still on disk.
     int goneCount() const;
 

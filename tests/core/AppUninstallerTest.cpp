@@ -822,14 +822,13 @@ TEST_F(RemovalTest, RemoveLeftoversTriesEveryPathAndFailsWithTheFirstError)
 // and the rest goes as usual.
 TEST_F(RemovalTest, ALocationAnotherProgramRemovedAfterTheScanIsAlreadyGoneNotFreed)
 {
-    const InstalledApp app = discoveredApp();
     const QString caches = library("Caches/com.example.tool");
     for (const bool toTrash : {true, false}) {
         for (const bool duringTheRemoval : {false, true}) {
             SCOPED_TRACE(std::string(toTrash ? "to the Trash, " : "permanently, ")
                          + (duringTheRemoval ? "taken during the removal" : "taken before it"));
-            for (const auto &path : app.associatedPaths)
-                writeAbsolute(path.kind == Kind::launchAgent ? path.path() : path.path() + QStringLiteral("/f"), "x");
+            // Made and listed again each time: what goes counts no more than the listing says.
+            const InstalledApp app = discoveredApp();
             Preferences::shared().setValue(QStringLiteral("moveToTrash"), toTrash);
             AppUninstallerOptions o = options();
             // The other program takes the folder just as the removal acts on it; the removal
@@ -880,6 +879,69 @@ TEST_F(RemovalTest, ALocationAnotherProgramRemovedAfterTheScanIsAlreadyGoneNotFr
         }
     }
 }
+
+// A leftover that changed after the scan counts only what this removal took, in both modes: one
+// swapped for a link goes as the link (what the link leads to stays, whole), one that another
+// program emptied in part goes with what was left of it.
+struct ChangedLeftover {
+    const char *name;
+    // Runs after the scan; `folder` is the listed leftover, `outside` a folder beside the Library
+    // holding 2.5 MB.
+    std::function<void(const QString &folder, const QString &outside)> change;
+};
+
+void PrintTo(const ChangedLeftover &c, std::ostream *os) { *os << c.name; }
+
+class ChangedLeftoverTest : public RemovalTest, public ::testing::WithParamInterface<std::tuple<ChangedLeftover, bool>> {};
+
+TEST_P(ChangedLeftoverTest, CountsOnlyWhatThisRemovalTook)
+{
+    const auto &[c, toTrash] = GetParam();
+    Preferences::shared().setValue(QStringLiteral("moveToTrash"), toTrash);
+    const QString folder = library("Caches/com.example.tool");
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.tool/big.bin"), 2'500'000);
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.tool/small.bin"), 9000);
+    const QString outside = home.filePath(QStringLiteral("Outside/com.example.tool"));
+    const QString kept = home.writeSizedFile(QStringLiteral("Outside/com.example.tool/keep.bin"), 2'500'000);
+    const InstalledApp::AssociatedPath leftover{QUuid::createUuid(), QUrl::fromLocalFile(folder),
+                                                FileMeasurement::sizeOfItem(folder), Kind::caches, false};
+    ASSERT_GT(leftover.size, 2'500'000);
+
+    c.change(folder, outside);
+    // What stands at the path now: the link itself, or the folder with what is left in it.
+    struct stat st;
+    ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &st), 0);
+    const qint64 standing = qint64(st.st_blocks) * 512 + FileMeasurement::allocatedSizeOfTree(folder);
+    ASSERT_LT(standing, 2'500'000);
+
+    testing::internal::CaptureStdout();
+    const AppRemovalResult result = engine()->removeLeftovers({leftover}).result();
+    testing::internal::GetCapturedStdout();
+
+    EXPECT_FALSE(result.failed()) << result.errorDescription().toStdString();
+    EXPECT_TRUE(result.gone.isEmpty());
+    EXPECT_EQ(result.bytesFreed, std::min(leftover.size, standing)) << "the listed " << leftover.size;
+    EXPECT_FALSE(FileOps::exists(folder));
+    EXPECT_EQ(QFileInfo(kept).size(), 2'500'000) << "nothing outside is touched";
+    EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"keep.bin"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AfterTheScan, ChangedLeftoverTest,
+    ::testing::Combine(
+        ::testing::Values(ChangedLeftover{"SwappedForALink",
+                                          [](const QString &folder, const QString &outside) {
+                                              ASSERT_TRUE(QDir(folder).removeRecursively());
+                                              ASSERT_TRUE(QFile::link(outside, folder));
+                                          }},
+                          ChangedLeftover{"EmptiedInPart",
+                                          [](const QString &folder, const QString &) {
+                                              ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/big.bin")));
+                                          }}),
+        ::testing::Bool()),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_ToTheTrash" : "_Permanently");
+    });
 
 TEST_F(RemovalTest, AnAppBundlePassedAsALeftoverIsRemovedLikeAnyOther)
 {

@@ -3,12 +3,16 @@
 #include "core/platform/FileOps.h"
 #include "core/services/ExclusionManager.h"
 #include "core/services/FileMeasurement.h"
+#include "core/services/FileRemover.h"
+#include "core/platform/Paths.h"
 #include "core/services/Preferences.h"
 #include "tests/support/ImmutableFlag.h"
 #include "tests/support/AllocatedSize.h"
+#include "tests/support/DuTotal.h"
 #include "tests/support/Exclusions.h"
 #include "tests/support/FlatpakFixture.h"
 #include "tests/support/FlatpakInstallationCases.h"
+#include "tests/support/PreferencesClient.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitUntil.h"
@@ -418,20 +422,22 @@ TEST_F(CacheEngineTest, AScanCancelledWhileItMeasuresStopsThereAndTheNextScanRun
 
 TEST_F(CacheEngineTest, CleanEmptiesFoldersAndCountsOnlyWhatItRemoved)
 {
-    home.writeSizedFile(QStringLiteral("Library/Logs/app.log"), 3000);
-    home.writeSizedFile(QStringLiteral("Library/Logs/DiagnosticReports/crash.ips"), 5000);
+    const QString log = home.writeSizedFile(QStringLiteral("Library/Logs/app.log"), 3000);
+    const QString crash = home.writeSizedFile(QStringLiteral("Library/Logs/DiagnosticReports/crash.ips"), 5000);
+    const qint64 logBytes = allocatedSize(log);
+    const qint64 crashBytes = allocatedSize(crash);
     CacheEngine engine(home.path());
     const QList<CacheCategory> records = engine.scanLogs(logs());
     ASSERT_EQ(records.size(), 2);
 
-    // Each child counts as it measures on its own (a file by its logical size). The logs
-    // record's clean leaves the reports to theirs, which empties them.
+    // Each child counts as the record's walk measured it (a file by the blocks it occupies). The
+    // logs record's clean leaves the reports to theirs, which empties them.
     const QString reports = logs() + QStringLiteral("/DiagnosticReports");
-    EXPECT_EQ(cleanOf(engine, {records[0]}), 3000);
+    EXPECT_EQ(cleanOf(engine, {records[0]}), logBytes);
     EXPECT_EQ(QDir(logs()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
               QStringList{"DiagnosticReports"});
     EXPECT_TRUE(QFile::exists(reports + QStringLiteral("/crash.ips")));
-    EXPECT_EQ(cleanOf(engine, {records[1]}), 5000);
+    EXPECT_EQ(cleanOf(engine, {records[1]}), crashBytes);
     EXPECT_TRUE(QDir(reports).exists());
     EXPECT_TRUE(QDir(reports).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
 
@@ -456,7 +462,7 @@ TEST_F(CacheEngineTest, AFailedRemovalPrintsALineAndIsNotCounted)
     const QList<CacheCategory> records = engine.scanUserCaches(caches(), Group::userCache);
     ASSERT_EQ(records.size(), 1);
     ASSERT_EQ(records[0].size, allocatedSize(a) + allocatedSize(b) + allocatedSize(c));
-    const qint64 expected = 10000 + 40000; // files directly in the folder count their logical size
+    const qint64 expected = allocatedSize(a) + allocatedSize(c); // as the row's walk counted them
 
     testing::internal::CaptureStdout();
     const RemovalResult result = cleanResultOf(engine, records);
@@ -510,7 +516,7 @@ TEST_F(CacheEngineTest, ASparseFileCountsOnlyTheSpaceItHeld)
     ASSERT_EQ(records.size(), 1);
     EXPECT_EQ(records[0].size, allocatedSize(real) + held);
 
-    EXPECT_EQ(cleanOf(engine, records), 4000 + held);
+    EXPECT_EQ(cleanOf(engine, records), allocatedSize(real) + held);
     EXPECT_FALSE(QFile::exists(sparse));
 }
 
@@ -524,7 +530,7 @@ TEST_F(CacheEngineTest, CleanHonoursExclusionsAtEveryDepth)
     CacheEngine engine(home.path());
     const QList<CacheCategory> records = engine.scanUserCaches(caches(), Group::userCache);
     ASSERT_EQ(records.size(), 2);
-    const qint64 expected = allocatedSize(goes) + 4000; // "plain" lies directly in the folder: logical size
+    const qint64 expected = allocatedSize(goes) + allocatedSize(plain); // counted as the row's walk counted them
 
     exclude({caches() + QStringLiteral("/com.skip.all"), caches() + QStringLiteral("/com.example.app/skip-child"),
              caches() + QStringLiteral("/com.example.app/deep/keep")});
@@ -535,6 +541,67 @@ TEST_F(CacheEngineTest, CleanHonoursExclusionsAtEveryDepth)
     EXPECT_FALSE(QFile::exists(goes));
     EXPECT_FALSE(QFile::exists(plain));
 }
+
+// An exclusion stored while a clean-up runs (here while it removes the first row, by this
+// process or by another instance of the program): what it names is kept, and the result names
+// it with the exclusion as the reason, as the deletion gate words a refusal; the row that holds
+// it keeps its row, with what is left.
+struct ExcludedMidClean {
+    const char *name;
+    const char *excluded; // below the second row's folder ("" for the folder itself)
+    bool byAnotherInstance;
+};
+
+void PrintTo(const ExcludedMidClean &c, std::ostream *os) { *os << c.name; }
+
+class ExcludedMidCleanTest : public CacheEngineTest, public ::testing::WithParamInterface<ExcludedMidClean> {};
+
+TEST_P(ExcludedMidCleanTest, TheKeptItemIsNamedWithTheReason)
+{
+    const ExcludedMidClean &c = GetParam();
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.first/f"), 4000);
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.second0/child0/f"), 4000);
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.second0/deep/keep0/f"), 4000);
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.second0/plain"), 4000);
+    const QString second = caches() + QStringLiteral("/com.example.second0");
+    // The store is written as the other instance writes it: a name with "0" appended.
+    const QString excluded = *c.excluded == '\0' ? second : second + u'/' + QLatin1String(c.excluded);
+    std::atomic<bool> stored = false;
+    const RemoveFunction excluding = [&](const QString &path, QString *error, qint64 *bytes) {
+        if (!stored.exchange(true)) {
+            if (c.byAnotherInstance)
+                EXPECT_EQ(runPreferencesClient({QStringLiteral("add-exclusions"), excluded.chopped(1), QStringLiteral("1")}), 0);
+            else
+                exclude({excluded});
+        }
+        return removerBeneath({home.path()})(path, error, bytes);
+    };
+    CacheEngine engine(home.path(), excluding);
+    QList<CacheCategory> records = engine.scanUserCaches(caches(), Group::userCache);
+    ASSERT_EQ(records.size(), 2);
+    std::sort(records.begin(), records.end(), [](const CacheCategory &a, const CacheCategory &b) { return a.path < b.path; });
+
+    const RemovalResult result = cleanResultOf(engine, records);
+
+    ASSERT_TRUE(stored);
+    const QString reason = FileRemoverError::exclusionProtected(Paths::standardizedPath(excluded)).description();
+    EXPECT_EQ(result.failures, (QList<RemovalFailure>{{excluded, reason}}));
+    EXPECT_EQ(reason, QStringLiteral("Operation blocked: '") + excluded + QStringLiteral("' is in the exclusion list."));
+    EXPECT_TRUE(QFileInfo::exists(excluded));
+    EXPECT_FALSE(FileOps::exists(caches() + QStringLiteral("/com.example.first/f")));
+    EXPECT_TRUE(result.leftAtOrInside(second));
+    EXPECT_EQ(result.remainingSizes.value(second, records[1].size), sizeOfItem(second)) << "the row stays with what is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WhileItRuns, ExcludedMidCleanTest,
+    ::testing::Values(ExcludedMidClean{"TheRowsFolderInThisProcess", "", false},
+                      ExcludedMidClean{"AFolderInsideTheRowInThisProcess", "child0", false},
+                      ExcludedMidClean{"AFolderDeepInsideTheRowInThisProcess", "deep/keep0", false},
+                      ExcludedMidClean{"TheRowsFolderByAnotherInstance", "", true},
+                      ExcludedMidClean{"AFolderInsideTheRowByAnotherInstance", "child0", true},
+                      ExcludedMidClean{"AFolderDeepInsideTheRowByAnotherInstance", "deep/keep0", true}),
+    [](const ::testing::TestParamInfo<ExcludedMidClean> &info) { return std::string(info.param.name); });
 
 TEST_F(CacheEngineTest, AnExclusionMatchesAFolderWhoseNameIsStoredDecomposed)
 {
@@ -600,14 +667,15 @@ TEST_F(CacheEngineTest, AFolderOnTheWaySwappedForALinkAfterTheScanIsNeverFollowe
 TEST_F(CacheEngineTest, AFileWhoseDataOtherLinksKeepCountsNothing)
 {
     const QString kept = home.writeSizedFile(QStringLiteral("Documents/kept.bin"), 40000);
-    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/own.bin"), 12000);
+    const QString own = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/own.bin"), 12000);
+    const qint64 ownBytes = allocatedSize(own);
     const QString linked = caches() + QStringLiteral("/com.example.app/linked.bin");
     ASSERT_EQ(::link(QFile::encodeName(kept).constData(), QFile::encodeName(linked).constData()), 0);
     CacheEngine engine(home.path());
     const QList<CacheCategory> records = engine.scanUserCaches(caches(), Group::userCache);
     ASSERT_EQ(records.size(), 1);
 
-    EXPECT_EQ(cleanOf(engine, records), 12000) << "the linked file's data is still on disk";
+    EXPECT_EQ(cleanOf(engine, records), ownBytes) << "the linked file's data is still on disk";
     EXPECT_FALSE(QFile::exists(linked));
     EXPECT_TRUE(QFile::exists(kept));
 }
@@ -617,8 +685,8 @@ TEST_F(CacheEngineTest, WhatVanishedSinceTheListingCountsNothingAndTheRestIsClea
     home.writeSizedFile(QStringLiteral("Library/Caches/com.example.gone/blob"), 8000);
     const QString stays = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.here/blob"), 4000);
     home.writeSizedFile(QStringLiteral("Library/Caches/com.example.here/vanishing"), 6000);
-    // A file counts as the listing measures it (its length), never more than it freed.
-    const qint64 staysBytes = std::min<qint64>(4000, allocatedSize(stays));
+    // A file counts as the listing measures it (the blocks it occupies), never more than it freed.
+    const qint64 staysBytes = allocatedSize(stays);
     CacheEngine engine(home.path());
     const QList<CacheCategory> records = engine.scanUserCaches(caches(), Group::userCache);
     ASSERT_EQ(records.size(), 2);
@@ -677,7 +745,8 @@ TEST_F(CacheEngineTest, ARealRemovalFailureLeavesTheRestCleanedAndCounted)
 {
     home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/stuck/locked"), 30000);
     const QString loose = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/stuck/loose"), 10000);
-    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/free"), 5000);
+    const QString free = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/free"), 5000);
+    const qint64 freeBytes = allocatedSize(free);
     ImmutableFlag flag(caches() + QStringLiteral("/com.example.app/stuck/locked"));
     if (!flag.isSet())
         GTEST_SKIP() << "cannot set the immutable flag here (needs root on a file system that supports it)";
@@ -689,7 +758,7 @@ TEST_F(CacheEngineTest, ARealRemovalFailureLeavesTheRestCleanedAndCounted)
     testing::internal::CaptureStdout();
     const qint64 freed = cleanOf(engine, records);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(freed, 5000 + looseBytes);
+    EXPECT_EQ(freed, freeBytes + looseBytes);
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1);
     EXPECT_EQ(out.rfind("Failed to remove item: file://", 0), 0u) << out;
     EXPECT_NE(out.find("Operation not permitted"), std::string::npos) << out;
@@ -838,8 +907,9 @@ TEST_F(CacheEngineLinuxTest, AnXdgCacheFolderOutsideTheHomeFolderIsCleanedFromTh
     const QString precious = home.writeSizedFile(QStringLiteral("Pictures/large/precious.png"), 4000);
     ASSERT_TRUE(FileOps::removeRecursively(xdg + QStringLiteral("/thumbnails")));
     ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("Pictures")), xdg + QStringLiteral("/thumbnails")));
+    const qint64 fontconfigBytes = allocatedSize(xdg + QStringLiteral("/fontconfig/b.cache"));
     testing::internal::CaptureStdout();
-    EXPECT_EQ(cleanOf(engine, records), 4000);
+    EXPECT_EQ(cleanOf(engine, records), fontconfigBytes);
     testing::internal::GetCapturedStdout();
     EXPECT_FALSE(QFile::exists(xdg + QStringLiteral("/fontconfig/b.cache")));
     EXPECT_TRUE(QFile::exists(precious));
@@ -1072,5 +1142,67 @@ TEST_P(DefaultCacheFolder, SwappedForALinkAfterTheScanItIsNeverFollowed)
 
 INSTANTIATE_TEST_SUITE_P(Variable, DefaultCacheFolder, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "set" : "unset"; });
+
+// What a clean-up reports freed is what left the disk, which is what the rows promised when
+// nothing changed since the scan: a file lying directly in a cache folder counts the blocks it
+// occupied, as the row's walk counted it, not its length. (A folder's own blocks are counted by
+// no row, so those of the folders inside are all that leaves the disk beyond the promise.)
+struct BlocksCase {
+    const char *name;
+    int rows;
+    int looseFiles;      // directly in each row's folder
+    qint64 looseBytes;   // the length of each
+    int nestedFiles;     // in a folder inside each row's folder
+    qint64 nestedBytes;
+    bool looseLink;      // a link with a long target (one that takes a block of its own) lies beside them
+};
+
+void PrintTo(const BlocksCase &c, std::ostream *os) { *os << c.name; }
+
+class FreedBlocksTest : public CacheEngineLinuxTest, public ::testing::WithParamInterface<BlocksCase> {};
+
+TEST_P(FreedBlocksTest, TheFreedFigureIsWhatLeftTheDiskAndWhatTheRowsPromised)
+{
+    const BlocksCase &c = GetParam();
+    for (int row = 0; row < c.rows; ++row) {
+        const QString folder = QStringLiteral(".cache/row%1/").arg(row);
+        for (int i = 0; i < c.looseFiles; ++i)
+            home.writeSizedFile(folder + QStringLiteral("loose%1").arg(i), c.looseBytes);
+        for (int i = 0; i < c.nestedFiles; ++i)
+            home.writeSizedFile(folder + QStringLiteral("inner/nested%1").arg(i), c.nestedBytes);
+        if (c.looseLink) {
+            ASSERT_TRUE(QFile::link(QString(300, u'x'), home.filePath(folder + QStringLiteral("link"))));
+        }
+    }
+    qint64 innerFolders = 0;
+    for (int row = 0; row < c.rows && c.nestedFiles > 0; ++row)
+        innerFolders += allocatedSize(home.filePath(QStringLiteral(".cache/row%1/inner").arg(row)));
+    const qint64 before = duTotal(xdgCache(), {QStringLiteral("-sB1")});
+    if (before < 0)
+        GTEST_SKIP() << "du cannot be run here";
+    CacheEngine engine(home.path());
+    const QList<CacheCategory> records = engine.scanUserCaches(xdgCache(), Group::userCache);
+    ASSERT_EQ(records.size(), c.rows);
+    qint64 promised = 0;
+    for (const CacheCategory &record : records)
+        promised += record.size;
+
+    const RemovalResult result = cleanResultOf(engine, records);
+    const qint64 left = before - duTotal(xdgCache(), {QStringLiteral("-sB1")});
+
+    EXPECT_TRUE(result.removedAll());
+    for (const CacheCategory &record : records)
+        EXPECT_TRUE(QDir(record.path).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            << record.path.toStdString();
+    EXPECT_EQ(result.bytesFreed, left - innerFolders) << "the blocks that left the disk";
+    EXPECT_EQ(result.bytesFreed, promised) << "the rows' promise";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, FreedBlocksTest,
+    ::testing::Values(BlocksCase{"FiveHundredTwelveFilesOfTenBytes", 1, 512, 10, 0, 0, false},
+                      BlocksCase{"SeventeenRowsOfLooseAndNestedFiles", 17, 3, 1500, 2, 90'000, false},
+                      BlocksCase{"ALooseLinkBesideAnEmptyFileAndANestedOne", 2, 1, 0, 1, 5000, true}),
+    [](const ::testing::TestParamInfo<BlocksCase> &info) { return std::string(info.param.name); });
 
 } // namespace

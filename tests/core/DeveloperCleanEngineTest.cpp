@@ -3,17 +3,22 @@
 #include "core/platform/FileOps.h"
 #include "core/services/ExclusionManager.h"
 #include "core/services/FileMeasurement.h"
+#include "core/services/FileRemover.h"
+#include "core/platform/Paths.h"
 #include "core/services/Preferences.h"
 #include "tests/support/AllocatedSize.h"
 #include "tests/support/Exclusions.h"
+#include "tests/support/PreferencesClient.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <sys/stat.h>
 #include <fcntl.h>
@@ -273,6 +278,64 @@ TEST_F(DeveloperCleanEngineTest, ExclusionsHideTargetsAndProtectThemFromCleaning
     EXPECT_FALSE(FileOps::exists(home.filePath(QStringLiteral(".cache/pip"))));
     EXPECT_FALSE(FileOps::exists(derivedData() + QStringLiteral("/A-1")));
 }
+
+// An exclusion stored while a clean-up runs (while it removes the first target, by this process
+// or by another instance of the program): the target or the item inside it that it names is
+// kept, and the result names it with the exclusion as the reason; a target that keeps something
+// stays listed with what is left of it.
+struct DeveloperExcludedMidClean {
+    const char *name;
+    const char *excluded; // below the second target ("" for the target itself)
+    bool byAnotherInstance;
+};
+
+void PrintTo(const DeveloperExcludedMidClean &c, std::ostream *os) { *os << c.name; }
+
+class DeveloperExcludedMidCleanTest : public DeveloperCleanEngineTest,
+                                      public ::testing::WithParamInterface<DeveloperExcludedMidClean> {};
+
+TEST_P(DeveloperExcludedMidCleanTest, TheKeptItemIsNamedWithTheReason)
+{
+    const DeveloperExcludedMidClean &c = GetParam();
+    home.writeSizedFile(QStringLiteral("Library/Developer/Xcode/DerivedData/First-1/f"), 4096);
+    home.writeSizedFile(QStringLiteral("Library/Developer/Xcode/DerivedData/Second-0/Build/keep0/f"), 4096);
+    home.writeSizedFile(QStringLiteral("Library/Developer/Xcode/DerivedData/Second-0/Index/f"), 4096);
+    const QString second = derivedData() + QStringLiteral("/Second-0");
+    // The store is written as the other instance writes it: a name with "0" appended.
+    const QString excluded = *c.excluded == '\0' ? second : second + u'/' + QLatin1String(c.excluded);
+    std::atomic<bool> stored = false;
+    const RemoveFunction excluding = [&](const QString &path, QString *error, qint64 *bytes) {
+        if (!stored.exchange(true)) {
+            if (c.byAnotherInstance)
+                EXPECT_EQ(runPreferencesClient({QStringLiteral("add-exclusions"), excluded.chopped(1), QStringLiteral("1")}), 0);
+            else
+                exclude({excluded});
+        }
+        return removerBeneath({home.path()})(path, error, bytes);
+    };
+    DeveloperCleanEngine engine(home.path(), nothingRuns(), excluding);
+    QList<DeveloperTarget> targets = scanOf(engine);
+    ASSERT_EQ(targets.size(), 2);
+    std::sort(targets.begin(), targets.end(), [](const DeveloperTarget &a, const DeveloperTarget &b) { return a.path < b.path; });
+
+    const RemovalResult result = cleanResultOf(engine, targets);
+
+    ASSERT_TRUE(stored);
+    const QString reason = FileRemoverError::exclusionProtected(Paths::standardizedPath(excluded)).description();
+    EXPECT_EQ(result.failures, (QList<RemovalFailure>{{excluded, reason}}));
+    EXPECT_TRUE(QFileInfo::exists(excluded));
+    EXPECT_FALSE(FileOps::exists(derivedData() + QStringLiteral("/First-1")));
+    EXPECT_TRUE(result.leftAtOrInside(second));
+    EXPECT_EQ(result.remainingSizes.value(second, targets[1].size), DeveloperCleanEngine::directoryAllocatedSize(second));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WhileItRuns, DeveloperExcludedMidCleanTest,
+    ::testing::Values(DeveloperExcludedMidClean{"TheTargetInThisProcess", "", false},
+                      DeveloperExcludedMidClean{"AFolderInsideTheTargetInThisProcess", "Build/keep0", false},
+                      DeveloperExcludedMidClean{"TheTargetByAnotherInstance", "", true},
+                      DeveloperExcludedMidClean{"AFolderInsideTheTargetByAnotherInstance", "Build/keep0", true}),
+    [](const ::testing::TestParamInfo<DeveloperExcludedMidClean> &info) { return std::string(info.param.name); });
 
 TEST_F(DeveloperCleanEngineTest, AFailedTargetPrintsOneLineAndTheOthersCount)
 {

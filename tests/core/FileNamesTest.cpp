@@ -150,8 +150,8 @@ TEST_F(RawNameTest, TheCacheCleanRemovesTheExactNameAndCountsIt)
     // The name the lossy conversion made, next door: it is not part of the clean.
     const QByteArray replaced = raw(QStringLiteral("Library/Caches/com.example.other"), kReplacedName);
     writeRaw(replaced, "keep");
-    // Each file counts as the listing measures it (its length), never more than it freed.
-    const qint64 expected = std::min<qint64>(10000, allocated(latin1)) + std::min<qint64>(5000, allocated(folder + "/blob"));
+    // Each file counts as the listing measures it (the blocks it occupies), never more than it freed.
+    const qint64 expected = allocated(latin1) + allocated(folder + "/blob");
 
     CacheEngine engine(home.path());
     QList<CacheCategory> records = engine.scanUserCaches(home.filePath(QStringLiteral("Library/Caches")),

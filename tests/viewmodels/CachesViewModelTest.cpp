@@ -4,6 +4,8 @@
 #include "viewmodels/caches/CachePresentation.h"
 #include "viewmodels/caches/CachesViewModel.h"
 #include "tests/core/QtPrinters.h"
+#include "core/engines/CacheEngine.h"
+#include "tests/support/PreferencesClient.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/ViewBindings.h"
 #include "tests/support/WaitUntil.h"
@@ -12,6 +14,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
+#include <QVariantMap>
 #include <QPromise>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -655,6 +659,44 @@ TEST_F(CachesViewModelTest, CleanUpsOfARealHomeReportWhatTheEngineFreed)
     EXPECT_EQ(real.lastCleanedBytes(), batch.at(0).at(0).toLongLong());
     EXPECT_TRUE(real.categories().isEmpty());
     EXPECT_EQ(real.contentState(), CachesViewModel::ContentState::Empty);
+}
+
+// Another instance of the program excludes a chosen folder once the clean-up has begun: the
+// folder is kept, its row stays, and the report names it with the reason.
+TEST_F(CachesViewModelTest, AFolderExcludedByAnotherInstanceDuringTheCleanUpIsReportedAsKept)
+{
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.Kept0/a"), 10000);
+    const QString kept = home.filePath(QStringLiteral("Library/Caches/com.example.Kept0"));
+    CacheEngine engine(home.path());
+    CachesViewModel real;
+    bool stored = false;
+    real.setOperations({[&engine] { return engine.scan(); },
+                        [&engine, &stored, kept](const QList<CacheCategory> &chosen) {
+                            stored = runPreferencesClient({QStringLiteral("add-exclusions"), kept.chopped(1),
+                                                           QStringLiteral("1")}) == 0;
+                            return engine.clean(chosen);
+                        }});
+    real.scanCaches();
+    ASSERT_TRUE(waitUntil([&] { return !real.isScanning(); }));
+    ASSERT_EQ(real.categories().size(), 1);
+    const CacheCategory row = real.categories().first();
+
+    QSignalSpy cleaned(&real, &CachesViewModel::categoryCleaned);
+    real.cleanCache(row.id.toString());
+    ASSERT_TRUE(waitUntil([&] { return cleaned.count() == 1; }));
+
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(cleaned.at(0).at(0).toLongLong(), 0);
+    EXPECT_TRUE(QFileInfo::exists(kept + QStringLiteral("/a")));
+    EXPECT_EQ(real.categories().size(), 1) << "the kept folder keeps its row";
+    const CleanupReport *report = real.cleanupReport();
+    ASSERT_TRUE(report->hasFailures());
+    EXPECT_EQ(report->title(), QStringLiteral("1 Item Could Not Be Removed"));
+    EXPECT_EQ(report->message(), QStringLiteral("Nothing was freed. 1 item could not be removed and is still on disk."));
+    const QVariantMap failure = report->failureValues().value(0).toMap();
+    EXPECT_EQ(failure.value("path").toString(), kept);
+    EXPECT_EQ(failure.value("message").toString(),
+              QStringLiteral("Operation blocked: '") + kept + QStringLiteral("' is in the exclusion list."));
 }
 
 TEST_F(CachesViewModelTest, ACleanUpOutlivesItsModel)

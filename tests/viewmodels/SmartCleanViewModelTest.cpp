@@ -4,12 +4,15 @@
 #include "core/platform/FileNames.h"
 #include "core/platform/FreedesktopTrash.h"
 #include "tests/core/QtPrinters.h"
+#include "core/services/ByteFormatter.h"
+#include "tests/support/AllocatedSize.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPromise>
 #include <gtest/gtest.h>
 #include <memory>
@@ -660,6 +663,58 @@ TEST_F(SmartCleanViewModelTest, WhatAnotherProgramRemovedSinceTheReviewIsSaidToB
     EXPECT_EQ(vm->failureText(), QStringLiteral("2 items were already gone."));
     EXPECT_FALSE(QFile::exists(home.filePath("Library/Caches/com.example.Kept/data/blob")));
     EXPECT_FALSE(QFile::exists(trash + "/files/notes.txt"));
+}
+
+// Between the review and the clean-up another program deletes part of a chosen Trash folder
+// (the real Trash engine, in the test's home): the figure counts what this clean-up removed,
+// nothing failed, and the finished screen says how much was already gone.
+TEST_F(SmartCleanViewModelTest, WhatAnotherProgramTookFromAChosenTrashFolderIsSaidToBeAlreadyGone)
+{
+    const QString trash = FreedesktopTrash::homeTrashPath();
+    ASSERT_TRUE(QDir().mkpath(trash + "/info"));
+    const QString files = QDir(home.path()).relativeFilePath(trash) + "/files/";
+    const QString taken = home.writeSizedFile(files + "Project/build/objects.bin", 2'000'000);
+    const QString stays = home.writeSizedFile(files + "Project/sources.bin", 900'000);
+    QFile info(FreedesktopTrash::infoFile(trash, "Project"));
+    ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+    info.write("[Trash Info]\nPath=/somewhere/Project\nDeletionDate=2024-01-01T00:00:00\n");
+    info.close();
+    TrashManager manager([] { return QStringList(); });
+    SmartCleanViewModel::Operations operations = engines.operations();
+    operations.listTrash = [&manager] { return manager.listTrashItems(); };
+    operations.deleteTrash = [&manager](const QList<FileItem> &items) { return manager.deleteItems(items); };
+    vm->setOperations(operations);
+
+    vm->startAnalysis();
+    engines.cacheScans.finishLast({});
+    ASSERT_TRUE(waitUntil([&] { return engines.developerScans.count() == 1; }));
+    engines.developerScans.finishLast({});
+    ASSERT_TRUE(waitUntil([&] { return engines.pauses.count() == 1; }));
+    engines.pauses.finishLast(true);
+    ASSERT_TRUE(waitUntil([&] { return vm->flowState() == Flow::Review; }));
+    ASSERT_EQ(vm->trashItems().size(), 1);
+    const qint64 takenBytes = allocatedSize(taken);
+    const qint64 staysBytes = allocatedSize(stays);
+    ASSERT_EQ(vm->selectedTotal(), takenBytes + staysBytes);
+
+    ASSERT_TRUE(QFile::remove(taken));
+    const qint64 lifetimeBefore = state->lifetimeBytesReclaimed();
+    vm->confirmClean();
+    ASSERT_TRUE(waitUntil([&] { return engines.cacheScans.count() == 2; }));
+    engines.cacheScans.finishLast({});
+    ASSERT_TRUE(waitUntil([&] { return engines.developerScans.count() == 2; }));
+    engines.developerScans.finishLast({});
+    ASSERT_TRUE(waitUntil([&] { return engines.pauses.count() == 2; }));
+    engines.pauses.finishLast(true);
+    ASSERT_TRUE(waitUntil([&] { return vm->flowState() == Flow::Finished; }));
+
+    EXPECT_EQ(vm->freedBytes(), staysBytes);
+    EXPECT_EQ(state->lifetimeBytesReclaimed() - lifetimeBefore, staysBytes);
+    EXPECT_EQ(vm->outcome(), Outcome::Success);
+    EXPECT_EQ(vm->failureCount(), 0);
+    EXPECT_EQ(vm->alreadyGoneText(),
+              formatBytes(takenBytes) + " of the chosen items was already gone: another program removed it after the review.");
+    EXPECT_FALSE(QFileInfo::exists(trash + "/files/Project"));
 }
 
 TEST_F(SmartCleanViewModelTest, AnEngineThatGivesNoResultCountsItsItemsAsLeft)

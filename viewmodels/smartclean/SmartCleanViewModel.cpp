@@ -5,6 +5,7 @@
 #include "core/engines/TrashManager.h"
 #include "core/platform/Paths.h"
 #include "core/state/DistinctBytes.h"
+#include "core/services/ByteFormatter.h"
 #include "core/services/FutureResult.h"
 
 #include <QPromise>
@@ -175,6 +176,7 @@ struct SmartCleanViewModel::CleaningRun {
     void add(const RemovalResult &result)
     {
         total.bytesFreed = saturatingAdd(total.bytesFreed, result.bytesFreed);
+        total.bytesAlreadyGone = saturatingAdd(total.bytesAlreadyGone, result.bytesAlreadyGone);
         total.failures += result.failures;
     }
 };
@@ -640,6 +642,7 @@ void SmartCleanViewModel::refreshFigures(const std::shared_ptr<CleaningRun> &run
 void SmartCleanViewModel::finishCleaning(const RemovalResult &result)
 {
     m_freedBytes = result.bytesFreed;
+    m_alreadyGoneBytes = result.bytesAlreadyGone;
     m_failureCount = int(result.failures.size());
     m_report->report(result);
     emit finishedChanged();
@@ -662,6 +665,14 @@ QString SmartCleanViewModel::failureTitle() const
 QString SmartCleanViewModel::failureText() const
 {
     return CleanupReport::leftBehind(m_report->result());
+}
+
+QString SmartCleanViewModel::alreadyGoneText() const
+{
+    if (m_alreadyGoneBytes <= 0)
+        return {};
+    return QStringLiteral("%1 of the chosen items was already gone: another program removed it after the review.")
+        .arg(formatBytes(m_alreadyGoneBytes));
 }
 
 QString SmartCleanViewModel::nothingRemovedText() const

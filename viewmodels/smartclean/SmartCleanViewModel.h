@@ -77,6 +77,9 @@ class SmartCleanViewModel : public QObject
     // With failures: "3 Items Could Not Be Removed" and a sentence that says they stay on disk.
     Q_PROPERTY(QString failureTitle READ failureTitle NOTIFY finishedChanged)
     Q_PROPERTY(QString failureText READ failureText NOTIFY finishedChanged)
+    // What another program had already taken from the chosen items since the review (a Trash
+    // folder emptied in part): "2.00 MB of the chosen items was already gone: …"; empty when none.
+    Q_PROPERTY(QString alreadyGoneText READ alreadyGoneText NOTIFY finishedChanged)
     // When nothing was removed: the line in place of the reclaimed bytes, naming one item or many.
     Q_PROPERTY(QString nothingRemovedText READ nothingRemovedText NOTIFY finishedChanged)
     // What the last clean-up could not remove, item by item (for the failure sheet).
@@ -147,6 +150,7 @@ public:
     QString failureTitle() const;
     QString failureText() const;
     QString nothingRemovedText() const;
+    QString alreadyGoneText() const;
     CleanupReport *cleanupReport() const { return m_report; }
 
     // The screen's start: an analysis begins at once only after a completed full scan.
@@ -228,5 +232,6 @@ private:
     std::array<SelectionSet<QUuid>, 3> m_selection;
 
     qint64 m_freedBytes = 0;
+    qint64 m_alreadyGoneBytes = 0;
     int m_failureCount = 0;
 };

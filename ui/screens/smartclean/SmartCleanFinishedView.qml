@@ -5,8 +5,9 @@ import Tallowbracken
 import Tallowbracken.ViewModels
 
 // The end of a Smart Clean run. When it freed space: the seal with a particle burst, the bytes
-// reclaimed counting up, the lifetime total, and, when some items stayed or another program had
-// removed them first, how many with their details. When nothing was freed: how many items could
+// reclaimed counting up, the lifetime total, what another program had taken from the chosen
+// items first, and, when some items stayed or another program had removed them first, how many
+// with their details. When nothing was freed: how many items could
 // not be removed or were already gone, in place of the success lines. One way out: "Back to
 // Dashboard" (Return).
 Item {
@@ -179,6 +180,21 @@ Item {
                     }
                 }
             }
+        }
+
+        // What another program had taken from the chosen items since the review: why the figure
+        // is below the promise.
+        DesignText {
+            objectName: "finishedAlreadyGone"
+            visible: text.length > 0
+            Layout.alignment: Qt.AlignHCenter
+            Layout.maximumWidth: column.width
+            text: root.viewModel.alreadyGoneText
+            textFormat: Text.PlainText
+            font.pixelSize: Typography.callout
+            color: Theme.secondary
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
         }
 
         // Items the clean-up could not remove or found already gone, with their reasons a click
