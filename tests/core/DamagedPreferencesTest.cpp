@@ -8,6 +8,7 @@
 #include "core/services/Preferences.h"
 #include "tests/core/QtPrinters.h"
 #include "tests/support/Exclusions.h"
+#include "tests/support/ImmutableFlag.h"
 #include "tests/support/TempHome.h"
 #include "viewmodels/shell/SettingsViewModel.h"
 
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -155,23 +157,31 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<DamageCase> &info) { return std::string(info.param.name); });
 
 // The store cannot be kept aside (its folder may not be written): the list stays unknown and
-// the refusal names the store itself.
+// the refusal names the store itself. Root writes any folder: an immutable one stops it too.
 TEST_F(DamagedStoreTest, AStoreThatCannotBeKeptAsideIsNamedWhereItIs)
 {
     setExclusions({home.makeDir(QStringLiteral("Kept"))});
     const QString store = Preferences::shared().storePath();
-    QFile::resize(store, 0);
+    ASSERT_TRUE(QFile::resize(store, 0));
     const QString folder = QFileInfo(store).path();
-    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0500), 0);
-    if (::access(QFile::encodeName(folder).constData(), W_OK) == 0) {
-        ::chmod(QFile::encodeName(folder).constData(), 0700);
-        GTEST_SKIP() << "this user writes into a read-only folder (root): the rename cannot be refused here";
+    std::optional<ImmutableFlag> frozen;
+    if (::geteuid() == 0) {
+        frozen.emplace(folder);
+        if (!frozen->isSet())
+            GTEST_SKIP() << "the immutable attribute cannot be set here, and root writes any folder";
+    } else {
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0500), 0);
     }
     const std::optional<QString> reason = ExclusionManager::shared().unknownReason();
+    const std::optional<FileRemoverError> refused = FileRemover::validateDeletionTarget(home.filePath(QStringLiteral("x")));
+    frozen.reset();
     ::chmod(QFile::encodeName(folder).constData(), 0700);
     ASSERT_TRUE(reason.has_value());
     EXPECT_TRUE(reason->contains(store)) << reason->toStdString();
     EXPECT_TRUE(reason->contains(QStringLiteral("it is empty"))) << reason->toStdString();
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->errorCase(), FileRemoverError::Case::exclusionsUnknown);
+    EXPECT_TRUE(keptAside(store).isEmpty());
 }
 
 // No file at a first launch, a file with every exclusion removed, a file that never held the

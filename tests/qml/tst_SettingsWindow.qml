@@ -13,11 +13,15 @@ Item {
 
     ShellStateFixture { id: fixture }
 
-    Window {
-        id: other
-        objectName: "otherWindow"
-        width: 200
-        height: 100
+    // Another program's window: no window of this one stands behind it, so that the settings
+    // window (whose `active` follows the window it belongs to) leaves the front for it.
+    // (made without a parent: a Window declared in an item belongs to that item's window).
+    Component {
+        id: otherWindow
+        Window {
+            width: 200
+            height: 100
+        }
     }
     SettingsWindow {
         id: settings
@@ -28,7 +32,7 @@ Item {
         name: "SettingsWindow"
         when: windowShown
 
-        readonly property int wait: 60000
+        readonly property int longWait: 60000
 
         function child(name) {
             const item = findChild(settings.contentItem, name)
@@ -38,7 +42,6 @@ Item {
 
         function cleanup() {
             settings.close()
-            other.close()
             fixture.removePreference("moveToTrash")
             fixture.removePreference("customExclusionsJSON")
         }
@@ -48,20 +51,22 @@ Item {
             fixture.removePreference("customExclusionsJSON")
             settings.show()
             settings.requestActivate()
-            tryVerify(() => settings.active, wait, "the settings window comes to the front")
+            tryVerify(() => settings.active, longWait, "the settings window comes to the front")
             verify(child("moveToTrashToggleSwitch").checked)
             compare(child("exclusionsTab").settings.customExclusions, [])
 
+            const other = createTemporaryObject(otherWindow, null)
+            verify(other !== null && other.transientParent === null)
             other.show()
             other.requestActivate()
-            tryVerify(() => other.active && !settings.active, wait, "another window comes to the front")
+            tryVerify(() => other.active && !settings.active, longWait, "another program's window comes to the front")
             verify(settings.visible, "the settings window stays shown behind it")
             fixture.setPreference("moveToTrash", false)
             fixture.setPreference("customExclusionsJSON", "[\"\\/elsewhere\\/Projects\"]")
             verify(child("moveToTrashToggleSwitch").checked, "nothing is read while it stands behind")
 
             settings.requestActivate()
-            tryVerify(() => settings.active, wait, "the settings window comes to the front again")
+            tryVerify(() => settings.active, longWait, "the settings window comes to the front again")
             verify(!child("moveToTrashToggleSwitch").checked, "the stored switch is read again")
             compare(child("exclusionsTab").settings.customExclusions, ["/elsewhere/Projects"],
                     "the stored folders are read again")
