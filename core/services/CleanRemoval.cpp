@@ -5,6 +5,7 @@
 #include "core/platform/FreedesktopTrash.h"
 #include "core/platform/Paths.h"
 #include "core/services/ExclusionManager.h"
+#include "core/services/FileRemover.h"
 #include "core/services/FileMeasurement.h"
 
 #include <QStringList>
@@ -143,6 +144,13 @@ QStringList trustedFolders(const QString &homePath, const QList<Paths::XdgBase> 
 RemovalOutcome removeKeepingExclusions(const QString &path, const RemoveFunction &remove)
 {
     const QString standardized = Paths::standardizedPath(path);
+    // While the user's folders are unknown, any of them may lie inside: nothing is removed.
+    if (const std::optional<QString> unknown = ExclusionManager::shared().unknownReason()) {
+        RemovalOutcome refused;
+        refused.failed = true;
+        refused.error = FileRemoverError::exclusionsUnknown(standardized, *unknown).description();
+        return refused;
+    }
     QStringList kept;
     for (const QString &entry : ExclusionManager::shared().allExclusions()) {
         const QString standardizedEntry = Paths::standardizedPath(entry);

@@ -55,7 +55,9 @@ struct RemovalOutcome {
 
 // Removes `path` with `remove`, but never an excluded item below it: when the exclusion list
 // holds something inside `path`, the folders leading to it stay and everything else in them is
-// removed. Callers test `path` itself against the exclusion list first.
+// removed. Callers test `path` itself against the exclusion list first. While the exclusion
+// list cannot be read (ExclusionManager::unknownReason) nothing is removed: the outcome fails
+// with the refusal's words.
 RemovalOutcome removeKeepingExclusions(const QString &path, const RemoveFunction &remove);
 
 } // namespace CleanRemoval

@@ -1,5 +1,6 @@
 #include "core/services/ExclusionManager.h"
 
+#include "core/platform/FileNames.h"
 #include "core/platform/Paths.h"
 #include "core/services/Preferences.h"
 
@@ -8,9 +9,47 @@
 
 namespace {
 
-QString readPreferenceText()
+const QString goOnWords = QStringLiteral(
+    " Nothing is removed until they are known again, or until you choose to go on with an empty list in "
+    "Settings, Exclusions.");
+
+// What the user's folders are stored as now: the text, and why it cannot be taken as a list.
+struct Stored {
+    QString text;
+    std::optional<QString> unknown;
+    QString source; // the inputs, to tell whether anything changed
+};
+
+Stored readStored()
 {
-    return Preferences::shared().stringValue(ExclusionManager::preferenceKey()).value_or(QString());
+    Preferences &preferences = Preferences::shared();
+    std::optional<Preferences::Damage> damage = preferences.damage();
+    // Kept aside at once, so that the user finds the damaged copy where the words say it is.
+    if (damage && damage->keptAside.isEmpty() && preferences.keepDamagedAside())
+        damage = preferences.damage();
+    if (damage && !damage->keptAside.isEmpty())
+        return {{},
+                QStringLiteral("The stored preferences could not be read, so the excluded folders are not known; "
+                               "the damaged file is kept as ")
+                    + FileNames::displayName(damage->keptAside) + u'.' + goOnWords,
+                QStringLiteral("aside:") + damage->keptAside};
+    if (damage)
+        return {{},
+                QStringLiteral("The stored preferences in ") + FileNames::displayName(damage->storePath)
+                    + QStringLiteral(" could not be read (") + damage->reason
+                    + QStringLiteral("), so the excluded folders are not known.") + goOnWords,
+                QStringLiteral("damaged:") + damage->reason};
+    const QVariant value = preferences.value(ExclusionManager::preferenceKey());
+    if (!value.isValid())
+        return {{}, std::nullopt, QStringLiteral("absent")};
+    const QString text = value.typeId() == QMetaType::QString ? value.toString() : QString();
+    const QString source = QStringLiteral("value:") + QString::number(value.typeId()) + u':' + text;
+    if (value.typeId() != QMetaType::QString || !ExclusionManager::decodeEntryList(text))
+        return {text,
+                QStringLiteral("The excluded folders stored in ") + FileNames::displayName(preferences.storePath())
+                    + QStringLiteral(" could not be read, so they are not known.") + goOnWords,
+                source};
+    return {text, std::nullopt, source};
 }
 
 } // namespace
@@ -82,11 +121,21 @@ void ExclusionManager::buildFromTextLocked(const QString &text)
     cachedStandardizedPaths = standardized + user;
 }
 
+void ExclusionManager::readStoredLocked()
+{
+    const Stored stored = readStored();
+    if (stored.source == cachedSource && !cachedSource.isEmpty())
+        return;
+    cachedSource = stored.source;
+    cachedUnknownReason = stored.unknown;
+    buildFromTextLocked(stored.text);
+}
+
 void ExclusionManager::rebuild()
 {
     QMutexLocker locker(&lock);
     seenPreferenceRevision = Preferences::shared().revision();
-    buildFromTextLocked(readPreferenceText());
+    readStoredLocked();
 }
 
 void ExclusionManager::reloadIfNeeded()
@@ -98,10 +147,14 @@ void ExclusionManager::reloadIfNeeded()
     if (revision == seenPreferenceRevision)
         return;
     seenPreferenceRevision = revision;
-    const QString text = readPreferenceText();
-    if (text == cachedCustomExclusionsJSON)
-        return;
-    buildFromTextLocked(text);
+    readStoredLocked();
+}
+
+std::optional<QString> ExclusionManager::unknownReason()
+{
+    QMutexLocker locker(&lock);
+    reloadIfNeeded();
+    return cachedUnknownReason;
 }
 
 QStringList ExclusionManager::snapshot(bool userOnly)

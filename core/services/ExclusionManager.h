@@ -10,6 +10,10 @@
 // locations followed by the user's folders from the "customExclusionsJSON" preference. The
 // preference is re-read at every test (as stored at that moment, whichever instance of the
 // program wrote it) and the list rebuilt only when its text changed.
+// The user's folders may be unknown: the preferences file could not be read (then it is kept
+// aside at once, and the new store records that until the user chooses to go on with an empty
+// list), or the stored list is in a form that cannot be read. An unknown list is never taken for
+// an empty one: unknownReason() says why, and the removal gate refuses every removal meanwhile.
 // Thread-safe: one lock guards the cache; matching runs on a snapshot outside it.
 class ExclusionManager
 {
@@ -32,6 +36,10 @@ public:
     // The matching rule: `standardizedPath` is an entry or lies inside one.
     static bool matches(const QStringList &entries, const QString &standardizedPath);
 
+    // Why the user's folders are not known now, as a sentence naming the file; absent when they
+    // are (an empty list included).
+    std::optional<QString> unknownReason();
+
     QStringList userExclusions();
     QStringList allExclusions();
 
@@ -47,11 +55,14 @@ private:
     void rebuild();
     void reloadIfNeeded(); // the lock is held by the caller
     void buildFromTextLocked(const QString &text);
+    void readStoredLocked();
     // The standardised entries; with `userOnly`, the user's folders alone.
     QStringList snapshot(bool userOnly = false);
 
     QMutex lock;
     QString cachedCustomExclusionsJSON;
+    QString cachedSource; // the stored value and the store's state the cache was built from
+    std::optional<QString> cachedUnknownReason;
     QStringList cachedStandardizedPaths;
     QStringList cachedUserPaths; // the standardised user paths alone
     quint64 seenPreferenceRevision = 0;

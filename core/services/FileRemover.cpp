@@ -27,6 +27,8 @@ QString FileRemoverError::description() const
         return QStringLiteral("Operation blocked: Target URL or path is empty.");
     case Case::relativePath:
         return QStringLiteral("Operation blocked: '") + m_path + QStringLiteral("' is not an absolute path.");
+    case Case::exclusionsUnknown:
+        return QStringLiteral("Operation blocked: '") + m_path + QStringLiteral("' was left where it is. ") + m_reason;
     }
     return {};
 }
@@ -66,6 +68,8 @@ std::optional<FileRemoverError> validateStandardized(const QString &path)
         return FileRemoverError::criticalPathProtected(path);
     if (ExclusionManager::shared().isExcludedStandardized(path))
         return FileRemoverError::exclusionProtected(path);
+    if (const std::optional<QString> unknown = ExclusionManager::shared().unknownReason())
+        return FileRemoverError::exclusionsUnknown(path, *unknown);
     return std::nullopt;
 }
 

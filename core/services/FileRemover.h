@@ -13,12 +13,18 @@
 class FileRemoverError
 {
 public:
-    enum class Case { criticalPathProtected, exclusionProtected, emptyPath, relativePath };
+    enum class Case { criticalPathProtected, exclusionProtected, emptyPath, relativePath, exclusionsUnknown };
 
     static FileRemoverError criticalPathProtected(const QString &path) { return {Case::criticalPathProtected, path}; }
     static FileRemoverError exclusionProtected(const QString &path) { return {Case::exclusionProtected, path}; }
     static FileRemoverError emptyPath() { return {Case::emptyPath, {}}; }
     static FileRemoverError relativePath(const QString &path) { return {Case::relativePath, path}; }
+    // The user's excluded folders cannot be read now (`reason`, from ExclusionManager): whether
+    // the path is one of them is not known.
+    static FileRemoverError exclusionsUnknown(const QString &path, const QString &reason)
+    {
+        return {Case::exclusionsUnknown, path, reason};
+    }
 
     Case errorCase() const { return m_case; }
     QString path() const { return m_path; }
@@ -27,14 +33,16 @@ public:
     friend bool operator==(const FileRemoverError &, const FileRemoverError &) = default;
 
 private:
-    FileRemoverError(Case c, QString path)
+    FileRemoverError(Case c, QString path, QString reason = {})
         : m_case(c)
         , m_path(std::move(path))
+        , m_reason(std::move(reason))
     {
     }
 
     Case m_case;
     QString m_path;
+    QString m_reason;
 };
 
 // Why a removal failed: a refusal, the file system's error of the last attempt, the
@@ -83,7 +91,9 @@ private:
 // The one gate through which the Trash manager and the uninstaller delete files. Every
 // operation first validates the target: a path that is not absolute is refused (it would name
 // whatever lies below the working folder), then the critical system locations, the home folder
-// and its standard folders, and the exclusion list; nothing is touched when it is refused.
+// and its standard folders, and the exclusion list; nothing is touched when it is refused. While
+// the user's excluded folders cannot be read (ExclusionManager::unknownReason), every target
+// is refused: any of them might be one.
 //
 // Removal never reports a failure as success: a removal asked for the Trash either lands in the
 // Trash or leaves the item where it was; a permanent removal either deletes it or fails with

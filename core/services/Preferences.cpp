@@ -3,6 +3,7 @@
 #include "core/platform/Console.h"
 #include "core/platform/FileInfo.h"
 #include "core/platform/FileNames.h"
+#include "core/platform/FileOps.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -12,7 +13,10 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
+#include <QSysInfo>
+#include <QDeadlineTimer>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <cerrno>
 #include <limits>
@@ -30,8 +34,9 @@ bool readTyped(QIODevice &device, Preferences::Values &map)
     stream.setVersion(QDataStream::Qt_6_4);
     quint32 magic = 0;
     stream >> magic;
+    // Every write replaces the file whole with one that starts so: an empty file is damage too.
     if (magic != storeMagic)
-        return device.size() == 0;
+        return false;
     stream >> map;
     return stream.status() == QDataStream::Ok;
 }
@@ -74,6 +79,33 @@ QString keepAside(const QString &path)
     return {};
 }
 
+// Why what is at `path` cannot be the store's lock (or the file QLockFile locks to remove a stale
+// one), as a line; absent when it can: nothing there, or a regular file of the user's own, whose
+// mode is given read and write back (a crash under a strict umask, a restored backup) so that its
+// process can be looked for and the lock taken over once that is gone. Looked at without
+// following a link and never opened: a FIFO opened to be read waits for a writer for ever.
+std::optional<QString> lockInTheWay(const QString &path)
+{
+    const QByteArray encoded = FileNames::encode(path);
+    struct stat st{};
+    if (::lstat(encoded.constData(), &st) != 0)
+        return errno == ENOENT ? std::nullopt : std::optional(path + QStringLiteral(": ") + FileOps::errnoText(errno));
+    if (S_ISLNK(st.st_mode))
+        return path + QStringLiteral(" is a link, not a lock file");
+    if (S_ISDIR(st.st_mode))
+        return path + QStringLiteral(" is a folder, not a lock file");
+    if (S_ISFIFO(st.st_mode))
+        return path + QStringLiteral(" is a FIFO, not a lock file");
+    if (!S_ISREG(st.st_mode))
+        return path + QStringLiteral(" is not a regular file");
+    if (st.st_uid != ::geteuid())
+        return path + QStringLiteral(" belongs to another user");
+    constexpr mode_t readWrite = S_IRUSR | S_IWUSR;
+    if ((st.st_mode & readWrite) != readWrite && ::chmod(encoded.constData(), (st.st_mode & 07777) | readWrite) != 0)
+        return path + QStringLiteral(" cannot be read or written, nor its mode changed: ") + FileOps::errnoText(errno);
+    return std::nullopt;
+}
+
 // Equal values of the same types: QVariant's own comparison converts (false equals "false" and
 // 0), and a value stored again with another type must count as a change.
 bool sameValues(const Preferences::Values &a, const Preferences::Values &b)
@@ -114,17 +146,21 @@ bool isNumber(const QVariant &v)
 struct Preferences::StoreRead {
     enum State { missing, readable, unreadable } state = missing;
     Values values;
+    QString reason; // why it is unreadable
     Stamp stamp;
     int held = -1;
 };
 
-Preferences::StoreRead Preferences::readStore(const QString &path)
+Preferences::StoreRead Preferences::readStore(const QString &path) const
 {
     StoreRead read;
-    const int fd = ::open(FileNames::encode(path).constData(), O_RDONLY | O_CLOEXEC);
+    const QByteArray encoded = FileNames::encode(path);
+    const int fd = m_opener ? m_opener(encoded) : ::open(encoded.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno != ENOENT && errno != ENOTDIR)
+        if (errno != ENOENT && errno != ENOTDIR) {
             read.state = StoreRead::unreadable;
+            read.reason = FileOps::errnoText(errno);
+        }
         return read;
     }
     struct stat st{};
@@ -140,8 +176,12 @@ Preferences::StoreRead Preferences::readStore(const QString &path)
         if (readTyped(buffer, read.values))
             read.state = StoreRead::readable;
     }
-    if (read.state == StoreRead::unreadable)
+    if (read.state == StoreRead::unreadable) {
         read.values.clear();
+        read.reason = !bytes ? QStringLiteral("it could not be read")
+                      : bytes->isEmpty() ? QStringLiteral("it is empty")
+                                         : QStringLiteral("it does not hold preferences");
+    }
     return read;
 }
 
@@ -173,7 +213,11 @@ void Preferences::adoptLocked(StoreRead &&read) const
         ::close(m_held);
     m_held = std::exchange(read.held, -1);
     m_stamp = read.stamp;
-    if (!sameValues(read.values, m_values)) {
+    // Damage counts as a change even when no values were held: what depends on them is unknown now.
+    const bool stateChanged = (m_state == StoreRead::unreadable) != (read.state == StoreRead::unreadable);
+    m_state = read.state;
+    m_reason = read.reason;
+    if (stateChanged || !sameValues(read.values, m_values)) {
         m_values = std::move(read.values);
         m_revision.fetch_add(1, std::memory_order_acq_rel);
     }
@@ -199,10 +243,14 @@ bool Preferences::update(const std::function<bool(Values &values)> &change)
     QMutexLocker lock(&m_mutex);
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     QLockFile storeLock(m_path + QStringLiteral(".lock"));
-    if (!storeLock.lock())
-        return failLocked(QStringLiteral("Failed to save preferences: cannot lock ") + storeLock.fileName());
+    QString inTheWay;
+    if (!lockStore(storeLock, &inTheWay))
+        return failLocked(QStringLiteral("Failed to save preferences: ") + inTheWay);
 
     StoreRead stored = readStore(m_path);
+    // A store started anew after damage records where the damaged one went, so that every
+    // instance knows that the values it held are lost until the user says otherwise.
+    bool mustWrite = false;
     if (stored.state == StoreRead::unreadable) {
         const QString aside = keepAside(m_path);
         if (aside.isEmpty()) {
@@ -216,12 +264,17 @@ bool Preferences::update(const std::function<bool(Values &values)> &change)
         if (stored.held >= 0)
             ::close(stored.held);
         stored = StoreRead{};
+        stored.values.insert(unreadableStoreKey(), aside);
+        mustWrite = true;
     }
 
     Values values = stored.values;
     if (!change(values)) {
-        adoptLocked(std::move(stored));
-        return true;
+        if (!mustWrite) {
+            adoptLocked(std::move(stored));
+            return true;
+        }
+        values = stored.values;
     }
     if (stored.state == StoreRead::readable && ::access(FileNames::encode(m_path).constData(), W_OK) != 0) {
         adoptLocked(std::move(stored));
@@ -236,10 +289,72 @@ bool Preferences::update(const std::function<bool(Values &values)> &change)
     // The next read looks at the file again, which now holds `values` unless another process
     // changed it since.
     stored.values = values;
+    stored.state = StoreRead::readable;
+    stored.reason.clear();
     adoptLocked(std::move(stored));
     m_stamp.reset();
     m_reportedFailure = false;
     return true;
+}
+
+bool Preferences::lockStore(QLockFile &lock, QString *why)
+{
+    const QString path = lock.fileName();
+    // QLockFile itself would retry for ever on a lock it cannot remove, and block on a FIFO.
+    for (const QString &name : {path, path + QStringLiteral(".rmlock")}) {
+        if (const std::optional<QString> blocked = lockInTheWay(name)) {
+            *why = *blocked;
+            return false;
+        }
+    }
+    const QDeadlineTimer deadline(lockWaitMs);
+    for (;;) {
+        if (lock.tryLock(0))
+            return true;
+        if (lock.error() != QLockFile::LockFailedError) {
+            *why = path + QStringLiteral(" cannot be made");
+            return false;
+        }
+        if (deadline.hasExpired())
+            break;
+        QThread::msleep(10);
+    }
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    *why = lock.getLockInfo(&pid, &host, &application)
+               ? path + QStringLiteral(" is held by process ") + QString::number(pid)
+                     + (host.isEmpty() || host == QSysInfo::machineHostName() ? QString() : QStringLiteral(" on ") + host)
+               : path + QStringLiteral(" is held by another process");
+    return false;
+}
+
+std::optional<Preferences::Damage> Preferences::damage() const
+{
+    QMutexLocker lock(&m_mutex);
+    refreshLocked();
+    if (m_state == StoreRead::unreadable)
+        return Damage{m_path, {}, m_reason};
+    const QVariant kept = m_values.value(unreadableStoreKey());
+    if (kept.isValid())
+        return Damage{m_path, kept.toString(), {}};
+    return std::nullopt;
+}
+
+bool Preferences::keepDamagedAside()
+{
+    const std::optional<Damage> found = damage();
+    if (!found || !found->keptAside.isEmpty())
+        return true;
+    // A change that changes nothing: update keeps the damaged file aside and records it.
+    return update([](Values &) { return false; });
+}
+
+void Preferences::setStoreOpener(std::function<int(const QByteArray &path)> opener)
+{
+    QMutexLocker lock(&m_mutex);
+    m_opener = std::move(opener);
+    m_stamp.reset();
 }
 
 bool Preferences::setValue(const QString &key, const QVariant &value)

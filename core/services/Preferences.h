@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QLockFile>
 #include <QMap>
 #include <QMutex>
 #include <QString>
@@ -21,10 +22,20 @@
 // released; a change is never applied to a copy read earlier. A change that cannot be stored
 // returns false, leaves the stored values as they were, and one line says why.
 //
-// A store file that cannot be read reads as empty, and is never written over: before a write
-// it is renamed aside with the date ("<file>.unreadable-<date>"), and one line says so. Should
-// that rename fail, the write is refused rather than replace the file. A store file the user
-// cannot write is not replaced either.
+// A store file that cannot be read (unreadable, or not holding a store: garbage, or empty, which
+// no write of ours ever leaves since each replaces the file whole) reads as empty but is damage,
+// not an empty store: damage() says so, and callers whose safety rests on a stored value (the
+// exclusions) take that value as unknown. The file is never written over: it is renamed aside
+// with the date ("<file>.unreadable-<date>") at the next change or keepDamagedAside(), one line
+// says so, and the new store records where it went (unreadableStoreKey()) until a caller clears
+// that record on the user's word. Should the rename fail, the write is refused rather than
+// replace the file. A store file the user cannot write is not replaced either.
+//
+// The lock is the one QLockFile makes, shared with every instance, but no change waits for it
+// more than a few seconds: a lock of the user's own left by a process that is gone is taken over
+// (its mode given read and write back first, as the single-instance lock does), and anything in
+// its place that is not such a lock file (a link, a FIFO, a folder, another user's file) refuses
+// the change at once with a line that says what is in the way.
 // Thread-safe.
 class Preferences
 {
@@ -63,6 +74,28 @@ public:
     // that did not change.
     quint64 revision() const;
 
+    // The record a store started after damage keeps: where the damaged file was kept aside.
+    static QString unreadableStoreKey() { return QStringLiteral("unreadablePreferencesKeptAs"); }
+
+    // The stored values are not known: the store file could not be read, or it could not and was
+    // kept aside, and the record of that (unreadableStoreKey()) has not been cleared since.
+    struct Damage {
+        QString storePath;
+        QString keptAside; // where the damaged file is now; empty while it is still in place
+        QString reason;    // why it could not be read, while it is still in place
+    };
+    std::optional<Damage> damage() const;
+    // Renames a damaged store file aside now, starting a new store that records where it went.
+    // True when nothing was to be done or it was done.
+    bool keepDamagedAside();
+
+    // How the store file is opened for reading (empty: open(2)); tests stand in for the
+    // permission check root does not meet. Returns a descriptor, or -1 with errno set.
+    void setStoreOpener(std::function<int(const QByteArray &path)> opener);
+
+    // How long a change waits for a lock that another process holds.
+    static constexpr int lockWaitMs = 4000;
+
     // Opens the store again at the current environment's path (tests change $HOME).
     void reload();
     QString storePath() const;
@@ -85,7 +118,9 @@ private:
 
     Preferences();
     ~Preferences();
-    static StoreRead readStore(const QString &path);
+    StoreRead readStore(const QString &path) const;
+    // Takes the store's lock within lockWaitMs; false with `why` set when it cannot be had.
+    bool lockStore(QLockFile &lock, QString *why);
     // Reads the file again when it is no longer what the held values were read from.
     void refreshLocked() const;
     // Holds what was read (and its descriptor) as the current values.
@@ -97,6 +132,9 @@ private:
     mutable Values m_values;
     mutable std::optional<Stamp> m_stamp; // what m_values was read from; empty: read again
     mutable int m_held = -1;              // the descriptor m_values was read through
+    mutable int m_state = 0;              // StoreRead::State of what m_values was read from
+    mutable QString m_reason;             // why it could not be read, when it could not
+    std::function<int(const QByteArray &path)> m_opener;
     bool m_reportedFailure = false;      // a failed write was reported and none succeeded since
     mutable std::atomic<quint64> m_revision{1};
 };

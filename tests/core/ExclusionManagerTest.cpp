@@ -85,10 +85,16 @@ TEST_F(ExclusionManagerTest, UnreadableTextMeansNoUserEntries)
         EXPECT_TRUE(ExclusionManager::shared().userExclusions().isEmpty()) << json.toStdString();
         EXPECT_FALSE(excluded(projects)) << json.toStdString();
         EXPECT_TRUE(excluded(QStringLiteral("/usr/bin"))) << json.toStdString();
+        // No entries, but not an empty list either: which folders the user meant is unknown.
+        EXPECT_TRUE(ExclusionManager::shared().unknownReason().has_value()) << json.toStdString();
     }
     // A text stored as another type is no text at all.
     Preferences::shared().setValue(ExclusionManager::preferenceKey(), 42);
     EXPECT_TRUE(ExclusionManager::shared().userExclusions().isEmpty());
+    EXPECT_TRUE(ExclusionManager::shared().unknownReason().has_value());
+    // Known again once a list is stored, an empty one included.
+    setExclusions(QStringLiteral("[]"));
+    EXPECT_FALSE(ExclusionManager::shared().unknownReason().has_value());
 }
 
 TEST_F(ExclusionManagerTest, RootAndEmptyEntries)

@@ -3,11 +3,13 @@
 #include "core/platform/FreedesktopTrash.h"
 #include "core/platform/Paths.h"
 #include "core/platform/Process.h"
+#include "core/services/CleanRemoval.h"
 #include "core/services/ExclusionManager.h"
 #include "core/services/FileRemover.h"
 #include "core/services/Preferences.h"
 #include "tests/support/Exclusions.h"
 #include "tests/support/ImmutableFlag.h"
+#include "tests/support/PreferencesClient.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>
@@ -198,6 +200,36 @@ TEST_F(FileRemoverTest, AnItemThatVanishesBetweenValidationAndRemovalIsGoneNotRe
     }
     EXPECT_EQ(QDir(homeTrashFiles()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("kept.txt")});
+}
+
+// Another instance of the program stores an exclusion after this one last looked: the gate and
+// the clean-ups' remover read the list as stored now and refuse, touching nothing.
+TEST_F(FileRemoverTest, AnExclusionAnotherProcessStoredRefusesTheRemoval)
+{
+    const QString prefix = home.filePath(QStringLiteral("Library/Caches/com.example.theirs"));
+    const QString folder = home.makeDir(QStringLiteral("Library/Caches/com.example.theirs0"));
+    const QString file = home.writeFile(QStringLiteral("Library/Caches/com.example.theirs0/data"), "x");
+    EXPECT_FALSE(FileRemover::validateDeletionTarget(file).has_value()) << "not excluded yet";
+
+    ASSERT_EQ(runPreferencesClient({QStringLiteral("add-exclusions"), prefix, QStringLiteral("1")}), 0);
+
+    for (const QString &path : {folder, file}) {
+        for (const bool toTrash : {true, false}) {
+            const std::optional<RemovalError> refused = FileRemover::removeItem(path, toTrash, untouchable());
+            ASSERT_TRUE(refused.has_value()) << path.toStdString();
+            ASSERT_TRUE(refused->refusal().has_value());
+            EXPECT_EQ(refused->refusal()->errorCase(), FileRemoverError::Case::exclusionProtected);
+            EXPECT_EQ(refused->refusal()->path(), path);
+        }
+    }
+    const CleanRemoval::RemovalOutcome outcome = CleanRemoval::removeKeepingExclusions(
+        home.filePath(QStringLiteral("Library/Caches")), [](const QString &path, QString *, qint64 *) {
+            ADD_FAILURE() << "removed " << path.toStdString();
+            return false;
+        });
+    EXPECT_TRUE(outcome.keptExcluded);
+    EXPECT_FALSE(outcome.failed);
+    EXPECT_TRUE(QFile::exists(file));
 }
 
 TEST_F(FileRemoverTest, AnEmptyPathOrANonFileUrlIsRefused)

@@ -11,6 +11,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -98,10 +99,24 @@ TEST_F(PreferencesTest, AnUnreadableStoreIsKeptAsideBeforeTheFirstWrite)
     EXPECT_EQ(Preferences::shared().int64Value(QStringLiteral("y")), 2);
 }
 
-TEST_F(PreferencesTest, AnEmptyOrMissingStoreIsNoReasonToKeepAnythingAside)
+// Every write replaces the file whole with one that begins with the store's mark: an empty file
+// was cut short by someone else, and is kept aside like any other damage. Only a missing one is
+// an empty store.
+TEST_F(PreferencesTest, AMissingStoreIsEmptyAndAnEmptyFileIsDamage)
 {
     const QString path = Preferences::defaultStorePath();
     home.writeFile(path.mid(home.path().size() + 1), QByteArray());
+    Preferences::shared().reload();
+    ASSERT_TRUE(Preferences::shared().damage().has_value());
+    EXPECT_EQ(Preferences::shared().damage()->reason, QStringLiteral("it is empty"));
+    EXPECT_TRUE(Preferences::shared().keepDamagedAside());
+    ASSERT_TRUE(Preferences::shared().damage().has_value());
+    const QString aside = Preferences::shared().damage()->keptAside;
+    EXPECT_TRUE(aside.startsWith(path + QStringLiteral(".unreadable-"))) << aside.toStdString();
+    EXPECT_EQ(QFileInfo(aside).size(), 0);
+    ASSERT_TRUE(QFile::remove(aside));
+    ASSERT_TRUE(QFile::remove(path));
+
     for (int round = 0; round < 2; ++round) {
         Preferences::shared().reload();
         testing::internal::CaptureStdout();
@@ -157,6 +172,111 @@ TEST_F(PreferencesTest, ALockLeftByADeadProcessIsTakenOver)
     EXPECT_EQ(prefs.int64Value(QStringLiteral("k")), 2);
     EXPECT_FALSE(QFile::exists(prefs.lockPath()));
 }
+
+// A stale lock of the user's own that they may not read or write, or anything else in the lock's
+// place, never holds a change for ever (QLockFile alone retries for ever): the change is made or
+// refused with the reason, and so is the lifetime total after a clean-up. Run as the home's owner,
+// an ordinary user: root could write the lock whatever its mode.
+struct LockCase {
+    const char *name;
+    std::function<void(const QString &lock, const TempHome &home)> arrange;
+    bool stored;
+    const char *why; // in the refusal's line
+};
+
+void PrintTo(const LockCase &c, std::ostream *os) { *os << c.name; }
+
+void leaveStaleLock()
+{
+    auto client = startPreferencesClient({QStringLiteral("hold-lock-and-die")});
+    client->waitForFinished(-1);
+    ASSERT_EQ(client->exitStatus(), QProcess::CrashExit);
+}
+
+class LockInTheWayTest : public TempHomeTest, public ::testing::WithParamInterface<LockCase> {};
+
+TEST_P(LockInTheWayTest, AChangeIsMadeOrRefusedWithItsReason)
+{
+    auto &prefs = Preferences::shared();
+    ASSERT_TRUE(prefs.setValue(QStringLiteral("k"), QStringLiteral("before")));
+    const QString lock = prefs.lockPath();
+    GetParam().arrange(lock, home);
+
+    struct Change {
+        QStringList arguments;
+        std::function<bool()> stored;
+    };
+    const Change changes[] = {
+        {{QStringLiteral("set-text"), QStringLiteral("k"), QStringLiteral("after")},
+         [&] { return prefs.stringValue(QStringLiteral("k")) == QStringLiteral("after"); }},
+        {{QStringLiteral("record-reclaimed"), QStringLiteral("4096"), QStringLiteral("1")},
+         [&] { return prefs.int64Value(QStringLiteral("historicalLifetimeBytesReclaimed")) == 4096; }},
+        {{QStringLiteral("add-exclusions"), home.path() + QStringLiteral("/Kept"), QStringLiteral("1")},
+         [&] { return prefs.stringValue(QStringLiteral("customExclusionsJSON")).has_value(); }},
+    };
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.arguments.join(u' ').toStdString());
+        auto client = startPreferencesClientAsOwner(home.path(), change.arguments);
+        // A bound far beyond any run, only so that a change that never returns fails the test
+        // rather than hang the suite.
+        if (!client->waitForFinished(300'000)) {
+            client->kill();
+            client->waitForFinished(-1);
+            FAIL() << "the change did not return";
+        }
+        const QString out = QString::fromLocal8Bit(client->readAllStandardOutput());
+        ASSERT_EQ(client->exitStatus(), QProcess::NormalExit);
+        if (GetParam().stored) {
+            EXPECT_EQ(client->exitCode(), 0) << out.toStdString();
+            EXPECT_TRUE(change.stored());
+        } else {
+            EXPECT_EQ(client->exitCode(), 1);
+            EXPECT_FALSE(change.stored());
+            EXPECT_TRUE(out.contains(lock + QString::fromUtf8(GetParam().why))) << out.toStdString();
+        }
+    }
+    if (!GetParam().stored) {
+        EXPECT_TRUE(QFileInfo(lock).isSymLink() || QFileInfo::exists(lock)) << "what is in the way stays";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, LockInTheWayTest,
+    ::testing::Values(
+        LockCase{"StaleAndReadOnly",
+                 [](const QString &lock, const TempHome &) {
+                     leaveStaleLock();
+                     ASSERT_EQ(::chmod(QFile::encodeName(lock).constData(), 0444), 0);
+                 },
+                 true, ""},
+        LockCase{"StaleAndModeNone",
+                 [](const QString &lock, const TempHome &) {
+                     leaveStaleLock();
+                     ASSERT_EQ(::chmod(QFile::encodeName(lock).constData(), 0), 0);
+                 },
+                 true, ""},
+        LockCase{"DanglingLink",
+                 [](const QString &lock, const TempHome &home) {
+                     ASSERT_EQ(::symlink(QFile::encodeName(home.filePath(QStringLiteral("nothing"))).constData(),
+                                         QFile::encodeName(lock).constData()),
+                               0);
+                 },
+                 false, " is a link, not a lock file"},
+        LockCase{"LinkToAnotherFile",
+                 [](const QString &lock, const TempHome &home) {
+                     const QString other = home.writeFile(QStringLiteral("other.txt"), "12345\nanother\n\n");
+                     ASSERT_EQ(::symlink(QFile::encodeName(other).constData(), QFile::encodeName(lock).constData()), 0);
+                 },
+                 false, " is a link, not a lock file"},
+        LockCase{"Fifo",
+                 [](const QString &lock, const TempHome &) {
+                     ASSERT_EQ(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
+                 },
+                 false, " is a FIFO, not a lock file"},
+        LockCase{"Folder",
+                 [](const QString &lock, const TempHome &) { ASSERT_TRUE(QDir().mkpath(lock)); },
+                 false, " is a folder, not a lock file"}),
+    [](const ::testing::TestParamInfo<LockCase> &info) { return std::string(info.param.name); });
 
 // A write that cannot be made says so, in its result and in one line, and leaves the stored
 // values as they were; once the obstacle is gone, writes work again.

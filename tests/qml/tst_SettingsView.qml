@@ -216,6 +216,21 @@ Item {
             verify(!child("unreadableWarning").visible)
         }
 
+        // A preferences file another program cut to nothing: the tab says where the damaged copy
+        // is kept, and the list becomes an empty one only when the user says so.
+        function test_damaged_preferences_are_named_and_going_on_is_the_users_choice() {
+            fixture.setPreference("customExclusionsJSON", "[\"\\/kept\"]")
+            fixture.truncatePreferences()
+            view.refresh()
+            showTab(2)
+            verify(child("unreadableWarning").visible)
+            verify(child("unreadableWarningText").text.indexOf(".prefs.unreadable-") > 0, child("unreadableWarningText").text)
+            compare(view.settings.customExclusions, [])
+            click("goOnWithEmptyList")
+            tryVerify(() => !child("unreadableWarning").visible)
+            verify(!view.settings.storedExclusionsUnreadable)
+        }
+
         function test_protected_locations_are_listed() {
             showTab(2)
             compare(view.settings.protectedPaths.slice(0, 7), ["/System", "/Library/Apple", "/usr", "/bin", "/sbin",

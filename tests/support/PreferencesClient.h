@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
 #include <memory>
+
+#include <grp.h>
+#include <unistd.h>
 
 // A second instance of the program on this test's preferences file: the `preferences_client`
 // helper, run in the test's temporary home (it inherits HOME and the XDG folders). Only for the
@@ -30,4 +34,35 @@ inline int finishPreferencesClient(QProcess &process)
 inline int runPreferencesClient(const QStringList &arguments)
 {
     return finishPreferencesClient(*startPreferencesClient(arguments));
+}
+
+// The client run as the owner of the test's home folder `home`, as that user's own program
+// would: as root the home is given to an ordinary user (uid 65534), who runs a copy of the client
+// kept inside it (the build folder may lie where that user cannot reach); otherwise as this
+// process's own user. For what only a user without root's rights meets (files they may not
+// write, which root writes all the same).
+inline std::unique_ptr<QProcess> startPreferencesClientAsOwner(const QString &home, const QStringList &arguments)
+{
+    auto process = std::make_unique<QProcess>();
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QString program = QStringLiteral(TALLOWBRACKEN_PREFERENCES_CLIENT);
+    if (::geteuid() == 0) {
+        constexpr uid_t owner = 65534;
+        const QString copy = home + QStringLiteral("/preferences_client");
+        if (!QFile::exists(copy) && !QFile::copy(program, copy))
+            return process;
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                        | QFile::ReadOther | QFile::ExeOther);
+        QProcess chown;
+        chown.start(QStringLiteral("/bin/chown"), {QStringLiteral("-hR"), QStringLiteral("%1:%1").arg(owner), home});
+        if (!chown.waitForFinished(-1) || chown.exitCode() != 0)
+            return process;
+        program = copy;
+        process->setChildProcessModifier([] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(owner) != 0 || ::setuid(owner) != 0)
+                ::_exit(127);
+        });
+    }
+    process->start(program, arguments);
+    return process;
 }

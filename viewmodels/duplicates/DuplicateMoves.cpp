@@ -4,6 +4,7 @@
 #include "core/platform/FileInfo.h"
 #include "core/platform/FileNames.h"
 #include "core/platform/FileOps.h"
+#include "core/services/FileRemover.h"
 
 #include <algorithm>
 
@@ -80,6 +81,12 @@ Outcome moveToTrash(const QList<GroupMove> &moves, const Mover &mover)
             }
             if (!keepsACopy) {
                 leave(outcome, file, QStringLiteral("The copy kept in its group changed after the scan, so this one was not moved."));
+                continue;
+            }
+            // The removal gate's rules: an excluded file stays, and none moves while the exclusions
+            // cannot be read.
+            if (const std::optional<FileRemoverError> refusal = FileRemover::validateDeletionTarget(file.path())) {
+                leave(outcome, file, refusal->description());
                 continue;
             }
             QString error;

@@ -145,15 +145,48 @@ void SettingsViewModel::reload() { emit preferencesChanged(); }
 
 void SettingsViewModel::loadExclusions()
 {
-    const QVariant stored = Preferences::shared().value(ExclusionManager::preferenceKey());
+    Preferences &preferences = Preferences::shared();
+    // A damaged file found now is kept aside at once, so that the words can say where.
+    preferences.keepDamagedAside();
+    const std::optional<Preferences::Damage> damage = preferences.damage();
+    const QVariant stored = preferences.value(ExclusionManager::preferenceKey());
     const std::optional<QStringList> decoded = decodeStoredList(stored);
-    const QStringList shown = decoded.value_or(QStringList());
-    const bool unreadable = !decoded.has_value();
-    if (shown == m_customExclusions && unreadable == m_storedUnreadable)
+    const QStringList shown = damage ? QStringList() : decoded.value_or(QStringList());
+    QString text;
+    if (damage && !damage->keptAside.isEmpty())
+        text = QStringLiteral("The stored preferences could not be read, so the excluded folders are not known. "
+                              "The damaged copy is kept as %1. Nothing is cleaned or removed until you go on "
+                              "with an empty list.")
+                   .arg(FileNames::displayName(damage->keptAside));
+    else if (damage)
+        text = QStringLiteral("The stored preferences in %1 could not be read (%2), nor kept aside. Nothing is "
+                              "cleaned or removed until they can be read or you go on with an empty list.")
+                   .arg(FileNames::displayName(damage->storePath), damage->reason);
+    else if (!decoded)
+        text = QStringLiteral("The saved list could not be read; it is kept as a backup when you go on with an "
+                              "empty list or change this list. Nothing is cleaned or removed until then.");
+    const bool unreadable = !text.isEmpty();
+    if (shown == m_customExclusions && unreadable == m_storedUnreadable && text == m_unreadableText)
         return;
     m_customExclusions = shown;
     m_storedUnreadable = unreadable;
+    m_unreadableText = text;
     emit customExclusionsChanged();
+}
+
+bool SettingsViewModel::goOnWithEmptyList()
+{
+    const bool stored = Preferences::shared().update([](Preferences::Values &values) {
+        const QVariant current = values.value(ExclusionManager::preferenceKey());
+        const bool damaged = values.remove(Preferences::unreadableStoreKey()) > 0;
+        if (decodeStoredList(current))
+            return damaged;
+        values.insert(exclusionsBackupKey(), current);
+        values.insert(ExclusionManager::preferenceKey(), ExclusionManager::encodeEntries({}));
+        return true;
+    });
+    loadExclusions();
+    return stored && !m_storedUnreadable;
 }
 
 std::optional<QStringList> SettingsViewModel::decodeStoredList(const QVariant &stored)
@@ -176,6 +209,8 @@ bool SettingsViewModel::changeExclusions(const std::function<bool(QStringList &)
             return false;
         if (!decoded)
             values.insert(exclusionsBackupKey(), current);
+        // A change made while the list is not known starts it anew, as going on with an empty one does.
+        values.remove(Preferences::unreadableStoreKey());
         values.insert(ExclusionManager::preferenceKey(), ExclusionManager::encodeEntries(entries));
         changed = true;
         return true;

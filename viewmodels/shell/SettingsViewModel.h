@@ -16,7 +16,10 @@
 // or instance of the program may have changed it since it was shown), written back compact and
 // with escaped slashes, and the shown list becomes the stored one. A stored list that cannot be
 // read shows as empty and is not overwritten silently: the view says so, and the first change
-// keeps the unreadable value under `exclusionsBackupKey()` before writing the new list.
+// keeps the unreadable value under `exclusionsBackupKey()` before writing the new list. The same
+// holds when the preferences file itself could not be read (it is kept aside, see Preferences):
+// the view says where the damaged copy is. Until the user goes on with an empty list
+// (`goOnWithEmptyList`) or changes the list, no removal runs (see ExclusionManager).
 // Main thread only.
 class SettingsViewModel : public QObject
 {
@@ -31,6 +34,7 @@ class SettingsViewModel : public QObject
     Q_PROPERTY(QString largeFileThresholdText READ largeFileThresholdText NOTIFY preferencesChanged)
     Q_PROPERTY(QStringList customExclusions READ customExclusions NOTIFY customExclusionsChanged)
     Q_PROPERTY(bool storedExclusionsUnreadable READ storedExclusionsUnreadable NOTIFY customExclusionsChanged)
+    Q_PROPERTY(QString unreadableExclusionsText READ unreadableExclusionsText NOTIFY customExclusionsChanged)
     Q_PROPERTY(QStringList protectedPaths READ protectedPaths CONSTANT)
     Q_PROPERTY(QVariantList scanLocationChoices READ scanLocationChoices CONSTANT)
     Q_PROPERTY(QVariantList fileAgeChoices READ fileAgeChoices CONSTANT)
@@ -72,7 +76,10 @@ public:
     void setDefaultDuplicateStrategy(const QString &value);
 
     QStringList customExclusions() const { return m_customExclusions; }
+    // The stored list is not known: it, or the whole preferences file, could not be read.
     bool storedExclusionsUnreadable() const { return m_storedUnreadable; }
+    // Why, and where the damaged copy is kept; empty when the list is known.
+    QString unreadableExclusionsText() const { return m_unreadableText; }
     QStringList protectedPaths() const;
 
     // Each choice is {text, value} in display order.
@@ -96,6 +103,10 @@ public:
     Q_INVOKABLE bool addExclusionUrl(const QUrl &url);
     // Removes every stored entry equal to `path`; true when one was removed and stored.
     Q_INVOKABLE bool removeExclusion(const QString &path);
+    // The user's choice while the stored list is not known: go on with an empty one (an
+    // unreadable list is kept under the backup key; a damaged file stays where it was kept).
+    // True when stored; the list is known again, and removals run again.
+    Q_INVOKABLE bool goOnWithEmptyList();
 
     // The path as the list keeps it: "~" expanded, trailing slashes dropped; empty when the
     // result is not an absolute path.
@@ -116,4 +127,5 @@ private:
 
     QStringList m_customExclusions;
     bool m_storedUnreadable = false;
+    QString m_unreadableText;
 };

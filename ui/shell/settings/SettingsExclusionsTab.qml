@@ -50,22 +50,37 @@ ColumnLayout {
     SettingsSection {
         title: "Custom Excluded Folders"
 
+        // The list is not known (it or the whole preferences file could not be read): why, where
+        // the damaged copy is, and the user's way on.
         SettingsRow {
             objectName: "unreadableWarning"
             visible: tab.settings.storedExclusionsUnreadable
             separated: false
-            implicitHeight: visible ? 26 : 0
+            implicitHeight: visible ? Math.max(26, warningColumn.implicitHeight + 8) : 0
             SymbolImage {
+                Layout.alignment: Qt.AlignTop
                 name: "exclamationmark.triangle.fill"
                 size: Typography.caption
                 color: Theme.orange
             }
-            DesignText {
+            ColumnLayout {
+                id: warningColumn
                 Layout.fillWidth: true
-                text: "The saved list could not be read; it is kept as a backup when you change this list."
-                font.pixelSize: Typography.caption
-                color: Theme.orange
-                elide: Text.ElideRight
+                spacing: 6
+                DesignText {
+                    objectName: "unreadableWarningText"
+                    Layout.fillWidth: true
+                    text: tab.settings.unreadableExclusionsText
+                    font.pixelSize: Typography.caption
+                    color: Theme.orange
+                    wrapMode: Text.Wrap
+                }
+                ThemedButton {
+                    objectName: "goOnWithEmptyList"
+                    text: "Go On with an Empty List"
+                    controlSize: "small"
+                    onClicked: tab.settings.goOnWithEmptyList()
+                }
             }
         }
         SettingsRow {
