@@ -1,12 +1,14 @@
 // Qt Quick Test runner: the compiled-in QML modules are importable, HOME, the XDG folders and
 // the Flatpak installations point into a temporary folder so no view test can touch or list the
-// user's or the machine's files, and a QML or JavaScript warning
-// (a TypeError, a failed assignment, a binding loop) fails the test function it happens in, as
-// it fails a render; one outside every test function fails the run. TestCase.ignoreWarning
-// does not excuse one: the screens under test must not warn. In the same way, every scene the
-// tests build is looked over as it is drawn and as it is taken down: nothing a Loader, a
-// Repeater, an Instantiator or a list view made may have a layout at its root, and no list view
-// may build rows ahead of sight (SceneObjects::buildFaults).
+// user's or the machine's files, and every line Qt prints at the info level or above fails the
+// test function it is printed in, as it fails a render (PrintedLines): a QML or JavaScript
+// warning (a TypeError, a failed assignment, a binding loop), and the lines QML's makers print at
+// the info level ("Cannot create delegate", "Object or context destroyed during incubation").
+// One printed outside every test function fails the run. TestCase.ignoreWarning does not excuse
+// one: the screens under test must not print. In the same way, every scene the tests build is
+// looked over as each Loader, Repeater, Instantiator or list view makes something (MadeObjects),
+// as it is drawn and as it is taken down: nothing they make may have a layout at its root, and
+// no list view may build rows ahead of sight (SceneObjects::buildFaults).
 #include "core/services/Preferences.h"
 #include "tests/support/HomeEnvironment.h"
 #include "tests/support/ScratchFolder.h"
@@ -19,6 +21,7 @@
 #include <QQuickWindow>
 #include <QSet>
 #include <QTest>
+#include <QThread>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
 
@@ -31,6 +34,8 @@
 #include "tests/shots/fixtures/DashboardFixture.h"
 #include "tests/shots/fixtures/DeveloperFixture.h"
 #include "tests/shots/fixtures/LargeFilesFixture.h"
+#include "tests/shots/fixtures/MadeObjects.h"
+#include "tests/shots/fixtures/PrintedLines.h"
 #include "tests/shots/fixtures/DuplicateFixture.h"
 #include "tests/shots/fixtures/ShellStateFixture.h"
 #include "tests/shots/fixtures/SmartCleanFixture.h"
@@ -47,33 +52,62 @@ Q_IMPORT_QML_PLUGIN(Tallowbracken_ViewModelsPlugin)
 namespace {
 
 bool warnedOutsideTests = false;
+// The test function (and data row) whose fault met an expected failure: the lines that follow
+// from the same cause (Qt prints "Cannot create delegate" after "Object or context destroyed
+// during incubation") fail it no further.
+QByteArray excusedIn;
 
-// Fails the running test function, or the run when none runs.
-void fail(const QByteArray &what, const QByteArray &text, const QByteArray &file = {}, int line = 0)
+QByteArray runningTest()
 {
-    if (QTest::currentTestFunction()) {
-        QTest::qFail((what + ": " + text).constData(), file.constData(), line);
-    } else {
-        warnedOutsideTests = true;
-        std::fprintf(stderr, "FAIL!  : %s outside a test function: %s\n", what.constData(), text.constData());
-    }
+    const char *function = QTest::currentTestFunction();
+    const char *tag = QTest::currentDataTag();
+    return function ? QByteArray(function) + '/' + (tag ? tag : "") : QByteArray();
 }
 
-void failOnWarnings(const QList<QQmlError> &warnings)
+// Fails the running test function, or the run when none runs.
+void fail(const QByteArray &what, const QByteArray &text)
 {
-    for (const QQmlError &warning : warnings)
-        fail("QML warning", warning.toString().toLocal8Bit(), warning.url().toString().toLocal8Bit(), warning.line());
+    const QByteArray test = runningTest();
+    if (test.isEmpty()) {
+        warnedOutsideTests = true;
+        std::fprintf(stderr, "FAIL!  : %s outside a test function: %s\n", what.constData(), text.constData());
+        return;
+    }
+    if (test == excusedIn || QTest::currentTestFailed())
+        return;
+    QTest::qFail((what + ": " + text).constData(), nullptr, 0);
+    // No failure recorded: the test expected it (the runner's own checks).
+    if (!QTest::currentTestFailed())
+        excusedIn = test;
+}
+
+// A line printed at the info level or above; one printed by another thread fails the test
+// function that runs when the main thread takes it.
+void failOnLine(QtMsgType, const QByteArray &line)
+{
+    if (QThread::currentThread() == qApp->thread())
+        fail("Printed", line);
+    else
+        QMetaObject::invokeMethod(qApp, [line] { fail("Printed", line); }, Qt::QueuedConnection);
 }
 
 // Looks over each scene as a window draws it, and each item that still stands in a window as it
-// is taken down (what was made and went before a frame drew it): a fault fails the test function
-// it is found in. Each maker is reported once in its life, so that a scene taken down after its
-// test function ended does not fail the next one.
+// is taken down; what a maker makes is looked at as it is made (report()). A fault fails the
+// test function it is found in. Each maker is reported once in its life, so that a scene taken
+// down after its test function ended does not fail the next one.
 class BuildChecks : public QObject
 {
 public:
+    static BuildChecks *instance;
+
+    BuildChecks() { instance = this; }
+    ~BuildChecks() override { instance = nullptr; }
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // Qt Test puts its message handler on top once its log starts: the runner goes on top
+        // again, so that it hears every line first.
+        PrintedLines::listen(failOnLine);
         if (event->type() == QEvent::Show) {
             if (auto *window = qobject_cast<QQuickWindow *>(watched); window && !m_windows.contains(window)) {
                 m_windows.insert(window);
@@ -87,22 +121,34 @@ public:
         return false;
     }
 
+    static void reportMade(const SceneObjects::BuildFault &fault)
+    {
+        if (instance)
+            instance->report(fault);
+    }
+
 private:
     void check(QObject *root)
     {
-        for (const SceneObjects::BuildFault &fault : SceneObjects::buildFaults(SceneObjects::under({root}))) {
-            if (m_reported.contains(fault.maker))
-                continue;
-            m_reported.insert(fault.maker);
-            QObject *maker = fault.maker;
-            connect(maker, &QObject::destroyed, this, [this, maker] { m_reported.remove(maker); });
-            fail("Scene check", fault.text.toLocal8Bit());
-        }
+        for (const SceneObjects::BuildFault &fault : SceneObjects::buildFaults(SceneObjects::under({root})))
+            report(fault);
+    }
+
+    void report(const SceneObjects::BuildFault &fault)
+    {
+        if (m_reported.contains(fault.maker))
+            return;
+        m_reported.insert(fault.maker);
+        QObject *maker = fault.maker;
+        connect(maker, &QObject::destroyed, this, [this, maker] { m_reported.remove(maker); });
+        fail("Scene check", fault.text.toLocal8Bit());
     }
 
     QSet<QObject *> m_windows;
     QSet<QObject *> m_reported;
 };
+
+BuildChecks *BuildChecks::instance = nullptr;
 
 } // namespace
 
@@ -143,13 +189,15 @@ public slots:
         // View tests never ask the network and start past the first-launch onboarding.
         Preferences::shared().setValue(QStringLiteral("lastBackgroundUpdateCheckTimestamp"), QDateTime::currentDateTime());
         Preferences::shared().setValue(QStringLiteral("hasCompletedOnboarding"), true);
+        PrintedLines::listen(failOnLine);
+        SceneObjects::watchMakers(BuildChecks::reportMade);
         qApp->installEventFilter(&m_buildChecks);
     }
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         IconImageProvider::install(engine);
-        QObject::connect(engine, &QQmlEngine::warnings, engine, failOnWarnings);
+        PrintedLines::listen(failOnLine);
     }
 
 private:

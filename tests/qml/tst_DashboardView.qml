@@ -201,30 +201,34 @@ Item {
             verify(child(d.view, "noScanResultsCard").visible)
         }
 
-        // The window builds the dashboard between frames, and a scan may change its sections
-        // meanwhile (Ctrl+R elsewhere shows the dashboard as it starts the full scan): a card whose
-        // row went while it was being made is handed the index -1. The Caches card coming and
-        // going at every turn of the event loop while the dashboard is built, a few times over,
-        // warns of nothing.
+        // The window builds a screen in one go, once the event that chose it is answered (never
+        // between frames, where a scan that changes the sections meanwhile takes down cards whose
+        // parts are still being made), and a scan may change the sections right before and right
+        // after (Ctrl+R elsewhere shows the dashboard as it starts the full scan). The Caches card
+        // coming and going at every turn of the event loop around the build, a few times over,
+        // prints nothing.
         Component {
-            id: betweenFramesComponent
+            id: builtInOneGoComponent
             Loader {
-                id: betweenFrames
+                id: builtInOneGo
                 property AppStateType state
-                asynchronous: true
-                sourceComponent: DashboardView { width: root.width; height: root.height; appState: betweenFrames.state }
+                active: false
+                sourceComponent: DashboardView { width: root.width; height: root.height; appState: builtInOneGo.state }
             }
         }
+
         function test_sections_that_change_while_the_cards_are_made_warn_of_nothing() {
             const d = open(true)
             finishScan(d)
             for (let round = 0; round < 4; ++round) {
-                const loader = createTemporaryObject(betweenFramesComponent, root, { state: d.state })
-                for (let i = 0; loader.status !== Loader.Ready && i < 10; ++i) {
+                const loader = createTemporaryObject(builtInOneGoComponent, root, { state: d.state })
+                for (let i = 0; i < 10; ++i) {
                     d.state.updateCategoryBytes(Destination.Caches, i % 2 ? 2 * root.gb : 0)
+                    if (i === 4 + round % 2)
+                        loader.active = true
                     wait(0)
                 }
-                tryCompare(loader, "status", Loader.Ready)
+                compare(loader.status, Loader.Ready)
                 d.state.updateCategoryBytes(Destination.Caches, 2 * root.gb)
                 const caches = child(loader.item, "categoryCard_Caches & Junk")
                 tryCompare(caches, "opacity", 1)
@@ -260,7 +264,16 @@ Item {
                              ["toolCard_Maintenance", Destination.Maintenance]]
             for (const [name, destination] of targets) {
                 d.state.selectedCategory = Destination.Dashboard
-                mouseClick(child(d.view, name))
+                const card = child(d.view, name)
+                // The click lands where the card stands once its grid has placed it: no polish
+                // pending, and the card on top at its centre (a grid not yet placed after the
+                // cards came stacks them where the first stands).
+                tryVerify(() => {
+                    const grid = card.parent
+                    const centre = grid.mapFromItem(card, card.width / 2, card.height / 2)
+                    return !isPolishScheduled(grid) && !isPolishScheduled(d.view) && grid.childAt(centre.x, centre.y) === card
+                }, 20000, name + " stands in its place")
+                mouseClick(card)
                 compare(d.state.selectedCategory, destination, name)
             }
         }

@@ -12,18 +12,22 @@ Item {
         name: "SheetsBuiltWhenShown"
 
         // Every holder of a sheet or window that is built when first shown.
-        function holders(item, found) {
-            if (!item)
+        // Each object is visited once: an item's children are also in its data, and the window
+        // holds its first screen, built with it.
+        function holders(item, found, seen) {
+            seen = seen || new Set()
+            if (!item || seen.has(item))
                 return found
-            if (item.shown !== undefined && item.sourceComponent !== undefined && item.active !== undefined)
+            seen.add(item)
+            if (item.shown !== undefined && item.sourceComponent !== undefined && item.active !== undefined
+                && found.indexOf(item) < 0)
                 found.push(item)
             const lists = [item.children, item.data]
             for (const list of lists) {
                 if (list === undefined)
                     continue
                 for (let i = 0; i < list.length; ++i) {
-                    if (found.indexOf(list[i]) < 0)
-                        holders(list[i], found)
+                    holders(list[i], found, seen)
                 }
             }
             return found

@@ -180,10 +180,14 @@ Item {
             tryVerify(() => !ShortcutDispatcher.screenHasRescan, root.sheetWait)
         }
 
-        // Screens are built between frames: the shown screen stays until the new one stands, and
-        // then goes.
+        // Screens are built once the choice is answered: the shown screen stays until the new one
+        // stands, and then goes.
         function screenAfterChoosing(category) {
             const content = root.window.content
+            const detail = findChild(root.window, "detail")
+            // The destination shown already (the first screen stands once the window does).
+            if (App.state.selectedCategory === category && detail.status === Loader.Ready && content.detailItem !== null)
+                return content.detailItem
             const before = content.detailItem
             App.state.selectedCategory = category
             verify(before === null || content.detailItem === before, "the detail area is never left empty")
@@ -293,10 +297,10 @@ Item {
             return entries
         }
 
-        // The screens are built as the window builds them, between frames: the entries of a menu
-        // filled from a model are then made last row first. (The App Uninstaller and the Trash,
-        // which would list the machine's own applications and Trash folders here, are built
-        // between frames on fixtures in their own tests.)
+        // The screens are built as the window builds them: the entries of a menu filled from a
+        // model are listed in the model's order. (The App Uninstaller and the Trash, which would
+        // list the machine's own applications and Trash folders here, are built on fixtures in
+        // their own tests.)
         function test_sort_menus_list_their_orders_in_order_data() {
             return [
                 { tag: "Duplicates", category: 3, sort: "duplicatesSort",

@@ -6,7 +6,8 @@
 // placed in a window of the given size (default 1100 by 720). --pref stores a preference before
 // anything loads ("true"/"false" store Booleans, whole numbers integers, anything else text);
 // --eval runs a script in the root object's scope once it is created.
-// A render fails (exit 1, no picture) on any warning (a QML or JavaScript error included), on a
+// A render fails (exit 1, no picture) on any line Qt prints at the info level or above (a QML or
+// JavaScript error, a warning, what QML's makers print when they lose what they make), on a
 // scene that does not settle, on a blank picture, and on a scene that SceneObjects::buildFaults
 // finds fault with (a layout at the root of what a loader or a repeater made, a list building
 // rows ahead): a broken screen never passes as drawn.
@@ -42,6 +43,7 @@
 #include "tests/shots/fixtures/ShellStateFixture.h"
 #include "tests/shots/fixtures/SmartCleanFixture.h"
 #include "tests/shots/fixtures/MaintenanceFixture.h"
+#include "tests/shots/fixtures/PrintedLines.h"
 #include "tests/shots/fixtures/SceneObjects.h"
 #include "tests/shots/fixtures/SpaceLensFixture.h"
 #include "tests/shots/fixtures/TrashFixture.h"
@@ -63,19 +65,12 @@ constexpr int kLongestTransitionMs = 3000;
 
 std::atomic<bool> failed{false};
 
-void failOnWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+// Every line at the info level or above fails the render (PrintedLines); Qt's handler still
+// prints it, and a fatal one still ends the program.
+void failOnLine(QtMsgType, const QByteArray &line)
 {
-    const QByteArray text = message.toLocal8Bit();
-    if (type == QtDebugMsg || type == QtInfoMsg) {
-        std::fprintf(stderr, "%s\n", text.constData());
-        return;
-    }
     failed = true;
-    std::fprintf(stderr, "render fails on this %s: %s%s%s\n", type == QtWarningMsg ? "warning" : "error",
-                 context.category && qstrcmp(context.category, "default") != 0 ? context.category : "",
-                 context.category && qstrcmp(context.category, "default") != 0 ? ": " : "", text.constData());
-    if (type == QtFatalMsg)
-        std::abort();
+    std::fprintf(stderr, "render fails on this %s\n", line.constData());
 }
 
 using SceneObjects::inherits;
@@ -225,7 +220,7 @@ int main(int argc, char *argv[])
         QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
     }
-    qInstallMessageHandler(failOnWarnings);
+    PrintedLines::listen(failOnLine);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QGuiApplication app(argc, argv);
 

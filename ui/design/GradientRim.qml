@@ -23,26 +23,34 @@ Item {
         return t < 0.5 ? mix(topColor, middleColor, t * 2) : mix(middleColor, bottomColor, (t - 0.5) * 2)
     }
 
-    Repeater {
-        model: root.bands
-        delegate: Item {
-            id: band
-            required property int index
-            y: Math.floor(root.height * index / root.bands)
-            width: root.width
-            height: Math.floor(root.height * (index + 1) / root.bands) - y
-            clip: true
+    // The bands are written out, not made by a Repeater: a surface is often taken down as soon
+    // as it is made (a card whose row goes while a scan runs), and what a Repeater makes can
+    // still be under way then.
+    component Band: Item {
+        id: band
+        required property int slot
+        y: Math.floor(root.height * slot / root.bands)
+        width: root.width
+        height: Math.floor(root.height * (slot + 1) / root.bands) - y
+        clip: true
 
-            Rectangle {
-                y: -band.y
-                width: root.width
-                height: root.height
-                radius: root.radius
-                color: "transparent"
-                border.width: root.lineWidth
-                border.color: root.colorAt((band.index + 0.5) / root.bands)
-                antialiasing: true
-            }
+        Rectangle {
+            y: -band.y
+            width: root.width
+            height: root.height
+            radius: root.radius
+            color: "transparent"
+            border.width: root.lineWidth
+            border.color: root.colorAt((band.slot + 0.5) / root.bands)
+            antialiasing: true
         }
     }
+    Band { slot: 0 }
+    Band { slot: 1 }
+    Band { slot: 2 }
+    Band { slot: 3 }
+    Band { slot: 4 }
+    Band { slot: 5 }
+    Band { slot: 6 }
+    Band { slot: 7 }
 }

@@ -16,17 +16,22 @@ Item {
 
     readonly property int layers: 4
 
-    Repeater {
-        model: root.strength > 0 ? root.layers : 0
-        delegate: Rectangle {
-            required property int index
-            readonly property real spread: root.blur * (index + 1) / root.layers - root.blur / 2
-            x: root.offsetX - spread
-            y: root.offsetY - spread
-            width: root.width + 2 * spread
-            height: root.height + 2 * spread
-            radius: Math.max(0, Math.min(root.cornerRadius + spread, Math.min(width, height) / 2))
-            color: Theme.alpha(root.color, 1 - Math.pow(1 - root.strength, 1 / root.layers))
-        }
+    // The layers are written out, not made by a Repeater: a surface is often taken down as soon
+    // as it is made (a card whose row goes while a scan runs), and what a Repeater makes can
+    // still be under way then.
+    component Layer: Rectangle {
+        required property int step
+        readonly property real spread: root.blur * (step + 1) / root.layers - root.blur / 2
+        visible: root.strength > 0
+        x: root.offsetX - spread
+        y: root.offsetY - spread
+        width: root.width + 2 * spread
+        height: root.height + 2 * spread
+        radius: Math.max(0, Math.min(root.cornerRadius + spread, Math.min(width, height) / 2))
+        color: Theme.alpha(root.color, 1 - Math.pow(1 - root.strength, 1 / root.layers))
     }
+    Layer { step: 0 }
+    Layer { step: 1 }
+    Layer { step: 2 }
+    Layer { step: 3 }
 }

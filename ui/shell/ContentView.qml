@@ -35,12 +35,15 @@ Item {
                 anchors.fill: parent
                 spacing: 0
 
-                // The chosen screen is built between frames in the loader that is not shown, and
-                // takes the shown one's place once it stands: the window answers the choice at
-                // once (the sidebar's selection) and the detail area is never left empty.
-                // A screen is never dropped half made: what Qt Quick takes down while it is still
-                // being made leaves parts of it unfinished for good (its lists' rows, its surfaces'
-                // shadows), and a choice made meanwhile waits for it to stand, then replaces it.
+                // The chosen screen is built in one go, once the event that chose it has been
+                // answered, in the loader that is not shown, and takes the shown one's place once
+                // it stands: the detail area is never left empty. It is never built between
+                // frames: while a screen is made in slices, everything its lists and repeaters
+                // make is made in slices too, and a scan that changes what they show meanwhile
+                // takes down rows and cards whose inner parts are still being made (Qt then
+                // prints "Object or context destroyed during incubation" and leaves them
+                // unfinished). A choice made while a screen is built waits for it to stand,
+                // then replaces it.
                 Item {
                     id: detail
                     objectName: "detail"
@@ -51,8 +54,10 @@ Item {
                     property Loader building: null
                     // The latest choice made while a screen was being built.
                     property var chosenMeanwhile: null
+                    // A choice whose screen is not started yet.
+                    property bool choicePending: false
                     readonly property Item item: shown ? shown.item : null
-                    readonly property int status: building ? Loader.Loading : shown ? shown.status : Loader.Null
+                    readonly property int status: building || choicePending ? Loader.Loading : shown ? shown.status : Loader.Null
 
                     function build(component) {
                         if (building) {
@@ -94,7 +99,6 @@ Item {
                         id: first
                         objectName: "firstScreenLoader"
                         anchors.fill: parent
-                        asynchronous: true
                         active: false
                         visible: detail.shown === first
                         onLoaded: detail.swapTo(first)
@@ -103,7 +107,6 @@ Item {
                         id: second
                         objectName: "secondScreenLoader"
                         anchors.fill: parent
-                        asynchronous: true
                         active: false
                         visible: detail.shown === second
                         onLoaded: detail.swapTo(second)
@@ -119,13 +122,19 @@ Item {
 
     // A new screen for every choice: leaving a destination discards its screen and view model.
     function showScreen() {
+        detail.choicePending = false
         const screen = ShellInfo.screenUrl(contentView.category)
         const key = screen.toString()
         if (key !== "" && !screenComponents[key])
             screenComponents[key] = Qt.createComponent(screen)
         detail.build(key === "" ? notBuilt : screenComponents[key])
     }
-    onCategoryChanged: showScreen()
+    // Several choices before the event loop turns (keys held down) build only the last; until
+    // it is built, the detail area counts as loading.
+    onCategoryChanged: {
+        detail.choicePending = true
+        Qt.callLater(showScreen)
+    }
     Component.onCompleted: showScreen()
 
     Component {
