@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <sys/stat.h>
 #include <vector>
 
@@ -137,12 +138,18 @@ struct SpaceLensEngine::Measured {
 
 qint64 SpaceLensEngine::directorySize(const QString &path, LinkSet *links, const std::function<bool()> &shouldStop)
 {
+    return measureContents(path, links, shouldStop).value_or(0);
+}
+
+std::optional<qint64> SpaceLensEngine::measureContents(const QString &path, LinkSet *links,
+                                                       const std::function<bool()> &shouldStop)
+{
     DirectoryWalker::Options options;
     options.skipHidden = true;
     options.sameDevice = true;
     options.shouldStop = shouldStop;
     std::vector<qint64> sums(std::size_t(DirectoryWalker::workerCount(options)), 0);
-    DirectoryWalker::walk(path, options, [&](int worker, const DirectoryWalker::Entry &entry) {
+    const bool opened = DirectoryWalker::walk(path, options, [&](int worker, const DirectoryWalker::Entry &entry) {
         using Visit = DirectoryWalker::Visit;
         if (!entry.st)
             return Visit::skip;
@@ -150,6 +157,8 @@ qint64 SpaceLensEngine::directorySize(const QString &path, LinkSet *links, const
         // Packages are entered too: a package's size is everything inside it.
         return S_ISDIR(entry.st->st_mode) ? Visit::descend : Visit::skip;
     });
+    if (!opened)
+        return std::nullopt;
     qint64 total = 0;
     for (qint64 sum : sums)
         total += sum;
@@ -211,7 +220,14 @@ std::optional<SpaceLensEngine::Measured> SpaceLensEngine::buildNode(const QStrin
         node.isDirectory = true;
         const auto entries = depth >= maxDepth ? std::nullopt : DirectoryWalker::list(path, true);
         if (!entries) {
-            contents = walked();
+            const std::optional<qint64> measuredContents =
+                measureContents(path, &scan.links, [&scan] { return scan.stop(); });
+            contents = measuredContents.value_or(0);
+            // Shown for its own size, saying so when opened; listing it again would not help.
+            if (!measuredContents) {
+                node.unreadable = true;
+                node.childrenLoaded = true;
+            }
         } else {
             node.childrenLoaded = true;
             for (const auto &entry : *entries) {
@@ -224,7 +240,7 @@ std::optional<SpaceLensEngine::Measured> SpaceLensEngine::buildNode(const QStrin
         }
     }
     node.size = own + contents;
-    measured.shown = contents >= 1;
+    measured.shown = contents >= 1 || node.unreadable;
     return measured;
 }
 
@@ -246,6 +262,9 @@ std::optional<SpaceLensNode> SpaceLensEngine::scanUntil(const QString &root, int
     const auto entries = DirectoryWalker::list(root, true);
     if (!entries) {
         node.size = allocatedSizeOfFile(root, &scan.links);
+        // A folder whose contents could not be read, or one that could not even be reached.
+        struct stat st;
+        node.unreadable = ::stat(FileNames::encode(root).constData(), &st) == 0 ? S_ISDIR(st.st_mode) : errno == EACCES;
         return node;
     }
     node.childrenLoaded = true;

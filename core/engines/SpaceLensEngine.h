@@ -37,9 +37,10 @@
 // overlap) and measure the root's entries in parallel on the shared worker pool. Cancelling the
 // future stops the scan at its next entry; a stopped scan gives no result rather than a figure
 // that looks whole.
-// Failures: never reported. Entries that cannot be read, are excluded or are skipped are missing;
-// a folder that cannot be listed is measured by a walk; a root that cannot be listed gives a
-// childless root that measures the root item itself.
+// Failures: never reported as errors. Entries that cannot be read, are excluded or are skipped
+// are missing, but a folder whose contents cannot be read (no permission) is shown with its own
+// size and marked `unreadable`, with nothing more to load; a root that cannot be listed gives a
+// childless root, marked the same, that measures the root item itself.
 class SpaceLensEngine
 {
 public:
@@ -75,6 +76,9 @@ public:
     // Everything below the folder (not the folder itself), packages entered; hidden entries and
     // other devices left out. shouldStop is polled before every entry.
     static qint64 directorySize(const QString &path, LinkSet *links = nullptr, const std::function<bool()> &shouldStop = {});
+    // The same, absent when the folder itself cannot be opened.
+    static std::optional<qint64> measureContents(const QString &path, LinkSet *links = nullptr,
+                                                 const std::function<bool()> &shouldStop = {});
 
     // Names that never become nodes directly under the system root: kernel and device file
     // systems, other volumes' mount points, file-system bookkeeping, the links into /usr.

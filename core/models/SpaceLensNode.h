@@ -21,6 +21,7 @@ struct SpaceLensNode {
     Q_PROPERTY(bool isDirectory MEMBER isDirectory CONSTANT)
     Q_PROPERTY(int childCount READ childCount CONSTANT)
     Q_PROPERTY(QString color MEMBER color CONSTANT)
+    Q_PROPERTY(bool unreadable MEMBER unreadable CONSTANT)
 
 public:
     QUuid id;
@@ -32,6 +33,7 @@ public:
     QString color;                 // named chart colour (blue, purple, …)
     std::optional<QString> parentPath; // the folder it was found in; absent for a scan's root
     bool childrenLoaded = false;       // the folder was listed: `children` is all it shows
+    bool unreadable = false;           // a folder whose contents could not be read (no permission)
 
     // A folder whose children were never listed (it lay at a scan's depth limit): opening it
     // measures it first.

@@ -2,6 +2,7 @@
 #include "core/services/ExclusionManager.h"
 #include "core/services/Preferences.h"
 #include "tests/support/AllocatedSize.h"
+#include "tests/support/AsOrdinaryUser.h"
 #include "tests/support/DuTotal.h"
 #include "tests/support/Exclusions.h"
 #include "tests/support/LoopMount.h"
@@ -13,6 +14,7 @@
 #include <QJsonDocument>
 
 #include <atomic>
+#include <optional>
 #include <gtest/gtest.h>
 #include <set>
 #include <sys/stat.h>
@@ -249,6 +251,69 @@ TEST_F(SpaceLensEngineTest, UnlistableRootsGiveAChildlessRootMeasuringTheItem)
 
     // An empty root path names the whole drive (nothing is walked: it cannot be listed).
     EXPECT_EQ(engine.scanNow(QString(), 2).name, QStringLiteral("Entire Drive (/)"));
+}
+
+// A folder the user cannot read (mode 000) was left out of its parent, as if it were empty, and
+// a scan of it alone showed an empty folder. It is shown with its own size and says that it
+// could not be read, whether it was listed or lay at the depth limit; an empty folder is still
+// left out. Read as an ordinary user: root reads the folder all the same.
+TEST_F(SpaceLensEngineTest, AFolderThatCannotBeReadIsShownAndSaysSo)
+{
+    home.writeSizedFile(QStringLiteral("disk/docs/a.bin"), 100000);
+    home.writeSizedFile(QStringLiteral("disk/locked/secret.bin"), 300000);
+    home.writeSizedFile(QStringLiteral("disk/outer/b.bin"), 50000);
+    home.writeSizedFile(QStringLiteral("disk/outer/deep-locked/secret.bin"), 300000);
+    home.makeDir(QStringLiteral("disk/empty"));
+    const QString locked = root() + QStringLiteral("/locked");
+    const QString deepLocked = root() + QStringLiteral("/outer/deep-locked");
+    struct Closed {
+        QStringList folders;
+        ~Closed()
+        {
+            for (const QString &folder : folders)
+                ::chmod(QFile::encodeName(folder).constData(), 0755);
+        }
+    } closed{{locked, deepLocked}};
+
+    std::optional<SpaceLensNode> top;
+    std::optional<SpaceLensNode> alone;
+    for (const QString &folder : closed.folders)
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0), 0);
+    {
+        AsOrdinaryUser reader(home.path(), root() + QStringLiteral("/outer"));
+        ASSERT_TRUE(reader.holds());
+        top = engine.scan(root(), 2).result();
+        alone = engine.scan(locked, 2).result();
+    }
+    const QStringList topNames = names(*top);
+    EXPECT_EQ(QSet<QString>(topNames.begin(), topNames.end()),
+              (QSet<QString>{QStringLiteral("docs"), QStringLiteral("locked"), QStringLiteral("outer")}))
+        << "the empty folder stays out";
+
+    const SpaceLensNode *outer = child(*top, QStringLiteral("outer"));
+    const struct {
+        const SpaceLensNode *node;
+        QString path;
+        bool unreadable;
+    } cases[] = {
+        {child(*top, QStringLiteral("locked")), locked, true},
+        {outer ? child(*outer, QStringLiteral("deep-locked")) : nullptr, deepLocked, true},
+        {child(*top, QStringLiteral("docs")), root() + QStringLiteral("/docs"), false},
+    };
+    for (const auto &c : cases) {
+        ASSERT_NE(c.node, nullptr) << c.path.toStdString() << " is shown";
+        EXPECT_EQ(c.node->unreadable, c.unreadable) << c.path.toStdString();
+        EXPECT_TRUE(c.node->isDirectory) << c.path.toStdString();
+        if (c.unreadable) {
+            EXPECT_EQ(c.node->size, allocatedSize(c.path)) << "its own size, nothing inside";
+            EXPECT_TRUE(c.node->children.isEmpty());
+            EXPECT_FALSE(c.node->needsLoading()) << "opening it walks nothing again";
+        }
+    }
+    EXPECT_FALSE(top->unreadable);
+
+    EXPECT_TRUE(alone->unreadable) << "a scan of the folder alone says it could not be read";
+    EXPECT_TRUE(alone->children.isEmpty());
 }
 
 // A walk that stopped after a fixed number of entries gave an unmarked, too small figure for

@@ -57,6 +57,76 @@ Item {
             }
         }
 
+        Component {
+            id: tooltipButtonComponent
+            TooltipButton {
+                x: 300
+                y: 300
+                symbol: "arrow.clockwise"
+                tip: "Rescan"
+            }
+        }
+        Component {
+            id: capsuleComponent
+            TintedCapsuleButton {
+                x: 300
+                y: 300
+                text: "Grant"
+                tip: "Full Disk Access is needed"
+            }
+        }
+
+        // The tooltip `item` shows now, or null.
+        function shownTip(item) {
+            for (let i = 0; i < item.data.length; ++i) {
+                const entry = item.data[i]
+                if (entry && entry.delay !== undefined && entry.text !== undefined && entry.opened)
+                    return entry
+            }
+            return null
+        }
+
+        function lightness(color) {
+            return Qt.color(color).hslLightness
+        }
+
+        // A tooltip is drawn in the appearance: dark with light text in the dark one (it was a white
+        // box with black text over the dark window), light with dark text in the light one.
+        function test_a_tooltip_follows_the_appearance_data() {
+            const rows = []
+            for (const dark of [true, false]) {
+                const name = dark ? "dark" : "light"
+                rows.push({ tag: "button " + name, dark: dark, component: tooltipButtonComponent })
+                rows.push({ tag: "capsule " + name, dark: dark, component: capsuleComponent })
+            }
+            return rows
+        }
+        function test_a_tooltip_follows_the_appearance(data) {
+            const wasDark = Appearance.dark
+            Appearance.dark = data.dark
+            try {
+                const button = createTemporaryObject(data.component, root)
+                mouseMove(button, button.width / 2, button.height / 2)
+                tryVerify(() => shownTip(button) !== null, 10000, "the tooltip comes after a hover")
+                const tip = shownTip(button)
+                compare(tip.text, button.tip)
+                const background = tip.background.color
+                const text = tip.contentItem.color
+                if (data.dark) {
+                    verify(lightness(background) < 0.3, "a dark box: " + background)
+                    verify(lightness(text) > 0.7, "light text: " + text)
+                } else {
+                    verify(lightness(background) > 0.7, "a light box: " + background)
+                    verify(lightness(text) < 0.3, "dark text: " + text)
+                }
+                compare(String(background), String(Theme.controlBackground))
+                mouseMove(root, 1, 1)
+                tryVerify(() => shownTip(button) === null, 10000, "it goes with the pointer")
+            } finally {
+                Appearance.dark = wasDark
+            }
+        }
+
         function init() {
             chipSelected = false
             sortOrder = "sizeDescending"

@@ -202,6 +202,52 @@ Item {
             verify(list.atYBeginning)
         }
 
+        // A change of what the list holds shows it from its first row too: scrolled down, a size
+        // chip, a kind of the bar or a search must not leave the new first rows above the view.
+        function test_a_new_filter_shows_the_list_from_its_top_data() {
+            return [
+                { tag: "the Compact chip", before: null, change: (view) => mouseClick(child(view, "sizeChip_Compact (50-200MB)")) },
+                { tag: "the All Sizes chip", before: (view) => view.viewModel.sizeFilter = LargeFiles.Small,
+                  change: (view) => mouseClick(child(view, "sizeChip_All Sizes")) },
+                { tag: "a kind of the bar", before: null, change: (view) => mouseClick(child(view, "kindSegment_Videos"), 2, 2) },
+                { tag: "a search", before: null, change: (view) => {
+                    const field = child(child(view, "largeFilesSearch"), "searchField")
+                    mouseClick(field)
+                    keyClick(Qt.Key_M)
+                    keyClick(Qt.Key_K)
+                    keyClick(Qt.Key_V)
+                } }
+            ]
+        }
+        function test_a_new_filter_shows_the_list_from_its_top(data) {
+            const fixture = createTemporaryObject(fixtureComponent, testCase)
+            const files = []
+            // Films and disk images, the first twenty of them medium-sized and the rest compact.
+            for (let i = 0; i < 60; ++i)
+                files.push({ path: "Downloads/file" + i + (i % 2 ? ".mkv" : ".iso"),
+                             size: (i < 20 ? 300000000 : 60000000) + 1000000 * i, ageDays: 3 + i })
+            const view = createTemporaryObject(viewComponent, root, { scanRoots: fixture.build(files) })
+            tryCompare(view.viewModel, "isScanning", false, 10000)
+            if (data.before)
+                data.before(view)
+            const list = child(view, "largeFilesRows")
+            tryVerify(() => list.itemAtIndex(0) !== null)
+            verify(list.contentHeight > list.height + 300, "the rows fill more than the view")
+            list.contentY = list.originY + 300
+            const rowsBefore = view.viewModel.filteredCount
+
+            data.change(view)
+            tryVerify(() => view.viewModel.filteredCount !== rowsBefore, 5000, "the list holds other rows")
+            const rows = view.viewModel.rows
+            const firstId = rows.data(rows.index(0, 0), LargeFileListModel.IdRole)
+            const first = { get inSight() {
+                const item = list.itemAtIndex(0)
+                return item !== null && item.fileId === firstId && Math.abs(item.y - list.contentY) < 0.5
+            } }
+            tryCompare(first, "inSight", true, 5000, "the new first row is the first row in sight")
+            verify(list.atYBeginning)
+        }
+
         // Search, clear, filter and sort: once the view is still, every row in sight is its own,
         // whole and in place (its delegates are reused, so each must show its new row).
         function test_rows_show_their_models_after_search_filter_and_sort() {

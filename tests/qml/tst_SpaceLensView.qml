@@ -360,6 +360,79 @@ Item {
             tryCompare(menu, "visible", false)
         }
 
+        // A folder that could not be read is listed in its parent and, opened, says so in every
+        // place that counts its items, in either view mode (it showed "Folder is empty", "0 items").
+        function test_a_folder_that_could_not_be_read_says_so_data() {
+            return [
+                { tag: "sunburst", mode: SpaceLensViewModel.Sunburst, rows: "inspectorList", empty: "inspectorEmptyText", count: "inspectorCount" },
+                { tag: "list", mode: SpaceLensViewModel.List, rows: "rankedListRows", empty: "rankedListEmptyText", count: "rankedListCount" },
+            ]
+        }
+        function test_a_folder_that_could_not_be_read_says_so(data) {
+            const fixture = createTemporaryObject(fixtureComponent, testCase)
+            const view = openScreen(fixture, fixture.tree({ name: "home", size: 1000, children: [
+                { name: "big.iso", size: 900 },
+                { name: "Locked", size: 100, folder: true, unreadable: true } ] }))
+            view.viewModel.viewMode = data.mode
+            const locked = fixture.find(view.viewModel.currentNode, "Locked")
+            verify(locked.unreadable)
+            const rows = child(view, data.rows)
+            tryVerify(() => rows.count === 2, 5000, "the folder is listed in its parent")
+            if (data.tag === "list") {
+                tryVerify(() => rows.itemAtIndex(0) !== null && rows.itemAtIndex(1) !== null, 5000, "both rows are built")
+                const subtitles = []
+                for (let i = 0; i < rows.count; ++i)
+                    subtitles.push(rows.itemAtIndex(i) ? rows.itemAtIndex(i).subtitle : undefined)
+                verify(subtitles.indexOf("Could not be read") >= 0, "its row says so: " + JSON.stringify(subtitles))
+            }
+            view.viewModel.drillDown(locked)
+            tryCompare(child(view, data.empty), "text", "Folder could not be read")
+            verify(child(view, data.empty).visible)
+            tryCompare(child(view, data.count), "text", "Could not be read")
+            compare(child(view, "spaceLensItemCount").text, "Could not be read")
+            verify(!view.viewModel.isLoadingFolder, "nothing more is loaded")
+        }
+
+        // The chooser's list from the keyboard: Tab reaches it (it went Back, path, Cancel,
+        // Choose), its ring shows, the arrows move through the rows, each showing it is current,
+        // and Return opens the current row's folder.
+        function test_the_chooser_list_is_reached_and_walked_from_the_keyboard() {
+            const fixture = createTemporaryObject(fixtureComponent, testCase)
+            const view = openScreen(fixture, sampleTree(fixture))
+            const sheet = child(view, "spaceLensFolderChooser")
+            sheet.open()
+            tryCompare(sheet, "opened", true)
+            const chooser = sheet.chooser
+            verify(chooser.subfolders.length >= 2, "the test's home holds its configuration folders")
+            const list = child(sheet.contentItem, "chooserList")
+            const window = list.Window.window
+            child(sheet.contentItem, "chooserPath").forceActiveFocus(Qt.TabFocusReason)
+            const stops = []
+            for (let i = 0; i < 6 && !list.activeFocus; ++i) {
+                keyClick(Qt.Key_Tab)
+                stops.push(window.activeFocusItem ? window.activeFocusItem.objectName : "")
+            }
+            verify(list.activeFocus, "Tab reaches the list: " + JSON.stringify(stops))
+            const ring = list.parent.parent.children
+            verify(Array.from(ring).some((item) => item.objectName === "focusRing" && item.visible), "the list shows its ring")
+
+            keyClick(Qt.Key_Down)
+            compare(list.currentIndex, 0, "Down starts at the first row")
+            const first = chooser.childPath(chooser.subfolders[0])
+            compare(chooser.picked, first)
+            tryVerify(() => list.itemAtIndex(0) !== null)
+            verify(child(list.itemAtIndex(0), "rowCurrentOutline").visible, "the current row shows it has the keyboard")
+            keyClick(Qt.Key_Down)
+            compare(list.currentIndex, 1)
+            keyClick(Qt.Key_Up)
+            compare(list.currentIndex, 0)
+            keyClick(Qt.Key_Return)
+            compare(chooser.folder, first, "Return opens the current row's folder")
+            verify(list.activeFocus, "the keyboard stays in the list")
+            sheet.close()
+            tryCompare(sheet, "visible", false)
+        }
+
         // "Choose Folder or Drive…" opens the application's own chooser, a modal sheet drawn in
         // the appearance over the dimmed screen, which stays still under the pointer; the folder
         // chosen there is scanned.

@@ -5,6 +5,7 @@
 #include "core/services/ExclusionManager.h"
 #include "core/services/Preferences.h"
 #include "tests/core/QtPrinters.h"
+#include "tests/support/AsOrdinaryUser.h"
 #include "tests/support/Exclusions.h"
 #include "tests/support/PreferencesClient.h"
 #include "tests/support/TempHome.h"
@@ -313,6 +314,39 @@ TEST(FolderChooserModel, ResolvesTypedPathsAgainstTheHomeAndTheFolderOnShow)
                                               QStringLiteral("/home/ada")),
                   QString::fromUtf8(c.resolved))
             << c.typed;
+}
+
+// A folder the user cannot read (mode 000) showed as an empty one. It is listed in its parent,
+// and shown, it says that it could not be read; an empty folder is readable and empty. Read as
+// an ordinary user: root reads the folder all the same.
+TEST_F(SettingsViewModelTest, TheChooserSaysWhenAFolderCannotBeRead)
+{
+    const QString locked = home.makeDir(QStringLiteral("Shelf/locked"));
+    home.makeDir(QStringLiteral("Shelf/locked/inside"));
+    home.makeDir(QStringLiteral("Shelf/empty"));
+    struct Reopen {
+        QString folder;
+        ~Reopen() { ::chmod(QFile::encodeName(folder).constData(), 0755); }
+    } reopen{locked};
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+    FolderChooserModel chooser;
+    const struct {
+        QString folder;
+        bool readable;
+        QStringList subfolders;
+    } cases[] = {
+        {home.filePath(QStringLiteral("Shelf")), true, {QStringLiteral("empty"), QStringLiteral("locked")}},
+        {locked, false, {}},
+        {home.filePath(QStringLiteral("Shelf/empty")), true, {}},
+    };
+    AsOrdinaryUser reader(home.path(), home.filePath(QStringLiteral("Shelf")));
+    ASSERT_TRUE(reader.holds());
+    for (const auto &c : cases) {
+        chooser.setFolder(c.folder);
+        EXPECT_EQ(chooser.folder(), c.folder);
+        EXPECT_EQ(chooser.readable(), c.readable) << c.folder.toStdString();
+        EXPECT_EQ(chooser.subfolders(), c.subfolders) << c.folder.toStdString();
+    }
 }
 
 TEST_F(SettingsViewModelTest, TheChooserListsHiddenFoldersAndTakesATypedFolderAsItIs)

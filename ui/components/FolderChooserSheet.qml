@@ -9,8 +9,9 @@ import Tallowbracken.ViewModels
 // The application's folder chooser, a sheet of the window that opens it: the message in full,
 // the folder on show as an editable path (Ctrl+L selects it; Return opens what was typed), its
 // sub-folders with the hidden ones, and the accept button, which takes the picked row or, with
-// none picked, the folder on show. A double click or Return on a row opens it. Escape and
-// "Cancel" close it without a choice.
+// none picked, the folder on show. A double click or Return on a row opens it; Tab reaches the
+// list, whose arrow keys move through the rows. Escape and "Cancel" close it without a choice.
+// A folder that cannot be read says so in place of its rows.
 Popup {
     id: sheet
 
@@ -93,13 +94,15 @@ Popup {
             Layout.fillWidth: true
             spacing: 8
             ThemedButton {
+                id: upButton
                 objectName: "chooserUp"
                 controlSize: "small"
                 symbol: "chevron.left"
                 enabled: chooser.canGoUp
-                ToolTip.visible: hovered
-                ToolTip.delay: 600
-                ToolTip.text: "Enclosing Folder"
+                DesignToolTip {
+                    visible: upButton.hovered
+                    text: "Enclosing Folder"
+                }
                 onClicked: chooser.goUp()
             }
             TextField {
@@ -122,9 +125,12 @@ Popup {
             }
         }
 
-        Rectangle {
+        Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
+
+        Rectangle {
+            anchors.fill: parent
             radius: 6
             color: Theme.alpha(Theme.controlBackground, 0.5)
             border.width: 1
@@ -141,6 +147,15 @@ Popup {
                 currentIndex: -1
                 boundsBehavior: Flickable.StopAtBounds
                 keyNavigationEnabled: true
+                activeFocusOnTab: true
+                highlightMoveDuration: 0
+                // Reached from the keyboard with no row picked: the arrows start at the first row.
+                Keys.onPressed: (event) => {
+                    if (currentIndex < 0 && count > 0 && (event.key === Qt.Key_Down || event.key === Qt.Key_Up)) {
+                        currentIndex = event.key === Qt.Key_Down ? 0 : count - 1
+                        event.accepted = true
+                    }
+                }
                 onCurrentIndexChanged: chooser.picked = currentIndex >= 0 && currentIndex < count
                                        ? chooser.childPath(chooser.subfolders[currentIndex]) : ""
                 Keys.onReturnPressed: if (currentIndex >= 0) chooser.folder = chooser.picked
@@ -177,6 +192,16 @@ Popup {
                             elide: Text.ElideMiddle
                         }
                     }
+                    Rectangle {
+                        objectName: "rowCurrentOutline"
+                        anchors.fill: parent
+                        anchors.margins: 1
+                        radius: 4
+                        color: "transparent"
+                        border.width: 2
+                        border.color: Theme.currentRowOutline
+                        visible: row.current && folderList.activeFocus
+                    }
                     MouseArea {
                         id: rowArea
                         anchors.fill: parent
@@ -189,6 +214,25 @@ Popup {
                     }
                 }
             }
+
+            DesignText {
+                objectName: "chooserUnreadable"
+                anchors.centerIn: parent
+                width: parent.width - 24
+                visible: !chooser.readable
+                text: "This folder could not be read."
+                font.pixelSize: Typography.callout
+                color: Theme.secondary
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+            }
+        }
+        // The list has the keyboard: its current row shows it, or with none, the ring round it
+        // (outside the clipped frame, which would cut it).
+        FocusRing {
+            visible: folderList.activeFocus && folderList.currentIndex < 0
+            radius: 9
+        }
         }
 
         RowLayout {

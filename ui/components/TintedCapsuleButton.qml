@@ -16,9 +16,10 @@ AbstractButton {
     rightPadding: 10
     topPadding: 5
     bottomPadding: 5
-    ToolTip.visible: tip !== "" && hovered
-    ToolTip.delay: 600
-    ToolTip.text: tip
+    DesignToolTip {
+        visible: button.tip !== "" && button.hovered
+        text: button.tip
+    }
 
     contentItem: Row {
         spacing: 4

@@ -9,7 +9,8 @@ ThemedButton {
     property string tip
 
     controlSize: "mini"
-    ToolTip.visible: hovered && tip !== ""
-    ToolTip.delay: 600
-    ToolTip.text: tip
+    DesignToolTip {
+        visible: button.hovered && button.tip !== ""
+        text: button.tip
+    }
 }

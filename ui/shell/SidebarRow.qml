@@ -29,9 +29,10 @@ ItemDelegate {
     rightPadding: 6
     hoverEnabled: true
     onClicked: appState.selectedCategory = category
-    ToolTip.visible: hovered && badgeNote !== ""
-    ToolTip.delay: 600
-    ToolTip.text: badgeNote
+    DesignToolTip {
+        visible: row.hovered && row.badgeNote !== ""
+        text: row.badgeNote
+    }
     Accessible.description: badgeNote
 
     background: Rectangle {

@@ -95,48 +95,63 @@ QDateTime LargeFilesViewModel::now() { return m_operations.now ? m_operations.no
 
 void LargeFilesViewModel::setSearchText(const QString &text)
 {
-    if (text != m_criteria.searchText) {
+    const bool changed = text != m_criteria.searchText;
+    if (changed) {
         m_criteria.searchText = text;
         emit searchTextChanged();
     }
     applyFilters();
+    if (changed)
+        emit criteriaApplied();
 }
 
 void LargeFilesViewModel::setSizeFilter(LargeFiles::SizeFilter filter)
 {
-    if (filter != m_criteria.size) {
+    const bool changed = filter != m_criteria.size;
+    if (changed) {
         m_criteria.size = filter;
         emit sizeFilterChanged();
     }
     applyFilters();
+    if (changed)
+        emit criteriaApplied();
 }
 
 void LargeFilesViewModel::setAgeFilter(LargeFiles::AgeFilter filter)
 {
-    if (filter != m_criteria.age) {
+    const bool changed = filter != m_criteria.age;
+    if (changed) {
         m_criteria.age = filter;
         emit ageFilterChanged();
     }
     applyFilters();
+    if (changed)
+        emit criteriaApplied();
 }
 
 void LargeFilesViewModel::setKindFilter(LargeFiles::KindFilter filter)
 {
     const std::optional<FileItem::Kind> kind = LargeFiles::kind(filter);
-    if (kind != m_criteria.kind) {
+    const bool changed = kind != m_criteria.kind;
+    if (changed) {
         m_criteria.kind = kind;
         emit kindFilterChanged();
     }
     applyFilters();
+    if (changed)
+        emit criteriaApplied();
 }
 
 void LargeFilesViewModel::setLocationFilter(LargeFiles::LocationFilter filter)
 {
-    if (filter != m_criteria.location) {
+    const bool changed = filter != m_criteria.location;
+    if (changed) {
         m_criteria.location = filter;
         emit locationFilterChanged();
     }
     applyFilters();
+    if (changed)
+        emit criteriaApplied();
 }
 
 void LargeFilesViewModel::setSortOrder(LargeFiles::SortOrder order)
@@ -144,9 +159,10 @@ void LargeFilesViewModel::setSortOrder(LargeFiles::SortOrder order)
     const bool changed = order != m_criteria.order;
     m_criteria.order = order;
     applyFilters();
-    // Told once the rows stand in the new order, so that the table can show them from the top.
-    if (changed)
+    if (changed) {
         emit sortOrderChanged();
+        emit criteriaApplied();
+    }
 }
 
 void LargeFilesViewModel::setSortOrderTitle(const QString &title)

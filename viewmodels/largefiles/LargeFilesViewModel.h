@@ -187,6 +187,9 @@ signals:
     void selectionChanged();
     void contentStateChanged();
     void currentRowChanged();
+    // The search, a filter or the order changed, told once the rows stand in their new form so
+    // that the table can show them from the top.
+    void criteriaApplied();
     // A move to the Trash ended with the bytes of the files that went.
     void trashFinished(qint64 bytes);
     // A move whose worker gave no result; nothing changed.

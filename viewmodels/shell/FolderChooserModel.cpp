@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <algorithm>
+#include <optional>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -15,13 +16,14 @@ bool isFolder(const QString &path)
     return !path.isEmpty() && ::stat(FileNames::encode(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// The names of the folders inside `path` (a link to a folder counts), sorted as people read them.
-QStringList listSubfolders(const QString &path)
+// The names of the folders inside `path` (a link to a folder counts), sorted as people read them;
+// absent when the folder cannot be read.
+std::optional<QStringList> listSubfolders(const QString &path)
 {
     QStringList names;
     DIR *dir = ::opendir(FileNames::encode(path).constData());
     if (!dir)
-        return names;
+        return std::nullopt;
     const int fd = ::dirfd(dir);
     while (const dirent *entry = ::readdir(dir)) {
         const QByteArrayView name(entry->d_name);
@@ -58,7 +60,9 @@ void FolderChooserModel::setFolder(const QString &path)
     if (!isFolder(cleaned))
         return;
     m_folder = cleaned;
-    m_subfolders = listSubfolders(cleaned);
+    const std::optional<QStringList> listed = listSubfolders(cleaned);
+    m_subfolders = listed.value_or(QStringList());
+    m_readable = listed.has_value();
     emit folderChanged();
     if (!m_picked.isEmpty()) {
         m_picked.clear();

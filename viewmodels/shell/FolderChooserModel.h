@@ -21,6 +21,8 @@ class FolderChooserModel : public QObject
     Q_PROPERTY(bool canChoose READ canChoose NOTIFY choiceChanged)
     Q_PROPERTY(bool canGoUp READ canGoUp NOTIFY folderChanged)
     Q_PROPERTY(QString folderDisplayName READ folderDisplayName NOTIFY folderChanged)
+    // False when the folder on show could not be read (it lists nothing then).
+    Q_PROPERTY(bool readable READ readable NOTIFY folderChanged)
 
 public:
     explicit FolderChooserModel(QObject *parent = nullptr);
@@ -29,6 +31,7 @@ public:
     // Shows `path` when it names a folder (a missing one changes nothing); clears the pick.
     void setFolder(const QString &path);
     QStringList subfolders() const { return m_subfolders; }
+    bool readable() const { return m_readable; }
     QString picked() const { return m_picked; }
     // A sub-folder's full path, or empty for none.
     void setPicked(const QString &path);
@@ -61,5 +64,6 @@ signals:
 private:
     QString m_folder;
     QStringList m_subfolders;
+    bool m_readable = true;
     QString m_picked;
 };

@@ -41,10 +41,12 @@ QVariant SpaceLensChildListModel::data(const QModelIndex &index, int role) const
     case IsOpenableRole:
         return child.isDirectory; // opening a folder whose children were never listed loads them
     case SubtitleRole:
-        return child.isDirectory ? SpaceLensPresentation::itemCountText(child.children.size()) : QStringLiteral("File");
+        return child.isDirectory ? SpaceLensPresentation::folderCountText(child) : QStringLiteral("File");
     }
     return {};
 }
+
+QString SpaceLensChildListModel::countText() const { return SpaceLensPresentation::folderCountText(m_node); }
 
 QHash<int, QByteArray> SpaceLensChildListModel::roleNames() const
 {

@@ -21,6 +21,9 @@ class SpaceLensChildListModel : public QAbstractListModel
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     // All children of the folder, listed or not.
     Q_PROPERTY(int totalCount READ totalCount NOTIFY nodeChanged)
+    // The folder's contents could not be read, and "<n> items" or the words that say so.
+    Q_PROPERTY(bool unreadable READ unreadable NOTIFY nodeChanged)
+    Q_PROPERTY(QString countText READ countText NOTIFY nodeChanged)
 
 public:
     enum Role {
@@ -34,7 +37,7 @@ public:
         ColorNameRole,
         IsDirectoryRole,
         IsOpenableRole, // a folder, its children loaded or not
-        SubtitleRole,   // "<n> items" of a folder, "File" otherwise
+        SubtitleRole,   // "<n> items" of a folder (or that it could not be read), "File" otherwise
     };
     Q_ENUM(Role)
 
@@ -51,6 +54,8 @@ public:
     void setFilterText(const QString &text);
     int count() const { return int(m_rows.size()); }
     int totalCount() const { return int(m_node.children.size()); }
+    bool unreadable() const { return m_node.unreadable; }
+    QString countText() const;
 
     // Whether a child with this name is listed under the filter text.
     static bool matches(const QString &name, const QString &filterText);

@@ -17,6 +17,11 @@ QString shareText(double share) { return QString::asprintf("%.1f%%", share * 100
 
 QString itemCountText(qint64 count) { return QString::asprintf("%lld items", static_cast<long long>(count)); }
 
+QString folderCountText(const SpaceLensNode &folder)
+{
+    return folder.unreadable ? QStringLiteral("Could not be read") : itemCountText(folder.children.size());
+}
+
 CentreLabel centreLabel(const SpaceLensNode &folder, const SpaceLensNode *focus)
 {
     CentreLabel label;
@@ -25,7 +30,7 @@ CentreLabel centreLabel(const SpaceLensNode &folder, const SpaceLensNode *focus)
                                                          : QStringLiteral("folder.fill");
         label.name = folder.name;
         label.sizeText = formatBytes(folder.size);
-        label.countText = itemCountText(folder.children.size());
+        label.countText = folderCountText(folder);
         label.isDirectory = true;
         return label;
     }
@@ -37,7 +42,7 @@ CentreLabel centreLabel(const SpaceLensNode &folder, const SpaceLensNode *focus)
     label.shareText = shareText(share(focus->size, folder.size)) + QStringLiteral(" of folder");
     label.isDirectory = focus->isDirectory;
     if (focus->isDirectory)
-        label.countText = itemCountText(focus->children.size());
+        label.countText = folderCountText(*focus);
     return label;
 }
 

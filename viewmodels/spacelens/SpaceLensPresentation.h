@@ -33,6 +33,9 @@ struct CentreLabel {
     friend bool operator==(const CentreLabel &, const CentreLabel &) = default;
 };
 
+// "<n> items" of a folder's children, or that its contents could not be read.
+QString folderCountText(const SpaceLensNode &folder);
+
 CentreLabel centreLabel(const SpaceLensNode &folder, const SpaceLensNode *focus);
 
 // Stands in the list `shownCrumbs` returns for the hidden middle of the trail ("…").

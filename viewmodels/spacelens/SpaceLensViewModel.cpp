@@ -386,6 +386,7 @@ void SpaceLensViewModel::attachLoaded(const QUuid &id, const QString &path, cons
             return false;
         folder->children = loaded.children;
         folder->childrenLoaded = true;
+        folder->unreadable = loaded.unreadable;
         // The size it was listed with stays; a folder listed without one takes the walk's.
         if (folder->size == 0)
             folder->size = loaded.size;

@@ -50,7 +50,8 @@ Item {
         onTapped: frame.clicked()
     }
 
-    ToolTip.visible: frame.tip !== "" && frame.isHovered
-    ToolTip.delay: 600
-    ToolTip.text: frame.tip
+    DesignToolTip {
+        visible: frame.tip !== "" && frame.isHovered
+        text: frame.tip
+    }
 }

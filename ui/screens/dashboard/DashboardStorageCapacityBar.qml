@@ -92,9 +92,10 @@ Item {
                         variant: "plain"
                         symbol: "chevron.down.circle.fill"
                         textSize: Typography.caption
-                        ToolTip.visible: hovered
-                        ToolTip.delay: 600
-                        ToolTip.text: "Switch Volume"
+                        DesignToolTip {
+                            visible: volumeButton.hovered
+                            text: "Switch Volume"
+                        }
                         onClicked: volumeMenu.popup(volumeButton, 0, volumeButton.height)
                     }
                 }
@@ -187,9 +188,10 @@ Item {
                             onHoverReported: (id) => card.hoveredSegmentID = id
                             onClicked: card.openCategory(segment.modelData)
                         }
-                        ToolTip.visible: segmentArea.containsMouse
-                        ToolTip.delay: 600
-                        ToolTip.text: modelData.helpText
+                        DesignToolTip {
+                            visible: segmentArea.containsMouse
+                            text: segment.modelData.helpText
+                        }
                     }
                 }
             }
@@ -343,9 +345,10 @@ Item {
                                     cursorShape: entry.opens ? Qt.PointingHandCursor : Qt.ArrowCursor
                                     onClicked: card.openCategory(entry.modelData)
                                 }
-                                ToolTip.visible: entryArea.containsMouse
-                                ToolTip.delay: 600
-                                ToolTip.text: modelData.helpText
+                                DesignToolTip {
+                                    visible: entryArea.containsMouse
+                                    text: entry.modelData.helpText
+                                }
                             }
                         }
                     }

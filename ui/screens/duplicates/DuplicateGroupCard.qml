@@ -77,9 +77,10 @@ Item {
                     text: "Copy-on-Write Clone"
                     color: Theme.cyan
                     HoverHandler { id: cloneHover }
-                    ToolTip.visible: cloneHover.hovered
-                    ToolTip.delay: 600
-                    ToolTip.text: "This file is a copy-on-write clone sharing physical disk blocks with the original."
+                    DesignToolTip {
+                        visible: cloneHover.hovered
+                        text: "This file is a copy-on-write clone sharing physical disk blocks with the original."
+                    }
                 }
                 MavixBadgeStyle {
                     objectName: "wastedBadge"

@@ -129,9 +129,10 @@ Item {
                             onHoverReported: (id) => card.kindHovered(id)
                             onClicked: card.viewModel.toggleKindFilter(segment.modelData.kind)
                         }
-                        ToolTip.visible: segmentArea.containsMouse
-                        ToolTip.delay: 600
-                        ToolTip.text: modelData.help
+                        DesignToolTip {
+                            visible: segmentArea.containsMouse
+                            text: segment.modelData.help
+                        }
                     }
                 }
             }

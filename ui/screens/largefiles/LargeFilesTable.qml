@@ -75,9 +75,9 @@ Item {
                     if (fileTable.viewModel.currentRow >= 0)
                         list.positionViewAtIndex(fileTable.viewModel.currentRow, ListView.Contain)
                 }
-                // The rows move to their new places, and the list would keep the row that was
-                // first in sight where it was, with the new first row above it.
-                function onSortOrderChanged() {
+                // The rows change or move (the search, a filter, the order), and the list would
+                // keep the row that was first in sight where it was, with the new first row above it.
+                function onCriteriaApplied() {
                     list.positionViewAtBeginning()
                 }
             }

@@ -185,6 +185,7 @@ Rectangle {
             spacing: 6
 
             ThemedButton {
+                id: accessNotice
                 objectName: "spaceLensAccessNotice"
                 visible: !!header.permissions && !header.permissions.hasFullDiskAccess
                 variant: "plain"
@@ -200,9 +201,10 @@ Rectangle {
                     radius: height / 2
                     color: Theme.alpha(Theme.orange, 0.12)
                 }
-                ToolTip.visible: hovered
-                ToolTip.delay: 600
-                ToolTip.text: "Full Disk Access is needed to inspect protected system folders"
+                DesignToolTip {
+                    visible: accessNotice.hovered
+                    text: "Full Disk Access is needed to inspect protected system folders"
+                }
                 onClicked: header.permissions.showFDAPrompt = true
             }
             SpaceLensBusyCapsule {
@@ -211,7 +213,7 @@ Rectangle {
             }
             DesignText {
                 objectName: "spaceLensItemCount"
-                text: SpaceLensFormat.itemCountText(header.node ? header.node.childCount : 0)
+                text: SpaceLensFormat.folderCountText(header.node)
                 font.pixelSize: Typography.caption
                 color: Theme.secondary
             }

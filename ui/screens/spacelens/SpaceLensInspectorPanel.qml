@@ -58,7 +58,7 @@ Rectangle {
                 }
                 DesignText {
                     objectName: "inspectorCount"
-                    text: SpaceLensFormat.itemCountText(children.totalCount)
+                    text: children.countText
                     font.pixelSize: Typography.caption
                     color: Theme.secondary
                 }
@@ -152,7 +152,7 @@ Rectangle {
                 DesignText {
                     objectName: "inspectorEmptyText"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: children.totalCount > 0 ? "No matching items" : "Folder is empty"
+                    text: children.unreadable ? "Folder could not be read" : children.totalCount > 0 ? "No matching items" : "Folder is empty"
                     font.pixelSize: Typography.callout
                     color: Theme.secondary
                 }

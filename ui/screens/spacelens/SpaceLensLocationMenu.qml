@@ -22,9 +22,10 @@ ThemedButton {
     rightPadding: 10
     onClicked: menu.visible ? menu.close() : menu.open()
 
-    ToolTip.visible: hovered && !menu.visible
-    ToolTip.delay: 600
-    ToolTip.text: "Select Drive, Volume, or Folder to inspect"
+    DesignToolTip {
+        visible: control.hovered && !menu.visible
+        text: "Select Drive, Volume, or Folder to inspect"
+    }
 
     contentItem: Row {
         id: label

@@ -52,7 +52,7 @@ ColumnLayout {
             Item { Layout.fillWidth: true }
             DesignText {
                 objectName: "rankedListCount"
-                text: SpaceLensFormat.itemCountText(children.totalCount) + " ranked by size"
+                text: children.unreadable ? children.countText : children.countText + " ranked by size"
                 font.pixelSize: Typography.caption
                 color: Theme.secondary
             }
@@ -122,7 +122,7 @@ ColumnLayout {
             DesignText {
                 objectName: "rankedListEmptyText"
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: children.totalCount > 0 ? "No items matching filter" : "Folder is empty"
+                text: children.unreadable ? "Folder could not be read" : children.totalCount > 0 ? "No items matching filter" : "Folder is empty"
                 font.pixelSize: Typography.callout
                 color: Theme.secondary
             }

@@ -20,9 +20,10 @@ Rectangle {
     border.width: 0.5
     border.color: Theme.alpha(Theme.ink, 0.1)
 
-    ToolTip.visible: hover.hovered
-    ToolTip.delay: 600
-    ToolTip.text: "Switch between Sunburst visual map and Ranked List breakdown"
+    DesignToolTip {
+        visible: hover.hovered
+        text: "Switch between Sunburst visual map and Ranked List breakdown"
+    }
     HoverHandler { id: hover }
 
     Row {

@@ -196,9 +196,10 @@ Item {
                         size: 13
                         color: Theme.red
                         HoverHandler { id: badgeHover }
-                        ToolTip.visible: badgeHover.hovered
-                        ToolTip.delay: 600
-                        ToolTip.text: "Queued for Trash"
+                        DesignToolTip {
+                            visible: badgeHover.hovered
+                            text: "Queued for Trash"
+                        }
                     }
                     Item {
                         anchors.verticalCenter: parent.verticalCenter

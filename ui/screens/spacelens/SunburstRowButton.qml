@@ -40,7 +40,8 @@ Item {
         anchors.fill: parent
         onClicked: button.clicked()
     }
-    ToolTip.visible: hover.hovered
-    ToolTip.delay: 600
-    ToolTip.text: button.help
+    DesignToolTip {
+        visible: hover.hovered
+        text: button.help
+    }
 }

@@ -62,7 +62,8 @@ Item {
         target: null
     }
     HoverHandler { id: hover }
-    ToolTip.visible: hover.hovered && root.helpText !== ""
-    ToolTip.delay: 600
-    ToolTip.text: root.helpText
+    DesignToolTip {
+        visible: hover.hovered && root.helpText !== ""
+        text: root.helpText
+    }
 }

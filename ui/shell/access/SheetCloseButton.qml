@@ -12,7 +12,8 @@ ThemedButton {
     symbol: "xmark.circle.fill"
     textSize: Typography.title3
     foreground: Theme.secondary
-    ToolTip.visible: hovered && helpText !== ""
-    ToolTip.delay: 600
-    ToolTip.text: helpText
+    DesignToolTip {
+        visible: button.hovered && button.helpText !== ""
+        text: button.helpText
+    }
 }

@@ -116,13 +116,15 @@ ColumnLayout {
                     maximumLineCount: 1
                 }
                 ThemedButton {
+                    id: removeButton
                     objectName: "removeExclusion" + exclusionRow.index
                     variant: "plain"
                     symbol: "minus.circle.fill"
                     foreground: Theme.red
-                    ToolTip.visible: hovered
-                    ToolTip.delay: 600
-                    ToolTip.text: "Remove Exclusion"
+                    DesignToolTip {
+                        visible: removeButton.hovered
+                        text: "Remove Exclusion"
+                    }
                     onClicked: tab.settings.removeExclusion(exclusionRow.modelData)
                 }
             }
