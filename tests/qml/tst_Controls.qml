@@ -127,6 +127,23 @@ Item {
             }
         }
 
+        // A note of several sentences (the sidebar badge's) wraps at a reading width instead of
+        // running across the whole window.
+        function test_a_long_tooltip_wraps_at_a_reading_width() {
+            const note = "Data that applications keep outside their bundles, installed or removed alike: "
+                    + "6.94 MB that no other destination counts, and 5.00 MB more that Caches & Junk lists too "
+                    + "and counts there. Of this, 7.45 MB was left behind by removed applications."
+            const button = createTemporaryObject(tooltipButtonComponent, root, { tip: note })
+            mouseMove(button, button.width / 2, button.height / 2)
+            tryVerify(() => shownTip(button) !== null, 10000, "the tooltip comes after a hover")
+            const tip = shownTip(button)
+            verify(tip.width <= tip.readingWidth, "the box keeps to a reading width: " + tip.width)
+            verify(tip.contentItem.lineCount > 2, "the text wraps: " + tip.contentItem.lineCount + " lines")
+            verify(tip.height >= tip.contentItem.contentHeight, "the box holds every line")
+            mouseMove(root, 1, 1)
+            tryVerify(() => shownTip(button) === null, 10000, "it goes with the pointer")
+        }
+
         function init() {
             chipSelected = false
             sortOrder = "sizeDescending"

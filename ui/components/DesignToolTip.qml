@@ -4,7 +4,8 @@ import Tallowbracken
 
 // The tooltip of every control: a short text on the design's control surface, in the
 // appearance (the style's own tooltip is a white box in both), centred over the item it is
-// declared in and kept inside the window. It comes after a short hover:
+// declared in and kept inside the window; a long text wraps at a reading width rather than
+// running across the window. It comes after a short hover:
 //
 //   DesignToolTip { visible: button.hovered; text: "Enclosing Folder" }
 T.ToolTip {
@@ -12,7 +13,8 @@ T.ToolTip {
 
     x: parent ? (parent.width - implicitWidth) / 2 : 0
     y: -implicitHeight - 3
-    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, contentWidth + leftPadding + rightPadding)
+    readonly property real readingWidth: 360
+    implicitWidth: Math.min(readingWidth, Math.max(implicitBackgroundWidth + leftInset + rightInset, contentWidth + leftPadding + rightPadding))
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, contentHeight + topPadding + bottomPadding)
     margins: 6
     padding: 6
