@@ -129,11 +129,18 @@ Item {
             screenComponents[key] = Qt.createComponent(screen)
         detail.build(key === "" ? notBuilt : screenComponents[key])
     }
-    // Several choices before the event loop turns (keys held down) build only the last; until
-    // it is built, the detail area counts as loading.
+    // The choice is answered first: the build, which holds the event loop while it runs, waits
+    // a moment so that the frame showing the sidebar's new selection goes out before it. Several
+    // choices meanwhile (keys held down) build only the last; until it is built, the detail area
+    // counts as loading.
+    Timer {
+        id: buildChosenScreen
+        interval: 30
+        onTriggered: contentView.showScreen()
+    }
     onCategoryChanged: {
         detail.choicePending = true
-        Qt.callLater(showScreen)
+        buildChosenScreen.restart()
     }
     Component.onCompleted: showScreen()
 
