@@ -12,14 +12,12 @@ void MenuBarKeys::setWindow(QWindow *window)
 {
     if (m_window == window)
         return;
-    if (m_window)
-        m_window->removeEventFilter(this);
     m_window = window;
     m_altAlone = false;
-    if (m_window)
-        m_window->installEventFilter(this);
-    // A key that a shortcut takes (Alt with a menu's access key) never reaches the window; the
-    // application sees it offered to the shortcuts first.
+    // Watched at the application, which sees every event of the window before the window does,
+    // and also a key that a shortcut takes (Alt with a menu's access key): that one never reaches
+    // the window, only its offer to the shortcuts does. Only there: a second filter on the window
+    // itself would see each of its keys twice (F10 would open the menu and close it again).
     if (!m_watchingShortcuts && qApp) {
         qApp->installEventFilter(this);
         m_watchingShortcuts = true;

@@ -9,7 +9,8 @@
 // on its own. Any other key, a click or the window losing focus in between makes the Alt an
 // ordinary one (Alt+Tab, Alt with a letter, Alt-drag), also when a shortcut takes that key (Alt
 // with a menu's access key, which opens that menu). Watched at the window, ahead of whatever
-// holds the focus (an open menu too); the events pass on untouched.
+// holds the focus (an open menu too); the events pass on untouched (but a letter that picks an
+// entry of the open menu).
 class MenuBarKeys : public QObject
 {
     Q_OBJECT
