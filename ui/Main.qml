@@ -118,5 +118,6 @@ ApplicationWindow {
     MenuBarKeys {
         window: window
         onToggleRequested: if (!ShortcutDispatcher.paused) window.menuBar.toggleFromKeyboard()
+        onLetterPressed: (letter) => { if (window.menuBar.pickByAccessKey(letter)) takeLetter() }
     }
 }

@@ -132,7 +132,7 @@ Item {
             for (let i = 0; i < menu.count; ++i) {
                 const item = menu.itemAt(i)
                 if (item.text !== undefined && item.text !== "")
-                    items.push(item.text + (item.shortcutText ? " [" + item.shortcutText + "]" : ""))
+                    items.push(AccessKeys.plain(item.text) + (item.shortcutText ? " [" + item.shortcutText + "]" : ""))
             }
             return items
         }
@@ -418,6 +418,78 @@ Item {
             for (const opening of presses)
                 opening.press()
             compare(openMenus(), [], "no menu opens over a sheet")
+        }
+
+        // Each menu of the bar and each entry has an access key, as in desktop programs: one
+        // letter, used once in its menu (the titles are the bar's entries).
+        function test_every_menu_has_its_access_keys_once_data() {
+            const rows = [{ tag: "the menu bar", menu: null }]
+            for (const name of ["applicationMenu", "fileMenu", "scanMenu", "helpMenu"])
+                rows.push({ tag: name, menu: name })
+            return rows
+        }
+        function test_every_menu_has_its_access_keys_once(data) {
+            const texts = []
+            if (data.menu === null) {
+                const menus = root.window.menuBar.menus
+                for (let i = 0; i < menus.length; ++i)
+                    texts.push(menus[i].title)
+            } else {
+                const menu = findMenu(data.menu)
+                for (let i = 0; i < menu.count; ++i) {
+                    const entry = menu.itemAt(i)
+                    if (entry.text !== undefined && entry.text !== "")
+                        texts.push(entry.text)
+                }
+            }
+            verify(texts.length > 0)
+            const seen = {}
+            for (const text of texts) {
+                const key = AccessKeys.key(text)
+                verify(key !== "", "\"" + text + "\" has an access key")
+                verify(seen[key] === undefined, key + " serves both \"" + seen[key] + "\" and \"" + text + "\"")
+                seen[key] = text
+            }
+        }
+
+        // Alt with a title's letter opens that menu (it did nothing): pressed as people do, Alt
+        // down, the letter, Alt up, which leaves the menu open. A letter of the open menu then
+        // picks its entry. Over a sheet no menu opens, as with F10.
+        function test_alt_and_a_letter_open_its_menu_data() {
+            return [
+                { tag: "Alt+T", key: Qt.Key_T, menu: "applicationMenu" },
+                { tag: "Alt+F", key: Qt.Key_F, menu: "fileMenu" },
+                { tag: "Alt+S", key: Qt.Key_S, menu: "scanMenu" },
+                { tag: "Alt+H", key: Qt.Key_H, menu: "helpMenu" },
+            ]
+        }
+        function test_alt_and_a_letter_open_its_menu(data) {
+            root.window.requestActivate()
+            tryVerify(() => root.window.active, root.sheetWait)
+            keyPress(Qt.Key_Alt)
+            keyClick(data.key, Qt.AltModifier)
+            keyRelease(Qt.Key_Alt)
+            tryCompare(findMenu(data.menu), "opened", true, root.sheetWait, data.tag + " opens " + data.menu)
+            compare(openMenus(), [data.menu], "Alt released alone after the letter leaves it open")
+            keyClick(Qt.Key_Escape)
+            tryCompare(findMenu(data.menu), "visible", false, root.sheetWait)
+
+            App.state.permissions.isShowingOnboarding = true
+            tryVerify(() => ShortcutDispatcher.paused, root.sheetWait)
+            keyPress(Qt.Key_Alt)
+            keyClick(data.key, Qt.AltModifier)
+            keyRelease(Qt.Key_Alt)
+            compare(openMenus(), [], "no menu opens over a sheet")
+        }
+
+        function test_a_letter_picks_the_entry_of_the_open_menu() {
+            root.window.requestActivate()
+            tryVerify(() => root.window.active, root.sheetWait)
+            keyClick(Qt.Key_H, Qt.AltModifier)
+            tryCompare(findMenu("helpMenu"), "opened", true, root.sheetWait)
+            keyClick(Qt.Key_W)
+            tryVerify(() => App.state.permissions.isShowingOnboarding, root.sheetWait, "W picks Welcome to Tallowbracken")
+            tryCompare(findMenu("helpMenu"), "visible", false, root.sheetWait)
         }
 
         // From the keyboard alone: F10, the arrow keys to the Help menu's first entry, Return.

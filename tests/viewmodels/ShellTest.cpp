@@ -1,5 +1,6 @@
 #include "viewmodels/shell/LaunchTask.h"
 #include "viewmodels/shell/ShellInfo.h"
+#include "viewmodels/shell/AccessKeys.h"
 #include "viewmodels/shell/ShortcutDispatcher.h"
 #include "viewmodels/shell/SidebarRules.h"
 #include "tests/support/TempHome.h"
@@ -424,3 +425,27 @@ TEST_F(ShellFixture, ShellInfoTextsPagesAndScreens)
 }
 
 } // namespace
+
+TEST(AccessKeys, ReadTheMarkedLetterAndShowItUnderlined)
+{
+    const struct {
+        const char *text;
+        const char *key;
+        const char *plain;
+        const char *styled;
+    } cases[] = {
+        {"&File", "F", "File", "<u>F</u>ile"},
+        {"Refresh &diagnostics", "D", "Refresh diagnostics", "Refresh <u>d</u>iagnostics"},
+        {"&Privacy && Security Policy…", "P", "Privacy & Security Policy…", "<u>P</u>rivacy &amp; Security Policy…"},
+        {"Send Feedback && &Report Issue…", "R", "Send Feedback & Report Issue…", "Send Feedback &amp; <u>R</u>eport Issue…"},
+        {"No key", "", "No key", "No key"},
+        {"a <b> & c", "", "a <b>  c", "a &lt;b&gt;  c"},
+        {"Trailing &", "", "Trailing &", "Trailing &amp;"},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(AccessKeys::key(text), QString::fromUtf8(c.key)) << c.text;
+        EXPECT_EQ(AccessKeys::plain(text), QString::fromUtf8(c.plain)) << c.text;
+        EXPECT_EQ(AccessKeys::styled(text), QString::fromUtf8(c.styled)) << c.text;
+    }
+}

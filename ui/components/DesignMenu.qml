@@ -6,6 +6,10 @@ import Tallowbracken
 Menu {
     id: menu
 
+    // The entries' texts mark their access keys ("&Quit"), shown underlined: the menu bar's
+    // menus. Other menus show their texts as they are (they may hold names with an "&").
+    property bool accessKeys: false
+
     // As wide as its widest entry, and never wider than the window it opens in (which keeps it
     // inside: the menu moves in from an edge it would cross).
     readonly property real widestEntry: {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Tallowbracken
+import Tallowbracken.ViewModels
 
 // One entry of a DesignMenu: an optional symbol, a plain-text title and, for menu-bar commands,
 // the shortcut it answers to (printed only: the window binds each key sequence once). A
@@ -14,6 +15,8 @@ MenuItem {
     // A mark at the trailing edge (the current choice's "checkmark"), in place of a shortcut.
     property string trailingSymbol
 
+    // In a menu of the menu bar the text marks its access key ("&Quit").
+    readonly property bool showsAccessKey: item.menu !== null && item.menu.accessKeys === true
     readonly property color foreground: item.highlighted ? "white" : (item.destructive ? Theme.red : Theme.primary)
 
     implicitHeight: 26
@@ -49,7 +52,8 @@ MenuItem {
             leftPadding: item.symbol !== "" ? 0 : 4
             width: Math.min(implicitWidth, item.availableWidth - item.trailingWidth - (item.symbol !== "" ? 16 + titleRow.spacing : 0))
             elide: Text.ElideRight
-            text: item.text
+            text: item.showsAccessKey ? AccessKeys.styled(item.text) : item.text
+            textFormat: item.showsAccessKey ? Text.StyledText : Text.PlainText
             font.pixelSize: Typography.body
             color: item.foreground
         }

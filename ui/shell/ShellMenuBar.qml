@@ -1,12 +1,14 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Tallowbracken
+import Tallowbracken.ViewModels
 
 // The menu bar: the application menu, File (no command opens a second window), Scan and Help.
 // Each item calls one of the window's commands; the shortcuts it prints are bound by the window.
 // The keyboard reaches it as in other desktop programs (F10, or Alt alone; the window binds both):
 // the first menu opens with its first entry current, the arrow keys move through the entries and
-// from menu to menu, Return picks, Escape closes.
+// from menu to menu, Return picks, Escape closes. Each title and entry has an access key, its
+// underlined letter, used once in its menu: Alt with a title's letter opens that menu.
 MenuBar {
     id: bar
 
@@ -24,6 +26,26 @@ MenuBar {
         }
         itemAt(0).triggered()
         menuAt(0).currentIndex = 0
+    }
+
+    // In the open menu, picks the enabled entry whose access key is `letter`; false when no
+    // menu is open or none has it.
+    function pickByAccessKey(letter) {
+        for (let i = 0; i < count; ++i) {
+            const menu = menuAt(i)
+            if (!menu.visible)
+                continue
+            for (let j = 0; j < menu.count; ++j) {
+                const entry = menu.itemAt(j)
+                if (entry && entry.enabled && entry.text && AccessKeys.key(entry.text) === letter) {
+                    menu.close()
+                    entry.triggered()
+                    return true
+                }
+            }
+            return false
+        }
+        return false
     }
 
     delegate: MenuBarItem {
@@ -48,7 +70,8 @@ MenuBar {
         leftPadding: 10
         rightPadding: 10
         contentItem: DesignText {
-            text: barItem.text
+            text: AccessKeys.styled(barItem.text)
+            textFormat: Text.StyledText
             font.pixelSize: Typography.body
             color: Theme.primary
         }
@@ -65,36 +88,40 @@ MenuBar {
 
     DesignMenu {
         width: 280
+        accessKeys: true
         objectName: "applicationMenu"
-        title: "Tallowbracken"
-        DesignMenuItem { objectName: "aboutItem"; text: "About Tallowbracken"; onTriggered: bar.commands.showAbout() }
-        DesignMenuItem { objectName: "checkForUpdatesItem"; text: "Check for Updates…"; onTriggered: bar.commands.checkForUpdates() }
+        title: "&Tallowbracken"
+        DesignMenuItem { objectName: "aboutItem"; text: "&About Tallowbracken"; onTriggered: bar.commands.showAbout() }
+        DesignMenuItem { objectName: "checkForUpdatesItem"; text: "Check for &Updates…"; onTriggered: bar.commands.checkForUpdates() }
         MenuSeparator {}
-        DesignMenuItem { text: "Settings…"; shortcutText: "Ctrl+,"; onTriggered: bar.commands.openSettings() }
+        DesignMenuItem { text: "S&ettings…"; shortcutText: "Ctrl+,"; onTriggered: bar.commands.openSettings() }
         MenuSeparator {}
-        DesignMenuItem { objectName: "quitItem"; text: "Quit Tallowbracken"; shortcutText: "Ctrl+Q"; onTriggered: bar.commands.quit() }
+        DesignMenuItem { objectName: "quitItem"; text: "&Quit Tallowbracken"; shortcutText: "Ctrl+Q"; onTriggered: bar.commands.quit() }
     }
     DesignMenu {
         width: 280
+        accessKeys: true
         objectName: "fileMenu"
-        title: "File"
-        DesignMenuItem { text: "Close Window"; shortcutText: "Ctrl+W"; onTriggered: bar.commands.closeWindow() }
+        title: "&File"
+        DesignMenuItem { text: "&Close Window"; shortcutText: "Ctrl+W"; onTriggered: bar.commands.closeWindow() }
     }
     DesignMenu {
         width: 280
+        accessKeys: true
         objectName: "scanMenu"
-        title: "Scan"
-        DesignMenuItem { objectName: "runSystemScanItem"; text: "Run System Scan"; shortcutText: "Ctrl+R"; onTriggered: bar.commands.runSystemScan() }
-        DesignMenuItem { objectName: "refreshDiagnosticsItem"; text: "Refresh Diagnostics"; shortcutText: "Shift+Ctrl+R"; onTriggered: bar.commands.refreshDiagnostics() }
+        title: "&Scan"
+        DesignMenuItem { objectName: "runSystemScanItem"; text: "&Run System Scan"; shortcutText: "Ctrl+R"; onTriggered: bar.commands.runSystemScan() }
+        DesignMenuItem { objectName: "refreshDiagnosticsItem"; text: "Refresh &Diagnostics"; shortcutText: "Shift+Ctrl+R"; onTriggered: bar.commands.refreshDiagnostics() }
     }
     DesignMenu {
         width: 280
+        accessKeys: true
         objectName: "helpMenu"
-        title: "Help"
-        DesignMenuItem { objectName: "welcomeItem"; text: "Welcome to Tallowbracken"; onTriggered: bar.commands.showOnboarding() }
-        DesignMenuItem { objectName: "fdaHelperItem"; text: "Full Disk Access Helper…"; onTriggered: bar.commands.showFullDiskAccessHelper() }
+        title: "&Help"
+        DesignMenuItem { objectName: "welcomeItem"; text: "&Welcome to Tallowbracken"; onTriggered: bar.commands.showOnboarding() }
+        DesignMenuItem { objectName: "fdaHelperItem"; text: "Full &Disk Access Helper…"; onTriggered: bar.commands.showFullDiskAccessHelper() }
         MenuSeparator {}
-        DesignMenuItem { text: "Privacy & Security Policy…"; onTriggered: bar.commands.openPrivacyPolicy() }
-        DesignMenuItem { text: "Send Feedback & Report Issue…"; onTriggered: bar.commands.openIssueTracker() }
+        DesignMenuItem { text: "&Privacy && Security Policy…"; onTriggered: bar.commands.openPrivacyPolicy() }
+        DesignMenuItem { text: "Send Feedback && &Report Issue…"; onTriggered: bar.commands.openIssueTracker() }
     }
 }
