@@ -10,6 +10,7 @@
 #include "tests/support/Exclusions.h"
 #include "tests/support/ImmutableFlag.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/UntouchableBackend.h"
 #include "viewmodels/shell/SettingsViewModel.h"
 
 #include <QDir>
@@ -50,21 +51,6 @@ struct DamageCase {
 
 void PrintTo(const DamageCase &c, std::ostream *os) { *os << c.name; }
 
-// A backend whose every operation fails the test: refusals touch nothing.
-FileRemover::Backend untouchable()
-{
-    FileRemover::Backend backend;
-    backend.moveToTrash = [](const QString &path, QString *) {
-        ADD_FAILURE() << "moved to the Trash: " << path.toStdString();
-        return false;
-    };
-    backend.removePermanently = [](const QString &path, QString *) {
-        ADD_FAILURE() << "deleted: " << path.toStdString();
-        return false;
-    };
-    backend.clearLocks = [](const QString &path) { ADD_FAILURE() << "cleared the locks of " << path.toStdString(); };
-    return backend;
-}
 
 QStringList keptAside(const QString &store)
 {
@@ -111,7 +97,7 @@ TEST_P(DamagedStoreTest, NothingIsRemovedUntilTheUserGoesOnWithAnEmptyList)
 
     // The removal gate refuses the protected item and every other one, touching nothing.
     for (const QString &path : {protectedFile, junk}) {
-        const std::optional<RemovalError> refused = FileRemover::removeItem(path, true, untouchable());
+        const std::optional<RemovalError> refused = FileRemover::removeItem(path, true, untouchableBackend());
         ASSERT_TRUE(refused.has_value()) << path.toStdString();
         ASSERT_TRUE(refused->refusal().has_value());
         EXPECT_EQ(refused->refusal()->errorCase(), FileRemoverError::Case::exclusionsUnknown);

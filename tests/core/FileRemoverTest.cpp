@@ -11,6 +11,7 @@
 #include "tests/support/ImmutableFlag.h"
 #include "tests/support/PreferencesClient.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/UntouchableBackend.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,25 +121,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 class FileRemoverTest : public TempHomeTest {};
 
-// A backend whose every operation fails the test: for refusals, which must touch nothing.
-FileRemover::Backend untouchable()
-{
-    FileRemover::Backend backend;
-    backend.moveToTrash = [](const QString &path, QString *) {
-        ADD_FAILURE() << "moved to the Trash: " << path.toStdString();
-        return false;
-    };
-    backend.removePermanently = [](const QString &path, QString *) {
-        ADD_FAILURE() << "deleted: " << path.toStdString();
-        return false;
-    };
-    backend.clearLocks = [](const QString &path) { ADD_FAILURE() << "cleared the locks of " << path.toStdString(); };
-    backend.runner = [](const QString &program, const QStringList &arguments, int) {
-        ADD_FAILURE() << "ran " << program.toStdString() << ' ' << arguments.join(u' ').toStdString();
-        return ProcessResult{};
-    };
-    return backend;
-}
 
 TEST_F(FileRemoverTest, EveryCriticalLocationIsRefusedBeforeAnythingIsTouched)
 {
@@ -148,7 +130,7 @@ TEST_F(FileRemoverTest, EveryCriticalLocationIsRefusedBeforeAnythingIsTouched)
                                      "/var",       "/private", "/private/var", "/Volumes", "/Users", "/Applications",
                                      "/home",      "/root",   "/boot",    "/opt",   "/lib",  "/lib64", "/media",
                                      "/mnt",       "/run",    "/proc",    "/sys",   "/dev",  "/srv"};
-    const FileRemover::Backend backend = untouchable();
+    const FileRemover::Backend backend = untouchableBackend();
     for (const char *location : locations) {
         const QString path = QString::fromLatin1(location);
         for (const QString &given : {path, path + u'/'}) {
@@ -215,7 +197,7 @@ TEST_F(FileRemoverTest, AnExclusionAnotherProcessStoredRefusesTheRemoval)
 
     for (const QString &path : {folder, file}) {
         for (const bool toTrash : {true, false}) {
-            const std::optional<RemovalError> refused = FileRemover::removeItem(path, toTrash, untouchable());
+            const std::optional<RemovalError> refused = FileRemover::removeItem(path, toTrash, untouchableBackend());
             ASSERT_TRUE(refused.has_value()) << path.toStdString();
             ASSERT_TRUE(refused->refusal().has_value());
             EXPECT_EQ(refused->refusal()->errorCase(), FileRemoverError::Case::exclusionProtected);
@@ -269,7 +251,7 @@ TEST_F(FileRemoverTest, APathThatIsNotAbsoluteIsRefusedWhateverTheWorkingFolder)
     const QString todo = home.writeFile(QStringLiteral("Notes/todo.txt"), "keep");
     WorkingFolder working(home.path());
     ASSERT_TRUE(working.changed());
-    const FileRemover::Backend backend = untouchable();
+    const FileRemover::Backend backend = untouchableBackend();
     for (const QString &path : {QStringLiteral("Documents"), QStringLiteral("Notes"), QStringLiteral("Notes/todo.txt"),
                                 QStringLiteral("./Notes"), QStringLiteral("Notes/../Documents"), QStringLiteral("~/Notes"),
                                 QStringLiteral("~")}) {
