@@ -24,6 +24,7 @@ _install_copy_redirect() {
   while IFS= read -r line || [[ -n $line ]]; do
     line=${line//"include(\"$from/"/"include(\"$to/"}
     line=${line//"file(WRITE \"$from/"/"file(WRITE \"$to/"}
+    line=${line//"\"$from/install_folders.txt\""/"\"$to/install_folders.txt\""}
     line=${line//"CPACK_INSTALL_CMAKE_PROJECTS \"$from;"/"CPACK_INSTALL_CMAKE_PROJECTS \"$to;"}
     printf '%s\n' "$line"
   done
