@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 WERROR ?= OFF
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench install uninstall package clean
+.PHONY: all deps configure build program run test bench install uninstall package clean
 
 # When packages are missing, scripts/install-deps names the command to run again once they are in.
 INSTALL_DEPS = TALLOWBRACKEN_MAKE_COMMAND="$(strip make $(MAKECMDGOALS))" scripts/install-deps
@@ -17,10 +17,15 @@ deps:
 configure: deps
 	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DTALLOWBRACKEN_WERROR=$(WERROR) >/dev/null
 
+# Everything: the program, what `make install` installs beside it, the tests and the benchmarks.
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# The program alone: a first `make run` does not wait for the tests and benchmarks to build.
+program: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target tallowbracken
+
+run: program
 	$(BUILD_DIR)/tallowbracken
 
 test: build
@@ -45,6 +50,10 @@ STAGE = $(if $(DESTDIR),$(abspath $(DESTDIR)))
 install:
 	@if [ ! -f $(BUILD_DIR)/cmake_install.cmake ] || [ ! -x $(BUILD_DIR)/tallowbracken ]; then \
 		echo "install: nothing is built in $(BUILD_DIR)/; run 'make build' (as yourself) first" >&2; exit 1; fi
+	@missing=; if [ -f $(BUILD_DIR)/data/install-inputs.txt ]; then \
+		while IFS= read -r f; do [ -z "$$f" ] || [ -e "$$f" ] || missing="$$missing $${f#$(abspath $(BUILD_DIR))/}"; \
+		done < $(BUILD_DIR)/data/install-inputs.txt; fi; \
+	if [ -n "$$missing" ]; then echo "install: not built in $(BUILD_DIR)/:$$missing ('make run' builds the program alone); run 'make build' (as yourself) first" >&2; exit 1; fi
 	DESTDIR=$(STAGE) TALLOWBRACKEN_CREATED_FOLDERS=$(abspath $(BUILD_DIR))/install_folders.txt \
 		cmake --install $(BUILD_DIR) --prefix $(PREFIX) --strip
 	@echo "manifest-sha256=$$(sha256sum < $(BUILD_DIR)/install_manifest.txt | cut -c1-64)" >> $(BUILD_DIR)/install_folders.txt

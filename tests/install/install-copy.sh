@@ -13,7 +13,8 @@ make_install_copy() {
     mkdir -p "$copy/$(dirname "$relative")"
     _install_copy_redirect "$build" "$copy" <"$build/$relative" >"$copy/$relative"
   done < <(cd "$build" && find . -path ./_CPack_Packages -prune -o \
-    \( -name cmake_install.cmake -o -name note-created-folders.cmake -o -name CPackConfig.cmake \) -print0)
+    \( -name cmake_install.cmake -o -name note-created-folders.cmake -o -name CPackConfig.cmake \
+    -o -name install-inputs.txt \) -print0)
   ln -s "$build/tallowbracken" "$copy/tallowbracken"
 }
 
