@@ -93,13 +93,13 @@ uninstall:
 	prefix=$$(sed -n '2s/^prefix=//p' $$record); \
 	if ! awk -v prefix="$$prefix/" 'index($$0, prefix) != 1 { outside = 1 } END { exit outside }' $$manifest; then \
 		echo "uninstall: $$manifest lists files outside PREFIX=$${prefix:-/}, where the last install went; $$again" >&2; exit 1; fi
-	@count=0; total=0; paths=; stayed=; reason=; mixed=; \
+	@count=0; total=0; removed=0; paths=; stayed=; reason=; mixed=; \
 	while IFS= read -r f || [ -n "$$f" ]; do \
 		[ -n "$$f" ] || continue; \
 		total=$$((total + 1)); path="$(STAGE)$$f"; present=; \
 		if [ -e "$$path" ] || [ -L "$$path" ]; then present=1; fi; \
 		if why=$$(rm -f -- "$$path" 2>&1) && [ ! -e "$$path" ] && [ ! -L "$$path" ]; then \
-			if [ -n "$$present" ]; then echo "removed $$path"; fi; \
+			if [ -n "$$present" ]; then echo "removed $$path"; removed=$$((removed + 1)); fi; \
 		else \
 			why=$${why##*: }; why=$${why:-still there}; count=$$((count + 1)); \
 			paths="$$paths$${paths:+, }$$path"; stayed="$$stayed$${stayed:+, }$$path ($$why)"; \
@@ -112,7 +112,8 @@ uninstall:
 		done; \
 	if [ $$count -gt 0 ]; then \
 		if [ -z "$$mixed" ]; then stayed="$$paths ($$reason)"; fi; \
-		echo "uninstall: $$count of $$total installed files stayed: $$stayed" >&2; exit 1; fi
+		echo "uninstall: $$count of $$total installed files stayed: $$stayed" >&2; exit 1; fi; \
+	if [ $$removed -eq 0 ]; then echo "uninstall: none of the $$total installed files was there any more$(if $(STAGE), in $(STAGE))"; fi
 
 # A Debian package of the same files under /usr, in the build folder.
 package: build

@@ -168,6 +168,15 @@ for row in "${refusals[@]}"; do
   [[ $status -eq 0 && $(listing "$dest") == "$empty" ]] || fail "$name: installed again, it did not uninstall: $err"
 done
 
+# An install whose files are all gone already (removed by hand, or a staging folder on a drive that
+# is not mounted) uninstalls, and says that nothing was there.
+install_fresh
+sed "s|^|$dest|" "$manifest" | xargs rm -f --
+uninstall_as self
+[[ $status -eq 0 ]] || fail "an uninstall that found no file failed: $err"
+grep -qxF "uninstall: none of the $(grep -c . "$manifest") installed files was there any more in $dest" "$scratch/out" \
+  || fail "an uninstall that found no file did not say so: $(cat "$scratch/out")"
+
 # A package built from a folder whose manifest it then did not write again (cpack stopped, or
 # wrote the same list before the install noted it) leaves a note that blames nothing.
 install_fresh
