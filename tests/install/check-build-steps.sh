@@ -9,6 +9,9 @@
 # anything (it would otherwise stop halfway, with no manifest to uninstall by).
 # usage: check-build-steps.sh <source folder>
 set -euo pipefail
+# make runs here as from a user's shell, not as part of a make that ran the tests (whose job
+# server it would warn about on every call).
+unset MAKEFLAGS MFLAGS MAKELEVEL
 source_dir=$(cd "$1" && pwd)
 
 fail() { echo "FAIL: $*" >&2; exit 1; }

@@ -9,6 +9,9 @@
 # (install-copy.sh), so that the build folder's own install record stays as it was.
 # usage: check-uninstall.sh <source folder> <build folder>
 set -euo pipefail
+# make runs here as from a user's shell, not as part of a make that ran the tests (whose job
+# server it would warn about on every call).
+unset MAKEFLAGS MFLAGS MAKELEVEL
 source_dir=$1
 build=$2
 here=$(dirname "${BASH_SOURCE[0]}")
