@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 WERROR ?= OFF
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench install uninstall package clean
+.PHONY: all deps configure build program run test bench install uninstall package clean
 
 # When packages are missing, scripts/install-deps names the command to run again once they are in.
 INSTALL_DEPS = TALLOWBRACKEN_MAKE_COMMAND="$(strip make $(MAKECMDGOALS))" scripts/install-deps
@@ -17,10 +17,15 @@ deps:
 configure: deps
 	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DTALLOWBRACKEN_WERROR=$(WERROR) >/dev/null
 
+# Everything: the program, what `make install` installs beside it, the tests and the benchmarks.
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# The program alone: a first `make run` does not wait for the tests and benchmarks to build.
+program: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target tallowbracken
+
+run: program
 	$(BUILD_DIR)/tallowbracken
 
 test: build
@@ -45,6 +50,10 @@ STAGE = $(if $(DESTDIR),$(abspath $(DESTDIR)))
 install:
 	@if [ ! -f $(BUILD_DIR)/cmake_install.cmake ] || [ ! -x $(BUILD_DIR)/tallowbracken ]; then \
 		echo "install: nothing is built in $(BUILD_DIR)/; run 'make build' (as yourself) first" >&2; exit 1; fi
+	@missing=; if [ -f $(BUILD_DIR)/data/install-inputs.txt ]; then \
+		while IFS= read -r f; do [ -z "$$f" ] || [ -e "$$f" ] || missing="$$missing $${f#$(abspath $(BUILD_DIR))/}"; \
+		done < $(BUILD_DIR)/data/install-inputs.txt; fi; \
+	if [ -n "$$missing" ]; then echo "install: not built in $(BUILD_DIR)/:$$missing ('make run' builds the program alone); run 'make build' (as yourself) first" >&2; exit 1; fi
 	DESTDIR=$(STAGE) TALLOWBRACKEN_CREATED_FOLDERS=$(abspath $(BUILD_DIR))/install_folders.txt \
 		cmake --install $(BUILD_DIR) --prefix $(PREFIX) --strip
 	@echo "manifest-sha256=$$(sha256sum < $(BUILD_DIR)/install_manifest.txt | cut -c1-64)" >> $(BUILD_DIR)/install_folders.txt
@@ -55,10 +64,12 @@ install:
 # it created that is empty now, the deepest first; only under the DESTDIR that install used (the
 # manifest's paths leave it out), so an uninstall that names another one, or none after a staged
 # install, is refused rather than removing the system's files and folders of the same names. So is
-# one whose manifest is not the one that install wrote (written after the install noted its
-# checksum, or not matching it), or lists files outside the install's PREFIX: `make package`
-# rewrites the manifest with the package's files under /usr, which may be an installed package's
-# (even where they are the same names, the install is made again before it is removed).
+# one whose manifest is not the one that install wrote (the install notes its checksum once it has
+# written it): `make package` rewrites it with the package's files under /usr, which may be an
+# installed package's (even where they are the same names, the install is made again before it is
+# removed), and an install that did not finish noted none. Each refusal names the cause that
+# holds. Every listed file is tried: the files that stay (not the uninstaller's to remove, or
+# something else now in their place) are named in one line at the end, and the uninstall fails.
 uninstall:
 	@if [ ! -f $(BUILD_DIR)/install_manifest.txt ]; then \
 		echo "uninstall: $(BUILD_DIR)/install_manifest.txt is missing; nothing was installed from this build folder" >&2; exit 1; fi
@@ -67,20 +78,42 @@ uninstall:
 	@recorded=$$(sed -n '1s/^destdir=//p' $(BUILD_DIR)/install_folders.txt); \
 	if [ "$$recorded" != "$(STAGE)" ]; then \
 		echo "uninstall: the last install from $(BUILD_DIR)/ went to $${recorded:+DESTDIR=}$${recorded:-the system itself (no DESTDIR)}, not to $(if $(STAGE),DESTDIR=$(STAGE),the system itself); uninstall with the DESTDIR it was installed with" >&2; exit 1; fi
-	@prefix=$$(sed -n '2s/^prefix=//p' $(BUILD_DIR)/install_folders.txt); \
-	if ! awk -v prefix="$$prefix/" 'index($$0, prefix) != 1 { outside = 1 } END { exit outside }' $(BUILD_DIR)/install_manifest.txt; then \
-		echo "uninstall: $(BUILD_DIR)/install_manifest.txt lists files outside PREFIX=$${prefix:-/}, where the last install went ('make package' rewrites it); run 'make install' with the same DESTDIR and PREFIX again first" >&2; exit 1; fi
-	@noted=$$(sed -n 's/^manifest-sha256=//p' $(BUILD_DIR)/install_folders.txt); \
-	if [ -z "$$noted" ] || [ "$$noted" != "$$(sha256sum < $(BUILD_DIR)/install_manifest.txt | cut -c1-64)" ] \
-		|| [ -n "$$(find $(BUILD_DIR)/install_manifest.txt -newer $(BUILD_DIR)/install_folders.txt)" ]; then \
-		echo "uninstall: $(BUILD_DIR)/install_manifest.txt is not the list the last install wrote ('make package' rewrites it); run 'make install' with the same DESTDIR and PREFIX again first" >&2; exit 1; fi
-	@while IFS= read -r f || [ -n "$$f" ]; do \
-		if [ -e "$(STAGE)$$f" ] || [ -L "$(STAGE)$$f" ]; then rm -f -- "$(STAGE)$$f" && echo "removed $(STAGE)$$f"; fi; \
-	done < $(BUILD_DIR)/install_manifest.txt
-	@grep '^/' $(BUILD_DIR)/install_folders.txt | LC_ALL=C sort -r | \
+	@manifest=$(BUILD_DIR)/install_manifest.txt; record=$(BUILD_DIR)/install_folders.txt; \
+	again="run 'make install' with the same DESTDIR and PREFIX again first"; \
+	noted=$$(sed -n 's/^manifest-sha256=//p' $$record); \
+	if [ -z "$$noted" ]; then \
+		echo "uninstall: the last install from $(BUILD_DIR)/ did not finish ($$record notes no checksum of the manifest it wrote); $$again" >&2; exit 1; fi; \
+	if [ "$$noted" != "$$(sha256sum < $$manifest | cut -c1-64)" ] || [ -n "$$(find $$manifest -newer $$record)" ]; then \
+		rewriter=$$(sed -n 's/^manifest-rewritten-by=//p' $$record | tail -n 1); \
+		if [ -n "$$rewriter" ]; then \
+			echo "uninstall: $$rewriter wrote $$manifest again after the last install, with the files it installed; $$again" >&2; \
+		else \
+			echo "uninstall: $$manifest was changed after the last install wrote it (it is not the list whose checksum that install noted); $$again" >&2; \
+		fi; exit 1; fi; \
+	prefix=$$(sed -n '2s/^prefix=//p' $$record); \
+	if ! awk -v prefix="$$prefix/" 'index($$0, prefix) != 1 { outside = 1 } END { exit outside }' $$manifest; then \
+		echo "uninstall: $$manifest lists files outside PREFIX=$${prefix:-/}, where the last install went; $$again" >&2; exit 1; fi
+	@count=0; total=0; removed=0; paths=; stayed=; reason=; mixed=; \
+	while IFS= read -r f || [ -n "$$f" ]; do \
+		[ -n "$$f" ] || continue; \
+		total=$$((total + 1)); path="$(STAGE)$$f"; present=; \
+		if [ -e "$$path" ] || [ -L "$$path" ]; then present=1; fi; \
+		if why=$$(rm -f -- "$$path" 2>&1) && [ ! -e "$$path" ] && [ ! -L "$$path" ]; then \
+			if [ -n "$$present" ]; then echo "removed $$path"; removed=$$((removed + 1)); fi; \
+		else \
+			why=$${why##*: }; why=$${why:-still there}; count=$$((count + 1)); \
+			paths="$$paths$${paths:+, }$$path"; stayed="$$stayed$${stayed:+, }$$path ($$why)"; \
+			if [ -n "$$reason" ] && [ "$$reason" != "$$why" ]; then mixed=1; fi; reason=$$why; \
+		fi; \
+	done < $(BUILD_DIR)/install_manifest.txt; \
+	grep '^/' $(BUILD_DIR)/install_folders.txt | LC_ALL=C sort -r | \
 		while IFS= read -r d; do \
 			if [ -d "$(STAGE)$$d" ] && [ ! -L "$(STAGE)$$d" ] && rmdir -- "$(STAGE)$$d" 2>/dev/null; then echo "removed $(STAGE)$$d/"; fi; \
-		done || true
+		done; \
+	if [ $$count -gt 0 ]; then \
+		if [ -z "$$mixed" ]; then stayed="$$paths ($$reason)"; fi; \
+		echo "uninstall: $$count of $$total installed files stayed: $$stayed" >&2; exit 1; fi; \
+	if [ $$removed -eq 0 ]; then echo "uninstall: none of the $$total installed files was there any more$(if $(STAGE), in $(STAGE))"; fi
 
 # A Debian package of the same files under /usr, in the build folder.
 package: build

@@ -3,7 +3,7 @@
 # to run as root (with sudo where the machine has it, otherwise with su, as a minimal Debian has
 # it), and the make command to run again afterwards as themselves. The script sees a machine of
 # stand-ins on its PATH: every package is missing, the user is not root, and apt-get only records
-# that it was called.
+# that it was called. The README says the same for installing the program.
 # usage: check-install-deps.sh <source folder>
 set -euo pipefail
 source_dir=$1
@@ -60,4 +60,14 @@ check no-sudo no "su -c 'apt-get install --no-install-recommends " make "$source
 check sudo yes "sudo apt-get install --no-install-recommends " make "$source_dir/scripts/install-deps"
 check make-run no "su -c 'apt-get install " "make run" make --no-print-directory -C "$source_dir" run BUILD_DIR="$scratch/build"
 [[ ! -e "$scratch/build" ]] || fail "make run went on to build with packages missing"
+
+# The README's install section gives, beside each command it runs with sudo, the same command in
+# the su form, for a machine without sudo.
+install_section=$(awk '/^## Installing$/ { on = 1; next } /^## / { on = 0 } on' "$source_dir/README.md")
+sudo_commands=$(sed -nE 's/^sudo (.*[^ ])( +#.*)?$/\1/p' <<<"$install_section" | sed -E 's/ +#.*$//')
+[[ -n $sudo_commands ]] || fail "the README's install section has no sudo command: $install_section"
+while IFS= read -r command; do
+  grep -qxF "su -c '$command'" <<<"$install_section" \
+    || fail "the README's install section gives 'sudo $command' without its su form (su -c '$command')"
+done <<<"$sudo_commands"
 echo "install-deps advice: ok"

@@ -247,7 +247,7 @@ installed=$(cd "$dest" && find . | LC_ALL=C sort)
 if refusal=$(make_in_source uninstall BUILD_DIR="$work" DESTDIR="$dest" 2>&1); then
   fail "make uninstall after make package removed what the package's manifest lists: $refusal"
 fi
-grep -qF "install_manifest.txt is not the list the last install wrote" <<<"$refusal" \
+grep -qF "'make package' wrote $work/install_manifest.txt again" <<<"$refusal" \
   || fail "the uninstall refused after make package did not say why: $refusal"
 [[ $(cd "$dest" && find . | LC_ALL=C sort) == "$installed" ]] || fail "the refused uninstall removed files"
 make_in_source install BUILD_DIR="$work" DESTDIR="$dest" PREFIX=/usr >/dev/null
@@ -279,7 +279,7 @@ installed=$(cd "$system" && find . | LC_ALL=C sort)
 if refusal=$(make_in_source uninstall BUILD_DIR="$work" DESTDIR="$system" 2>&1); then
   fail "make uninstall went by the manifest the package rewrote: $refusal"
 fi
-grep -qF "lists files outside PREFIX=/usr/local" <<<"$refusal" || fail "the refused uninstall did not say why: $refusal"
+grep -qF "'make package' wrote $work/install_manifest.txt again" <<<"$refusal" || fail "the refused uninstall did not say why: $refusal"
 [[ $(cd "$system" && find . | LC_ALL=C sort) == "$installed" ]] || fail "the refused uninstall removed files"
 make_in_source install BUILD_DIR="$work" DESTDIR="$system" PREFIX=/usr/local >/dev/null
 make_in_source uninstall BUILD_DIR="$work" DESTDIR="$system" >/dev/null

@@ -13,7 +13,8 @@ make_install_copy() {
     mkdir -p "$copy/$(dirname "$relative")"
     _install_copy_redirect "$build" "$copy" <"$build/$relative" >"$copy/$relative"
   done < <(cd "$build" && find . -path ./_CPack_Packages -prune -o \
-    \( -name cmake_install.cmake -o -name note-created-folders.cmake -o -name CPackConfig.cmake \) -print0)
+    \( -name cmake_install.cmake -o -name note-created-folders.cmake -o -name CPackConfig.cmake \
+    -o -name install-inputs.txt \) -print0)
   ln -s "$build/tallowbracken" "$copy/tallowbracken"
 }
 
@@ -24,6 +25,7 @@ _install_copy_redirect() {
   while IFS= read -r line || [[ -n $line ]]; do
     line=${line//"include(\"$from/"/"include(\"$to/"}
     line=${line//"file(WRITE \"$from/"/"file(WRITE \"$to/"}
+    line=${line//"\"$from/install_folders.txt\""/"\"$to/install_folders.txt\""}
     line=${line//"CPACK_INSTALL_CMAKE_PROJECTS \"$from;"/"CPACK_INSTALL_CMAKE_PROJECTS \"$to;"}
     printf '%s\n' "$line"
   done
