@@ -187,12 +187,8 @@ TEST_F(PreferencesTest, ALockThatALiveProcessHoldsRefusesTheChangeAndNamesThePro
     ASSERT_EQ(holder->readLine().trimmed(), QByteArray("held"));
 
     auto change = startPreferencesClient({QStringLiteral("set-text"), QStringLiteral("k"), QStringLiteral("after")});
-    // A bound far beyond the wait, only so that a change that never returns fails the test.
-    if (!change->waitForFinished(300'000)) {
-        change->kill();
-        change->waitForFinished(-1);
+    if (!returnsAtAll(*change))
         FAIL() << "the change waited for the lock for ever";
-    }
     const QString out = QString::fromLocal8Bit(change->readAllStandardOutput());
     EXPECT_EQ(change->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(change->exitCode(), 1) << out.toStdString();
@@ -251,13 +247,8 @@ TEST_P(LockInTheWayTest, AChangeIsMadeOrRefusedWithItsReason)
     for (const Change &change : changes) {
         SCOPED_TRACE(change.arguments.join(u' ').toStdString());
         auto client = startPreferencesClientAsOwner(home.path(), change.arguments);
-        // A bound far beyond any run, only so that a change that never returns fails the test
-        // rather than hang the suite.
-        if (!client->waitForFinished(300'000)) {
-            client->kill();
-            client->waitForFinished(-1);
+        if (!returnsAtAll(*client))
             FAIL() << "the change did not return";
-        }
         const QString out = QString::fromLocal8Bit(client->readAllStandardOutput());
         ASSERT_EQ(client->exitStatus(), QProcess::NormalExit);
         if (GetParam().stored) {
