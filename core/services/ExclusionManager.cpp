@@ -33,6 +33,13 @@ Stored readStored()
                                "the damaged file is kept as ")
                     + FileNames::displayName(damage->keptAside) + u'.' + goOnWords,
                 QStringLiteral("aside:") + damage->keptAside};
+    if (damage && damage->hidden)
+        return {{},
+                QStringLiteral("The stored preferences in ") + FileNames::displayName(damage->storePath)
+                    + QStringLiteral(" cannot be reached: ") + damage->reason
+                    + QStringLiteral(". The excluded folders are not known, so nothing is removed until the "
+                                     "preferences can be reached again."),
+                QStringLiteral("hidden:") + damage->reason};
     if (damage)
         return {{},
                 QStringLiteral("The stored preferences in ") + FileNames::displayName(damage->storePath)

@@ -12,7 +12,8 @@
 // program wrote it) and the list rebuilt only when its text changed.
 // The user's folders may be unknown: the preferences file could not be read (then it is kept
 // aside at once, and the new store records that until the user chooses to go on with an empty
-// list), or the stored list is in a form that cannot be read. An unknown list is never taken for
+// list), something on the way hides it (a link that leads nowhere: named, never moved, and the
+// list is known again once it is put right), or the stored list is in a form that cannot be read. An unknown list is never taken for
 // an empty one: unknownReason() says why, and the removal gate refuses every removal meanwhile.
 // Thread-safe: one lock guards the cache; matching runs on a snapshot outside it.
 class ExclusionManager

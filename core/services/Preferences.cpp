@@ -65,18 +65,75 @@ Preferences::Stamp currentStamp(const QString &path)
     return stampOf(st);
 }
 
-// Renames the file aside under a dated name no other file has; the new path, or empty.
+// Renames what stands at the path aside under a dated name nothing else has; the new path, or
+// empty. Whatever it is (a file, a folder, a FIFO, a link) is renamed itself: never followed, never
+// opened, and never copied where the rename fails.
 QString keepAside(const QString &path)
 {
     const QString base = path + QStringLiteral(".unreadable-")
                          + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
     for (int attempt = 1; attempt < 100; ++attempt) {
         const QString aside = attempt == 1 ? base : base + u'-' + QString::number(attempt);
-        if (QFile::exists(aside))
+        struct stat st{};
+        if (::lstat(FileNames::encode(aside).constData(), &st) == 0 || errno != ENOENT)
             continue;
-        return QFile::rename(path, aside) ? aside : QString();
+        return ::rename(FileNames::encode(path).constData(), FileNames::encode(aside).constData()) == 0 ? aside : QString();
     }
     return {};
+}
+
+// What a file's type makes it, as the words name it.
+QString kindOf(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return QStringLiteral("a file");
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISLNK(mode))
+        return QStringLiteral("a link");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a FIFO");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("a device");
+}
+
+// Why nothing is found at the store's path, when something on the way hides it: a link that leads
+// nowhere (at the path, or a folder linked into a drive that is not mounted) or something else
+// where a folder should be. Absent when the store is simply not there yet: nothing at its path,
+// and the nearest thing above it a folder (through links or not), or nothing, as at a first launch.
+std::optional<QString> hiddenBy(const QString &path)
+{
+    for (QString at = path; !at.isEmpty();) {
+        const QByteArray encoded = FileNames::encode(at);
+        struct stat st{};
+        if (::lstat(encoded.constData(), &st) != 0) {
+            if (errno != ENOENT && errno != ENOTDIR)
+                return FileNames::displayName(at) + QStringLiteral(": ") + FileOps::errnoText(errno);
+        } else if (S_ISLNK(st.st_mode)) {
+            struct stat target{};
+            if (::stat(encoded.constData(), &target) == 0) {
+                if (at == path || S_ISDIR(target.st_mode))
+                    return std::nullopt;
+                return FileNames::displayName(at) + QStringLiteral(" is a link to ") + kindOf(target.st_mode)
+                       + QStringLiteral(", not to a folder");
+            }
+            const int error = errno;
+            QByteArray to(qMax<qint64>(st.st_size, 0) + 1, '\0');
+            const ssize_t length = ::readlink(encoded.constData(), to.data(), size_t(to.size()));
+            to.truncate(length < 0 ? 0 : qsizetype(length));
+            return FileNames::displayName(at) + QStringLiteral(" is a link to ") + FileNames::displayName(FileNames::decode(to))
+                   + (error == ENOENT ? QStringLiteral(", which is not there")
+                                      : QStringLiteral(", which cannot be followed (") + FileOps::errnoText(error) + u')');
+        } else if (at != path && !S_ISDIR(st.st_mode)) {
+            return FileNames::displayName(at) + QStringLiteral(" is ") + kindOf(st.st_mode) + QStringLiteral(", not a folder");
+        } else {
+            return std::nullopt;
+        }
+        const qsizetype slash = at.lastIndexOf(u'/');
+        at = at.left(slash);
+    }
+    return std::nullopt;
 }
 
 // Why what is at `path` cannot be the store's lock (or the file QLockFile locks to remove a stale
@@ -147,6 +204,7 @@ struct Preferences::StoreRead {
     enum State { missing, readable, unreadable } state = missing;
     Values values;
     QString reason; // why it is unreadable
+    bool hidden = false; // unreadable because something on the way hides it (not ours to move)
     Stamp stamp;
     int held = -1;
 };
@@ -155,18 +213,48 @@ Preferences::StoreRead Preferences::readStore(const QString &path) const
 {
     StoreRead read;
     const QByteArray encoded = FileNames::encode(path);
-    const int fd = m_opener ? m_opener(encoded) : ::open(encoded.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno != ENOENT && errno != ENOTDIR) {
-            read.state = StoreRead::unreadable;
-            read.reason = FileOps::errnoText(errno);
+    const auto unreadable = [&read](const QString &reason) {
+        read.state = StoreRead::unreadable;
+        read.reason = reason;
+        return std::move(read);
+    };
+    // Looked at before it is opened: only a regular file is read. Opening a FIFO waits for a
+    // writer for ever, and opening a device can do anything the device does.
+    const auto notThere = [&](int error) {
+        if (const std::optional<QString> hider = hiddenBy(path)) {
+            read.hidden = true;
+            return unreadable(*hider);
         }
-        return read;
-    }
+        return error == ELOOP ? unreadable(FileOps::errnoText(error)) : std::move(read);
+    };
+    const auto notAFile = [&](const struct stat &st) {
+        read.stamp = stampOf(st);
+        return unreadable(QStringLiteral("it is ") + kindOf(st.st_mode) + QStringLiteral(", not a file"));
+    };
+    const auto readable = [](const struct stat &st) { return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode); };
     struct stat st{};
-    std::optional<QByteArray> bytes;
-    if (::fstat(fd, &st) == 0)
-        bytes = FileInfo::readAll(fd, std::numeric_limits<qint64>::max());
+    if (::stat(encoded.constData(), &st) != 0) {
+        const int error = errno;
+        return error == ENOENT || error == ENOTDIR || error == ELOOP ? notThere(error) : unreadable(FileOps::errnoText(error));
+    }
+    if (!readable(st))
+        return notAFile(st);
+    // Non-blocking all the same: what stands there may have been swapped since it was looked at.
+    const int fd = m_opener ? m_opener(encoded) : ::open(encoded.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        const int error = errno;
+        return error == ENOENT || error == ENOTDIR ? notThere(error) : unreadable(FileOps::errnoText(error));
+    }
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return unreadable(FileOps::errnoText(error));
+    }
+    if (!readable(st)) {
+        ::close(fd);
+        return notAFile(st);
+    }
+    std::optional<QByteArray> bytes = FileInfo::readAll(fd, std::numeric_limits<qint64>::max());
     read.stamp = stampOf(st);
     read.held = fd;
     read.state = StoreRead::unreadable;
@@ -212,7 +300,10 @@ void Preferences::adoptLocked(StoreRead &&read) const
     if (m_held >= 0)
         ::close(m_held);
     m_held = std::exchange(read.held, -1);
-    m_stamp = read.stamp;
+    // What hides the store is looked for again at every read: the drive a link leads into may be
+    // mounted, or the link put right, without a change at the store's path.
+    m_stamp = read.hidden ? std::nullopt : std::optional(read.stamp);
+    m_hidden = read.hidden;
     // Damage counts as a change even when no values were held: what depends on them is unknown now.
     const bool stateChanged = (m_state == StoreRead::unreadable) != (read.state == StoreRead::unreadable);
     m_state = read.state;
@@ -241,6 +332,10 @@ bool Preferences::failLocked(const QString &line)
 bool Preferences::update(const std::function<bool(Values &values)> &change)
 {
     QMutexLocker lock(&m_mutex);
+    // Nothing is made through a link that leads nowhere (on the drive's empty mount point) nor
+    // in place of what hides the store: the change waits until that is put right.
+    if (const std::optional<QString> hider = hiddenBy(m_path))
+        return failLocked(QStringLiteral("Failed to save preferences: ") + *hider);
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     QLockFile storeLock(m_path + QStringLiteral(".lock"));
     QString inTheWay;
@@ -248,6 +343,11 @@ bool Preferences::update(const std::function<bool(Values &values)> &change)
         return failLocked(QStringLiteral("Failed to save preferences: ") + inTheWay);
 
     StoreRead stored = readStore(m_path);
+    if (stored.hidden) {
+        const QString line = QStringLiteral("Failed to save preferences: ") + stored.reason;
+        adoptLocked(std::move(stored));
+        return failLocked(line);
+    }
     // A store started anew after damage records where the damaged one went, so that every
     // instance knows that the values it held are lost until the user says otherwise.
     bool mustWrite = false;
@@ -334,7 +434,7 @@ std::optional<Preferences::Damage> Preferences::damage() const
     QMutexLocker lock(&m_mutex);
     refreshLocked();
     if (m_state == StoreRead::unreadable)
-        return Damage{m_path, {}, m_reason};
+        return Damage{m_path, {}, m_reason, m_hidden};
     const QVariant kept = m_values.value(unreadableStoreKey());
     if (kept.isValid())
         return Damage{m_path, kept.toString(), {}};
@@ -346,6 +446,8 @@ bool Preferences::keepDamagedAside()
     const std::optional<Damage> found = damage();
     if (!found || !found->keptAside.isEmpty())
         return true;
+    if (found->hidden)
+        return false;
     // A change that changes nothing: update keeps the damaged file aside and records it.
     return update([](Values &) { return false; });
 }

@@ -23,13 +23,21 @@
 // returns false, leaves the stored values as they were, and one line says why.
 //
 // A store file that cannot be read (unreadable, or not holding a store: garbage, or empty, which
-// no write of ours ever leaves since each replaces the file whole) reads as empty but is damage,
-// not an empty store: damage() says so, and callers whose safety rests on a stored value (the
-// exclusions) take that value as unknown. The file is never written over: it is renamed aside
-// with the date ("<file>.unreadable-<date>") at the next change or keepDamagedAside(), one line
-// says so, and the new store records where it went (unreadableStoreKey()) until a caller clears
-// that record on the user's word. Should the rename fail, the write is refused rather than
-// replace the file. A store file the user cannot write is not replaced either.
+// no write of ours ever leaves since each replaces the file whole, or not a file at all: a FIFO,
+// a socket, a device) reads as empty but is damage, not an empty store: damage() says so, and
+// callers whose safety rests on a stored value (the exclusions) take that value as unknown. Only
+// a regular file is ever opened, and never so that the open can wait. The file is never written
+// over: it is renamed aside with the date ("<file>.unreadable-<date>") at the next change or
+// keepDamagedAside(), one line says so, and the new store records where it went
+// (unreadableStoreKey()) until a caller clears that record on the user's word. Should the rename
+// fail, the write is refused rather than replace the file. A store file the user cannot write is
+// not replaced either.
+//
+// Only a store that is really not there (nothing at its path, and above it a folder or nothing,
+// as at a first launch) is a new, empty store. A link that leads nowhere, at the path or on the
+// way to it (a dotfile link into a drive that is not mounted), or a file where a folder should
+// be, hides the store the user has: that is damage too, named in the reason, but it is not ours
+// to move, so it is never kept aside and every change is refused until it is put right.
 //
 // The lock is the one QLockFile makes, shared with every instance, but no change waits for it
 // more than a few seconds: a lock of the user's own left by a process that is gone is taken over
@@ -83,10 +91,11 @@ public:
         QString storePath;
         QString keptAside; // where the damaged file is now; empty while it is still in place
         QString reason;    // why it could not be read, while it is still in place
+        bool hidden = false; // something on the way hides the store; it cannot be kept aside
     };
     std::optional<Damage> damage() const;
     // Renames a damaged store file aside now, starting a new store that records where it went.
-    // True when nothing was to be done or it was done.
+    // True when nothing was to be done or it was done; false for a hidden store, which stays.
     bool keepDamagedAside();
 
     // How the store file is opened for reading (empty: open(2)); tests stand in for the
@@ -134,6 +143,7 @@ private:
     mutable int m_held = -1;              // the descriptor m_values was read through
     mutable int m_state = 0;              // StoreRead::State of what m_values was read from
     mutable QString m_reason;             // why it could not be read, when it could not
+    mutable bool m_hidden = false;        // what it was read from is hidden by something on the way
     std::function<int(const QByteArray &path)> m_opener;
     bool m_reportedFailure = false;      // a failed write was reported and none succeeded since
     mutable std::atomic<quint64> m_revision{1};

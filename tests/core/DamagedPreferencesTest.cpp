@@ -8,6 +8,7 @@
 #include "core/services/Preferences.h"
 #include "tests/core/QtPrinters.h"
 #include "tests/support/Exclusions.h"
+#include "tests/support/Fifos.h"
 #include "tests/support/ImmutableFlag.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/UntouchableBackend.h"
@@ -16,12 +17,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -52,10 +56,27 @@ struct DamageCase {
 void PrintTo(const DamageCase &c, std::ostream *os) { *os << c.name; }
 
 
+// Whatever was kept aside: files, and FIFOs and sockets too.
 QStringList keptAside(const QString &store)
 {
     const QFileInfo info(store);
-    return QDir(info.path()).entryList({info.fileName() + QStringLiteral(".unreadable-*")}, QDir::Files | QDir::Hidden);
+    return QDir(info.path()).entryList({info.fileName() + QStringLiteral(".unreadable-*")},
+                                       QDir::Files | QDir::System | QDir::Hidden);
+}
+
+// A socket file at `path`, as a program that listens there leaves it.
+void makeSocket(const QString &path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(size_t(encoded.size()), sizeof(address.sun_path)) << "the temporary home's path is too long for a socket";
+    std::memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    const int bound = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address));
+    ::close(fd);
+    ASSERT_EQ(bound, 0);
 }
 
 class DamagedStoreTest : public TempHomeTest, public ::testing::WithParamInterface<DamageCase>
@@ -79,9 +100,11 @@ TEST_P(DamagedStoreTest, NothingIsRemovedUntilTheUserGoesOnWithAnEmptyList)
     const QString store = Preferences::shared().storePath();
     GetParam().damage(store);
 
-    // The clean-up removes nothing and says why, naming where the damaged file is kept.
+    // The clean-up removes nothing and says why, naming where the damaged file is kept. Nothing
+    // waits on what stands at the store's path (a FIFO is given a writer should it wait all the
+    // same, so that the test fails rather than hang).
     QFuture<RemovalResult> cleaning = engine.clean(records);
-    cleaning.waitForFinished();
+    ASSERT_TRUE(finishesWithoutAWriter({store}, cleaning)) << "the clean-up waited on what stands at the store's path";
     const RemovalResult cleaned = cleaning.result();
     EXPECT_TRUE(QFile::exists(protectedFile));
     EXPECT_TRUE(QFile::exists(junk)) << "any item might hold an excluded folder";
@@ -139,8 +162,142 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         DamageCase{"TruncatedToNothing", [](const QString &store) { ASSERT_TRUE(QFile::resize(store, 0)); }},
         DamageCase{"ModeNone",
-                   [](const QString &store) { ASSERT_EQ(::chmod(QFile::encodeName(store).constData(), 0), 0); }}),
+                   [](const QString &store) { ASSERT_EQ(::chmod(QFile::encodeName(store).constData(), 0), 0); }},
+        DamageCase{"Fifo",
+                   [](const QString &store) {
+                       ASSERT_TRUE(QFile::remove(store));
+                       ASSERT_EQ(::mkfifo(QFile::encodeName(store).constData(), 0600), 0);
+                   }},
+        DamageCase{"Socket",
+                   [](const QString &store) {
+                       ASSERT_TRUE(QFile::remove(store));
+                       makeSocket(store);
+                   }}),
     [](const ::testing::TestParamInfo<DamageCase> &info) { return std::string(info.param.name); });
+
+// Something on the way hides the store the user has: a link that leads nowhere (at the store's
+// path, or the store's folder or the whole configuration folder linked into a drive that is not
+// mounted), or a file where the folder should be. That is no first launch: the list is not known,
+// nothing is removed, the words name what stands there, nothing is made through the link or in
+// its place, and once it is put right the stored list holds again.
+struct HiddenCase {
+    const char *name;
+    // Hides the store; returns the path named as standing in the way.
+    std::function<QString(const TempHome &home, const QString &store)> hide;
+    // Puts it right, as mounting the drive or restoring the folder would.
+    std::function<void(const TempHome &home, const QString &store)> putRight;
+};
+
+void PrintTo(const HiddenCase &c, std::ostream *os) { *os << c.name; }
+
+// Moves `path` into the empty mount point "Drive" (as the drive holds it) and out again (as the
+// drive is unmounted), leaving a link to where it was on the drive.
+QString linkIntoUnmountedDrive(const TempHome &home, const QString &path)
+{
+    const QString onDrive = home.makeDir(QStringLiteral("Drive")) + u'/' + QFileInfo(path).fileName();
+    EXPECT_TRUE(QDir().rename(path, home.filePath(QStringLiteral("Unmounted"))));
+    EXPECT_TRUE(QFile::link(onDrive, path));
+    return path;
+}
+
+void mountDrive(const TempHome &home, const QString &path)
+{
+    ASSERT_TRUE(QDir().rename(home.filePath(QStringLiteral("Unmounted")), home.filePath(QStringLiteral("Drive/"))
+                                                                              + QFileInfo(path).fileName()));
+}
+
+QString folderOf(const QString &path) { return QFileInfo(path).path(); }
+
+class HiddenStoreTest : public TempHomeTest, public ::testing::WithParamInterface<HiddenCase>
+{
+protected:
+    OwnerPermissions permissions;
+};
+
+TEST_P(HiddenStoreTest, NothingIsRemovedAndNothingMadeUntilWhatHidesTheStoreIsPutRight)
+{
+    const QString keptFolder = home.makeDir(QStringLiteral("Library/Caches/com.example.junk/keepInside"));
+    const QString keptFile = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.junk/keepInside/data"), 4000);
+    const QString junk = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.junk/junk"), 4000);
+    setExclusions({keptFolder});
+    CacheEngine engine(home.path());
+    const QList<CacheCategory> records =
+        engine.scanUserCaches(home.filePath(QStringLiteral("Library/Caches")), CacheCategory::Group::userCache);
+    ASSERT_EQ(records.size(), 1);
+    const QString store = Preferences::shared().storePath();
+    const QString named = GetParam().hide(home, store);
+
+    QFuture<RemovalResult> cleaning = engine.clean(records);
+    cleaning.waitForFinished();
+    EXPECT_TRUE(QFile::exists(keptFile));
+    EXPECT_TRUE(QFile::exists(junk));
+    EXPECT_EQ(cleaning.result().bytesFreed, 0);
+    ASSERT_FALSE(cleaning.result().failures.isEmpty());
+    for (const RemovalFailure &failure : cleaning.result().failures)
+        EXPECT_TRUE(failure.message.contains(named + QStringLiteral(" is "))) << failure.message.toStdString();
+    const std::optional<RemovalError> refused = FileRemover::removeItem(junk, true, untouchableBackend());
+    ASSERT_TRUE(refused.has_value() && refused->refusal().has_value());
+    EXPECT_EQ(refused->refusal()->errorCase(), FileRemoverError::Case::exclusionsUnknown);
+
+    // The settings window names what stands there and offers no going on: a list stored now
+    // would be made through the link, or not at all.
+    SettingsViewModel settings;
+    settings.loadExclusions();
+    EXPECT_TRUE(settings.storedExclusionsUnreadable());
+    EXPECT_TRUE(settings.customExclusions().isEmpty());
+    EXPECT_TRUE(settings.unreadableExclusionsText().contains(named + QStringLiteral(" is ")))
+        << settings.unreadableExclusionsText().toStdString();
+    EXPECT_FALSE(settings.canGoOnWithEmptyList());
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(settings.goOnWithEmptyList());
+    EXPECT_FALSE(settings.addExclusion(home.filePath(QStringLiteral("Other"))));
+    EXPECT_FALSE(Preferences::shared().setValue(QStringLiteral("moveToTrash"), false));
+    const QString out = QString::fromStdString(testing::internal::GetCapturedStdout());
+    EXPECT_TRUE(out.startsWith(QStringLiteral("Failed to save preferences: ") + named)) << out.toStdString();
+    EXPECT_TRUE(ExclusionManager::shared().unknownReason().has_value());
+    EXPECT_TRUE(keptAside(store).isEmpty());
+    EXPECT_TRUE(QDir(home.filePath(QStringLiteral("Drive"))).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        << "nothing is made on the empty mount point";
+    EXPECT_TRUE(QFileInfo(named).isSymLink() || QFileInfo(named).isFile()) << "what stands there stays";
+
+    // Put right, the stored list holds again: the clean-up keeps the excluded folder alone.
+    GetParam().putRight(home, store);
+    settings.loadExclusions();
+    EXPECT_FALSE(settings.storedExclusionsUnreadable());
+    EXPECT_EQ(settings.customExclusions(), QStringList{keptFolder});
+    QFuture<RemovalResult> again = engine.clean(records);
+    again.waitForFinished();
+    EXPECT_TRUE(QFile::exists(keptFile));
+    EXPECT_FALSE(QFile::exists(junk));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, HiddenStoreTest,
+    ::testing::Values(
+        HiddenCase{"StoreLinkedIntoAnUnmountedDrive",
+                   [](const TempHome &home, const QString &store) { return linkIntoUnmountedDrive(home, store); },
+                   [](const TempHome &home, const QString &store) { mountDrive(home, store); }},
+        HiddenCase{"FolderLinkedIntoAnUnmountedDrive",
+                   [](const TempHome &home, const QString &store) { return linkIntoUnmountedDrive(home, folderOf(store)); },
+                   [](const TempHome &home, const QString &store) { mountDrive(home, folderOf(store)); }},
+        HiddenCase{"ConfigurationLinkedIntoAnUnmountedDrive",
+                   [](const TempHome &home, const QString &store) {
+                       return linkIntoUnmountedDrive(home, folderOf(folderOf(store)));
+                   },
+                   [](const TempHome &home, const QString &store) { mountDrive(home, folderOf(folderOf(store))); }},
+        HiddenCase{"FileWhereTheFolderShouldBe",
+                   [](const TempHome &home, const QString &store) {
+                       const QString folder = folderOf(store);
+                       EXPECT_TRUE(QDir().rename(folder, home.filePath(QStringLiteral("Unmounted"))));
+                       QFile file(folder);
+                       EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+                       return folder;
+                   },
+                   [](const TempHome &home, const QString &store) {
+                       ASSERT_TRUE(QFile::remove(folderOf(store)));
+                       ASSERT_TRUE(QDir().rename(home.filePath(QStringLiteral("Unmounted")), folderOf(store)));
+                   }}),
+    [](const ::testing::TestParamInfo<HiddenCase> &info) { return std::string(info.param.name); });
 
 // The store cannot be kept aside (its folder may not be written): the list stays unknown and
 // the refusal names the store itself. Root writes any folder: an immutable one stops it too.

@@ -173,6 +173,36 @@ TEST_F(PreferencesTest, ALockLeftByADeadProcessIsTakenOver)
     EXPECT_FALSE(QFile::exists(prefs.lockPath()));
 }
 
+// A lock that a running instance holds is waited for a few seconds only, never for ever: the
+// change is refused with a line that names the process holding it, and goes through once that
+// process lets the lock go. The change is another instance's, so that one that waits for ever
+// fails the test rather than hang it.
+TEST_F(PreferencesTest, ALockThatALiveProcessHoldsRefusesTheChangeAndNamesTheProcess)
+{
+    auto &prefs = Preferences::shared();
+    ASSERT_TRUE(prefs.setValue(QStringLiteral("k"), QStringLiteral("before")));
+    auto holder = startPreferencesClient({QStringLiteral("hold-lock")});
+    while (!holder->canReadLine())
+        ASSERT_TRUE(holder->waitForReadyRead(-1)) << "the holder ended before it held the lock";
+    ASSERT_EQ(holder->readLine().trimmed(), QByteArray("held"));
+
+    auto change = startPreferencesClient({QStringLiteral("set-text"), QStringLiteral("k"), QStringLiteral("after")});
+    if (!returnsAtAll(*change))
+        FAIL() << "the change waited for the lock for ever";
+    const QString out = QString::fromLocal8Bit(change->readAllStandardOutput());
+    EXPECT_EQ(change->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(change->exitCode(), 1) << out.toStdString();
+    EXPECT_TRUE(out.contains(prefs.lockPath() + QStringLiteral(" is held by process ") + QString::number(holder->processId())
+                             + u'\n'))
+        << out.toStdString();
+    EXPECT_EQ(prefs.stringValue(QStringLiteral("k")), QStringLiteral("before"));
+
+    holder->closeWriteChannel();
+    ASSERT_EQ(finishPreferencesClient(*holder), 0);
+    EXPECT_TRUE(prefs.setValue(QStringLiteral("k"), QStringLiteral("after")));
+    EXPECT_EQ(prefs.stringValue(QStringLiteral("k")), QStringLiteral("after"));
+}
+
 // A stale lock of the user's own that they may not read or write, or anything else in the lock's
 // place, never holds a change for ever (QLockFile alone retries for ever): the change is made or
 // refused with the reason, and so is the lifetime total after a clean-up. Run as the home's owner,
@@ -217,13 +247,8 @@ TEST_P(LockInTheWayTest, AChangeIsMadeOrRefusedWithItsReason)
     for (const Change &change : changes) {
         SCOPED_TRACE(change.arguments.join(u' ').toStdString());
         auto client = startPreferencesClientAsOwner(home.path(), change.arguments);
-        // A bound far beyond any run, only so that a change that never returns fails the test
-        // rather than hang the suite.
-        if (!client->waitForFinished(300'000)) {
-            client->kill();
-            client->waitForFinished(-1);
+        if (!returnsAtAll(*client))
             FAIL() << "the change did not return";
-        }
         const QString out = QString::fromLocal8Bit(client->readAllStandardOutput());
         ASSERT_EQ(client->exitStatus(), QProcess::NormalExit);
         if (GetParam().stored) {

@@ -7,6 +7,8 @@
 //   preferences_client record-reclaimed <bytes> <times>       adds to the lifetime total
 //   preferences_client set-text <key> <text>
 //   preferences_client hold-lock-and-die                      dies holding the store's lock
+//   preferences_client hold-lock                              holds the store's lock, says "held",
+//                                                             and lets it go when its input ends
 #include "core/services/Preferences.h"
 #include "core/state/AppState.h"
 #include "viewmodels/shell/SettingsViewModel.h"
@@ -59,6 +61,16 @@ int main(int argc, char **argv)
     }
     if (command == QLatin1String("set-text") && args.size() == 3)
         return Preferences::shared().setValue(args[1], args[2]) ? 0 : fail(QStringLiteral("not stored"));
+    if (command == QLatin1String("hold-lock")) {
+        QLockFile lock(Preferences::shared().lockPath());
+        if (!lock.tryLock(0))
+            return fail(QStringLiteral("the lock is taken"));
+        QTextStream(stdout) << "held" << Qt::endl;
+        char byte = 0;
+        while (::read(STDIN_FILENO, &byte, 1) > 0) {
+        }
+        return 0;
+    }
     if (command == QLatin1String("hold-lock-and-die")) {
         QLockFile lock(Preferences::shared().lockPath());
         if (!lock.tryLock(0))

@@ -74,6 +74,19 @@ Item {
             compare(view.currentTab, index)
         }
 
+        // Seen as the Exclusions tab opens at the window's default size, without scrolling.
+        function verifyShownWithoutScrolling(name) {
+            const target = child(name)
+            const tab = child("exclusionsTab")
+            const page = tab.parent.parent
+            page.contentY = 0
+            for (let item = target.parent; item && item !== view; item = item.parent)
+                waitForItemPolished(item)
+            const top = target.mapToItem(page, 0, 0).y
+            verify(top >= 0 && top + target.height <= page.height,
+                   name + " spans " + top + " to " + (top + target.height) + " of a page " + page.height + " high")
+        }
+
         function test_defaults_with_nothing_stored() {
             compare(child("scanLocationPickerBox").displayText, "User Home Directory (~/)")
             verify(child("moveToTrashToggleSwitch").checked)
@@ -207,7 +220,8 @@ Item {
             view.refresh()
             showTab(2)
             verify(child("unreadableWarning").visible)
-            verify(child("noExclusions").visible)
+            verify(!child("noExclusions").visible, "an unknown list is not said to be empty")
+            verifyShownWithoutScrolling("unreadableWarning")
             compare(fixture.preference("customExclusionsJSON"), "[\"/a\", broken", "showing changes nothing")
 
             verify(view.settings.addExclusion("/b"))
@@ -226,6 +240,9 @@ Item {
             verify(child("unreadableWarning").visible)
             verify(child("unreadableWarningText").text.indexOf(".prefs.unreadable-") > 0, child("unreadableWarningText").text)
             compare(view.settings.customExclusions, [])
+            verify(!child("noExclusions").visible, "an unknown list is not said to be empty")
+            verifyShownWithoutScrolling("unreadableWarning")
+            verifyShownWithoutScrolling("goOnWithEmptyList")
             click("goOnWithEmptyList")
             tryVerify(() => !child("unreadableWarning").visible)
             verify(!view.settings.storedExclusionsUnreadable)

@@ -31,6 +31,18 @@ inline int finishPreferencesClient(QProcess &process)
     return process.exitCode();
 }
 
+// Waits for a client whose change must return, with a bound far beyond any run only so that a
+// change that never returns fails the test rather than hang the suite; false (and the client
+// ended) when it did not return.
+inline bool returnsAtAll(QProcess &process)
+{
+    if (process.waitForFinished(300'000))
+        return true;
+    process.kill();
+    process.waitForFinished(-1);
+    return false;
+}
+
 inline int runPreferencesClient(const QStringList &arguments)
 {
     return finishPreferencesClient(*startPreferencesClient(arguments));

@@ -8,6 +8,7 @@
 #include "viewmodels/duplicates/DuplicatePresentation.h"
 #include "viewmodels/duplicates/DuplicatesViewModel.h"
 #include "tests/core/QtPrinters.h"
+#include "tests/support/Exclusions.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitUntil.h"
 
@@ -465,6 +466,57 @@ INSTANTIATE_TEST_SUITE_P(Table, DuplicateSwapTest,
                                            SwapCase{"movedFolderSwappedForTheKeptOnes", Swap::movedFolderForTheKeptOnes, false, false},
                                            SwapCase{"keptFolderSwappedForALookalike", Swap::keptFolderForALookalike, true, false}),
                          [](const auto &info) { return std::string(info.param.label); });
+
+// Every copy that would move asks the removal gate first: a copy inside an excluded folder stays
+// where it is and says why, and while the exclusions are not known (the stored list cannot be
+// read) no copy moves at all.
+TEST_F(DuplicateMovesTest, TheRemovalGateDecidesForEveryCopyThatWouldMove)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> arrange;
+        bool freeCopyMoves; // the copy outside the excluded folder
+        QString why;        // in the message of each copy left
+    };
+    const QString excludedFolder = home.filePath(QStringLiteral("Archive"));
+    const Case cases[] = {
+        {"a copy in an excluded folder", [&] { setExclusions({excludedFolder}); }, true,
+         QStringLiteral("is in the exclusion list.")},
+        {"the exclusions not known",
+         [] { Preferences::shared().setValue(ExclusionManager::preferenceKey(), QStringLiteral("not a list")); }, false,
+         Preferences::shared().storePath()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setExclusions({});
+        const FileItem kept = listed(QStringLiteral("Documents/a"), 5000);
+        const FileItem excluded = listed(QStringLiteral("Archive/a"), 5000);
+        const FileItem elsewhere = listed(QStringLiteral("Downloads/a"), 5000);
+        c.arrange();
+
+        QStringList asked;
+        const auto outcome = DuplicateMoves::moveToTrash({{{kept}, {excluded, elsewhere}}}, [&](const QString &path, QString *) {
+            asked.append(path);
+            return QFile::remove(path);
+        });
+
+        EXPECT_FALSE(asked.contains(excluded.path()));
+        EXPECT_TRUE(QFileInfo::exists(excluded.path()));
+        EXPECT_FALSE(outcome.moved.contains(excluded.id));
+        EXPECT_FALSE(outcome.changed.contains(excluded.id)) << "it is still a copy, only not moved";
+        const QStringList left = c.freeCopyMoves ? QStringList{excluded.path()} : QStringList{excluded.path(), elsewhere.path()};
+        EXPECT_EQ(asked, c.freeCopyMoves ? QStringList{elsewhere.path()} : QStringList());
+        EXPECT_EQ(outcome.removal.bytesFreed, c.freeCopyMoves ? 5000 : 0);
+        ASSERT_EQ(outcome.removal.failures.size(), left.size());
+        for (const RemovalFailure &failure : outcome.removal.failures) {
+            EXPECT_TRUE(left.contains(failure.path)) << failure.path.toStdString();
+            EXPECT_FALSE(failure.gone);
+            EXPECT_TRUE(failure.message.contains(c.why)) << failure.message.toStdString();
+        }
+        QFile::remove(elsewhere.path());
+    }
+    setExclusions({});
+}
 
 TEST_F(DuplicateMovesTest, TheRealMoverPutsTheCopyInTheHomeTrash)
 {

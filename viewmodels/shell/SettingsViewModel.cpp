@@ -158,6 +158,10 @@ void SettingsViewModel::loadExclusions()
                               "The damaged copy is kept as %1. Nothing is cleaned or removed until you go on "
                               "with an empty list.")
                    .arg(FileNames::displayName(damage->keptAside));
+    else if (damage && damage->hidden)
+        text = QStringLiteral("The stored preferences in %1 cannot be reached: %2. The excluded folders are not "
+                              "known, so nothing is cleaned or removed until that is put right.")
+                   .arg(FileNames::displayName(damage->storePath), damage->reason);
     else if (damage)
         text = QStringLiteral("The stored preferences in %1 could not be read (%2), nor kept aside. Nothing is "
                               "cleaned or removed until they can be read or you go on with an empty list.")
@@ -166,10 +170,12 @@ void SettingsViewModel::loadExclusions()
         text = QStringLiteral("The saved list could not be read; it is kept as a backup when you go on with an "
                               "empty list or change this list. Nothing is cleaned or removed until then.");
     const bool unreadable = !text.isEmpty();
-    if (shown == m_customExclusions && unreadable == m_storedUnreadable && text == m_unreadableText)
+    const bool hidden = damage && damage->hidden;
+    if (shown == m_customExclusions && unreadable == m_storedUnreadable && text == m_unreadableText && hidden == m_hidden)
         return;
     m_customExclusions = shown;
     m_storedUnreadable = unreadable;
+    m_hidden = hidden;
     m_unreadableText = text;
     emit customExclusionsChanged();
 }

@@ -19,7 +19,9 @@
 // keeps the unreadable value under `exclusionsBackupKey()` before writing the new list. The same
 // holds when the preferences file itself could not be read (it is kept aside, see Preferences):
 // the view says where the damaged copy is. Until the user goes on with an empty list
-// (`goOnWithEmptyList`) or changes the list, no removal runs (see ExclusionManager).
+// (`goOnWithEmptyList`) or changes the list, no removal runs (see ExclusionManager). Where the
+// store is hidden (a link that leads nowhere on the way to it) there is no going on: the view
+// names what is in the way, and the list is known again once that is put right.
 // Main thread only.
 class SettingsViewModel : public QObject
 {
@@ -35,6 +37,7 @@ class SettingsViewModel : public QObject
     Q_PROPERTY(QStringList customExclusions READ customExclusions NOTIFY customExclusionsChanged)
     Q_PROPERTY(bool storedExclusionsUnreadable READ storedExclusionsUnreadable NOTIFY customExclusionsChanged)
     Q_PROPERTY(QString unreadableExclusionsText READ unreadableExclusionsText NOTIFY customExclusionsChanged)
+    Q_PROPERTY(bool canGoOnWithEmptyList READ canGoOnWithEmptyList NOTIFY customExclusionsChanged)
     Q_PROPERTY(QStringList protectedPaths READ protectedPaths CONSTANT)
     Q_PROPERTY(QVariantList scanLocationChoices READ scanLocationChoices CONSTANT)
     Q_PROPERTY(QVariantList fileAgeChoices READ fileAgeChoices CONSTANT)
@@ -80,6 +83,8 @@ public:
     bool storedExclusionsUnreadable() const { return m_storedUnreadable; }
     // Why, and where the damaged copy is kept; empty when the list is known.
     QString unreadableExclusionsText() const { return m_unreadableText; }
+    // False while the store is hidden: no list can be stored until what hides it is put right.
+    bool canGoOnWithEmptyList() const { return m_storedUnreadable && !m_hidden; }
     QStringList protectedPaths() const;
 
     // Each choice is {text, value} in display order.
@@ -128,4 +133,5 @@ private:
     QStringList m_customExclusions;
     bool m_storedUnreadable = false;
     QString m_unreadableText;
+    bool m_hidden = false;
 };

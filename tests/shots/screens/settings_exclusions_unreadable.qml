@@ -20,10 +20,4 @@ Item {
         fixture.state.permissions.checkFullDiskAccess()
         view.refresh()
     }
-    // The custom folders come after the protected locations: scrolled into view once laid out.
-    Timer {
-        running: true
-        interval: 300
-        onTriggered: view.scrollToEnd()
-    }
 }

@@ -5,6 +5,7 @@ import Tallowbracken.Fixtures
 
 // The Exclusions tab after another program cut the preferences file to nothing: the excluded
 // folders are not known, the damaged copy is kept aside, and the user may go on with an empty list.
+// The warning is in view without scrolling.
 Item {
     ShellStateFixture {
         id: fixture
@@ -21,11 +22,5 @@ Item {
         fixture.truncatePreferences()
         fixture.state.permissions.checkFullDiskAccess()
         view.refresh()
-    }
-    // The custom folders come after the protected locations: scrolled into view once laid out.
-    Timer {
-        running: true
-        interval: 300
-        onTriggered: view.scrollToEnd()
     }
 }

@@ -13,6 +13,47 @@ ColumnLayout {
 
     spacing: 18
 
+    // The user's list is not known (it or the whole preferences file could not be read): why,
+    // where the damaged copy is, and the user's way on. First in the tab, where it is seen
+    // without scrolling past the protected locations.
+    SettingsSection {
+        objectName: "unreadableSection"
+        visible: tab.settings.storedExclusionsUnreadable
+
+        SettingsRow {
+            objectName: "unreadableWarning"
+            visible: tab.settings.storedExclusionsUnreadable
+            separated: false
+            implicitHeight: visible ? Math.max(26, warningColumn.implicitHeight + 8) : 0
+            SymbolImage {
+                Layout.alignment: Qt.AlignTop
+                name: "exclamationmark.triangle.fill"
+                size: Typography.caption
+                color: Theme.orange
+            }
+            ColumnLayout {
+                id: warningColumn
+                Layout.fillWidth: true
+                spacing: 6
+                DesignText {
+                    objectName: "unreadableWarningText"
+                    Layout.fillWidth: true
+                    text: tab.settings.unreadableExclusionsText
+                    font.pixelSize: Typography.caption
+                    color: Theme.orange
+                    wrapMode: Text.Wrap
+                }
+                ThemedButton {
+                    objectName: "goOnWithEmptyList"
+                    visible: tab.settings.canGoOnWithEmptyList
+                    text: "Go On with an Empty List"
+                    controlSize: "small"
+                    onClicked: tab.settings.goOnWithEmptyList()
+                }
+            }
+        }
+    }
+
     SettingsSection {
         title: "Protected System Locations"
 
@@ -50,42 +91,10 @@ ColumnLayout {
     SettingsSection {
         title: "Custom Excluded Folders"
 
-        // The list is not known (it or the whole preferences file could not be read): why, where
-        // the damaged copy is, and the user's way on.
-        SettingsRow {
-            objectName: "unreadableWarning"
-            visible: tab.settings.storedExclusionsUnreadable
-            separated: false
-            implicitHeight: visible ? Math.max(26, warningColumn.implicitHeight + 8) : 0
-            SymbolImage {
-                Layout.alignment: Qt.AlignTop
-                name: "exclamationmark.triangle.fill"
-                size: Typography.caption
-                color: Theme.orange
-            }
-            ColumnLayout {
-                id: warningColumn
-                Layout.fillWidth: true
-                spacing: 6
-                DesignText {
-                    objectName: "unreadableWarningText"
-                    Layout.fillWidth: true
-                    text: tab.settings.unreadableExclusionsText
-                    font.pixelSize: Typography.caption
-                    color: Theme.orange
-                    wrapMode: Text.Wrap
-                }
-                ThemedButton {
-                    objectName: "goOnWithEmptyList"
-                    text: "Go On with an Empty List"
-                    controlSize: "small"
-                    onClicked: tab.settings.goOnWithEmptyList()
-                }
-            }
-        }
         SettingsRow {
             objectName: "noExclusions"
-            visible: tab.settings.customExclusions.length === 0
+            // An unknown list is no empty one: the warning above says so instead.
+            visible: tab.settings.customExclusions.length === 0 && !tab.settings.storedExclusionsUnreadable
             separated: false
             implicitHeight: visible ? 26 : 0
             DesignText {
@@ -133,6 +142,7 @@ ColumnLayout {
             separated: false
             ThemedButton {
                 objectName: "addExclusionButton"
+                enabled: !tab.settings.storedExclusionsUnreadable || tab.settings.canGoOnWithEmptyList
                 text: "Add Folder Exclusion…"
                 symbol: "plus"
                 controlSize: "small"

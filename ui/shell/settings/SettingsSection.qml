@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import Tallowbracken
 
-// A titled group of a settings form: the title above a rounded box whose rows are separated by
-// thin lines.
+// A titled group of a settings form: the title (if any) above a rounded box whose rows are
+// separated by thin lines.
 ColumnLayout {
     id: section
 
@@ -15,6 +15,7 @@ ColumnLayout {
 
     DesignText {
         Layout.leftMargin: 4
+        visible: section.title !== ""
         text: section.title
         font.pixelSize: Typography.subheadline
         font.weight: Font.DemiBold

@@ -1,0 +1,26 @@
+// shot-size: 560 510
+import QtQuick
+import Tallowbracken
+import Tallowbracken.Fixtures
+
+// The Exclusions tab while the preferences folder is a link into a drive that is not mounted: the
+// excluded folders are not known, the tab names the link, and there is no going on until it leads
+// somewhere again.
+Item {
+    ShellStateFixture {
+        id: fixture
+        accessGranted: false
+    }
+    SettingsView {
+        id: view
+        anchors.fill: parent
+        appState: fixture.state
+        currentTab: 2
+    }
+    Component.onCompleted: {
+        fixture.setPreference("customExclusionsJSON", "[\"/home/someone/Projects\"]")
+        fixture.hidePreferences()
+        fixture.state.permissions.checkFullDiskAccess()
+        view.refresh()
+    }
+}
