@@ -8,10 +8,10 @@ class QTimer;
 // Tells a screen that holds the items of a scan when the user's exclusion list has changed since
 // it last looked (in Settings, in another window, or by another instance of the program), so
 // that an item excluded since the scan leaves the list, the selection and the promise, as a
-// rescan would show it. The screen also asks before it shows a confirmation; besides, the watch
-// looks every `intervalMs` while it is running. A look costs a glance at the preferences store's
-// revision while nothing was stored.
-// Main thread only.
+// rescan would show it. It looks every `intervalMs` for the life of its owner (the store has no
+// signal: another instance writes only the file); a look costs one glance at the store's
+// revision while nothing was stored. Screens look for themselves besides, before they build a
+// confirmation. Main thread only.
 class ExclusionWatch : public QObject
 {
     Q_OBJECT
