@@ -33,6 +33,18 @@ QString FileRemoverError::description() const
     return {};
 }
 
+std::optional<FileRemoverError> FileRemoverError::exclusionRefusalIn(const QString &path, const QString &description)
+{
+    for (const QString &named : {Paths::standardizedPath(path), path}) {
+        if (description == exclusionProtected(named).description())
+            return exclusionProtected(named);
+        const QString unknownWords = exclusionsUnknown(named, {}).description();
+        if (description.size() > unknownWords.size() && description.startsWith(unknownWords))
+            return exclusionsUnknown(named, description.mid(unknownWords.size()));
+    }
+    return std::nullopt;
+}
+
 QString RemovalError::domain() const
 {
     switch (m_kind) {

@@ -28,7 +28,13 @@ public:
 
     Case errorCase() const { return m_case; }
     QString path() const { return m_path; }
+    // Why the exclusions are not known (exclusionsUnknown); empty for the other cases.
+    QString reason() const { return m_reason; }
     QString description() const;
+    // The refusal of `path` that concerns the exclusion list (exclusionProtected, or
+    // exclusionsUnknown with its reason) read back from its description, for reports that hold
+    // only the words; absent for any other words. The path is matched as given and standardised.
+    static std::optional<FileRemoverError> exclusionRefusalIn(const QString &path, const QString &description);
 
     friend bool operator==(const FileRemoverError &, const FileRemoverError &) = default;
 

@@ -20,12 +20,33 @@ QVariant VolumeInfo::capacityValue() const
     return m_capacity ? QVariant::fromValue(*m_capacity) : QVariant();
 }
 
+bool VolumeInfo::capacityUnknown() const { return m_readFailed && !currentCapacity(); }
+
+std::optional<VolumeCapacity> VolumeInfo::currentCapacity() const
+{
+    if (m_capacity && m_capacityURL == m_currentVolumeURL)
+        return m_capacity;
+    return std::nullopt;
+}
+
+void VolumeInfo::setReadFailed(bool failed)
+{
+    const bool wasUnknown = capacityUnknown();
+    m_readFailed = failed;
+    if (!failed)
+        m_printedFailure.clear();
+    if (capacityUnknown() != wasUnknown)
+        emit capacityUnknownChanged();
+}
+
 void VolumeInfo::setCurrentVolumeURL(const QUrl &url)
 {
     if (url == m_currentVolumeURL)
         return;
     const QString oldName = currentVolumeName();
     m_currentVolumeURL = url;
+    // Another volume: being read again, and its failures are its own to print.
+    setReadFailed(false);
     emit currentVolumeURLChanged();
     if (currentVolumeName() != oldName)
         emit currentVolumeNameChanged();
@@ -57,13 +78,26 @@ void VolumeInfo::refresh()
     Volumes::CapacityReading reading = m_source.readCapacity ? m_source.readCapacity(path) : Volumes::CapacityReading{};
     if (!reading.capacity) {
         const QString reason = reading.error.isEmpty() ? QStringLiteral("unknown error") : reading.error;
-        Console::printLine(QStringLiteral("VolumeInfo: Failed to fetch capacity for ") + m_currentVolumeURL.toString()
-                           + QStringLiteral(": ") + reason);
+        const QString line = QStringLiteral("VolumeInfo: Failed to fetch capacity for ") + m_currentVolumeURL.toString()
+            + QStringLiteral(": ") + reason;
+        // Read every few seconds: a volume that cannot be read says so once, and again only when
+        // the reason changes or after it could be read in between.
+        if (line != m_printedFailure) {
+            Console::printLine(line);
+            m_printedFailure = line;
+        }
+        setReadFailed(true);
         return;
     }
     // Each reading carries its own time, so a new capacity is always announced.
+    const bool wasUnknown = capacityUnknown();
     m_capacity = reading.capacity;
+    m_capacityURL = m_currentVolumeURL;
+    m_readFailed = false;
+    m_printedFailure.clear();
     emit capacityChanged();
+    if (wasUnknown)
+        emit capacityUnknownChanged();
 }
 
 void VolumeInfo::startMonitoring(int intervalMs)

@@ -224,6 +224,51 @@ TEST(VolumeInfo, AFailedCapacityReadKeepsTheOldFiguresAndSaysSo)
     EXPECT_EQ(*info.capacity(), before) << "old figures, old timestamp";
 }
 
+// Read every few seconds, a "/" whose capacity cannot be read says so once, and its figures are
+// not known (rather than still being read) until a reading succeeds; a reading of another volume
+// held meanwhile is no figure of this one.
+TEST(VolumeInfo, ACapacityThatKeepsFailingIsPrintedOnceAndIsNotKnown)
+{
+    FakeSystem system;
+    system.volumes = QList{FakeSystem::volume("/mnt/ext")};
+    VolumeInfo info(QUrl::fromLocalFile("/"), system.source());
+    QSignalSpy unknown(&info, &VolumeInfo::capacityUnknownChanged);
+    EXPECT_FALSE(info.capacityUnknown()) << "not read yet: still being read";
+
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 3; ++i)
+        info.refresh();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "VolumeInfo: Failed to fetch capacity for file:///: gone\n");
+    EXPECT_TRUE(info.capacityUnknown());
+    EXPECT_TRUE(info.property("capacityUnknown").toBool());
+    EXPECT_EQ(unknown.size(), 1);
+
+    system.setCapacity("/", 1000, 400);
+    info.refresh();
+    EXPECT_FALSE(info.capacityUnknown());
+    EXPECT_EQ(unknown.size(), 2);
+    ASSERT_TRUE(info.currentCapacity());
+
+    // A failure after a success keeps the figures just read, and is a new spell: printed again.
+    system.capacities.remove("/");
+    testing::internal::CaptureStdout();
+    info.refresh();
+    info.refresh();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "VolumeInfo: Failed to fetch capacity for file:///: gone\n");
+    EXPECT_FALSE(info.capacityUnknown()) << "the last figures of this volume are still held";
+
+    // Another volume that cannot be read: the held figures are the other volume's.
+    info.setCurrentVolumeURL(QUrl::fromLocalFile("/mnt/ext"));
+    EXPECT_FALSE(info.currentCapacity());
+    EXPECT_FALSE(info.capacityUnknown()) << "being read";
+    testing::internal::CaptureStdout();
+    info.refresh();
+    info.refresh();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "VolumeInfo: Failed to fetch capacity for file:///mnt/ext: gone\n");
+    EXPECT_TRUE(info.capacityUnknown());
+    EXPECT_TRUE(info.hasCapacity()) << "the capacity itself keeps the old reading";
+}
+
 TEST(VolumeInfo, TheSynthesisedRootCarriesTheLastCapacityRead)
 {
     FakeSystem system;

@@ -122,6 +122,29 @@ Item {
             compare(App.state.lifetimeBytesReclaimed, before + view.viewModel.lastCleanedBytes)
         }
 
+        // A folder excluded since the scan (in the Settings window, say) is not in the next
+        // confirmation: the sheet counts and sums what will go.
+        function test_a_folder_excluded_since_the_scan_is_not_in_the_confirmation() {
+            const view = openScreen()
+            const fixture = createTemporaryObject(fixtureComponent, testCase)
+            fixture.exclude([view.homePath + "/Library/Caches/com.example.Alpha"])
+            const sheet = child(view, "batchCleanSheet")
+            mouseClick(child(view, "selectionAction"))
+            tryCompare(sheet, "opened", true)
+            compare(child(sheet.contentItem, "confirmationTitle").text, "Clean 1 Cache Targets?")
+            compare(child(sheet.contentItem, "confirmationCount").text, "1")
+            compare(view.viewModel.categoryCount, 2)
+            keyClick(Qt.Key_Escape)
+            tryCompare(sheet, "visible", false)
+
+            // Excluded too, the last chosen folder leaves nothing to confirm.
+            fixture.exclude([view.homePath + "/Library/Caches/com.example.Alpha", view.homePath + "/Library/Caches/com.example.Beta"])
+            mouseClick(child(view, "selectionAction"))
+            compare(view.showCleanConfirm, false)
+            compare(view.viewModel.selectedCount, 0)
+            fixture.exclude([])
+        }
+
         function test_single_confirmation_from_a_row() {
             const view = openScreen()
             const before = App.state.lifetimeBytesReclaimed

@@ -527,6 +527,62 @@ TEST_F(HeldViewModelTest, AFailedUninstallShowsOneAlertWithWhatBecameOfTheLeftov
     EXPECT_TRUE(vm.batchUninstallSubtitle().endsWith("will be moved to the Trash."));
 }
 
+// While the excluded folders are not known, every location is refused with the same long reason:
+// the notice gives it once, after the lines that name what was left. A leftover kept because it
+// is excluded is said to be kept, not to be one that could not be removed.
+TEST_F(HeldViewModelTest, TheNoticeGivesTheUnknownExclusionsReasonOnceAndNamesAnExcludedLeftoverAsKept)
+{
+    const QString reason = QStringLiteral("The stored preferences could not be read, so the excluded folders are not "
+                                          "known; the damaged file is kept as /h/prefs.unreadable. Nothing is removed.");
+    const auto unknown = [&](const QString &path) { return RemovalError(FileRemoverError::exclusionsUnknown(path, reason)); };
+    Preferences::shared().setValue(QStringLiteral("moveToTrash"), false);
+    load(sample());
+    const InstalledApp alpha = vm.apps().at(0);
+    const InstalledApp beta = vm.apps().at(1);
+    const QString alphaSupport = home.filePath("Library/Application Support/Alpha");
+    QList<AppRemovalResult> results;
+    for (const InstalledApp &app : {alpha, beta}) {
+        AppRemovalResult refused = freed(0);
+        refused.error = unknown(app.bundlePath());
+        refused.failures.append({pathOf(Kind::appBundle, 5000, app.bundlePath()), *refused.error});
+        results.append(refused);
+    }
+    results[0].failures.append({pathOf(Kind::applicationSupport, 300, alphaSupport), unknown(alphaSupport)});
+    vm.toggleSelection(alpha.id);
+    vm.toggleSelection(beta.id);
+    vm.uninstallSelected();
+    held.finishRemoval(0, results[0]);
+    held.finishRemoval(1, results[1]);
+    endRescan(sample());
+
+    ASSERT_TRUE(vm.showErrorAlert());
+    const QString notice = vm.errorMessage() + u'\n' + vm.alertOutcome();
+    EXPECT_EQ(notice.count(reason), 1) << notice.toStdString();
+    EXPECT_EQ(vm.errorMessage(), QStringLiteral("Could not uninstall some applications:\n"
+                                                "Alpha: Left where it is while the excluded folders are not known.\n"
+                                                "Beta: Left where it is while the excluded folders are not known."));
+    EXPECT_EQ(vm.alertOutcome(), QStringLiteral("Nothing else was removed.\n"
+                                                "1 item could not be removed and is still on disk.\n"
+                                                "%1: Left where it is while the excluded folders are not known.\n%2")
+                                     .arg(alphaSupport, reason));
+
+    // Exclusions known again: a leftover the user excluded is kept, and said to be.
+    vm.setShowErrorAlert(false);
+    const QString cache = home.filePath("Library/Caches/Alpha");
+    AppRemovalResult resisted = freed(200);
+    resisted.error = RemovalError::fileSystem(QStringLiteral("Permission denied"));
+    resisted.failures.append({pathOf(Kind::appBundle, 5000, alpha.bundlePath()), *resisted.error});
+    resisted.failures.append({pathOf(Kind::caches, 300, cache), RemovalError(FileRemoverError::exclusionProtected(cache))});
+    vm.uninstallApp(vm.apps().at(0).id);
+    held.finishRemoval(int(held.removals.size()) - 1, resisted);
+    endRescan(sample());
+    ASSERT_TRUE(vm.showErrorAlert());
+    EXPECT_EQ(vm.alertOutcome(), QStringLiteral("The rest (%1) was permanently deleted.\n"
+                                                "1 item was kept because it is in the exclusion list.\n"
+                                                "%2: Operation blocked: '%2' is in the exclusion list.")
+                                     .arg(formatBytes(200), cache));
+}
+
 // A leftover that resisted an uninstall does not fail it: the report after it says where the rest
 // went in the chosen mode, not that it was freed, and words the item left behind the same way.
 TEST_F(HeldViewModelTest, AReportAfterAnUninstallSaysTheRestWentToTheTrashOrWasDeletedForGood)

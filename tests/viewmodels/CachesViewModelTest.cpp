@@ -3,8 +3,10 @@
 #include "viewmodels/caches/CacheGrouping.h"
 #include "viewmodels/caches/CachePresentation.h"
 #include "viewmodels/caches/CachesViewModel.h"
+#include "viewmodels/shared/ExclusionWatch.h"
 #include "tests/core/QtPrinters.h"
 #include "core/engines/CacheEngine.h"
+#include "tests/support/Exclusions.h"
 #include "tests/support/PreferencesClient.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/ViewBindings.h"
@@ -662,7 +664,8 @@ TEST_F(CachesViewModelTest, CleanUpsOfARealHomeReportWhatTheEngineFreed)
 }
 
 // Another instance of the program excludes a chosen folder once the clean-up has begun: the
-// folder is kept, its row stays, and the report names it with the reason.
+// folder is kept, the report says it was kept because it is excluded and names it with the
+// exclusion list's words, and its row leaves the list.
 TEST_F(CachesViewModelTest, AFolderExcludedByAnotherInstanceDuringTheCleanUpIsReportedAsKept)
 {
     home.writeSizedFile(QStringLiteral("Library/Caches/com.example.Kept0/a"), 10000);
@@ -688,16 +691,89 @@ TEST_F(CachesViewModelTest, AFolderExcludedByAnotherInstanceDuringTheCleanUpIsRe
     ASSERT_TRUE(stored);
     EXPECT_EQ(cleaned.at(0).at(0).toLongLong(), 0);
     EXPECT_TRUE(QFileInfo::exists(kept + QStringLiteral("/a")));
-    EXPECT_EQ(real.categories().size(), 1) << "the kept folder keeps its row";
+    EXPECT_TRUE(real.categories().isEmpty()) << "excluded now, the folder is no longer offered, as a rescan shows it";
     const CleanupReport *report = real.cleanupReport();
     ASSERT_TRUE(report->hasFailures());
-    EXPECT_EQ(report->title(), QStringLiteral("1 Item Could Not Be Removed"));
-    EXPECT_EQ(report->message(), QStringLiteral("Nothing was freed. 1 item could not be removed and is still on disk."));
+    EXPECT_EQ(report->title(), QStringLiteral("1 Excluded Item Was Kept"));
+    EXPECT_EQ(report->message(), QStringLiteral("Nothing was freed. 1 item was kept because it is in the exclusion list."));
     const QVariantMap failure = report->failureValues().value(0).toMap();
     EXPECT_EQ(failure.value("path").toString(), kept);
     EXPECT_EQ(failure.value("message").toString(),
               QStringLiteral("Operation blocked: '") + kept + QStringLiteral("' is in the exclusion list."));
 }
+
+// A row excluded since the scan (its folder, or a folder that holds it; in this program's
+// Settings or by another instance) leaves the list, the selection and the promise, as a rescan
+// would show it: when the watch sees the list change, and when a confirmation is about to be
+// built. A folder excluded inside a row leaves the row listed, as a rescan lists it.
+struct ExcludedSinceTheScan {
+    const char *name;
+    const char *excluded; // below the home folder
+    bool byAnotherInstance;
+    bool beforeTheConfirmation; // else: the watch's next look
+    bool rowLeaves = true;
+};
+
+void PrintTo(const ExcludedSinceTheScan &c, std::ostream *os) { *os << c.name; }
+
+class ExcludedSinceTheScanTest : public CachesViewModelTest, public ::testing::WithParamInterface<ExcludedSinceTheScan> {};
+
+TEST_P(ExcludedSinceTheScanTest, LeavesTheSelectionAndThePromise)
+{
+    const ExcludedSinceTheScan &c = GetParam();
+    const CacheCategory kept = record("Kept", 1000, Group::userCache, Level::safe, home.filePath("Library/Caches/com.example.kept"));
+    const CacheCategory box = record("Box", 500, Group::sandboxCache, Level::safe,
+                                     home.filePath("Library/Containers/com.example.box/Data/Library/Caches"));
+    const CacheCategory review = record("Review", 70, Group::userCache, Level::caution, home.filePath("Library/Caches/tracker3"));
+    load({kept, box, review});
+    ASSERT_EQ(vm.selectedCount(), 2);
+    ASSERT_EQ(vm.selectedSize(), 1500);
+
+    const QString excluded = home.filePath(QString::fromUtf8(c.excluded));
+    if (c.byAnotherInstance)
+        ASSERT_EQ(runPreferencesClient({QStringLiteral("set-text"), ExclusionManager::preferenceKey(),
+                                        ExclusionManager::encodeEntries({excluded})}),
+                  0);
+    else
+        setExclusions({excluded});
+    if (c.beforeTheConfirmation)
+        vm.recheckExclusions();
+    else
+        vm.findChild<ExclusionWatch *>()->check();
+
+    if (!c.rowLeaves) {
+        EXPECT_EQ(rowNames(), (QStringList{"Kept", "Review", "Box"}));
+        EXPECT_EQ(vm.selectedSize(), 1500);
+        return;
+    }
+    EXPECT_EQ(rowNames(), (QStringList{"Kept", "Review"}));
+    EXPECT_EQ(vm.categoryCount(), 2);
+    EXPECT_EQ(vm.selectedCount(), 1);
+    EXPECT_EQ(vm.selectedSize(), 1000);
+    EXPECT_EQ(vm.totalSize(), 1070);
+    EXPECT_EQ(vm.batchCleanTitle(), QStringLiteral("Clean 1 Cache Targets?"));
+    EXPECT_TRUE(vm.category(box.id.toString()).isEmpty());
+
+    // What the user chooses then is kept by the next look, which finds nothing new.
+    vm.toggleSelection(review.id);
+    vm.findChild<ExclusionWatch *>()->check();
+    vm.recheckExclusions();
+    EXPECT_EQ(vm.selectedSize(), 1070);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Caches, ExcludedSinceTheScanTest,
+    ::testing::Values(
+        ExcludedSinceTheScan{"TheRowsFolderHereBeforeTheConfirmation", "Library/Containers/com.example.box/Data/Library/Caches",
+                             false, true},
+        ExcludedSinceTheScan{"AFolderHoldingTheRowHereAtTheWatchsLook", "Library/Containers/com.example.box", false, false},
+        ExcludedSinceTheScan{"AFolderHoldingTheRowByAnotherInstanceBeforeTheConfirmation",
+                             "Library/Containers/com.example.box", true, true},
+        ExcludedSinceTheScan{"TheRowsFolderByAnotherInstanceAtTheWatchsLook",
+                             "Library/Containers/com.example.box/Data/Library/Caches", true, false},
+        ExcludedSinceTheScan{"AFolderInsideTheRowIsNoExclusionOfTheRow",
+                             "Library/Containers/com.example.box/Data/Library/Caches/deep", false, false, false}),
+    [](const ::testing::TestParamInfo<ExcludedSinceTheScan> &info) { return std::string(info.param.name); });
 
 TEST_F(CachesViewModelTest, ACleanUpOutlivesItsModel)
 {

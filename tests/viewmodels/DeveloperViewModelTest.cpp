@@ -5,6 +5,7 @@
 #include "viewmodels/developer/DeveloperTargetListModel.h"
 #include "viewmodels/developer/DeveloperViewModel.h"
 #include "tests/core/QtPrinters.h"
+#include "tests/support/Exclusions.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/ViewBindings.h"
 #include "tests/support/WaitUntil.h"
@@ -757,6 +758,38 @@ INSTANTIATE_TEST_SUITE_P(
                       SingleCleanCase{"folder_already_gone", 0, false, false, false},
                       SingleCleanCase{"skipped_as_excluded", 0, false, true, true}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A target excluded since the scan leaves the list, the selection and the next confirmation, as
+// a rescan would show it; the clean-up that kept it says it was kept because it is excluded.
+TEST_F(DeveloperViewModelTest, ATargetExcludedSinceTheScanLeavesTheSelectionAndIsSaidToBeKept)
+{
+    const DeveloperTarget brew = target("Homebrew", 9000, Category::packageManagers, daysAgo(1), home.filePath("Library/Caches/Homebrew"));
+    const DeveloperTarget pip = target("pip", 700, Category::packageManagers, daysAgo(1), home.filePath(".cache/pip"));
+    const DeveloperTarget other = target("Other", 100, Category::packageManagers, daysAgo(1));
+    load({brew, pip, other});
+    ASSERT_EQ(vm.selectedSize(), 9800);
+    const ViewBindings view(&vm, {"selectedSize", "totalSize", "selectedCount", "batchCleanTitle"});
+    ASSERT_TRUE(view.isValid());
+
+    setExclusions({home.filePath("Library/Caches")});
+    vm.recheckExclusions();
+    EXPECT_FALSE(vm.targetByID(brew.id));
+    EXPECT_EQ(rowNames(), (QStringList{"pip", "Other"}));
+    EXPECT_EQ(view.stale(), QStringList{});
+    EXPECT_EQ(view.bound("selectedSize").toLongLong(), 800);
+    EXPECT_EQ(view.bound("selectedCount").toInt(), 2);
+
+    // Excluded between the confirmation and the clean-up: kept, said so, and no longer offered.
+    setExclusions({home.filePath("Library/Caches"), pip.path});
+    vm.cleanTarget(pip.id.toString());
+    RemovalResult kept{0};
+    kept.addExcluded(pip.path);
+    engine.finishClean(0, kept);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(vm.cleanupReport()->title(), QStringLiteral("1 Excluded Item Was Kept"));
+    EXPECT_EQ(rowNames(), QStringList{"Other"});
+    EXPECT_EQ(view.bound("selectedSize").toLongLong(), 100);
+}
 
 TEST_F(DeveloperViewModelTest, ACleanUpWithoutAResultChangesNothing)
 {

@@ -3,6 +3,7 @@
 #include "core/state/ReclaimRecorder.h"
 #include "viewmodels/caches/CachesViewModel.h"
 #include "viewmodels/shared/CleanupReport.h"
+#include "core/services/FileRemover.h"
 #include "viewmodels/shared/OperationTracker.h"
 #include "viewmodels/shared/RowDistinction.h"
 #include "viewmodels/shared/RowListModel.h"
@@ -521,6 +522,8 @@ TEST(CleanupReport, SaysWhatWasDoneAndWhichItemsAreStillOnDiskOrAlreadyGone)
     const RemovalFailure stuck{"/h/a", "Permission denied"};
     const RemovalFailure busy{"/h/b", "Device or resource busy"};
     const RemovalFailure gone{"/h/c", "It is no longer there.", true};
+    // Kept on purpose: the user excluded it (in the exclusion list's words, as the engines say it).
+    const RemovalFailure excluded{"/h/d/", FileRemoverError::exclusionProtected("/h/d").description()};
     struct Case {
         const char *what;
         bool movesToTrash;
@@ -551,6 +554,19 @@ TEST(CleanupReport, SaysWhatWasDoneAndWhichItemsAreStillOnDiskOrAlreadyGone)
         {"gone and left", false, {0, {stuck, gone, gone}},
          "Nothing was freed. 1 item could not be removed and is still on disk. 2 items were already gone.",
          "1 Item Could Not Be Removed, 2 Were Already Gone"},
+        // What the user excluded was kept, not left behind.
+        {"kept because excluded", false, {0, {excluded}}, "Nothing was freed. 1 item was kept because it is in the exclusion list.",
+         "1 Excluded Item Was Kept"},
+        {"kept, left and gone", false, {8192, {excluded, stuck, excluded, gone}},
+         "8.00 KB was freed. 1 item could not be removed and is still on disk. 2 items were kept because they are in "
+         "the exclusion list. 1 item was already gone.",
+         "1 Item Could Not Be Removed, 2 Excluded Items Were Kept, 1 Was Already Gone"},
+        {"kept and gone, moved", true, {0, {gone, excluded}},
+         "Nothing was moved to the Trash. 1 item was kept because it is in the exclusion list. 1 item was already gone.",
+         "1 Excluded Item Was Kept, 1 Was Already Gone"},
+        // Words that merely end like a refusal of another path are no refusal of this one.
+        {"another path's words", false, {0, {{"/h/e", FileRemoverError::exclusionProtected("/h/d").description()}}},
+         "Nothing was freed. 1 item could not be removed and is still on disk.", "1 Item Could Not Be Removed"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -560,6 +576,35 @@ TEST(CleanupReport, SaysWhatWasDoneAndWhichItemsAreStillOnDiskOrAlreadyGone)
         EXPECT_EQ(report.message(), QString::fromUtf8(c.message));
         EXPECT_EQ(report.title(), QString::fromUtf8(c.title));
     }
+}
+
+// While the excluded folders are not known, every item is left with the same long reason: the
+// report gives it once, and each item's line only says that it was left where it is.
+TEST(CleanupReport, TheReasonTheExclusionsAreNotKnownIsSaidOncePerReport)
+{
+    const QString reason = QStringLiteral("The stored preferences in /h/.config/T/T.prefs could not be read (garbage), so "
+                                          "the excluded folders are not known. Nothing is removed until they are known.");
+    const QString later = QStringLiteral("The excluded folders stored in /h/.config/T/T.prefs could not be read.");
+    RemovalResult result{0, {}};
+    for (int i = 0; i < 25; ++i) {
+        const QString path = QStringLiteral("/h/.cache/row%1").arg(i);
+        result.addFailure(path, FileRemoverError::exclusionsUnknown(path, reason).description());
+    }
+    result.addFailure("/h/x", "Permission denied");
+    result.addFailure("/h/.cache/other/", FileRemoverError::exclusionsUnknown("/h/.cache/other", later).description());
+
+    CleanupReport report;
+    report.report(result);
+    EXPECT_EQ(report.title(), "27 Items Could Not Be Removed");
+    EXPECT_EQ(report.message(), "Nothing was freed. 27 items could not be removed and are still on disk. " + reason + u' ' + later);
+    EXPECT_EQ(report.message().count(reason), 1);
+    const QVariantList failures = report.failureValues();
+    ASSERT_EQ(failures.size(), 27);
+    EXPECT_EQ(failures[3].toMap().value("path").toString(), "/h/.cache/row3");
+    EXPECT_EQ(failures[3].toMap().value("message").toString(), "Left where it is while the excluded folders are not known.");
+    EXPECT_EQ(failures[25].toMap().value("message").toString(), "Permission denied");
+    EXPECT_EQ(failures[26].toMap().value("message").toString(), "Left where it is while the excluded folders are not known.");
+    EXPECT_EQ(CleanupReport::leftBehind(result).count(later), 1) << "the finished screen's sentence says it once too";
 }
 
 // ---- Recording what clean-ups free

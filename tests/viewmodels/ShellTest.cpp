@@ -242,6 +242,25 @@ TEST_F(ShellFixture, FooterTextsAndBarFraction)
     EXPECT_EQ(rules.savedText(state.get()), QStringLiteral("• 1.50 KB saved"));
 }
 
+// "/" that is not a mount the program can see: the placeholder stands only until the first
+// reading has failed, then the footer says the free space is not known and draws no share.
+TEST_F(ShellFixture, TheFooterSaysTheFreeSpaceIsNotKnownOnceItCannotBeRead)
+{
+    makeState();
+    testing::internal::CaptureStdout();
+    state->volumeInfo()->refresh();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(rules.freeSpaceText(state.get()), QStringLiteral("Not known"));
+    EXPECT_DOUBLE_EQ(rules.freeSpaceFraction(state.get()), 0.0);
+
+    VolumeCapacity c;
+    c.totalCapacity = 4 * 1073741824LL;
+    c.availableCapacity = 1073741824LL;
+    capacity = c;
+    state->volumeInfo()->refresh();
+    EXPECT_EQ(rules.freeSpaceText(state.get()), QStringLiteral("1.00 GB available"));
+}
+
 TEST_F(ShellFixture, SectionsAndTitles)
 {
     EXPECT_EQ(rules.sectionTitles(), (QStringList{"Overview", "Analyze", "Clean", "Manage"}));

@@ -5,7 +5,11 @@
 #include "core/platform/FreedesktopTrash.h"
 #include "tests/core/QtPrinters.h"
 #include "core/services/ByteFormatter.h"
+#include "core/services/FileRemover.h"
+#include "viewmodels/shared/ExclusionWatch.h"
 #include "tests/support/AllocatedSize.h"
+#include "tests/support/Exclusions.h"
+#include "tests/support/PreferencesClient.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitUntil.h"
 
@@ -412,6 +416,46 @@ TEST_F(SmartCleanViewModelTest, ThePromiseCountsAFolderChosenInTwoKindsOnce)
     EXPECT_EQ(vm->selectedTotal(), 900 + 720 + 9);
 }
 
+// A cache or developer item excluded since the review (the item's folder or one that holds it)
+// leaves the review, its choice and the promise as a new analysis would leave it out: when the
+// exclusion list changes, and before the confirmation is built. The rest of the choice stays.
+TEST_F(SmartCleanViewModelTest, AnItemExcludedSinceTheReviewLeavesTheChoiceAndThePromise)
+{
+    CacheCategory kept = cache("kept", 100);
+    kept.path = home.path() + "/.cache/kept";
+    CacheCategory dropped = cache("dropped", 400);
+    dropped.path = home.path() + "/.cache/dropped";
+    CacheCategory unticked = cache("unticked", 50);
+    unticked.path = home.path() + "/.cache/unticked";
+    const DeveloperTarget npm = target("npm", home.path() + "/.npm", 20);
+    const DeveloperTarget pip = target("pip", home.path() + "/.cache/pip-tools/pip", 700);
+    analyse({kept, dropped, unticked}, {npm, pip}, trashItems(1, 9));
+    vm->setItemSelected(Stage::Caches, unticked.id.toString(), false);
+    ASSERT_EQ(vm->selectedTotal(), 100 + 400 + 20 + 700 + 9);
+
+    setExclusions({dropped.path, home.path() + "/.cache/pip-tools"});
+    vm->findChild<ExclusionWatch *>()->check();
+    EXPECT_EQ(vm->safeCaches().size(), 2);
+    EXPECT_EQ(vm->cacheRows()->rowCount(), 2);
+    EXPECT_EQ(vm->devTargets().size(), 1);
+    EXPECT_EQ(vm->selectedIDs(Stage::Caches), QSet<QUuid>{kept.id}) << "the untick stays";
+    EXPECT_EQ(vm->selectedIDs(Stage::Developer), QSet<QUuid>{npm.id});
+    EXPECT_EQ(vm->selectedTotal(), 100 + 20 + 9);
+    EXPECT_EQ(vm->selectedItemCount(), 3);
+
+    // Stored by another instance and seen first when the confirmation is built.
+    ASSERT_EQ(runPreferencesClient({QStringLiteral("set-text"), ExclusionManager::preferenceKey(),
+                                    ExclusionManager::encodeEntries({dropped.path, npm.path})}),
+              0);
+    vm->recheckExclusions();
+    EXPECT_TRUE(vm->devTargets().isEmpty());
+    EXPECT_EQ(vm->selectedTotal(), 100 + 9);
+    vm->confirmClean();
+    ASSERT_TRUE(waitUntil([&] { return engines.cacheCleans.count() == 1; }));
+    EXPECT_EQ(engines.cleanedCaches.last().size(), 1);
+    EXPECT_EQ(engines.cleanedCaches.last().first().id, kept.id);
+}
+
 TEST_F(SmartCleanViewModelTest, AnEmptyAnalysisIsAlreadyCleanWithEmptySections)
 {
     analyse({cache("risky", 50, Level::caution)}, {}, {});
@@ -501,6 +545,9 @@ TEST_F(SmartCleanViewModelTest, FinishedFiguresForSuccessPartialAndTotalFailure)
     };
     const RemovalFailure left{QStringLiteral("/x"), QStringLiteral("Permission denied")};
     const RemovalFailure gone{QStringLiteral("/y"), RemovalResult::goneMessage(), true};
+    const RemovalFailure excluded{QStringLiteral("/z"), FileRemoverError::exclusionProtected(QStringLiteral("/z")).description()};
+    const QString reason = QStringLiteral("The stored preferences could not be read, so the excluded folders are not known.");
+    const RemovalFailure unknown{QStringLiteral("/u"), FileRemoverError::exclusionsUnknown(QStringLiteral("/u"), reason).description()};
     const QList<Case> cases{
         {"success", {{100, {}}, {300, {}}, {10, {}}}, 410, 0, Outcome::Success, {}, {}},
         {"partial", {{100, {}}, {0, {left}}, {10, {}}}, 110, 1, Outcome::PartialFailure,
@@ -518,6 +565,18 @@ TEST_F(SmartCleanViewModelTest, FinishedFiguresForSuccessPartialAndTotalFailure)
          "1 item was already gone.",
          "Nothing was removed, so no space was reclaimed. 1 item was already gone.",
          "1 Item Was Already Gone"},
+        // What the user excluded since the review was kept on purpose.
+        {"only kept because excluded", {{0, {excluded}}, {0, {}}, {0, {}}}, 0, 1, Outcome::NothingRemoved,
+         "1 item was kept because it is in the exclusion list.",
+         "Nothing was removed, so no space was reclaimed. 1 item was kept because it is in the exclusion list.",
+         "1 Excluded Item Was Kept"},
+        {"left and kept", {{100, {left, excluded}}, {0, {}}, {10, {}}}, 110, 2, Outcome::PartialFailure,
+         "1 item could not be removed and is still on disk. 1 item was kept because it is in the exclusion list.", {},
+         "1 Item Could Not Be Removed, 1 Excluded Item Was Kept"},
+        // The reason the exclusions are not known, once however many items it kept.
+        {"exclusions not known", {{0, {unknown, unknown}}, {0, {unknown}}, {0, {}}}, 0, 3, Outcome::NothingRemoved,
+         "3 items could not be removed and are still on disk. " + reason,
+         "Nothing was removed, so no space was reclaimed. The items are still on disk.", "3 Items Could Not Be Removed"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

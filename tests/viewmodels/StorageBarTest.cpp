@@ -244,6 +244,8 @@ struct PresenterTest : TempHomeTest {
                     return std::optional<QList<Volumes::MountedVolume>>({root, usb});
                 },
                 [](const QString &path) {
+                    if (path == "/media/gone")
+                        return Volumes::CapacityReading{std::nullopt, QStringLiteral("not mounted")};
                     return Volumes::CapacityReading{path == "/media/usb" ? capacity(50 * GB, 45 * GB)
                                                                          : capacity(100 * GB, 40 * GB),
                                                     {}};
@@ -280,6 +282,33 @@ TEST_F(PresenterTest, HomeVolumeIsSplitByTheScanAndAnotherVolumeIsNot)
     presenter.selectVolume(QStringLiteral("/"));
     EXPECT_TRUE(presenter.splitsByScan());
     EXPECT_EQ(presenter.segmentList().first().id, QStringLiteral("developer"));
+}
+
+// A volume whose capacity cannot be read: the placeholder share is shown only while the first
+// reading is awaited; once it failed, the card says the capacity is not known and shows no
+// figure, also none left from another volume.
+TEST_F(PresenterTest, ACapacityThatCannotBeReadIsSaidToBeUnknown)
+{
+    EXPECT_EQ(presenter.healthText(), QStringLiteral("Healthy \u2022 40% Free"));
+    EXPECT_FALSE(presenter.capacityUnknown());
+
+    QSignalSpy storage(&presenter, &DashboardPresenter::storageChanged);
+    testing::internal::CaptureStdout();
+    presenter.selectVolume(QStringLiteral("/media/gone"));
+    testing::internal::GetCapturedStdout();
+    EXPECT_GE(storage.count(), 1);
+    EXPECT_TRUE(presenter.capacityUnknown());
+    EXPECT_EQ(presenter.healthText(), QStringLiteral("Capacity Unknown"));
+    EXPECT_FALSE(presenter.isLowStorage());
+    EXPECT_EQ(presenter.capacitySubtitle(), QStringLiteral("Volume \u2022 Capacity could not be read"));
+    EXPECT_TRUE(presenter.segmentList().isEmpty()) << "no figures of the volume read before";
+    EXPECT_TRUE(presenter.segments().isEmpty());
+    EXPECT_NE(presenter.readoutHint(), StorageBar::readoutHint(false));
+
+    presenter.selectVolume(QStringLiteral("/"));
+    EXPECT_FALSE(presenter.capacityUnknown());
+    EXPECT_EQ(presenter.healthText(), QStringLiteral("Healthy \u2022 40% Free"));
+    EXPECT_EQ(parts(presenter.segmentList()), (Parts{{"used_system", 60 * GB}, {"free", 40 * GB}}));
 }
 
 TEST_F(PresenterTest, ListsAreAnnouncedOnlyWhenTheyChange)

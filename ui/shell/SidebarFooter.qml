@@ -9,7 +9,8 @@ Item {
     id: footer
 
     property AppStateType appState
-    readonly property var watched: appState ? [appState.volumeInfo.capacity, appState.lifetimeBytesReclaimed] : []
+    readonly property var watched: appState ? [appState.volumeInfo.capacity, appState.volumeInfo.capacityUnknown,
+                                               appState.lifetimeBytesReclaimed] : []
     readonly property real fraction: { watched; return SidebarRules.freeSpaceFraction(appState) }
     readonly property string freeText: { watched; return SidebarRules.freeSpaceText(appState) }
     readonly property string savedText: { watched; return SidebarRules.savedText(appState) }

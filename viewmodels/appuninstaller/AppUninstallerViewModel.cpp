@@ -167,19 +167,26 @@ QString AppUninstallerViewModel::alertOutcomeOf(const RemovalResult &left, const
         outcome << QStringLiteral("The rest (%1) was %2.").arg(formatBytes(left.bytesFreed), CleanupReport::disposalText(removalDisposal()));
     else
         outcome << QStringLiteral("Nothing else was removed.");
-    // Locations left behind whose reason the alert's lines do not already give; those another
-    // program removed first are not left behind, only counted.
+    // Locations left behind whose reason the alert's lines do not already give, those kept
+    // because they are excluded apart; those another program removed first are not left behind,
+    // only counted.
     QStringList unnamed;
+    QStringList kept;
     for (const RemovalFailure &failure : left.failures) {
-        const bool isNamed = std::any_of(named.cbegin(), named.cend(),
-                                         [&](const QString &line) { return line.endsWith(failure.message); });
-        if (!isNamed && !failure.gone)
-            unnamed << FileNames::displayName(failure.path) + QStringLiteral(": ") + FileNames::displayName(failure.message);
+        if (named.contains(failure.message) || failure.gone)
+            continue;
+        (CleanupReport::isKeptExcluded(failure) ? kept : unnamed)
+            << FileNames::displayName(failure.path) + QStringLiteral(": ")
+                   + FileNames::displayName(CleanupReport::itemMessage(failure.path, failure.message));
     }
     if (!unnamed.isEmpty())
         outcome << CleanupReport::stillOnDisk(int(unnamed.size()), !permanent) + u'\n' + unnamed.join(u'\n');
+    if (!kept.isEmpty())
+        outcome << CleanupReport::keptExcluded(int(kept.size())) + u'\n' + kept.join(u'\n');
     if (const QString gone = CleanupReport::alreadyGone(left.goneCount()); !gone.isEmpty())
         outcome << gone;
+    // What every location left while the excluded folders are not known shares, said once.
+    outcome << CleanupReport::sharedReasons(left);
     return outcome.join(u'\n');
 }
 
@@ -756,6 +763,7 @@ void AppUninstallerViewModel::finishRemoval(const Results &results, const QList<
 {
     RemovalResult left = removalOf(results);
     QStringList lines;
+    QStringList described;
     QString firstDescription;
     bool selectionChanged = false;
     for (qsizetype i = 0; i < steps.size(); ++i) {
@@ -764,9 +772,15 @@ void AppUninstallerViewModel::finishRemoval(const Results &results, const QList<
         QString description;
         if (!result) {
             description = noResultText();
+            described << description;
             left.addFailure(app.bundlePath(), description);
         } else if (result->failed()) {
             description = result->errorDescription();
+            described << description;
+            // The reason the excluded folders are not known is long and the same for every
+            // application: the outcome says it once.
+            if (const std::optional<FileRemoverError> refusal = result->error ? result->error->refusal() : std::nullopt)
+                description = CleanupReport::itemMessage(refusal->path(), description);
         } else if (style != AlertStyle::paths) {
             selectionChanged |= m_selection.remove(app.id);
         }
@@ -790,7 +804,7 @@ void AppUninstallerViewModel::finishRemoval(const Results &results, const QList<
         }
     }
     if (!alert.isEmpty()) {
-        raiseAlert(alert, alertOutcomeOf(left, lines));
+        raiseAlert(alert, alertOutcomeOf(left, described));
     } else {
         // What did go went where the chosen mode sends it: nothing of it is freed yet in the Trash.
         m_report->setDisposal(removalDisposal());

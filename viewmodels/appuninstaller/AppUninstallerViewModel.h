@@ -265,7 +265,8 @@ private:
     QString removalFate() const;
     // What a removal in the chosen mode does with what it takes, for the texts after it.
     CleanupReport::Disposal removalDisposal() const;
-    // The alert's second part for a removal that left `left` behind; `named` are its lines.
+    // The alert's second part for a removal that left `left` behind; `named` are the failures'
+    // descriptions its lines give.
     QString alertOutcomeOf(const RemovalResult &left, const QStringList &named) const;
     struct Step {
         InstalledApp app;

@@ -73,6 +73,7 @@ void DashboardPresenter::connectState()
         connect(state, &AppState::hasCompletedInitialScanChanged, this, storage),
         connect(state, &AppState::categoryBytesChanged, this, storage),
         connect(state->volumeInfo(), &VolumeInfo::capacityChanged, this, storage),
+        connect(state->volumeInfo(), &VolumeInfo::capacityUnknownChanged, this, storage),
         connect(state->volumeInfo(), &VolumeInfo::currentVolumeURLChanged, this, storage),
         connect(state->volumeInfo(), &VolumeInfo::currentVolumeNameChanged, this, storage),
         connect(state->volumeInfo(), &VolumeInfo::availableDisksChanged, this, storage),
@@ -123,7 +124,7 @@ void DashboardPresenter::updateScan()
 
 void DashboardPresenter::updateStorage()
 {
-    const double by = m_state ? StorageBar::divisor(m_state->volumeInfo()->capacity()) : 1.0;
+    const double by = StorageBar::divisor(capacity());
     QVariantList list;
     for (const StorageBarSegment &segment : segmentList()) {
         list.append(QVariantMap{
@@ -223,7 +224,7 @@ QList<StorageBarSegment> DashboardPresenter::segmentList() const
 {
     if (!m_state)
         return {};
-    return StorageBar::segments(m_state->volumeInfo()->capacity(), splitsByScan(), m_state->categoryBytes());
+    return StorageBar::segments(capacity(), splitsByScan(), m_state->categoryBytes());
 }
 
 bool DashboardPresenter::splitsByScan() const
@@ -235,20 +236,25 @@ bool DashboardPresenter::splitsByScan() const
                                     volumes->availableDisks(), m_homePath);
 }
 
-QString DashboardPresenter::capacitySubtitle() const
+std::optional<VolumeCapacity> DashboardPresenter::capacity() const
 {
-    return StorageBar::capacitySubtitle(m_state ? m_state->volumeInfo()->capacity() : std::nullopt);
+    return m_state ? m_state->volumeInfo()->currentCapacity() : std::nullopt;
 }
 
-int DashboardPresenter::freePercent() const
-{
-    return Percent::wholePercent(StorageBar::freeShare(m_state ? m_state->volumeInfo()->capacity() : std::nullopt));
-}
+bool DashboardPresenter::capacityUnknown() const { return m_state && m_state->volumeInfo()->capacityUnknown(); }
+
+QString DashboardPresenter::capacitySubtitle() const { return StorageBar::capacitySubtitle(capacity(), capacityUnknown()); }
+
+int DashboardPresenter::freePercent() const { return Percent::wholePercent(StorageBar::freeShare(capacity())); }
 
 bool DashboardPresenter::isLowStorage() const
 {
-    return StorageBar::isLowStorage(StorageBar::freeShare(m_state ? m_state->volumeInfo()->capacity() : std::nullopt));
+    return !capacityUnknown() && StorageBar::isLowStorage(StorageBar::freeShare(capacity()));
 }
+
+QString DashboardPresenter::healthText() const { return StorageBar::healthText(capacity(), capacityUnknown()); }
+
+QString DashboardPresenter::readoutHint() const { return StorageBar::readoutHint(capacityUnknown()); }
 
 QString DashboardPresenter::volumeName() const { return m_state ? m_state->volumeInfo()->currentVolumeName() : QString(); }
 
@@ -274,7 +280,7 @@ double DashboardPresenter::cardShare(qint64 reclaimableBytes, qint64 totalBytes)
 
 double DashboardPresenter::segmentWidth(qint64 bytes, double barWidth) const
 {
-    const double by = m_state ? StorageBar::divisor(m_state->volumeInfo()->capacity()) : 1.0;
+    const double by = StorageBar::divisor(capacity());
     return StorageBar::segmentWidth(bytes, by, barWidth);
 }
 
@@ -283,7 +289,7 @@ QVariantList DashboardPresenter::segmentWidths(double barWidth) const
     QList<qint64> bytes;
     for (const QVariant &segment : m_segments)
         bytes.append(segment.toMap().value(QStringLiteral("bytes")).toLongLong());
-    const double by = m_state ? StorageBar::divisor(m_state->volumeInfo()->capacity()) : 1.0;
+    const double by = StorageBar::divisor(capacity());
     QVariantList widths;
     for (const double w : StorageBar::segmentWidths(bytes, by, barWidth))
         widths.append(w);

@@ -65,6 +65,10 @@ class DashboardPresenter : public QObject
     Q_PROPERTY(QString capacitySubtitle READ capacitySubtitle NOTIFY storageChanged)
     Q_PROPERTY(int freePercent READ freePercent NOTIFY storageChanged)
     Q_PROPERTY(bool isLowStorage READ isLowStorage NOTIFY storageChanged)
+    // The current volume's capacity could not be read: the card shows no figure of it.
+    Q_PROPERTY(bool capacityUnknown READ capacityUnknown NOTIFY storageChanged)
+    Q_PROPERTY(QString healthText READ healthText NOTIFY storageChanged)
+    Q_PROPERTY(QString readoutHint READ readoutHint NOTIFY storageChanged)
     Q_PROPERTY(QString volumeName READ volumeName NOTIFY storageChanged)
     // [{name, path, isInternal, isCurrent}] in the volume list's order.
     Q_PROPERTY(QVariantList disks READ disks NOTIFY storageChanged)
@@ -108,6 +112,9 @@ public:
     QString capacitySubtitle() const;
     int freePercent() const;
     bool isLowStorage() const;
+    bool capacityUnknown() const;
+    QString healthText() const;
+    QString readoutHint() const;
     QString volumeName() const;
     QVariantList disks() const;
 
@@ -134,6 +141,8 @@ private:
     void updateSections();
     void updateScan();
     void updateStorage();
+    // The current volume's capacity as the card shows it: none while it is read or unknown.
+    std::optional<VolumeCapacity> capacity() const;
 
     QPointer<AppState> m_state;
     QString m_homePath;

@@ -2,6 +2,7 @@
 
 #include "core/platform/Paths.h"
 #include "core/services/ByteFormatter.h"
+#include "core/services/ViewMath.h"
 #include "core/state/FullScanEngines.h"
 
 #include <algorithm>
@@ -108,13 +109,30 @@ double freeShare(const std::optional<VolumeCapacity> &capacity)
 
 bool isLowStorage(double share) { return share < 0.15; }
 
-QString capacitySubtitle(const std::optional<VolumeCapacity> &capacity)
+QString capacitySubtitle(const std::optional<VolumeCapacity> &capacity, bool unknown)
 {
+    if (unknown)
+        return QStringLiteral("Volume \u2022 Capacity could not be read");
     if (!capacity)
         return QStringLiteral("Volume");
     const QString kind = capacity->fileSystemType.isEmpty() ? QStringLiteral("Volume")
                                                             : capacity->fileSystemType + QStringLiteral(" Volume");
     return kind + QStringLiteral(" \u2022 ") + formatBytes(capacity->totalCapacity) + QStringLiteral(" Total");
+}
+
+QString healthText(const std::optional<VolumeCapacity> &capacity, bool unknown)
+{
+    if (unknown)
+        return QStringLiteral("Capacity Unknown");
+    const double share = freeShare(capacity);
+    return (isLowStorage(share) ? QStringLiteral("Low Storage \u2022 ") : QStringLiteral("Healthy \u2022 "))
+        + QString::number(Percent::wholePercent(share)) + QStringLiteral("% Free");
+}
+
+QString readoutHint(bool unknown)
+{
+    return unknown ? QStringLiteral("The space on this volume is not shown: its capacity could not be read.")
+                   : QStringLiteral("Hover over any segment on the bar for details");
 }
 
 namespace {

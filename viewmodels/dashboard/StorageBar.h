@@ -48,8 +48,14 @@ double freeShare(const std::optional<VolumeCapacity> &capacity);
 bool isLowStorage(double share);
 
 // "Volume" without a reading, else "<file system> Volume • <total> Total" ("ext4 Volume • 500 GB
-// Total"; plain "Volume" when the file system is not known).
-QString capacitySubtitle(const std::optional<VolumeCapacity> &capacity);
+// Total"; plain "Volume" when the file system is not known). A capacity that could not be read
+// (`unknown`) is said to be so: "Volume • Capacity could not be read".
+QString capacitySubtitle(const std::optional<VolumeCapacity> &capacity, bool unknown = false);
+// The health capsule: "Healthy • 40% Free" or "Low Storage • 9% Free" (the placeholder share while
+// the first reading is awaited), or "Capacity Unknown" once it could not be read.
+QString healthText(const std::optional<VolumeCapacity> &capacity, bool unknown = false);
+// The line under the bar while no segment is hovered.
+QString readoutHint(bool unknown);
 // "Caches: 1.50 GB (3.0%)", with " • Click to open" for a segment that opens a screen.
 QString segmentHelpText(const StorageBarSegment &segment, double divisor);
 // "(3.0% of disk)".

@@ -238,8 +238,9 @@ void DeveloperViewModel::cleanTarget(const QString &id)
     m_targets.cleanOne(QUuid::fromString(id), [this](const DeveloperTarget &target, const RemovalResult &result) {
         setLastCleanedBytes(result.bytesFreed);
         // The row goes only when the target is really gone: the engine freed its bytes without
-        // a failure, or nothing is left at its path. A target that was skipped (excluded), that
-        // keeps an excluded item, or that could not be removed stays listed, with what is left.
+        // a failure, or nothing is left at its path. A target that keeps an excluded item, or that
+        // could not be removed stays listed, with what is left; one that was skipped because it
+        // is excluded now leaves with every excluded row once the report has it.
         const bool cleared = result.bytesFreed > 0 && !result.failedAt(target.path) && !result.leftAtOrInside(target.path);
         if (cleared || !FileOps::exists(target.path))
             m_targets.drop([&](const DeveloperTarget &t) { return t.id == target.id; });

@@ -10,7 +10,9 @@ CleanableListViewModel::CleanableListViewModel(CleanCategory category, Texts tex
     , m_texts(std::move(texts))
     , m_tracker(new OperationTracker(this))
     , m_report(new CleanupReport(this))
+    , m_exclusions(new ExclusionWatch(this))
 {
+    connect(m_exclusions, &ExclusionWatch::changed, this, &CleanableListViewModel::recheckExclusions);
     connect(m_tracker, &OperationTracker::isScanningChanged, this, [this] {
         emit isScanningChanged();
         updateContentState();
@@ -186,6 +188,8 @@ void CleanableListViewModel::scan(OperationTracker::CleanupHold hold, std::funct
     scanStarting();
     m_targets->scan(*m_tracker, std::move(hold), std::move(ended));
 }
+
+void CleanableListViewModel::recheckExclusions() { m_targets->dropExcluded(); }
 
 void CleanableListViewModel::cleanSelected()
 {

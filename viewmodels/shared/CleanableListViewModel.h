@@ -4,6 +4,7 @@
 #include "core/services/RemovalResult.h"
 #include "core/state/ReclaimRecorder.h"
 #include "viewmodels/shared/CleanupReport.h"
+#include "viewmodels/shared/ExclusionWatch.h"
 #include "viewmodels/shared/OperationTracker.h"
 #include "viewmodels/shared/ScreenContent.h"
 #include "viewmodels/shared/SelectionSet.h"
@@ -39,8 +40,11 @@ class CleanableTargets;
 // selection with the screen's automatic one over the targets it listed, so no id of an earlier
 // scan stays selected. Each clean-up's future goes to the reclaim recorder the screen gives
 // it, which records what the engine freed also after the screen has closed; what a clean-up
-// could not remove stays listed and is shown through `cleanupReport`. Destroying the model
-// lets a running clean-up finish off the main thread; a scan stops.
+// could not remove stays listed and is shown through `cleanupReport`. A target excluded since
+// its scan (in Settings, another window or another instance) leaves the list and the selection
+// as a rescan would show it: when the exclusion list changes (ExclusionWatch), and when the
+// screen asks before it builds a confirmation. Destroying the model lets a running clean-up
+// finish off the main thread; a scan stops.
 class CleanableListViewModel : public QObject
 {
     Q_OBJECT
@@ -104,6 +108,8 @@ public:
     QString hintText() const;
     QString batchCleanTitle() const;
 
+    // Drops the targets that are excluded now: before a confirmation shows what will go.
+    Q_INVOKABLE void recheckExclusions();
     // Cleans every selected target (also those the filters hide), then scans again;
     // selectedCleaned(bytes) follows when the rescan has ended.
     Q_INVOKABLE void cleanSelected();
@@ -164,6 +170,7 @@ protected:
         virtual QSet<QUuid> listedIDs() const = 0;
         virtual void showSelection(const QSet<QUuid> &selected) = 0;
         virtual void showMaxSize(qint64 maxSize) = 0;
+        virtual void dropExcluded() = 0;
         virtual QFuture<RemovalResult> clean(const QSet<QUuid> &selected) = 0;
         virtual void scan(OperationTracker &tracker, OperationTracker::CleanupHold hold, std::function<void()> ended) = 0;
     };
@@ -245,6 +252,7 @@ private:
     QPointer<ReclaimRecorder> m_recorder;
     OperationTracker *m_tracker = nullptr;
     CleanupReport *m_report = nullptr;
+    ExclusionWatch *m_exclusions = nullptr;
 
     SelectionSet<QUuid> m_selection;
     QString m_searchText;
@@ -375,6 +383,9 @@ public:
                                             }
                                             owner->m_report->report(*result);
                                             finish(target, *result);
+                                            // A row the clean-up kept because it is excluded now
+                                            // is not offered again.
+                                            owner->recheckExclusions();
                                         });
     }
     // After a clean-up: the rows for which `gone(row)` holds go, and so do their selections.
@@ -427,6 +438,10 @@ public:
     }
     void showSelection(const QSet<QUuid> &selected) override { m_model->setSelection(selected); }
     void showMaxSize(qint64 maxSize) override { m_model->setMaxSize(maxSize); }
+    void dropExcluded() override
+    {
+        drop([](const Row &row) { return ExclusionWatch::isExcluded(row.path); });
+    }
     QFuture<RemovalResult> clean(const QSet<QUuid> &selected) override
     {
         QList<Row> chosen;
@@ -439,9 +454,12 @@ public:
     void scan(OperationTracker &tracker, OperationTracker::CleanupHold hold, std::function<void()> ended) override
     {
         tracker.rescan(std::move(hold), m_scan(), [this](std::optional<QList<Row>> found) {
-            // A scan that gave nothing (cancelled, failed) leaves the list as it was.
-            if (found)
+            // A scan that gave nothing (cancelled, failed) leaves the list as it was. What was
+            // excluded after the scan listed it is not listed either.
+            if (found) {
+                found->removeIf([](const Row &row) { return ExclusionWatch::isExcluded(row.path); });
                 replace(std::move(*found), true);
+            }
         }, std::move(ended));
     }
 

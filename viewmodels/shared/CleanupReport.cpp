@@ -2,6 +2,7 @@
 
 #include "core/platform/FileNames.h"
 #include "core/services/ByteFormatter.h"
+#include "core/services/FileRemover.h"
 
 #include <QVariantMap>
 
@@ -29,17 +30,28 @@ void CleanupReport::dismiss() { report({}); }
 
 QString CleanupReport::title() const
 {
-    if (!hasFailures())
-        return {};
-    // An item another program removed first is not one that could not be removed: counted apart.
-    const int gone = m_result.goneCount();
-    const int stays = failureCount() - gone;
-    if (stays == 0)
-        return gone == 1 ? QStringLiteral("1 Item Was Already Gone") : QStringLiteral("%1 Items Were Already Gone").arg(gone);
-    const QString title = titleFor(stays, movesToTrash());
-    if (gone == 0)
-        return title;
-    return title + (gone == 1 ? QStringLiteral(", 1 Was Already Gone") : QStringLiteral(", %1 Were Already Gone").arg(gone));
+    return hasFailures() ? titleOf(m_result, movesToTrash()) : QString();
+}
+
+QString CleanupReport::titleOf(const RemovalResult &result, bool movesToTrash)
+{
+    // An item another program removed first, or one kept because the user excluded it, is not
+    // one that could not be removed: each is counted apart.
+    const Counts counts = countsOf(result);
+    QStringList parts;
+    if (counts.stays > 0)
+        parts << titleFor(counts.stays, movesToTrash);
+    if (counts.kept > 0)
+        parts << (counts.kept == 1 ? QStringLiteral("1 Excluded Item Was Kept")
+                                   : QStringLiteral("%1 Excluded Items Were Kept").arg(counts.kept));
+    if (counts.gone > 0) {
+        if (parts.isEmpty())
+            parts << (counts.gone == 1 ? QStringLiteral("1 Item Was Already Gone")
+                                       : QStringLiteral("%1 Items Were Already Gone").arg(counts.gone));
+        else
+            parts << (counts.gone == 1 ? QStringLiteral("1 Was Already Gone") : QStringLiteral("%1 Were Already Gone").arg(counts.gone));
+    }
+    return parts.join(QStringLiteral(", "));
 }
 
 QString CleanupReport::titleFor(int failureCount, bool movesToTrash)
@@ -86,14 +98,76 @@ QString CleanupReport::summaryOf(const RemovalResult &result, Disposal disposal)
 
 QString CleanupReport::leftBehind(const RemovalResult &result, bool movesToTrash)
 {
-    const int gone = result.goneCount();
-    const int stays = int(result.failures.size()) - gone;
+    const Counts counts = countsOf(result);
     QStringList sentences;
-    if (stays > 0)
-        sentences << stillOnDisk(stays, movesToTrash);
-    if (gone > 0)
-        sentences << alreadyGone(gone);
+    if (counts.stays > 0)
+        sentences << stillOnDisk(counts.stays, movesToTrash);
+    if (counts.kept > 0)
+        sentences << keptExcluded(counts.kept);
+    if (counts.gone > 0)
+        sentences << alreadyGone(counts.gone);
+    sentences << sharedReasons(result);
     return sentences.join(u' ');
+}
+
+QString CleanupReport::keptExcluded(int count)
+{
+    if (count <= 0)
+        return {};
+    return count == 1 ? QStringLiteral("1 item was kept because it is in the exclusion list.")
+                      : QStringLiteral("%1 items were kept because they are in the exclusion list.").arg(count);
+}
+
+bool CleanupReport::isKeptExcluded(const RemovalFailure &failure)
+{
+    if (failure.gone)
+        return false;
+    const std::optional<FileRemoverError> refusal = FileRemoverError::exclusionRefusalIn(failure.path, failure.message);
+    return refusal && refusal->errorCase() == FileRemoverError::Case::exclusionProtected;
+}
+
+CleanupReport::Counts CleanupReport::countsOf(const RemovalResult &result)
+{
+    Counts counts;
+    for (const RemovalFailure &failure : result.failures) {
+        if (failure.gone)
+            ++counts.gone;
+        else if (isKeptExcluded(failure))
+            ++counts.kept;
+        else
+            ++counts.stays;
+    }
+    return counts;
+}
+
+namespace {
+
+std::optional<FileRemoverError> unknownExclusions(const QString &path, const QString &message)
+{
+    std::optional<FileRemoverError> refusal = FileRemoverError::exclusionRefusalIn(path, message);
+    if (refusal && refusal->errorCase() != FileRemoverError::Case::exclusionsUnknown)
+        refusal.reset();
+    return refusal;
+}
+
+} // namespace
+
+QString CleanupReport::itemMessage(const QString &path, const QString &message)
+{
+    if (unknownExclusions(path, message))
+        return QStringLiteral("Left where it is while the excluded folders are not known.");
+    return message;
+}
+
+QStringList CleanupReport::sharedReasons(const RemovalResult &result)
+{
+    QStringList reasons;
+    for (const RemovalFailure &failure : result.failures) {
+        if (const std::optional<FileRemoverError> refusal = unknownExclusions(failure.path, failure.message);
+            refusal && !reasons.contains(refusal->reason()))
+            reasons << refusal->reason();
+    }
+    return reasons;
 }
 
 QString CleanupReport::alreadyGone(int count)
@@ -109,6 +183,6 @@ QVariantList CleanupReport::failureValues() const
     // Shown as text: a name's bytes that are not UTF-8 are written out (FileNames::displayName).
     for (const RemovalFailure &failure : m_result.failures)
         values.append(QVariantMap{{QStringLiteral("path"), FileNames::displayName(failure.path)},
-                                  {QStringLiteral("message"), FileNames::displayName(failure.message)}});
+                                  {QStringLiteral("message"), FileNames::displayName(itemMessage(failure.path, failure.message))}});
     return values;
 }

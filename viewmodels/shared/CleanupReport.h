@@ -43,10 +43,11 @@ public:
     int failureCount() const { return int(m_result.failures.size()); }
     qint64 bytesFreed() const { return m_result.bytesFreed; }
     const RemovalResult &result() const { return m_result; }
-    // The items still on disk, and apart from them those that were already gone: "2 Items Could
-    // Not Be Removed", "4 Items Could Not Be Moved to the Trash, 1 Was Already Gone", "1 Item Was
-    // Already Gone".
+    // The items still on disk, and apart from them those kept because they are in the exclusion
+    // list and those that were already gone: "2 Items Could Not Be Removed", "4 Items Could Not Be
+    // Moved to the Trash, 1 Was Already Gone", "1 Excluded Item Was Kept", "1 Item Was Already Gone".
     QString title() const;
+    static QString titleOf(const RemovalResult &result, bool movesToTrash = false);
     // "1 Item Could Not Be Removed", "3 Items Could Not Be Moved to the Trash".
     static QString titleFor(int failureCount, bool movesToTrash = false);
     // What was freed or moved, how many items are still on disk and how many were already gone:
@@ -59,9 +60,29 @@ public:
     static QString stillOnDisk(int count, bool movesToTrash = false);
     // "1 item was already gone." (none: empty)
     static QString alreadyGone(int count);
-    // What the clean-up left: the items still on disk, then those that were already gone.
+    // "1 item was kept because it is in the exclusion list." (none: empty)
+    static QString keptExcluded(int count);
+    // What the clean-up left: the items still on disk, those kept because they are excluded, and
+    // those that were already gone, then, once each, the reasons the items kept while the
+    // excluded folders were not known share.
     // "1 item could not be removed and is still on disk. 1 item was already gone."
     static QString leftBehind(const RemovalResult &result, bool movesToTrash = false);
+
+    // How a clean-up's failures divide: kept because excluded and already gone apart from the
+    // rest, which could not be removed and are still on disk.
+    struct Counts {
+        int stays = 0;
+        int kept = 0;
+        int gone = 0;
+    };
+    static Counts countsOf(const RemovalResult &result);
+    // Whether the failure is an item kept because it is in the exclusion list.
+    static bool isKeptExcluded(const RemovalFailure &failure);
+    // One item's words as a report lists them: its own, without the reason that every item kept
+    // while the excluded folders are not known shares (sharedReasons says it once).
+    static QString itemMessage(const QString &path, const QString &message);
+    // Those shared reasons, each once, in the order the clean-up met them.
+    static QStringList sharedReasons(const RemovalResult &result);
     QVariantList failureValues() const;
 
 signals:

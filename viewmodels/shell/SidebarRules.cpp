@@ -113,6 +113,8 @@ QString SidebarRules::byteBadgeNote(AppState *state, int category) const
 
 QString SidebarRules::freeSpaceText(AppState *state) const
 {
+    if (state && state->volumeInfo()->capacityUnknown())
+        return QStringLiteral("Not known");
     if (!state || !state->volumeInfo()->capacity())
         return QStringLiteral("Calculating...");
     return formatBytes(state->volumeInfo()->capacity()->availableCapacity) + QStringLiteral(" available");
@@ -120,6 +122,8 @@ QString SidebarRules::freeSpaceText(AppState *state) const
 
 double SidebarRules::freeSpaceFraction(AppState *state) const
 {
+    if (state && state->volumeInfo()->capacityUnknown())
+        return 0;
     if (!state || !state->volumeInfo()->capacity())
         return 0.4;
     const VolumeCapacity capacity = *state->volumeInfo()->capacity();

@@ -33,6 +33,8 @@ public:
     // how much of it the orphans' banner on its screen shows, where there are orphans or a part
     // left out. Empty otherwise.
     Q_INVOKABLE QString byteBadgeNote(AppState *state, int category) const;
+    // The footer's free space: "Calculating..." and a share of 0.4 while the capacity is first
+    // read; "Not known" and an empty bar once it could not be read.
     Q_INVOKABLE QString freeSpaceText(AppState *state) const;
     Q_INVOKABLE double freeSpaceFraction(AppState *state) const;
     Q_INVOKABLE QString savedText(AppState *state) const;

@@ -185,9 +185,11 @@ SmartCleanViewModel::SmartCleanViewModel(QObject *parent)
     : QObject(parent)
     , m_tracker(new OperationTracker(this))
     , m_report(new CleanupReport(this))
+    , m_exclusions(new ExclusionWatch(this))
 {
     for (SmartCleanRowModel *&rows : m_rows)
         rows = new SmartCleanRowModel(this);
+    connect(m_exclusions, &ExclusionWatch::changed, this, &SmartCleanViewModel::recheckExclusions);
     connect(m_tracker, &OperationTracker::isCleaningChanged, this, &SmartCleanViewModel::isCleaningChanged);
 }
 
@@ -279,25 +281,58 @@ bool SmartCleanViewModel::isAlreadyClean() const
     return m_safeCaches.isEmpty() && m_devTargets.isEmpty() && m_trashItems.isEmpty();
 }
 
-void SmartCleanViewModel::setCaches(QList<CacheCategory> caches)
+namespace {
+
+bool isExcluded(const auto &record) { return ExclusionWatch::isExcluded(record.path); }
+
+// The ids of `selection` that `records` still lists.
+template <typename Record>
+QSet<QUuid> stillListed(const QSet<QUuid> &selection, const QList<Record> &records)
 {
+    return selection & idsOf(records);
+}
+
+} // namespace
+
+void SmartCleanViewModel::recheckExclusions()
+{
+    // Dropped as a new analysis would leave them out, the rest of the choice kept as it is.
+    if (std::any_of(m_safeCaches.cbegin(), m_safeCaches.cend(), isExcluded<CacheCategory>)) {
+        QList<CacheCategory> kept = m_safeCaches;
+        kept.removeIf(isExcluded<CacheCategory>);
+        const QSet<QUuid> selected = stillListed(m_selection[0].ids(), kept);
+        setCaches(std::move(kept), selected);
+    }
+    if (std::any_of(m_devTargets.cbegin(), m_devTargets.cend(), isExcluded<DeveloperTarget>)) {
+        QList<DeveloperTarget> kept = m_devTargets;
+        kept.removeIf(isExcluded<DeveloperTarget>);
+        const QSet<QUuid> selected = stillListed(m_selection[1].ids(), kept);
+        setDevTargets(std::move(kept), selected);
+    }
+}
+
+void SmartCleanViewModel::setCaches(QList<CacheCategory> caches, std::optional<QSet<QUuid>> selected)
+{
+    // What was excluded after the scan listed it is not listed either.
+    caches.removeIf(isExcluded<CacheCategory>);
     m_safeCaches = std::move(caches);
     QList<SmartCleanRowModel::Row> rows;
     rows.reserve(m_safeCaches.size());
     for (const CacheCategory &cache : m_safeCaches)
         rows.append({cache.id, cache.displayName, cache.path, cache.size, cache.bundleID, {}, {}, {}});
     // Every safe category is preselected.
-    showList(Stage::Caches, rows, idsOf(m_safeCaches));
+    showList(Stage::Caches, rows, selected ? *selected : idsOf(m_safeCaches));
 }
 
-void SmartCleanViewModel::setDevTargets(QList<DeveloperTarget> targets)
+void SmartCleanViewModel::setDevTargets(QList<DeveloperTarget> targets, std::optional<QSet<QUuid>> selected)
 {
+    targets.removeIf(isExcluded<DeveloperTarget>);
     m_devTargets = std::move(targets);
     QList<SmartCleanRowModel::Row> rows;
     rows.reserve(m_devTargets.size());
     for (const DeveloperTarget &target : m_devTargets)
         rows.append({target.id, target.name, target.description, target.size, {}, {}, target.systemImage, target.path});
-    showList(Stage::Developer, rows, safeDevTargetIDs());
+    showList(Stage::Developer, rows, selected ? *selected : safeDevTargetIDs());
 }
 
 QSet<QUuid> SmartCleanViewModel::safeDevTargetIDs() const
@@ -681,8 +716,9 @@ QString SmartCleanViewModel::nothingRemovedText() const
         return {};
     const QString nothing = QStringLiteral("Nothing was removed, so no space was reclaimed.");
     const RemovalResult &result = m_report->result();
-    const int stays = int(result.failures.size()) - result.goneCount();
-    // What another program removed first is not on disk: say only what is.
+    // What another program removed first is not on disk, and what the user excluded was kept on
+    // purpose: say so rather than that it could not be removed.
+    const int stays = CleanupReport::countsOf(result).stays;
     if (stays == 0)
         return nothing + u' ' + CleanupReport::leftBehind(result);
     return nothing + (stays == 1 ? QStringLiteral(" The item is still on disk.") : QStringLiteral(" The items are still on disk."));

@@ -6,6 +6,7 @@
 #include "core/services/RemovalResult.h"
 #include "core/state/AppState.h"
 #include "viewmodels/shared/CleanupReport.h"
+#include "viewmodels/shared/ExclusionWatch.h"
 #include "viewmodels/shared/OperationTracker.h"
 #include "viewmodels/shared/SelectionSet.h"
 #include "viewmodels/smartclean/SmartCleanRowModel.h"
@@ -171,6 +172,9 @@ public:
     Q_INVOKABLE void setKindSelected(Stage stage, bool selected);
     // A row's checkbox.
     Q_INVOKABLE void setItemSelected(Stage stage, const QString &id, bool selected);
+    // Drops the caches and developer items that are excluded now, as a new analysis would: done
+    // when the exclusion list changes, and before the confirmation shows what will go.
+    Q_INVOKABLE void recheckExclusions();
 
     static QString stageTitle(Stage stage);
 
@@ -201,8 +205,9 @@ private:
     // Makes the chain's assignments of one of its four steps (1 to 4).
     void applyStep(Chain chain, int step);
     void setFlowState(FlowState state);
-    void setCaches(QList<CacheCategory> caches);
-    void setDevTargets(QList<DeveloperTarget> targets);
+    // A new list, with the default choice or with `selected`.
+    void setCaches(QList<CacheCategory> caches, std::optional<QSet<QUuid>> selected = std::nullopt);
+    void setDevTargets(QList<DeveloperTarget> targets, std::optional<QSet<QUuid>> selected = std::nullopt);
     void setTrashItems(QList<FileItem> items);
     void showList(Stage stage, const QList<SmartCleanRowModel::Row> &rows, QSet<QUuid> selected);
     void selectionUpdated(Stage stage, bool changed);
@@ -217,6 +222,7 @@ private:
     std::optional<Operations> m_operations;
     OperationTracker *m_tracker = nullptr;
     CleanupReport *m_report = nullptr;
+    ExclusionWatch *m_exclusions = nullptr;
     std::shared_ptr<AnalysisRun> m_analysis;
 
     FlowState m_flowState = FlowState::Ready;

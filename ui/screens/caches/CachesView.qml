@@ -27,7 +27,16 @@ ScreenFrame {
     function rescan() {
         viewModel.scanCaches()
     }
+    // Each sheet is built from the items as they are now: one excluded since the scan is gone.
+    function askToCleanSelected() {
+        viewModel.recheckExclusions()
+        if (viewModel.selectedCount > 0)
+            showCleanConfirm = true
+    }
     function askToClean(id) {
+        viewModel.recheckExclusions()
+        if (Object.keys(viewModel.category(id)).length === 0)
+            return
         singleCategory = {
             title: viewModel.singleCleanTitle(id),
             subtitle: viewModel.singleCleanSubtitle(id),
@@ -117,7 +126,7 @@ ScreenFrame {
     bottomBar.selectedBytes: viewModel.selectedSize
     bottomBar.actionTitle: "Clean Selected"
     bottomBar.busy: viewModel.isCleaning
-    onActionActivated: root.showCleanConfirm = true
+    onActionActivated: root.askToCleanSelected()
 
     cleanupReport: viewModel.cleanupReport
 

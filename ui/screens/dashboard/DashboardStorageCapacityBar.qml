@@ -110,7 +110,8 @@ Item {
             Rectangle {
                 id: health
                 objectName: "healthCapsule"
-                readonly property color tint: card.presenter.isLowStorage ? Theme.orange : Theme.green
+                readonly property color tint: card.presenter.capacityUnknown ? Theme.secondary
+                                              : card.presenter.isLowStorage ? Theme.orange : Theme.green
                 implicitWidth: healthRow.implicitWidth + 16
                 implicitHeight: healthRow.implicitHeight + 8
                 radius: height / 2
@@ -121,15 +122,15 @@ Item {
                     spacing: 5
                     SymbolImage {
                         anchors.verticalCenter: parent.verticalCenter
-                        name: card.presenter.isLowStorage ? "exclamationmark.triangle.fill" : "checkmark.circle.fill"
+                        name: card.presenter.capacityUnknown ? "exclamationmark.circle.fill"
+                              : card.presenter.isLowStorage ? "exclamationmark.triangle.fill" : "checkmark.circle.fill"
                         size: Typography.caption2
                         color: health.tint
                     }
                     DesignText {
                         objectName: "healthText"
                         anchors.verticalCenter: parent.verticalCenter
-                        text: (card.presenter.isLowStorage ? "Low Storage \u2022 " : "Healthy \u2022 ")
-                              + card.presenter.freePercent + "% Free"
+                        text: card.presenter.healthText
                         font.pixelSize: Typography.caption2
                         font.weight: Font.Medium
                         color: health.tint
@@ -253,9 +254,10 @@ Item {
                 visible: card.hoveredSegment === null
 
                 DesignText {
-                    text: "Hover over any segment on the bar for details"
+                    objectName: "readoutHintText"
+                    text: card.presenter.readoutHint
                     font.pixelSize: Typography.caption2
-                    color: Theme.tertiary
+                    color: card.presenter.capacityUnknown ? Theme.secondary : Theme.tertiary
                 }
                 Item { Layout.fillWidth: true }
                 Row {

@@ -29,7 +29,16 @@ ScreenFrame {
     function rescan() {
         viewModel.scanTargets()
     }
+    // Each sheet is built from the items as they are now: one excluded since the scan is gone.
+    function askToCleanSelected() {
+        viewModel.recheckExclusions()
+        if (viewModel.selectedCount > 0)
+            showCleanConfirm = true
+    }
     function askToClean(id) {
+        viewModel.recheckExclusions()
+        if (Object.keys(viewModel.target(id)).length === 0)
+            return
         singleTarget = viewModel.target(id)
         singleTargetToClean = id
     }
@@ -120,7 +129,7 @@ ScreenFrame {
     bottomBar.selectedBytes: viewModel.selectedSize
     bottomBar.actionTitle: "Clean Selected"
     bottomBar.busy: viewModel.isCleaning
-    onActionActivated: root.showCleanConfirm = true
+    onActionActivated: root.askToCleanSelected()
 
     cleanupReport: viewModel.cleanupReport
 

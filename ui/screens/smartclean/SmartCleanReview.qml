@@ -114,7 +114,7 @@ Item {
                 variant: "prominent"
                 tint: Theme.purple
                 enabled: review.viewModel.selectedTotal !== 0 && !review.viewModel.isCleaning
-                onClicked: review.screen.showConfirmSheet = true
+                onClicked: review.screen.askToConfirm()
             }
         }
     }

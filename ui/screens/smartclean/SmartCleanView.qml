@@ -32,6 +32,12 @@ Rectangle {
     function analyze() {
         viewModel.startAnalysis()
     }
+    // The sheet is built from the items as they are now: one excluded since the review is gone.
+    function askToConfirm() {
+        viewModel.recheckExclusions()
+        if (viewModel.selectedTotal > 0 && !viewModel.isCleaning && !viewModel.isAlreadyClean)
+            showConfirmSheet = true
+    }
     function confirmClean() {
         showConfirmSheet = false
         viewModel.confirmClean()
@@ -47,7 +53,7 @@ Rectangle {
             if (viewModel.isAlreadyClean)
                 backToDashboard()
             else if (viewModel.selectedTotal > 0 && !viewModel.isCleaning)
-                showConfirmSheet = true
+                askToConfirm()
         } else if (flowState === SmartCleanViewModel.Finished) {
             backToDashboard()
         }

@@ -1,0 +1,32 @@
+#include "viewmodels/shared/ExclusionWatch.h"
+
+#include "core/services/ExclusionManager.h"
+#include "core/services/Preferences.h"
+
+#include <QTimer>
+
+ExclusionWatch::ExclusionWatch(QObject *parent, int intervalMs)
+    : QObject(parent)
+    , m_revision(Preferences::shared().revision())
+    , m_entries(ExclusionManager::shared().userExclusionSnapshot())
+    , m_timer(new QTimer(this))
+{
+    m_timer->setInterval(intervalMs);
+    connect(m_timer, &QTimer::timeout, this, &ExclusionWatch::check);
+    m_timer->start();
+}
+
+void ExclusionWatch::check()
+{
+    const quint64 revision = Preferences::shared().revision();
+    if (revision == m_revision)
+        return;
+    m_revision = revision;
+    QStringList entries = ExclusionManager::shared().userExclusionSnapshot();
+    if (entries == m_entries)
+        return;
+    m_entries = std::move(entries);
+    emit changed();
+}
+
+bool ExclusionWatch::isExcluded(const QString &path) { return ExclusionManager::shared().isExcluded(path); }
