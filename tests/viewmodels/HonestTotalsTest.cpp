@@ -111,6 +111,23 @@ protected:
         return state;
     }
 
+    // Smart Clean over these engines, the Trash left empty.
+    SmartCleanViewModel::Operations smartCleanOperations()
+    {
+        return {
+            [this] { return caches->scan(); },
+            [this] { return developer->scan(); },
+            [] { return QtFuture::makeReadyFuture(QList<FileItem>{}); },
+            [this](const QList<CacheCategory> &chosen) { return caches->clean(chosen); },
+            [this](const QList<DeveloperTarget> &chosen) { return developer->clean(chosen); },
+            [](const QList<FileItem> &) {
+                ADD_FAILURE() << "the Trash is empty";
+                return QtFuture::makeReadyFuture(RemovalResult{});
+            },
+            [] { return QtFuture::makeReadyFuture(true); },
+        };
+    }
+
     std::shared_ptr<CacheEngine> caches;
     std::shared_ptr<DeveloperCleanEngine> developer;
     std::shared_ptr<AppUninstaller> uninstaller;
@@ -145,18 +162,7 @@ TEST_F(HonestTotalsTest, RowsDashboardAndSmartCleanCountEveryByteOnce)
     // Smart Clean frees what it promises.
     SmartCleanViewModel smartClean;
     smartClean.setHomePath(home.path());
-    smartClean.setOperations({
-        [this] { return caches->scan(); },
-        [this] { return developer->scan(); },
-        [] { return QtFuture::makeReadyFuture(QList<FileItem>{}); },
-        [this](const QList<CacheCategory> &chosen) { return caches->clean(chosen); },
-        [this](const QList<DeveloperTarget> &chosen) { return developer->clean(chosen); },
-        [](const QList<FileItem> &) {
-            ADD_FAILURE() << "the Trash is empty";
-            return QtFuture::makeReadyFuture(RemovalResult{});
-        },
-        [] { return QtFuture::makeReadyFuture(true); },
-    });
+    smartClean.setOperations(smartCleanOperations());
     smartClean.startAnalysis();
     ASSERT_TRUE(waitUntil([&] { return smartClean.flowState() == SmartCleanViewModel::FlowState::Review; }));
     smartClean.selectAllSafe();
@@ -178,15 +184,7 @@ TEST_F(HonestTotalsTest, AFileWithSeveralNamesIsPromisedOnceAndOnlyWhenAllItsNam
 {
     SmartCleanViewModel smartClean;
     smartClean.setHomePath(home.path());
-    smartClean.setOperations({
-        [this] { return caches->scan(); },
-        [this] { return developer->scan(); },
-        [] { return QtFuture::makeReadyFuture(QList<FileItem>{}); },
-        [this](const QList<CacheCategory> &chosen) { return caches->clean(chosen); },
-        [this](const QList<DeveloperTarget> &chosen) { return developer->clean(chosen); },
-        [](const QList<FileItem> &) { return QtFuture::makeReadyFuture(RemovalResult{}); },
-        [] { return QtFuture::makeReadyFuture(true); },
-    });
+    smartClean.setOperations(smartCleanOperations());
     const auto review = [&smartClean] {
         smartClean.startAnalysis();
         const bool reviewed = waitUntil([&] { return smartClean.flowState() == SmartCleanViewModel::FlowState::Review; });
