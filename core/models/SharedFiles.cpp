@@ -3,6 +3,17 @@
 #include <algorithm>
 #include <utility>
 
+namespace {
+
+bool comesBefore(const SharedFile &a, const SharedFile &b)
+{
+    return std::pair(a.identity.device, a.identity.inode) < std::pair(b.identity.device, b.identity.inode);
+}
+
+bool isComplete(const SharedFile &file) { return file.namesInside >= file.links; }
+
+} // namespace
+
 qint64 sharedBytes(const SharedFiles &files)
 {
     qint64 total = 0;
@@ -11,42 +22,66 @@ qint64 sharedBytes(const SharedFiles &files)
     return total;
 }
 
-qint64 SharedFileTally::add(const SharedFile &file)
+qint64 SharedFileTally::add(SharedFiles files)
 {
-    auto found = m_files.find(file.identity);
-    if (found == m_files.end()) {
-        SharedFile first = file;
-        first.namesInside = 0;
-        found = m_files.insert(file.identity, first);
-        m_outsideBytes += std::max<qint64>(file.bytes, 0);
-    }
-    const bool wasComplete = found->namesInside >= found->links;
-    found->namesInside += file.namesInside;
-    if (wasComplete || found->namesInside < found->links)
-        return 0;
-    const qint64 bytes = std::max<qint64>(found->bytes, 0);
-    m_outsideBytes -= bytes;
-    return bytes;
-}
+    if (!std::is_sorted(files.cbegin(), files.cend(), comesBefore))
+        std::stable_sort(files.begin(), files.end(), comesBefore);
 
-qint64 SharedFileTally::add(const SharedFiles &files)
-{
+    // The usual case, a first folder whose files all keep names elsewhere, is taken over as it is.
+    if (m_files.isEmpty()) {
+        bool distinctAndOpen = true;
+        for (qsizetype i = 0; i < files.size() && distinctAndOpen; ++i)
+            distinctAndOpen = !isComplete(files.at(i)) && (i == 0 || comesBefore(files.at(i - 1), files.at(i)));
+        if (distinctAndOpen) {
+            m_outsideBytes = sharedBytes(files);
+            m_files = std::move(files);
+            return 0;
+        }
+    }
+
+    // Otherwise both sorted lists are merged, the names of one file summed.
+    SharedFiles merged;
+    merged.reserve(m_files.size() + files.size());
     qint64 completed = 0;
-    for (const SharedFile &file : files)
-        completed += add(file);
+    qint64 outside = 0;
+    m_completeCount = 0;
+    auto counted = m_files.cbegin();
+    auto added = files.cbegin();
+    while (counted != m_files.cend() || added != files.cend()) {
+        SharedFile file;
+        bool wasComplete = false; // counted before: it stays counted once whatever joins it
+        if (added == files.cend() || (counted != m_files.cend() && !comesBefore(*added, *counted))) {
+            file = *counted++;
+            wasComplete = isComplete(file);
+        } else {
+            file = *added;
+            file.namesInside = 0;
+        }
+        while (added != files.cend() && added->identity == file.identity)
+            file.namesInside += (added++)->namesInside;
+        if (isComplete(file)) {
+            if (!wasComplete)
+                completed += std::max<qint64>(file.bytes, 0);
+            ++m_completeCount;
+        } else {
+            outside += std::max<qint64>(file.bytes, 0);
+        }
+        merged.append(file);
+    }
+    m_files = std::move(merged);
+    m_outsideBytes = outside;
     return completed;
 }
 
 SharedFiles SharedFileTally::outside() const
 {
+    if (m_completeCount == 0)
+        return m_files;
     SharedFiles files;
+    files.reserve(m_files.size() - m_completeCount);
     for (const SharedFile &file : m_files) {
-        if (file.namesInside < file.links)
+        if (!isComplete(file))
             files.append(file);
     }
-    // In a stable order, so that two measurements of the same folder compare equal.
-    std::sort(files.begin(), files.end(), [](const SharedFile &a, const SharedFile &b) {
-        return std::pair(a.identity.device, a.identity.inode) < std::pair(b.identity.device, b.identity.inode);
-    });
     return files;
 }

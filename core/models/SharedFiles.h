@@ -2,7 +2,6 @@
 
 #include "core/platform/FileInfo.h"
 
-#include <QHash>
 #include <QList>
 
 // A file with several names (hard links) that a measured folder holds only some of. Removing the
@@ -23,24 +22,26 @@ using SharedFiles = QList<SharedFile>;
 // The blocks of the files, each counted once.
 qint64 sharedBytes(const SharedFiles &files);
 
-// Adds up the names of files with several names over what is offered together (the entries of
-// one walk, or the folders of a selection): a file's blocks count once, when the last of its
-// names joins, and until then it is shared with files elsewhere. Files with one name never
-// come here. Not thread-safe: one tally per walk or per figure.
+// Adds up the names of files with several names over what is offered together (the names one
+// walk met, or the folders of a selection): a file's blocks count once, when the last of its
+// names joins, and until then it is shared with files elsewhere. Files with one name never come
+// here. Kept as a list sorted by identity, so that a selection with one folder of shared files
+// (a package store) takes that folder's list over as it is. Not thread-safe: one tally per walk
+// or per figure.
 class SharedFileTally
 {
 public:
-    // Adds the names of one file; returns its blocks when this completes it, else 0.
-    qint64 add(const SharedFile &file);
-    // The same for each; returns the blocks of the files completed.
-    qint64 add(const SharedFiles &files);
+    // Adds the names of the files (in any order; one entry may stand for several names of a
+    // file, and several entries for one file); returns the blocks of the files this completes.
+    qint64 add(SharedFiles files);
 
-    // The files met with a name still outside what was added, each once.
+    // The files met with a name still outside what was added, each once, by identity.
     SharedFiles outside() const;
     // Their blocks.
     qint64 outsideBytes() const { return m_outsideBytes; }
 
 private:
-    QHash<FileIdentity, SharedFile> m_files; // names summed over everything added
+    SharedFiles m_files; // every file met, once, by identity, with the names added so far
+    qsizetype m_completeCount = 0;
     qint64 m_outsideBytes = 0;
 };

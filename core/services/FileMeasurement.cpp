@@ -21,9 +21,9 @@ struct WalkRules {
     bool skipHidden = false;
     bool skipPackageContents = false;
     const QList<QByteArray> *skippedChildren = nullptr; // names left out at the top of the walk only
-    // Where files with several names are counted once, when the walk has met all their names;
-    // none: every name counts its file's blocks.
-    SharedFileTally *names = nullptr;
+    // Where the names of files with several names are collected, to be counted once the walk
+    // has met them all (SharedFileTally); none: every name counts its file's blocks.
+    SharedFiles *names = nullptr;
 };
 
 bool isDotOrDotDot(const char *name)
@@ -61,7 +61,7 @@ qint64 sumBelow(int fd, const WalkRules &rules, const std::stop_token &stop)
                 const qint64 blocks = static_cast<qint64>(st.st_blocks) * 512;
                 // Only files with several names cost a look-up; the rest count at once.
                 if (rules.names && st.st_nlink > 1)
-                    total += rules.names->add(SharedFile{{st.st_dev, st.st_ino}, blocks, quint32(st.st_nlink), 1});
+                    rules.names->append(SharedFile{{st.st_dev, st.st_ino}, blocks, quint32(st.st_nlink), 1});
                 else
                     total += blocks;
                 continue;
@@ -88,7 +88,7 @@ qint64 sumBelowPath(const QByteArray &encoded, const WalkRules &rules, const std
 }
 
 // sizeOfItem's walk, with files of several names counted in `names` when given.
-qint64 measureItem(const QString &path, const QStringList &leftOutChildren, SharedFileTally *names, const std::stop_token &stop)
+qint64 measureItem(const QString &path, const QStringList &leftOutChildren, SharedFiles *names, const std::stop_token &stop)
 {
     const QByteArray encoded = FileNames::encode(path);
     struct stat st;
@@ -108,7 +108,7 @@ qint64 measureItem(const QString &path, const QStringList &leftOutChildren, Shar
 }
 
 // allocatedSizeOfTree's walk, with files of several names counted in `names` when given.
-qint64 measureTree(const QString &folder, SharedFileTally *names, const std::stop_token &stop)
+qint64 measureTree(const QString &folder, SharedFiles *names, const std::stop_token &stop)
 {
     const QByteArray encoded = FileNames::encode(folder);
     if (encoded.isEmpty())
@@ -119,10 +119,12 @@ qint64 measureTree(const QString &folder, SharedFileTally *names, const std::sto
 template <typename Walk>
 Offered offered(Walk walk)
 {
-    SharedFileTally names;
+    SharedFiles names;
     Offered result;
     result.bytes = walk(&names);
-    result.sharedElsewhere = names.outside();
+    SharedFileTally tally;
+    result.bytes += tally.add(std::move(names));
+    result.sharedElsewhere = tally.outside();
     return result;
 }
 
@@ -137,12 +139,12 @@ qint64 sizeOfItem(const QString &path, const QStringList &leftOutChildren, std::
 
 Offered offerOfItem(const QString &path, const QStringList &leftOutChildren, std::stop_token stop)
 {
-    return offered([&](SharedFileTally *names) { return measureItem(path, leftOutChildren, names, stop); });
+    return offered([&](SharedFiles *names) { return measureItem(path, leftOutChildren, names, stop); });
 }
 
 Offered offerOfTree(const QString &folder, std::stop_token stop)
 {
-    return offered([&](SharedFileTally *names) { return measureTree(folder, names, stop); });
+    return offered([&](SharedFiles *names) { return measureTree(folder, names, stop); });
 }
 
 qint64 allocatedSizeOfEntry(const QString &path)
