@@ -281,7 +281,7 @@ QList<CacheCategory> CacheEngine::measure(const QList<Candidate> &candidates, co
         return measureCandidates(candidates, m_measure, m_stop.get_token(), cancelled);
     const QSet<QString> running = runningFlatpaks();
     const auto size = [this, &running](const QString &path, std::stop_token stop) {
-        return sizeOfItem(path, leftOutChildren(path, running), stop);
+        return offerOfItem(path, leftOutChildren(path, running), stop);
     };
     return measureCandidates(candidates, size, m_stop.get_token(), cancelled);
 }
@@ -339,7 +339,7 @@ RemovalResult CacheEngine::cleanBlocking(const QList<CacheCategory> &categories)
         }
         // A folder that keeps some of its items keeps its row: with what is left, not its old size.
         if (result.failures.size() > failuresBefore)
-            result.remainingSizes.insert(category.path, sizeOfItem(category.path, leftOut));
+            result.remainingSizes.insert(category.path, offerOfItem(category.path, leftOut).bytes);
     }
     return result;
 }

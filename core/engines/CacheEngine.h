@@ -17,7 +17,9 @@
 // Finds the folders whose contents can be thrown away (the per-application folders of
 // Library/Caches and of the XDG cache folder, the caches inside sandbox containers and inside
 // Flatpak applications' data folders, Library/Logs and its crash reports), measures and rates
-// each one, and empties chosen folders permanently.
+// each one, and empties chosen folders permanently. A row's size is what emptying it frees: a
+// file with several names counts once, and not at all while a name of it lies outside the row
+// (the row keeps it among its shared files).
 // Every byte belongs to one row of the application: a folder the developer clean-up lists is
 // left to it, the crash reports are measured and cleaned by their own row and not by the logs',
 // the cache of a Flatpak application installed nowhere belongs to its leftovers where the App

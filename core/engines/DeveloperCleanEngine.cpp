@@ -204,7 +204,7 @@ QList<DeveloperTarget> DeveloperCleanEngine::scanBlocking(const std::function<bo
     }
 
     QList<DeveloperTarget> targets = measureCandidates(
-        candidates, [](const QString &path, std::stop_token stop) { return directoryAllocatedSize(path, stop); },
+        candidates, [](const QString &path, std::stop_token stop) { return offerOfTree(path, stop); },
         m_stop.get_token(), cancelled);
     std::stable_sort(targets.begin(), targets.end(),
                      [](const DeveloperTarget &a, const DeveloperTarget &b) { return a.size > b.size; });
@@ -240,15 +240,16 @@ RemovalResult DeveloperCleanEngine::cleanBlocking(const QList<DeveloperTarget> &
         if (!outcome.kept.isEmpty() && !outcome.failed)
             result.remainingSizes.insert(target.path, directoryAllocatedSize(target.path));
         // What this removal freed, on the scale of the listing: a target emptied meanwhile by
-        // another clean-up, or held by hard links elsewhere, frees less than it measured.
-        result.bytesFreed += std::min(target.size, outcome.bytesFreed);
+        // another clean-up, or held by hard links elsewhere, frees less than it measured. The
+        // files it shares with other targets count too: removed together, they go with the last.
+        result.bytesFreed += std::min(target.size + sharedBytes(target.sharedFiles), outcome.bytesFreed);
     }
     return result;
 }
 
 qint64 DeveloperCleanEngine::directoryAllocatedSize(const QString &folder, std::stop_token stop)
 {
-    return allocatedSizeOfTree(folder, stop);
+    return offerOfTree(folder, stop).bytes;
 }
 
 QString DeveloperCleanEngine::derivedDataDisplayName(const QString &folderName)

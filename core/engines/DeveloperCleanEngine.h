@@ -17,8 +17,9 @@
 
 // Finds the folders developer tools fill (Xcode's archives, device support, simulators and
 // caches, package-manager and editor caches, one entry per DerivedData project), measures them
-// by allocated size and deletes the ones it is given. It also tells whether Xcode or a build
-// tool is running and can ask Xcode to quit.
+// by allocated size (what removing each frees: a file with several names once, and not at all
+// while a name of it lies outside the target) and deletes the ones it is given. It also tells
+// whether Xcode or a build tool is running and can ask Xcode to quit.
 // Threading: scan and clean run one at a time on the engine's own thread; every location is
 // measured as a task of its own on the measurement pool. The process checks block the calling
 // thread (one pgrep after another); checkRunningDeveloperTools runs them off it. The destructor
@@ -83,7 +84,8 @@ public:
     QList<DeveloperTarget> scanBlocking(const std::function<bool()> &cancelled = [] { return false; });
     RemovalResult cleanBlocking(const QList<DeveloperTarget> &targets);
 
-    // Allocated bytes below a folder, hidden files and package contents included.
+    // Allocated bytes below a folder that removing it frees (FileMeasurement::offerOfTree),
+    // hidden files and package contents included.
     static qint64 directoryAllocatedSize(const QString &folder, std::stop_token stop = {});
     // "ModuleCache.noindex" is the module cache; otherwise the folder name without its last
     // "-" piece (the hash Xcode appends), or the whole name when nothing is left.

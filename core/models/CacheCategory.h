@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/models/SharedFiles.h"
 #include "core/platform/FileNames.h"
 #include <QDateTime>
 #include <QList>
@@ -19,7 +20,10 @@ struct CacheCategory {
     QString bundleID;    // the folder's own name, the container's name, or a fixed log identifier
     QString displayName;
     QString path;        // the folder whose contents a clean removes; url() is its file URL
-    qint64 size = 0;     // bytes at scan time, at least 1 in every record the engine produces
+    // Bytes at scan time that emptying the folder frees: a file with names outside it is not
+    // counted but kept in `sharedFiles`. Every record the engine produces has one or the other.
+    qint64 size = 0;
+    SharedFiles sharedFiles{};
     SafetyLevel safetyLevel = SafetyLevel::safe;
     Group group = Group::userCache;
     std::optional<QDateTime> lastModified;

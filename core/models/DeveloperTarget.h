@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/models/SharedFiles.h"
 #include "core/platform/FileNames.h"
 #include <QDateTime>
 #include <QList>
@@ -27,7 +28,10 @@ struct DeveloperTarget {
     QString path; // the folder a clean removes as a whole; url() is its file URL
     QString description;
     QString systemImage; // symbol name
-    qint64 size = 0;     // allocated bytes measured at scan time
+    // Allocated bytes measured at scan time that removing the folder frees: a file with names
+    // outside it is not counted but kept in `sharedFiles`.
+    qint64 size = 0;
+    SharedFiles sharedFiles{};
     DeveloperCategory category = DeveloperCategory::xcodeSystem;
     std::optional<QDateTime> lastModified;
     bool isSelected = false;

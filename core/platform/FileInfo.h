@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHashFunctions>
 #include <QString>
 #include <QStringView>
 #include <optional>
@@ -35,6 +36,10 @@ struct FileIdentity {
     ino_t inode = 0;
 
     friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
+    friend size_t qHash(const FileIdentity &file, size_t seed = 0) noexcept
+    {
+        return qHashMulti(seed, quint64(file.device), quint64(file.inode));
+    }
 };
 
 // One particular file, not only the inode number it holds: a file made after another was deleted

@@ -21,6 +21,9 @@ struct WalkRules {
     bool skipHidden = false;
     bool skipPackageContents = false;
     const QList<QByteArray> *skippedChildren = nullptr; // names left out at the top of the walk only
+    // Where the names of files with several names are collected, to be counted once the walk
+    // has met them all (SharedFileTally); none: every name counts its file's blocks.
+    SharedFiles *names = nullptr;
 };
 
 bool isDotOrDotDot(const char *name)
@@ -55,7 +58,12 @@ qint64 sumBelow(int fd, const WalkRules &rules, const std::stop_token &stop)
                 continue; // unreadable or vanished: adds nothing
             isDirectory = S_ISDIR(st.st_mode);
             if (!isDirectory) {
-                total += static_cast<qint64>(st.st_blocks) * 512;
+                const qint64 blocks = static_cast<qint64>(st.st_blocks) * 512;
+                // Only files with several names cost a look-up; the rest count at once.
+                if (rules.names && st.st_nlink > 1)
+                    rules.names->append(SharedFile{{st.st_dev, st.st_ino}, blocks, quint32(st.st_nlink), 1});
+                else
+                    total += blocks;
                 continue;
             }
         }
@@ -79,33 +87,64 @@ qint64 sumBelowPath(const QByteArray &encoded, const WalkRules &rules, const std
     return fd < 0 ? 0 : sumBelow(fd, rules, stop);
 }
 
-} // namespace
-
-qint64 sizeOfItem(const QString &path, std::stop_token stop)
+// sizeOfItem's walk, with files of several names counted in `names` when given.
+qint64 measureItem(const QString &path, const QStringList &leftOutChildren, SharedFiles *names, const std::stop_token &stop)
 {
-    const QByteArray encoded = FileNames::encode(path);
-    struct stat st;
-    if (encoded.isEmpty() || ::lstat(encoded.constData(), &st) != 0)
-        return 0;
-    if (S_ISDIR(st.st_mode))
-        return sumBelowPath(encoded, WalkRules{.skipHidden = true, .skipPackageContents = true}, stop);
-    return static_cast<qint64>(st.st_size);
-}
-
-qint64 sizeOfItem(const QString &path, const QStringList &leftOutChildren, std::stop_token stop)
-{
-    if (leftOutChildren.isEmpty())
-        return sizeOfItem(path, stop);
     const QByteArray encoded = FileNames::encode(path);
     struct stat st;
     if (encoded.isEmpty() || ::lstat(encoded.constData(), &st) != 0)
         return 0;
     if (!S_ISDIR(st.st_mode))
         return static_cast<qint64>(st.st_size);
-    QList<QByteArray> names;
+    QList<QByteArray> leftOut;
     for (const QString &name : leftOutChildren)
-        names.append(FileNames::encode(name));
-    return sumBelowPath(encoded, WalkRules{.skipHidden = true, .skipPackageContents = true, .skippedChildren = &names}, stop);
+        leftOut.append(FileNames::encode(name));
+    return sumBelowPath(encoded,
+                        WalkRules{.skipHidden = true,
+                                  .skipPackageContents = true,
+                                  .skippedChildren = leftOut.isEmpty() ? nullptr : &leftOut,
+                                  .names = names},
+                        stop);
+}
+
+// allocatedSizeOfTree's walk, with files of several names counted in `names` when given.
+qint64 measureTree(const QString &folder, SharedFiles *names, const std::stop_token &stop)
+{
+    const QByteArray encoded = FileNames::encode(folder);
+    if (encoded.isEmpty())
+        return 0;
+    return sumBelowPath(encoded, WalkRules{.skipHidden = false, .skipPackageContents = false, .names = names}, stop);
+}
+
+template <typename Walk>
+Offered offered(Walk walk)
+{
+    SharedFiles names;
+    Offered result;
+    result.bytes = walk(&names);
+    SharedFileTally tally;
+    result.bytes += tally.add(std::move(names));
+    result.sharedElsewhere = tally.outside();
+    return result;
+}
+
+} // namespace
+
+qint64 sizeOfItem(const QString &path, std::stop_token stop) { return measureItem(path, {}, nullptr, stop); }
+
+qint64 sizeOfItem(const QString &path, const QStringList &leftOutChildren, std::stop_token stop)
+{
+    return measureItem(path, leftOutChildren, nullptr, stop);
+}
+
+Offered offerOfItem(const QString &path, const QStringList &leftOutChildren, std::stop_token stop)
+{
+    return offered([&](SharedFiles *names) { return measureItem(path, leftOutChildren, names, stop); });
+}
+
+Offered offerOfTree(const QString &folder, std::stop_token stop)
+{
+    return offered([&](SharedFiles *names) { return measureTree(folder, names, stop); });
 }
 
 qint64 allocatedSizeOfEntry(const QString &path)
@@ -117,13 +156,7 @@ qint64 allocatedSizeOfEntry(const QString &path)
     return static_cast<qint64>(st.st_blocks) * 512;
 }
 
-qint64 allocatedSizeOfTree(const QString &folder, std::stop_token stop)
-{
-    const QByteArray encoded = FileNames::encode(folder);
-    if (encoded.isEmpty())
-        return 0;
-    return sumBelowPath(encoded, WalkRules{.skipHidden = false, .skipPackageContents = false}, stop);
-}
+qint64 allocatedSizeOfTree(const QString &folder, std::stop_token stop) { return measureTree(folder, nullptr, stop); }
 
 std::optional<QDateTime> modificationDate(const QString &path)
 {

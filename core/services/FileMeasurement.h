@@ -1,14 +1,18 @@
 #pragma once
 
+#include "core/models/SharedFiles.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentMap>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <stop_token>
+#include <type_traits>
 
 class QThreadPool;
 
@@ -27,6 +31,19 @@ qint64 sizeOfItem(const QString &path, std::stop_token stop = {});
 // The same for a folder whose direct children of the given names are left out (they belong
 // to something else).
 qint64 sizeOfItem(const QString &path, const QStringList &leftOutChildren, std::stop_token stop = {});
+
+// What emptying or removing a folder frees on its own: its walk's bytes with each file of
+// several names counted once, and only where the walk met all its names; the files whose other
+// names lie elsewhere (outside the folder, or where the walk does not look) are left out of
+// `bytes` and listed in `sharedElsewhere`. Files with one name count as the plain walk counts them.
+struct Offered {
+    qint64 bytes = 0;
+    SharedFiles sharedElsewhere{};
+};
+// sizeOfItem's walk as an offer.
+Offered offerOfItem(const QString &path, const QStringList &leftOutChildren = {}, std::stop_token stop = {});
+// allocatedSizeOfTree's walk as an offer.
+Offered offerOfTree(const QString &folder, std::stop_token stop = {});
 
 // What a folder's walk adds for one of its entries that is no folder: the bytes the entry itself
 // occupies (st_blocks * 512, a link counted as itself); 0 when nothing is there.
@@ -60,6 +77,8 @@ QString childPath(const QString &folder, const QString &name);
 // Measures listed candidates (records with `path`, `id`, `size`, `lastModified`, `isSelected`)
 // on the measurement pool, one walk each, and keeps in the candidates' order those that measure
 // more than 0 bytes: each with a fresh identity, its size and its modification date, unselected.
+// `size` gives a byte count, or an Offered for records with `sharedFiles`, which then keeps
+// also a record whose bytes all have names elsewhere.
 // A stop or `cancelled()` leaves the candidates not yet measured out.
 template <typename Record, typename Size>
 QList<Record> measureCandidates(const QList<Record> &candidates, Size size, std::stop_token stop,
@@ -68,12 +87,20 @@ QList<Record> measureCandidates(const QList<Record> &candidates, Size size, std:
     const auto measureOne = [&](const Record &candidate) -> std::optional<Record> {
         if (stop.stop_requested() || cancelled())
             return std::nullopt;
-        const qint64 bytes = size(candidate.path, stop);
-        if (bytes < 1)
-            return std::nullopt;
         Record record = candidate;
+        if constexpr (std::is_same_v<std::invoke_result_t<Size, const QString &, std::stop_token>, Offered>) {
+            Offered offer = size(candidate.path, stop);
+            if (offer.bytes < 1 && offer.sharedElsewhere.isEmpty())
+                return std::nullopt;
+            record.size = std::max<qint64>(offer.bytes, 0);
+            record.sharedFiles = std::move(offer.sharedElsewhere);
+        } else {
+            const qint64 bytes = size(candidate.path, stop);
+            if (bytes < 1)
+                return std::nullopt;
+            record.size = bytes;
+        }
         record.id = QUuid::createUuid();
-        record.size = bytes;
         record.lastModified = modificationDate(candidate.path);
         record.isSelected = false;
         return record;

@@ -18,6 +18,7 @@ qint64 DistinctBytes::addGroup(const QList<Folder> &folders, int owner, QHash<in
     for (const Folder &folder : folders) {
         if (folder.path.isEmpty()) {
             bytes = saturatingAdd(bytes, std::max<qint64>(folder.size, 0));
+            bytes = saturatingAdd(bytes, m_names.add(folder.shared));
             continue;
         }
         const QString path = Paths::standardizedPath(folder.path);
@@ -28,15 +29,21 @@ qint64 DistinctBytes::addGroup(const QList<Folder> &folders, int owner, QHash<in
             continue;
         }
         qint64 outside = std::max<qint64>(folder.size, 0);
+        bool holdsSharedNames = false; // names of shared files that the tally has already
         for (qsizetype i = 0; i < before.size(); ++i) {
             if (!covered.at(i) && Paths::isSameOrInside(before.at(i).folder.path, path)) {
                 covered[i] = true;
                 outside = saturatingSubtract(outside, before.at(i).folder.size);
                 countedBy(before.at(i), before.at(i).folder.size);
+                holdsSharedNames = holdsSharedNames || !before.at(i).folder.shared.isEmpty();
             }
         }
         bytes = saturatingAdd(bytes, std::max<qint64>(outside, 0));
-        added.append({{path, std::max<qint64>(folder.size, 0)}, owner});
+        // Names this folder's walk met again inside one counted before would count twice and
+        // complete a file whose other names nobody offered: its shared files then stay shared.
+        if (!holdsSharedNames)
+            bytes = saturatingAdd(bytes, m_names.add(folder.shared));
+        added.append({{path, std::max<qint64>(folder.size, 0), folder.shared}, owner});
     }
     m_counted.clear();
     for (qsizetype i = 0; i < before.size(); ++i) {

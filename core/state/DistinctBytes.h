@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/models/SharedFiles.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -10,13 +12,48 @@
 // leaves the inner one out). Against what earlier groups counted, a folder that is or lies inside
 // a counted folder adds nothing, and a folder that holds counted folders adds only what lies
 // outside them. A folder without a path is counted whole and never compared.
+// A file with several names that a folder shares with files elsewhere (SharedFiles) counts once,
+// in the group whose folder brings its last name; until then it is shared.
 class DistinctBytes
 {
 public:
     struct Folder {
         QString path;
         qint64 size = 0;
+        SharedFiles shared{}; // the files it holds only some names of, left out of `size`
     };
+
+    // The folder of a listed record (its `path` and `size`, and its `sharedFiles` where it has them).
+    template <typename Record>
+    static Folder folderOf(const Record &record)
+    {
+        Folder folder;
+        if constexpr (requires { record.path(); })
+            folder.path = record.path();
+        else
+            folder.path = record.path;
+        folder.size = record.size;
+        if constexpr (requires { record.sharedFiles; })
+            folder.shared = record.sharedFiles;
+        return folder;
+    }
+    // What `records` free together, offered as one group.
+    template <typename Record>
+    static qint64 offeredBytes(const QList<Record> &records)
+    {
+        DistinctBytes counted;
+        counted.addGroup(foldersOf(records));
+        return counted.total();
+    }
+    template <typename Record>
+    static QList<Folder> foldersOf(const QList<Record> &records)
+    {
+        QList<Folder> folders;
+        folders.reserve(records.size());
+        for (const Record &record : records)
+            folders.append(folderOf(record));
+        return folders;
+    }
 
     // Adds one group's folders on behalf of `owner` (any number the caller chooses; groups added
     // one folder at a time share one); returns the bytes they add to the total. When
@@ -25,6 +62,9 @@ public:
     // lies inside a folder here) are added to it under that owner.
     qint64 addGroup(const QList<Folder> &folders, int owner = -1, QHash<int, qint64> *countedByOthers = nullptr);
     qint64 total() const { return m_total; }
+    // The files of the folders added that still have names outside them, each once: left out of
+    // the total.
+    qint64 sharedBytes() const { return m_names.outsideBytes(); }
 
 private:
     struct Counted {
@@ -33,4 +73,5 @@ private:
     };
     QList<Counted> m_counted; // none inside another group's
     qint64 m_total = 0;
+    SharedFileTally m_names;
 };

@@ -11,18 +11,12 @@
 // the life of the application state, starts the engine's scan and reduces the records it
 // returns to the stage's figures:
 //   caches      CacheEngine::scan            -> sum of CacheCategory::size, record count, folders
+//                                                   (with the files they share elsewhere)
 //   developer   DeveloperCleanEngine::scan   -> sum of DeveloperTarget::size, record count, folders
 //   trash       TrashManager::listTrashItems -> sum of FileItem::size, record count, items
 //   apps        AppUninstaller::scanApplications -> one ApplicationFootprint per InstalledApp
 //               (each AssociatedPath: kind == appBundle, size, path)
 namespace {
-
-QString pathOf(const FileItem &item) { return item.path(); }
-template <typename Record>
-QString pathOf(const Record &record)
-{
-    return record.path;
-}
 
 template <typename Record>
 ScanStageTotals totalsOf(const QList<Record> &records)
@@ -30,7 +24,7 @@ ScanStageTotals totalsOf(const QList<Record> &records)
     ScanStageTotals totals;
     for (const Record &record : records) {
         totals.bytes = saturatingAdd(totals.bytes, record.size);
-        totals.folders.append({pathOf(record), record.size});
+        totals.folders.append(DistinctBytes::folderOf(record));
     }
     totals.itemCount = records.size();
     return totals;

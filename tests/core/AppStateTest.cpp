@@ -582,7 +582,14 @@ struct DistinctCase {
     const char *name;
     QList<QList<DistinctBytes::Folder>> groups;
     QList<qint64> added; // per group
+    qint64 shared = 0;   // what is left shared with files elsewhere
 };
+
+// A file of 4096 bytes with `links` names, `inside` of them in the folder that lists it.
+SharedFiles linkedFile(ino_t inode, quint32 links, quint32 inside)
+{
+    return {SharedFile{{1, inode}, 4096, links, inside}};
+}
 void PrintTo(const DistinctCase &c, std::ostream *os) { *os << c.name; }
 
 class DistinctBytesCases : public ::testing::TestWithParam<DistinctCase> {};
@@ -595,6 +602,7 @@ TEST_P(DistinctBytesCases, AFolderInsideOneCountedBeforeAddsNothingAndAnOuterOne
         added.append(counted.addGroup(group));
     EXPECT_EQ(added, GetParam().added);
     EXPECT_EQ(counted.total(), std::accumulate(added.cbegin(), added.cend(), qint64(0)));
+    EXPECT_EQ(counted.sharedBytes(), GetParam().shared);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -612,7 +620,28 @@ INSTANTIATE_TEST_SUITE_P(
                      {{{"/h/a/b", 5}}, {{"/h/a", 15}}, {{"/h", 40}}, {{"/h/a/b/c", 1}}}, {5, 10, 25, 0}},
         DistinctCase{"a name that only starts alike", {{{"/h/a/b", 5}}, {{"/h/a/bc", 7}}}, {5, 7}},
         DistinctCase{"no path is counted whole", {{{"", 5}}, {{"", 5}}}, {5, 5}},
-        DistinctCase{"an outer folder measured smaller adds nothing", {{{"/h/a/b", 50}}, {{"/h/a", 40}}}, {50, 0}}));
+        DistinctCase{"an outer folder measured smaller adds nothing", {{{"/h/a/b", 50}}, {{"/h/a", 40}}}, {50, 0}},
+        // A file with several names counts once, where its last name is offered.
+        DistinctCase{"a file in two folders of one group",
+                     {{{"/h/a", 10, linkedFile(7, 2, 1)}, {"/h/b", 20, linkedFile(7, 2, 1)}}}, {4126}},
+        DistinctCase{"a file in two groups counts with the second",
+                     {{{"/h/a", 10, linkedFile(7, 2, 1)}}, {{"/h/b", 20, linkedFile(7, 2, 1)}}}, {10, 4116}},
+        DistinctCase{"a name nobody offers keeps it shared",
+                     {{{"/h/a", 10, linkedFile(7, 3, 1)}}, {{"/h/b", 20, linkedFile(7, 3, 1)}}}, {10, 20}, 4096},
+        DistinctCase{"several files, in any order",
+                     {{{"/h/a", 0, linkedFile(9, 3, 1) + linkedFile(7, 2, 1)}},
+                      {{"/h/b", 0, linkedFile(7, 2, 1) + linkedFile(5, 2, 1) + linkedFile(9, 3, 1)}}},
+                     {0, 4096},
+                     8192},
+        DistinctCase{"files told apart by their inode",
+                     {{{"/h/a", 0, linkedFile(7, 2, 1)}, {"/h/b", 0, linkedFile(8, 2, 1)}}}, {0}, 8192},
+        DistinctCase{"a folder without a path brings its names",
+                     {{{"", 0, linkedFile(7, 2, 1)}}, {{"", 0, linkedFile(7, 2, 1)}}}, {0, 4096}},
+        // Names met again by the walk of a folder counted before are not counted twice.
+        DistinctCase{"a folder inside a counted one",
+                     {{{"/h/a", 10, linkedFile(7, 2, 1)}}, {{"/h/a/x", 5, linkedFile(7, 2, 1)}}}, {10, 0}, 4096},
+        DistinctCase{"a folder holding a counted one",
+                     {{{"/h/a/x", 5, linkedFile(7, 2, 1)}}, {{"/h/a", 10, linkedFile(7, 2, 1)}}}, {5, 5}, 4096}));
 
 TEST_F(AppStateTest, AFolderTwoStagesListCountsOnceInTheTotal)
 {

@@ -12,6 +12,7 @@
 #include "tests/support/Exclusions.h"
 #include "tests/support/FlatpakFixture.h"
 #include "tests/support/FlatpakInstallationCases.h"
+#include "tests/support/HardLinks.h"
 #include "tests/support/PreferencesClient.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TempHome.h"
@@ -764,6 +765,26 @@ TEST_F(CacheEngineTest, ARealRemovalFailureLeavesTheRestCleanedAndCounted)
     EXPECT_NE(out.find("Operation not permitted"), std::string::npos) << out;
     EXPECT_TRUE(QFile::exists(caches() + QStringLiteral("/com.example.app/stuck/locked")));
     EXPECT_FALSE(QFile::exists(loose));
+}
+
+TEST_F(CacheEngineTest, ARowLeftAfterAFailureIsMeasuredAgainAsItsRemovalWouldFreeIt)
+{
+    const QString own = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/stuck/own"), 30000);
+    const QString shared = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/stuck/shared"), 40000);
+    ASSERT_TRUE(addHardLink(shared, home.filePath(QStringLiteral("Documents/shared"))));
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/free"), 5000);
+    CacheEngine engine(home.path());
+    const QList<CacheCategory> records = engine.scanUserCaches(caches(), Group::userCache);
+    ASSERT_EQ(records.size(), 1);
+    ImmutableFlag flag(caches() + QStringLiteral("/com.example.app/stuck"));
+    if (!flag.isSet())
+        GTEST_SKIP() << "cannot set the immutable flag here (needs root on a file system that supports it)";
+
+    testing::internal::CaptureStdout();
+    const RemovalResult result = cleanResultOf(engine, records);
+    testing::internal::GetCapturedStdout();
+    ASSERT_FALSE(result.removedAll());
+    EXPECT_EQ(result.remainingSizes.value(records[0].path), allocatedSize(own)) << "the document keeps the shared file";
 }
 
 } // namespace

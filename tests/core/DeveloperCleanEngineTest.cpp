@@ -6,8 +6,10 @@
 #include "core/services/FileRemover.h"
 #include "core/platform/Paths.h"
 #include "core/services/Preferences.h"
+#include "core/state/DistinctBytes.h"
 #include "tests/support/AllocatedSize.h"
 #include "tests/support/Exclusions.h"
+#include "tests/support/HardLinks.h"
 #include "tests/support/PreferencesClient.h"
 #include "tests/support/TempHome.h"
 
@@ -524,25 +526,48 @@ TEST_F(DeveloperCleanEngineTest, OverlappingCleanUpsTogetherCountNoMoreThanExist
     EXPECT_FALSE(FileOps::exists(homebrew));
 }
 
-TEST_F(DeveloperCleanEngineTest, FilesWhoseDataOtherLinksKeepAreNotCounted)
+TEST_F(DeveloperCleanEngineTest, FilesWhoseDataOtherLinksKeepAreNeitherPromisedNorCounted)
 {
     // A package store hard-links its files into projects: removing the store frees nothing of them.
     const QString store = home.filePath(QStringLiteral("Library/pnpm/store"));
     const QString shared = home.writeSizedFile(QStringLiteral("Library/pnpm/store/v3/shared.tgz"), 48 * 1024);
     const QString own = home.writeSizedFile(QStringLiteral("Library/pnpm/store/v3/own.tgz"), 16 * 1024);
     const QString project = home.filePath(QStringLiteral("Projects/app/node_modules/shared.tgz"));
-    QDir().mkpath(QFileInfo(project).path());
-    ASSERT_EQ(::link(QFile::encodeName(shared).constData(), QFile::encodeName(project).constData()), 0);
+    ASSERT_TRUE(addHardLink(shared, project));
     // What really goes: the two folders and the file of the store's own.
     const qint64 freedForReal = allocatedSize(store) + allocatedSize(store + QStringLiteral("/v3")) + allocatedSize(own);
     DeveloperCleanEngine engine(home.path(), nothingRuns());
     const QList<DeveloperTarget> targets = scanOf(engine);
     ASSERT_EQ(targets.size(), 1);
-    ASSERT_EQ(targets[0].size, allocatedSize(shared) + allocatedSize(own));
+    EXPECT_EQ(targets[0].size, allocatedSize(own));
+    EXPECT_EQ(sharedBytes(targets[0].sharedFiles), allocatedSize(shared));
 
-    EXPECT_EQ(cleanOf(engine, targets), std::min(targets[0].size, freedForReal));
+    EXPECT_EQ(cleanOf(engine, targets), freedForReal);
     EXPECT_FALSE(FileOps::exists(store));
     EXPECT_TRUE(QFile::exists(project));
+}
+
+TEST_F(DeveloperCleanEngineTest, AFileTwoTargetsShareIsPromisedAndFreedWhenBothGo)
+{
+    const QString npm = home.writeSizedFile(QStringLiteral(".npm/_cacache/content-v2/blob"), 48 * 1024);
+    const QString yarn = home.filePath(QStringLiteral(".cache/yarn/v6/blob"));
+    ASSERT_TRUE(addHardLink(npm, yarn));
+    const QString ownNpm = home.writeSizedFile(QStringLiteral(".npm/_cacache/index"), 4096);
+    const QString ownYarn = home.writeSizedFile(QStringLiteral(".cache/yarn/v6/index"), 4096);
+    DeveloperCleanEngine engine(home.path(), nothingRuns());
+    const QList<DeveloperTarget> targets = scanOf(engine);
+    ASSERT_EQ(targets.size(), 2);
+    // Alone, each frees only its own file.
+    EXPECT_EQ(targets[0].size + targets[1].size, allocatedSize(ownNpm) + allocatedSize(ownYarn));
+    for (const DeveloperTarget &target : targets)
+        EXPECT_EQ(sharedBytes(target.sharedFiles), allocatedSize(npm)) << target.name.toStdString();
+    const qint64 promised = DistinctBytes::offeredBytes(targets);
+    EXPECT_EQ(promised, allocatedSize(ownNpm) + allocatedSize(ownYarn) + allocatedSize(npm));
+
+    // Removed together, the file goes with its last name, and counts.
+    EXPECT_GE(cleanOf(engine, targets), promised);
+    EXPECT_FALSE(QFile::exists(npm));
+    EXPECT_FALSE(QFile::exists(yarn));
 }
 
 // --- running tools -----------------------------------------------------------------------

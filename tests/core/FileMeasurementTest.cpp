@@ -4,6 +4,7 @@
 #include "core/services/Preferences.h"
 #include "tests/support/AllocatedSize.h"
 #include "tests/support/Exclusions.h"
+#include "tests/support/HardLinks.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>
@@ -70,6 +71,58 @@ TEST_F(FileMeasurementTest, AllocatedSizeOfTreeIncludesHiddenEntriesAndPackageCo
     EXPECT_EQ(allocatedSizeOfTree(home.filePath(QStringLiteral("Tree"))), allocatedSize(a) + allocatedSize(b) + allocatedSize(c));
     EXPECT_EQ(allocatedSizeOfTree(home.filePath(QStringLiteral("nothing"))), 0);
 }
+
+// A file with several names, some of them in the measured folder "Row" and the rest elsewhere:
+// what the folder frees on its own counts it once when every name is inside, else not at all.
+struct NamesCase {
+    const char *name;
+    QStringList names;      // the file's names, the first one written
+    QStringList leftOut;    // children of Row that the item walk leaves out
+    quint32 insideForItem;  // names the item walk (hidden entries skipped) finds in Row
+    quint32 insideForTree;  // names the tree walk (everything) finds in Row
+};
+void PrintTo(const NamesCase &c, std::ostream *os) { *os << c.name; }
+
+class SharedFileWalks : public FileMeasurementTest, public ::testing::WithParamInterface<NamesCase> {};
+
+TEST_P(SharedFileWalks, AFileCountsOnceWhenAllItsNamesAreInsideAndIsSharedOtherwise)
+{
+    const NamesCase &c = GetParam();
+    const QString plain = home.writeSizedFile(QStringLiteral("Row/plain.bin"), 12000);
+    const QString first = home.writeSizedFile(c.names.first(), 3 * 4096 + 1);
+    for (qsizetype i = 1; i < c.names.size(); ++i)
+        ASSERT_TRUE(addHardLink(first, home.filePath(c.names.at(i))));
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(first).constData(), &st), 0);
+    const qint64 blocks = allocatedSize(first);
+    const quint32 links = quint32(c.names.size());
+
+    const QString row = home.filePath(QStringLiteral("Row"));
+    const auto expect = [&](const Offered &offer, quint32 inside, const char *walk) {
+        const bool counted = inside == links;
+        EXPECT_EQ(offer.bytes, allocatedSize(plain) + (counted ? blocks : 0)) << walk;
+        const SharedFiles shared = counted || inside == 0
+            ? SharedFiles{}
+            : SharedFiles{SharedFile{{st.st_dev, st.st_ino}, blocks, links, inside}};
+        EXPECT_EQ(offer.sharedElsewhere, shared) << walk;
+    };
+    expect(offerOfItem(row, c.leftOut), c.insideForItem, "item");
+    expect(offerOfTree(row), c.insideForTree, "tree");
+    // The plain walks count every name, as they always did.
+    EXPECT_EQ(allocatedSizeOfTree(row), allocatedSize(plain) + c.insideForTree * blocks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, SharedFileWalks,
+    ::testing::Values(NamesCase{"TwoNamesInside", {"Row/a.bin", "Row/deeper/b.bin"}, {}, 2, 2},
+                      NamesCase{"ANameElsewhere", {"Row/a.bin", "Documents/report.bin"}, {}, 1, 1},
+                      NamesCase{"TwoOfThreeNamesInside", {"Row/a.bin", "Row/b.bin", "Projects/c.bin"}, {}, 2, 2},
+                      NamesCase{"OnlyNamesElsewhere", {"Documents/a.bin", "Projects/b.bin"}, {}, 0, 0},
+                      // The item walk leaves hidden entries and the children of other rows out: a
+                      // name there is one it does not offer.
+                      NamesCase{"ANameInAHiddenFolder", {"Row/a.bin", "Row/.hidden/b.bin"}, {}, 1, 2},
+                      NamesCase{"ANameInALeftOutChild", {"Row/a.bin", "Row/other/b.bin"}, {"other"}, 1, 2}),
+    [](const ::testing::TestParamInfo<NamesCase> &info) { return std::string(info.param.name); });
 
 TEST_F(FileMeasurementTest, ACancelledWalkStopsEarly)
 {

@@ -65,6 +65,22 @@ TestCase {
         compare(child(sheet, "confirmationSize").text, data.sizeText)
     }
 
+    function test_says_what_is_shared_with_files_elsewhere_only_when_there_is_some_data() {
+        return [
+            { tag: "nothing shared", shared: 0, shown: false },
+            { tag: "four megabytes", shared: 4194304, shown: true, text: "4.00 MB" }
+        ]
+    }
+
+    function test_says_what_is_shared_with_files_elsewhere_only_when_there_is_some(data) {
+        const sheet = present({ totalSize: 53248, sharedSize: data.shared })
+        compare(child(sheet, "confirmationSize").text, "52.0 KB")
+        compare(child(sheet, "confirmationShared").visible, data.shown)
+        compare(child(sheet, "confirmationSharedNote").visible, data.shown)
+        if (data.shown)
+            compare(child(sheet, "confirmationSharedSize").text, data.text)
+    }
+
     function test_escape_cancels_and_return_confirms_without_closing() {
         const sheet = present()
         verify(sheet.contentItem.activeFocus || sheet.contentItem.focus)

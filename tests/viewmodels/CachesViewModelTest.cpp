@@ -7,6 +7,8 @@
 #include "tests/core/QtPrinters.h"
 #include "core/engines/CacheEngine.h"
 #include "tests/support/Exclusions.h"
+#include "tests/support/AllocatedSize.h"
+#include "tests/support/HardLinks.h"
 #include "tests/support/PreferencesClient.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/ViewBindings.h"
@@ -787,3 +789,80 @@ TEST_F(CachesViewModelTest, ACleanUpOutlivesItsModel)
     real.reset(); // the screen went away
     EXPECT_TRUE(waitUntil([&] { return QDir(home.filePath("Library/Caches/com.example.Big")).isEmpty(); }));
 }
+
+namespace {
+
+// Cache rows holding files with several names (each file's names, relative to the home folder;
+// the rows are com.example.One and com.example.Two): the selection promises a file once, and only
+// when all its names are selected, and says how much is shared with files elsewhere.
+struct SharedNamesCase {
+    const char *name;
+    QList<QStringList> files;
+    int promised;       // files whose blocks the whole selection promises
+    int sharedByRows;   // files each row on its own shares with files elsewhere, summed over the rows
+    int sharedBySelection;
+};
+void PrintTo(const SharedNamesCase &c, std::ostream *os) { *os << c.name; }
+
+class CachesSharedNamesTest : public TempHomeTest, public ::testing::WithParamInterface<SharedNamesCase> {};
+
+TEST_P(CachesSharedNamesTest, TheSelectionPromisesWhatItsCleanUpFreesAndSaysWhatIsShared)
+{
+    const SharedNamesCase &c = GetParam();
+    const QString one = QStringLiteral("Library/Caches/com.example.One/");
+    const QString two = QStringLiteral("Library/Caches/com.example.Two/");
+    const auto at = [&](const QString &name) {
+        return QString(name).replace(QStringLiteral("One/"), one).replace(QStringLiteral("Two/"), two);
+    };
+    qint64 blocks = 0;
+    for (const QStringList &names : c.files) {
+        const QString first = home.writeSizedFile(at(names.first()), 64 * 1024);
+        blocks = allocatedSize(first);
+        for (qsizetype i = 1; i < names.size(); ++i)
+            ASSERT_TRUE(addHardLink(first, home.filePath(at(names.at(i)))));
+    }
+    CachesViewModel real;
+    real.setHomePath(home.path());
+    real.scanCaches();
+    ASSERT_TRUE(waitUntil([&] { return !real.isScanning(); }));
+    ASSERT_EQ(real.selectedCount(), real.categoryCount()) << "every row is safe";
+
+    EXPECT_EQ(real.selectedSize(), c.promised * blocks);
+    EXPECT_EQ(real.selectedSharedSize(), c.sharedBySelection * blocks);
+    qint64 sharedByRows = 0;
+    for (const CacheCategory &row : real.categories()) {
+        const QVariantMap sheet = real.category(row.id.toString());
+        EXPECT_EQ(sheet.value("size").toLongLong(), row.size);
+        sharedByRows += sheet.value("sharedSize").toLongLong();
+    }
+    EXPECT_EQ(sharedByRows, c.sharedByRows * blocks);
+
+    const qint64 promised = real.selectedSize();
+    QSignalSpy cleaned(&real, &CachesViewModel::selectedCleaned);
+    real.cleanSelected();
+    ASSERT_TRUE(waitUntil([&] { return cleaned.count() == 1; }));
+    EXPECT_EQ(cleaned.at(0).at(0).toLongLong(), promised);
+    for (const QStringList &names : c.files) {
+        for (const QString &name : names) {
+            if (name.startsWith(QStringLiteral("Documents/"))) {
+                EXPECT_EQ(allocatedSize(home.filePath(name)), blocks) << name.toStdString();
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, CachesSharedNamesTest,
+    ::testing::Values(SharedNamesCase{"TwoNamesInOneRow", {{"One/a.bin", "One/deeper/b.bin"}}, 1, 0, 0},
+                      SharedNamesCase{"TwoNamesInTwoRows", {{"One/a.bin", "Two/a.bin"}}, 1, 2, 0},
+                      SharedNamesCase{"ANameInTheDocuments", {{"One/a.bin", "Documents/report.bin"}}, 0, 1, 1},
+                      SharedNamesCase{"FourOfFiveFilesNamedElsewhere",
+                                      {{"One/f1", "Documents/f1"},
+                                       {"One/f2", "Documents/f2"},
+                                       {"One/f3", "Documents/f3"},
+                                       {"One/f4", "Documents/f4"},
+                                       {"One/f5"}},
+                                      1, 4, 4}),
+    [](const ::testing::TestParamInfo<SharedNamesCase> &info) { return std::string(info.param.name); });
+
+} // namespace

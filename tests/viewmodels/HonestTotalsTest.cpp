@@ -8,7 +8,10 @@
 #include "viewmodels/smartclean/SmartCleanViewModel.h"
 #include "core/services/ByteFormatter.h"
 #include "tests/core/QtPrinters.h"
+#include "tests/support/HardLinks.h"
 #include "tests/support/OverlapHome.h"
+#include "tests/support/AllocatedSize.h"
+#include "tests/support/DuTotal.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitUntil.h"
 
@@ -108,6 +111,23 @@ protected:
         return state;
     }
 
+    // Smart Clean over these engines, the Trash left empty.
+    SmartCleanViewModel::Operations smartCleanOperations()
+    {
+        return {
+            [this] { return caches->scan(); },
+            [this] { return developer->scan(); },
+            [] { return QtFuture::makeReadyFuture(QList<FileItem>{}); },
+            [this](const QList<CacheCategory> &chosen) { return caches->clean(chosen); },
+            [this](const QList<DeveloperTarget> &chosen) { return developer->clean(chosen); },
+            [](const QList<FileItem> &) {
+                ADD_FAILURE() << "the Trash is empty";
+                return QtFuture::makeReadyFuture(RemovalResult{});
+            },
+            [] { return QtFuture::makeReadyFuture(true); },
+        };
+    }
+
     std::shared_ptr<CacheEngine> caches;
     std::shared_ptr<DeveloperCleanEngine> developer;
     std::shared_ptr<AppUninstaller> uninstaller;
@@ -142,18 +162,7 @@ TEST_F(HonestTotalsTest, RowsDashboardAndSmartCleanCountEveryByteOnce)
     // Smart Clean frees what it promises.
     SmartCleanViewModel smartClean;
     smartClean.setHomePath(home.path());
-    smartClean.setOperations({
-        [this] { return caches->scan(); },
-        [this] { return developer->scan(); },
-        [] { return QtFuture::makeReadyFuture(QList<FileItem>{}); },
-        [this](const QList<CacheCategory> &chosen) { return caches->clean(chosen); },
-        [this](const QList<DeveloperTarget> &chosen) { return developer->clean(chosen); },
-        [](const QList<FileItem> &) {
-            ADD_FAILURE() << "the Trash is empty";
-            return QtFuture::makeReadyFuture(RemovalResult{});
-        },
-        [] { return QtFuture::makeReadyFuture(true); },
-    });
+    smartClean.setOperations(smartCleanOperations());
     smartClean.startAnalysis();
     ASSERT_TRUE(waitUntil([&] { return smartClean.flowState() == SmartCleanViewModel::FlowState::Review; }));
     smartClean.selectAllSafe();
@@ -166,6 +175,64 @@ TEST_F(HonestTotalsTest, RowsDashboardAndSmartCleanCountEveryByteOnce)
     EXPECT_EQ(smartClean.failureCount(), 0);
     // The user's build archives were not chosen, and are still there.
     EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("Library/Developer/Xcode/Archives/2026-12-01/Editor.xcarchive/Products/app"))));
+}
+
+// Files with several names, as package managers and caches make them: the dashboard and Smart
+// Clean count such a file once, and only when every name of it is offered, so that Smart Clean
+// never promises more than leaves the disk, and says what stays because other names keep it.
+TEST_F(HonestTotalsTest, AFileWithSeveralNamesIsPromisedOnceAndOnlyWhenAllItsNamesAreOffered)
+{
+    SmartCleanViewModel smartClean;
+    smartClean.setHomePath(home.path());
+    smartClean.setOperations(smartCleanOperations());
+    const auto review = [&smartClean] {
+        smartClean.startAnalysis();
+        const bool reviewed = waitUntil([&] { return smartClean.flowState() == SmartCleanViewModel::FlowState::Review; });
+        smartClean.selectAllSafe();
+        return reviewed;
+    };
+    const std::unique_ptr<AppState> plain = scanned();
+    ASSERT_TRUE(plain);
+    ASSERT_TRUE(review());
+    const qint64 plainPromise = smartClean.selectedTotal();
+    EXPECT_EQ(smartClean.selectedSharedBytes(), 0);
+
+    const auto linked = [this](const QString &first, const QString &second) {
+        OverlapHome::writeFile(home.path(), first, 4096);
+        EXPECT_TRUE(addHardLink(home.filePath(first), home.filePath(second))) << second.toStdString();
+        return allocatedSize(home.filePath(first));
+    };
+    // Both names in one cache row; in two cache rows; in a cache row and a developer row.
+    const qint64 twice = linked(QStringLiteral("Library/Caches/com.spotify.client/Storage/twice.bin"),
+                                QStringLiteral("Library/Caches/com.spotify.client/twice-copy.bin"));
+    const qint64 pair = linked(QStringLiteral(".cache/fontconfig/pair.bin"), QStringLiteral(".cache/gstreamer-1.0/pair.bin"));
+    const qint64 across = linked(QStringLiteral(".cache/yarn/v6/npm-react-18.2.0/shared.tgz"),
+                                 QStringLiteral("Library/Caches/com.spotify.client/Storage/react.tgz"));
+    // A name no screen offers: a document, a project's installed package.
+    const qint64 report = linked(QStringLiteral("Documents/report.bin"), QStringLiteral("Library/Caches/com.spotify.client/report.bin"));
+    const qint64 package = linked(QStringLiteral(".local/share/pnpm/store/v3/files/ab/index.js"),
+                                  QStringLiteral("Projects/site/node_modules/.pnpm/index.js"));
+
+    const std::unique_ptr<AppState> state = scanned();
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->totalReclaimableBytes(), plain->totalReclaimableBytes() + twice + pair + across);
+
+    ASSERT_TRUE(review());
+    const qint64 promised = smartClean.selectedTotal();
+    EXPECT_EQ(promised, plainPromise + twice + pair + across);
+    EXPECT_EQ(smartClean.selectedSharedBytes(), report + package);
+    const qint64 before = duTotal(home.path(), {QStringLiteral("-sB1")});
+    QSignalSpy finished(&smartClean, &SmartCleanViewModel::cleanupFinished);
+    smartClean.confirmClean();
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+    const qint64 freed = finished.at(0).at(0).toLongLong();
+    EXPECT_EQ(smartClean.failureCount(), 0);
+    EXPECT_LE(promised, freed);
+    if (before >= 0) {
+        EXPECT_LE(freed, before - duTotal(home.path(), {QStringLiteral("-sB1")})) << "what left the disk";
+    }
+    EXPECT_EQ(allocatedSize(home.filePath(QStringLiteral("Documents/report.bin"))), report);
+    EXPECT_EQ(allocatedSize(home.filePath(QStringLiteral("Projects/site/node_modules/.pnpm/index.js"))), package);
 }
 
 // The App Uninstaller's figure in the sidebar (and on the dashboard) leaves out the applications'

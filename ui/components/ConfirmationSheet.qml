@@ -17,6 +17,9 @@ Popup {
     property string subtitle
     property double fileCount: 0
     property double totalSize: 0
+    // What the chosen items hold of files that keep other names elsewhere: removing these names
+    // frees nothing, so totalSize leaves them out and the sheet says so (nothing when 0).
+    property double sharedSize: 0
     property string confirmButtonTitle
     property string systemImage
     property color badgeColor: Theme.red
@@ -174,6 +177,32 @@ Popup {
                         font.weight: Font.DemiBold
                         color: sheet.badgeColor
                     }
+                }
+                RowLayout {
+                    objectName: "confirmationShared"
+                    Layout.fillWidth: true
+                    visible: sheet.sharedSize > 0
+                    DesignText {
+                        text: "Shared with files elsewhere:"
+                        font.pixelSize: Typography.subheadline
+                        color: Theme.secondary
+                    }
+                    Item { Layout.fillWidth: true }
+                    DesignText {
+                        objectName: "confirmationSharedSize"
+                        text: ViewMath.formatBytes(sheet.sharedSize)
+                        font.pixelSize: Typography.subheadline
+                        font.weight: Font.Medium
+                    }
+                }
+                DesignText {
+                    objectName: "confirmationSharedNote"
+                    Layout.fillWidth: true
+                    visible: sheet.sharedSize > 0
+                    text: "These files have other names outside what is chosen, so they stay on disk and are not counted as reclaimable."
+                    font.pixelSize: Typography.caption
+                    color: Theme.secondary
+                    wrapMode: Text.Wrap
                 }
             }
         }

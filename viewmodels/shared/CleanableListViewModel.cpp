@@ -94,6 +94,8 @@ void CleanableListViewModel::clearFilters()
 
 qint64 CleanableListViewModel::selectedSize() const { return m_targets->selectedSize(m_selection.ids()); }
 
+qint64 CleanableListViewModel::selectedSharedSize() const { return m_targets->selectedSharedSize(m_selection.ids()); }
+
 qint64 CleanableListViewModel::maxSize() const { return m_targets->count() == 0 ? 1 : m_targets->largestSize(); }
 
 qint64 CleanableListViewModel::totalSize() const { return m_targets->totalSize(); }

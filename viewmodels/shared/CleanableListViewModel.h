@@ -2,6 +2,7 @@
 
 #include "core/models/CleanCategory.h"
 #include "core/services/RemovalResult.h"
+#include "core/state/DistinctBytes.h"
 #include "core/state/ReclaimRecorder.h"
 #include "viewmodels/shared/CleanupReport.h"
 #include "viewmodels/shared/ExclusionWatch.h"
@@ -64,8 +65,12 @@ class CleanableListViewModel : public QObject
     Q_PROPERTY(QStringList sortOrderTitles READ sortOrderTitles CONSTANT)
     Q_PROPERTY(int filteredCount READ filteredCount NOTIFY filteredChanged)
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectionChanged)
-    // Summed over the rows as they are now: it follows a row's size as well as the selection.
+    // Summed over the rows as they are now: it follows a row's size as well as the selection. A
+    // file with names in several selected rows counts once.
     Q_PROPERTY(qint64 selectedSize READ selectedSize NOTIFY selectedSizeChanged)
+    // What the selected rows hold of files whose other names lie outside them: left out of
+    // selectedSize, since removing these names frees nothing.
+    Q_PROPERTY(qint64 selectedSharedSize READ selectedSharedSize NOTIFY selectedSizeChanged)
     Q_PROPERTY(bool hasViewFilters READ hasViewFilters NOTIFY viewFiltersChanged)
     Q_PROPERTY(ScreenContent::State contentState READ contentState NOTIFY contentStateChanged)
     Q_PROPERTY(QString filteredEmptyDescription READ filteredEmptyDescription NOTIFY searchTextChanged)
@@ -97,6 +102,7 @@ public:
     const QSet<QUuid> &selectedIDs() const { return m_selection.ids(); }
     int selectedCount() const { return m_selection.count(); }
     qint64 selectedSize() const;
+    qint64 selectedSharedSize() const;
     // The largest scanned size, 1 with no targets.
     qint64 maxSize() const;
     qint64 totalSize() const;
@@ -165,6 +171,7 @@ protected:
         virtual qint64 totalSize() const = 0;
         virtual qint64 largestSize() const = 0;
         virtual qint64 selectedSize(const QSet<QUuid> &selected) const = 0;
+        virtual qint64 selectedSharedSize(const QSet<QUuid> &selected) const = 0;
         // The rows the list shows.
         virtual int listedCount() const = 0;
         virtual QSet<QUuid> listedIDs() const = 0;
@@ -351,8 +358,8 @@ public:
         m_owner->select(listedWhere([&](const Row &row) { return std::invoke(keyOf, row) == key; }), selected);
     }
 
-    // One row for the screen's sheets: its id, path and size with what `describe(row)` gives, or
-    // an empty map when the id names none.
+    // One row for the screen's sheets: its id, path, size and sharedSize (what it holds of files
+    // with names elsewhere) with what `describe(row)` gives, or an empty map when the id names none.
     template <typename Describe>
     QVariantMap sheetValues(const QString &id, Describe describe) const
     {
@@ -363,6 +370,7 @@ public:
         values.insert(QStringLiteral("id"), found->id.toString(QUuid::WithoutBraces));
         values.insert(QStringLiteral("path"), found->path);
         values.insert(QStringLiteral("size"), QVariant::fromValue<qint64>(found->size));
+        values.insert(QStringLiteral("sharedSize"), QVariant::fromValue<qint64>(sharedBytes(found->sharedFiles)));
         return values;
     }
 
@@ -408,13 +416,7 @@ public:
 
     qsizetype count() const override { return m_rows.size(); }
     bool contains(const QUuid &id) const override { return byID(id).has_value(); }
-    qint64 totalSize() const override
-    {
-        qint64 total = 0;
-        for (const Row &row : m_rows)
-            total += row.size;
-        return total;
-    }
+    qint64 totalSize() const override { return DistinctBytes::offeredBytes(m_rows); }
     qint64 largestSize() const override
     {
         qint64 largest = 0;
@@ -422,15 +424,8 @@ public:
             largest = std::max(largest, row.size);
         return largest;
     }
-    qint64 selectedSize(const QSet<QUuid> &selected) const override
-    {
-        qint64 total = 0;
-        for (const Row &row : m_rows) {
-            if (selected.contains(row.id))
-                total += row.size;
-        }
-        return total;
-    }
+    qint64 selectedSize(const QSet<QUuid> &selected) const override { return offered(selected).total(); }
+    qint64 selectedSharedSize(const QSet<QUuid> &selected) const override { return offered(selected).sharedBytes(); }
     int listedCount() const override { return m_model->count(); }
     QSet<QUuid> listedIDs() const override
     {
@@ -442,15 +437,7 @@ public:
     {
         drop([](const Row &row) { return ExclusionWatch::isExcluded(row.path); });
     }
-    QFuture<RemovalResult> clean(const QSet<QUuid> &selected) override
-    {
-        QList<Row> chosen;
-        for (const Row &row : m_rows) {
-            if (selected.contains(row.id))
-                chosen.append(row);
-        }
-        return m_clean(chosen);
-    }
+    QFuture<RemovalResult> clean(const QSet<QUuid> &selected) override { return m_clean(chosen(selected)); }
     void scan(OperationTracker &tracker, OperationTracker::CleanupHold hold, std::function<void()> ended) override
     {
         tracker.rescan(std::move(hold), m_scan(), [this](std::optional<QList<Row>> found) {
@@ -464,6 +451,23 @@ public:
     }
 
 private:
+    QList<Row> chosen(const QSet<QUuid> &selected) const
+    {
+        QList<Row> rows;
+        for (const Row &row : m_rows) {
+            if (selected.contains(row.id))
+                rows.append(row);
+        }
+        return rows;
+    }
+    // The selected rows as one offer: a file with names in several of them counts once.
+    DistinctBytes offered(const QSet<QUuid> &selected) const
+    {
+        DistinctBytes counted;
+        counted.addGroup(DistinctBytes::foldersOf(chosen(selected)));
+        return counted;
+    }
+
     void replace(QList<Row> rows, bool scanned)
     {
         m_rows = std::move(rows);

@@ -59,15 +59,6 @@ constexpr std::array<SectionText, 3> kSections{{
 }};
 
 template <typename Record>
-qint64 sizeSum(const QList<Record> &records)
-{
-    qint64 total = 0;
-    for (const Record &record : records)
-        total = saturatingAdd(total, record.size);
-    return total;
-}
-
-template <typename Record>
 QSet<QUuid> idsOf(const QList<Record> &records)
 {
     QSet<QUuid> ids;
@@ -386,23 +377,33 @@ qint64 SmartCleanViewModel::selectedBytes(Stage stage) const
     return selectedBytesByStage().at(index(stage));
 }
 
-std::array<qint64, 3> SmartCleanViewModel::selectedBytesByStage() const
+std::array<qint64, 3> SmartCleanViewModel::selectedBytesByStage(qint64 *shared) const
 {
     // The promise counts each byte once: a chosen folder that is, or lies inside, a folder chosen
-    // in an earlier kind adds nothing (its clean-up would find it gone).
+    // in an earlier kind adds nothing (its clean-up would find it gone), and a file with several
+    // names counts once all of them are chosen.
     DistinctBytes counted;
-    const auto chosenFolders = [this](const auto &records, Stage stage, const auto &pathOf) {
+    const auto chosenFolders = [this](const auto &records, Stage stage) {
         QList<DistinctBytes::Folder> folders;
         for (const auto &record : records) {
             if (m_selection.at(index(stage)).contains(record.id))
-                folders.append({pathOf(record), record.size});
+                folders.append(DistinctBytes::folderOf(record));
         }
         return folders;
     };
-    const auto fieldPath = [](const auto &record) { return record.path; };
-    return {counted.addGroup(chosenFolders(m_safeCaches, Stage::Caches, fieldPath)),
-            counted.addGroup(chosenFolders(m_devTargets, Stage::Developer, fieldPath)),
-            counted.addGroup(chosenFolders(m_trashItems, Stage::Trash, [](const FileItem &item) { return item.path(); }))};
+    const std::array<qint64, 3> bytes{counted.addGroup(chosenFolders(m_safeCaches, Stage::Caches)),
+                                      counted.addGroup(chosenFolders(m_devTargets, Stage::Developer)),
+                                      counted.addGroup(chosenFolders(m_trashItems, Stage::Trash))};
+    if (shared)
+        *shared = counted.sharedBytes();
+    return bytes;
+}
+
+qint64 SmartCleanViewModel::selectedSharedBytes() const
+{
+    qint64 shared = 0;
+    selectedBytesByStage(&shared);
+    return shared;
 }
 
 qint64 SmartCleanViewModel::selectedTotal() const
@@ -533,7 +534,7 @@ void SmartCleanViewModel::runAnalysis(const std::shared_ptr<AnalysisRun> &run)
 {
     run->await(run, run->target.operations.scanCaches(), [run](std::optional<QList<CacheCategory>> found) {
         const QList<CacheCategory> all = found.value_or(QList<CacheCategory>{});
-        run->cachesFound = sizeSum(all);
+        run->cachesFound = DistinctBytes::offeredBytes(all);
         QList<CacheCategory> safe;
         for (const CacheCategory &category : all) {
             if (category.safetyLevel == CacheCategory::SafetyLevel::safe)
@@ -558,8 +559,8 @@ void SmartCleanViewModel::runAnalysis(const std::shared_ptr<AnalysisRun> &run)
                 if (run->target.state) {
                     // The caches figure counts every category found, whatever its rating.
                     run->target.state->updateCategoryBytes(CleanCategory::caches, run->cachesFound);
-                    run->target.state->updateCategoryBytes(CleanCategory::developer, sizeSum(run->targets));
-                    run->target.state->updateCategoryBytes(CleanCategory::trash, sizeSum(listed));
+                    run->target.state->updateCategoryBytes(CleanCategory::developer, DistinctBytes::offeredBytes(run->targets));
+                    run->target.state->updateCategoryBytes(CleanCategory::trash, DistinctBytes::offeredBytes(listed));
                 }
                 // A pause cut short by a cancellation is no error: the test that follows ends it.
                 run->await(run, run->target.operations.pause(), [run](std::optional<bool>) {
@@ -657,13 +658,13 @@ void SmartCleanViewModel::refreshFigures(const std::shared_ptr<CleaningRun> &run
     };
     run->await(run, run->target.operations.scanCaches(), [run, write](std::optional<QList<CacheCategory>> caches) {
         if (caches)
-            write(CleanCategory::caches, sizeSum(*caches));
+            write(CleanCategory::caches, DistinctBytes::offeredBytes(*caches));
         run->await(run, run->target.operations.scanDeveloper(), [run, write](std::optional<QList<DeveloperTarget>> targets) {
             if (targets)
-                write(CleanCategory::developer, sizeSum(*targets));
+                write(CleanCategory::developer, DistinctBytes::offeredBytes(*targets));
             run->await(run, run->target.operations.listTrash(), [run, write](std::optional<QList<FileItem>> items) {
                 if (items)
-                    write(CleanCategory::trash, sizeSum(*items));
+                    write(CleanCategory::trash, DistinctBytes::offeredBytes(*items));
                 run->await(run, run->target.operations.pause(), [run](std::optional<bool>) {
                     if (run->target.model)
                         run->target.model->finishCleaning(run->total);

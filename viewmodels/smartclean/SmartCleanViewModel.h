@@ -68,6 +68,8 @@ class SmartCleanViewModel : public QObject
     // `share` being the kind's part of the bar's width (0 when nothing is selected).
     Q_PROPERTY(QVariantList breakdown READ breakdownValues NOTIFY selectionChanged)
     Q_PROPERTY(qint64 selectedTotal READ selectedTotal NOTIFY selectionChanged)
+    // What the chosen items hold of files that keep other names elsewhere: left out of the total.
+    Q_PROPERTY(qint64 selectedSharedBytes READ selectedSharedBytes NOTIFY selectionChanged)
     Q_PROPERTY(int selectedItemCount READ selectedItemCount NOTIFY selectionChanged)
     Q_PROPERTY(QString selectedCountText READ selectedCountText NOTIFY selectionChanged)
 
@@ -140,6 +142,7 @@ public:
     const QSet<QUuid> &selectedIDs(Stage stage) const { return m_selection.at(index(stage)).ids(); }
     qint64 selectedBytes(Stage stage) const;
     qint64 selectedTotal() const;
+    qint64 selectedSharedBytes() const;
     int selectedItemCount() const;
     QString selectedCountText() const;
     QVariantList sectionValues() const;
@@ -199,8 +202,9 @@ private:
     static int index(Stage stage) { return int(stage) - 1; }
     // Every developer target but the user's own build archives.
     QSet<QUuid> safeDevTargetIDs() const;
-    // The chosen bytes of each kind, a folder chosen twice counted under the first kind.
-    std::array<qint64, 3> selectedBytesByStage() const;
+    // The chosen bytes of each kind, a folder chosen twice counted under the first kind; `shared`,
+    // when given, receives what the chosen items share with files elsewhere.
+    std::array<qint64, 3> selectedBytesByStage(qint64 *shared = nullptr) const;
     Operations &operations();
     // Makes the chain's assignments of one of its four steps (1 to 4).
     void applyStep(Chain chain, int step);

@@ -41,6 +41,7 @@ ScreenFrame {
             title: viewModel.singleCleanTitle(id),
             subtitle: viewModel.singleCleanSubtitle(id),
             size: viewModel.category(id).size || 0,
+            sharedSize: viewModel.category(id).sharedSize || 0,
             colorName: viewModel.category(id).colorName || "gray"
         }
         singleCategoryToClean = id
@@ -144,6 +145,7 @@ ScreenFrame {
         subtitle: "Selected temporary cache files, diagnostic logs, and browser clutter will be removed. Applications will safely recreate necessary caches as needed."
         fileCount: viewModel.selectedCount
         totalSize: viewModel.selectedSize
+        sharedSize: viewModel.selectedSharedSize
         confirmButtonTitle: "Clean Caches"
         systemImage: "trash.fill"
         badgeColor: Theme.orange
@@ -160,6 +162,7 @@ ScreenFrame {
         subtitle: root.singleCategory.subtitle || ""
         fileCount: 1
         totalSize: root.singleCategory.size || 0
+        sharedSize: root.singleCategory.sharedSize || 0
         confirmButtonTitle: "Clean Cache"
         systemImage: "trash.fill"
         badgeColor: Theme.named(root.singleCategory.colorName || "gray")

@@ -146,6 +146,7 @@ ScreenFrame {
         subtitle: "Selected build caches, simulator runtimes, and package manager files will be permanently deleted. Xcode and dev tools will rebuild them on next compilation."
         fileCount: viewModel.selectedCount
         totalSize: viewModel.selectedSize
+        sharedSize: viewModel.selectedSharedSize
         confirmButtonTitle: "Clean Developer Junk"
         systemImage: "hammer.fill"
         badgeColor: Theme.indigo
@@ -161,6 +162,7 @@ ScreenFrame {
         subtitle: root.singleTarget.subtitle || ""
         fileCount: 1
         totalSize: root.singleTarget.size || 0
+        sharedSize: root.singleTarget.sharedSize || 0
         confirmButtonTitle: "Clean Target"
         systemImage: root.singleTarget.symbol || "hammer"
         badgeColor: Theme.named(root.singleTarget.colorName || "gray")

@@ -214,6 +214,7 @@ Rectangle {
         subtitle: "Please confirm file deletion"
         fileCount: viewModel.selectedItemCount
         totalSize: viewModel.selectedTotal
+        sharedSize: viewModel.selectedSharedBytes
         confirmButtonTitle: "Confirm Delete"
         systemImage: "exclamationmark.triangle.fill"
         badgeColor: Theme.orange
