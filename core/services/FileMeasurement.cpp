@@ -20,6 +20,7 @@ namespace {
 struct WalkRules {
     bool skipHidden = false;
     bool skipPackageContents = false;
+    bool countFolders = false; // each folder inside adds its own blocks too
     const QList<QByteArray> *skippedChildren = nullptr; // names left out at the top of the walk only
 };
 
@@ -64,6 +65,9 @@ qint64 sumBelow(int fd, const WalkRules &rules, const std::stop_token &stop)
             continue;
         const int childFd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (childFd >= 0) {
+            struct stat own;
+            if (rules.countFolders && ::fstat(childFd, &own) == 0)
+                total += static_cast<qint64>(own.st_blocks) * 512;
             WalkRules inner = rules;
             inner.skippedChildren = nullptr;
             total += sumBelow(childFd, inner, stop);
@@ -123,6 +127,20 @@ qint64 allocatedSizeOfTree(const QString &folder, std::stop_token stop)
     if (encoded.isEmpty())
         return 0;
     return sumBelowPath(encoded, WalkRules{.skipHidden = false, .skipPackageContents = false}, stop);
+}
+
+ItemExtent extentOfItem(const QString &path)
+{
+    struct stat st;
+    const QByteArray encoded = FileNames::encode(path);
+    if (encoded.isEmpty() || ::lstat(encoded.constData(), &st) != 0)
+        return {};
+    const qint64 own = static_cast<qint64>(st.st_blocks) * 512;
+    if (!S_ISDIR(st.st_mode))
+        return {own, static_cast<qint64>(st.st_size)};
+    const qint64 whole =
+        own + sumBelowPath(encoded, WalkRules{.skipHidden = false, .skipPackageContents = false, .countFolders = true}, {});
+    return {whole, whole};
 }
 
 std::optional<QDateTime> modificationDate(const QString &path)

@@ -516,11 +516,12 @@ TEST(CleanupReport, ShowsEachItemLeftAndWhatWasFreed)
     EXPECT_EQ(shown.value("message").toString(), "/h/c/caf\\xE9: Permission denied");
 }
 
-TEST(CleanupReport, SaysWhatWasDoneAndWhichItemsAreStillOnDiskOrAlreadyGone)
+TEST(CleanupReport, SaysWhatWasDoneAndWhichItemsAreStillOnDiskAlreadyGoneOrLeftAsLinks)
 {
     const RemovalFailure stuck{"/h/a", "Permission denied"};
     const RemovalFailure busy{"/h/b", "Device or resource busy"};
     const RemovalFailure gone{"/h/c", "It is no longer there.", true};
+    const RemovalFailure linked{"/h/d", "It is a link now.", false, true};
     struct Case {
         const char *what;
         bool movesToTrash;
@@ -551,6 +552,18 @@ TEST(CleanupReport, SaysWhatWasDoneAndWhichItemsAreStillOnDiskOrAlreadyGone)
         {"gone and left", false, {0, {stuck, gone, gone}},
          "Nothing was freed. 1 item could not be removed and is still on disk. 2 items were already gone.",
          "1 Item Could Not Be Removed, 2 Were Already Gone"},
+        // A chosen folder that is a link now was left on purpose, and says why.
+        {"left as a link", false, {4096, {linked}},
+         "4.00 KB was freed. 1 chosen folder is a link now and was left as it is: a link is not followed.",
+         "1 Item Was Left as a Link"},
+        {"left, gone and left as links", false, {0, {linked, stuck, gone, linked}},
+         "Nothing was freed. 1 item could not be removed and is still on disk. 1 item was already gone. "
+         "2 chosen folders are links now and were left as they are: a link is not followed.",
+         "1 Item Could Not Be Removed, 1 Was Already Gone, 2 Were Left as Links"},
+        {"gone and left as a link", false, {0, {gone, linked}},
+         "Nothing was freed. 1 item was already gone. 1 chosen folder is a link now and was left as it is: a link is "
+         "not followed.",
+         "1 Item Was Already Gone, 1 Was Left as a Link"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

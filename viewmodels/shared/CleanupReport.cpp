@@ -31,15 +31,23 @@ QString CleanupReport::title() const
 {
     if (!hasFailures())
         return {};
-    // An item another program removed first is not one that could not be removed: counted apart.
+    // An item another program removed first, or one left because it is a link now, is not one
+    // that could not be removed: each is counted apart.
     const int gone = m_result.goneCount();
-    const int stays = failureCount() - gone;
-    if (stays == 0)
-        return gone == 1 ? QStringLiteral("1 Item Was Already Gone") : QStringLiteral("%1 Items Were Already Gone").arg(gone);
-    const QString title = titleFor(stays, movesToTrash());
-    if (gone == 0)
-        return title;
-    return title + (gone == 1 ? QStringLiteral(", 1 Was Already Gone") : QStringLiteral(", %1 Were Already Gone").arg(gone));
+    const int linked = m_result.linkedCount();
+    const int stays = failureCount() - gone - linked;
+    QStringList parts;
+    if (stays > 0)
+        parts << titleFor(stays, movesToTrash());
+    const auto part = [&](int count, const QString &one, const QString &many) {
+        if (count > 0)
+            parts << (parts.isEmpty() ? (count == 1 ? QStringLiteral("1 Item ") : QStringLiteral("%1 Items ").arg(count))
+                                      : (count == 1 ? QStringLiteral("1 ") : QStringLiteral("%1 ").arg(count)))
+                         + (count == 1 ? one : many);
+    };
+    part(gone, QStringLiteral("Was Already Gone"), QStringLiteral("Were Already Gone"));
+    part(linked, QStringLiteral("Was Left as a Link"), QStringLiteral("Were Left as Links"));
+    return parts.join(QStringLiteral(", "));
 }
 
 QString CleanupReport::titleFor(int failureCount, bool movesToTrash)
@@ -87,13 +95,25 @@ QString CleanupReport::summaryOf(const RemovalResult &result, Disposal disposal)
 QString CleanupReport::leftBehind(const RemovalResult &result, bool movesToTrash)
 {
     const int gone = result.goneCount();
-    const int stays = int(result.failures.size()) - gone;
+    const int linked = result.linkedCount();
+    const int stays = int(result.failures.size()) - gone - linked;
     QStringList sentences;
     if (stays > 0)
         sentences << stillOnDisk(stays, movesToTrash);
     if (gone > 0)
         sentences << alreadyGone(gone);
+    if (linked > 0)
+        sentences << leftAsLinks(linked);
     return sentences.join(u' ');
+}
+
+QString CleanupReport::leftAsLinks(int count)
+{
+    if (count <= 0)
+        return {};
+    return count == 1 ? QStringLiteral("1 chosen folder is a link now and was left as it is: a link is not followed.")
+                      : QStringLiteral("%1 chosen folders are links now and were left as they are: a link is not followed.")
+                            .arg(count);
 }
 
 QString CleanupReport::alreadyGone(int count)

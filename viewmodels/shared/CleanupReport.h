@@ -43,9 +43,9 @@ public:
     int failureCount() const { return int(m_result.failures.size()); }
     qint64 bytesFreed() const { return m_result.bytesFreed; }
     const RemovalResult &result() const { return m_result; }
-    // The items still on disk, and apart from them those that were already gone: "2 Items Could
-    // Not Be Removed", "4 Items Could Not Be Moved to the Trash, 1 Was Already Gone", "1 Item Was
-    // Already Gone".
+    // The items still on disk, and apart from them those that were already gone and those left
+    // because they are links now: "2 Items Could Not Be Removed", "4 Items Could Not Be Moved to
+    // the Trash, 1 Was Already Gone", "1 Item Was Already Gone", "1 Item Was Left as a Link".
     QString title() const;
     // "1 Item Could Not Be Removed", "3 Items Could Not Be Moved to the Trash".
     static QString titleFor(int failureCount, bool movesToTrash = false);
@@ -59,8 +59,11 @@ public:
     static QString stillOnDisk(int count, bool movesToTrash = false);
     // "1 item was already gone." (none: empty)
     static QString alreadyGone(int count);
-    // What the clean-up left: the items still on disk, then those that were already gone.
-    // "1 item could not be removed and is still on disk. 1 item was already gone."
+    // "1 chosen folder is a link now and was left as it is: a link is not followed." (none: empty)
+    static QString leftAsLinks(int count);
+    // What the clean-up left: the items still on disk, then those that were already gone, then
+    // the folders left as links. "1 item could not be removed and is still on disk. 1 item was
+    // already gone."
     static QString leftBehind(const RemovalResult &result, bool movesToTrash = false);
     QVariantList failureValues() const;
 

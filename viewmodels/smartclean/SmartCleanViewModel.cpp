@@ -643,6 +643,22 @@ void SmartCleanViewModel::finishCleaning(const RemovalResult &result)
 {
     m_freedBytes = result.bytesFreed;
     m_alreadyGoneBytes = result.bytesAlreadyGone;
+    // The promise of each chosen folder left as a link: none of it went. A folder listed under
+    // two kinds was promised once.
+    QSet<QString> linked;
+    for (const RemovalFailure &failure : result.failures) {
+        if (failure.linked)
+            linked.insert(failure.path);
+    }
+    const auto promised = [&linked](const auto &rows) {
+        qint64 bytes = 0;
+        for (const auto &row : rows) {
+            if (linked.remove(row.path))
+                bytes = saturatingAdd(bytes, row.size);
+        }
+        return bytes;
+    };
+    m_leftAsLinksBytes = saturatingAdd(promised(m_safeCaches), promised(m_devTargets));
     m_failureCount = int(result.failures.size());
     m_report->report(result);
     emit finishedChanged();
@@ -675,13 +691,25 @@ QString SmartCleanViewModel::alreadyGoneText() const
         .arg(formatBytes(m_alreadyGoneBytes));
 }
 
+QString SmartCleanViewModel::leftAsLinksText() const
+{
+    const int count = m_report->result().linkedCount();
+    if (count <= 0)
+        return {};
+    const QString why = count == 1 ? QStringLiteral("1 chosen folder is a link now, and a link is not followed.")
+                                   : QStringLiteral("%1 chosen folders are links now, and a link is not followed.").arg(count);
+    if (m_leftAsLinksBytes <= 0)
+        return why;
+    return QStringLiteral("%1 of the chosen items was left where it is: ").arg(formatBytes(m_leftAsLinksBytes)) + why;
+}
+
 QString SmartCleanViewModel::nothingRemovedText() const
 {
     if (outcome() != Outcome::NothingRemoved)
         return {};
     const QString nothing = QStringLiteral("Nothing was removed, so no space was reclaimed.");
     const RemovalResult &result = m_report->result();
-    const int stays = int(result.failures.size()) - result.goneCount();
+    const int stays = int(result.failures.size()) - result.goneCount() - result.linkedCount();
     // What another program removed first is not on disk: say only what is.
     if (stays == 0)
         return nothing + u' ' + CleanupReport::leftBehind(result);

@@ -80,6 +80,10 @@ class SmartCleanViewModel : public QObject
     // What another program had already taken from the chosen items since the review (a Trash
     // folder emptied in part): "2.00 MB of the chosen items was already gone: …"; empty when none.
     Q_PROPERTY(QString alreadyGoneText READ alreadyGoneText NOTIFY finishedChanged)
+    // What was left of the chosen items because a chosen folder is a link now (never followed):
+    // "8.00 MB of the chosen items was left where it is: 1 chosen folder is a link now, …"; empty
+    // when none.
+    Q_PROPERTY(QString leftAsLinksText READ leftAsLinksText NOTIFY finishedChanged)
     // When nothing was removed: the line in place of the reclaimed bytes, naming one item or many.
     Q_PROPERTY(QString nothingRemovedText READ nothingRemovedText NOTIFY finishedChanged)
     // What the last clean-up could not remove, item by item (for the failure sheet).
@@ -151,6 +155,7 @@ public:
     QString failureText() const;
     QString nothingRemovedText() const;
     QString alreadyGoneText() const;
+    QString leftAsLinksText() const;
     CleanupReport *cleanupReport() const { return m_report; }
 
     // The screen's start: an analysis begins at once only after a completed full scan.
@@ -233,5 +238,6 @@ private:
 
     qint64 m_freedBytes = 0;
     qint64 m_alreadyGoneBytes = 0;
+    qint64 m_leftAsLinksBytes = 0;
     int m_failureCount = 0;
 };
