@@ -525,13 +525,13 @@ TEST_F(SmartCleanViewModelTest, FinishedFiguresForSuccessPartialAndTotalFailure)
          "1 item could not be removed and is still on disk. 1 chosen folder is a link now and was left as it is: a link "
          "is not followed.",
          {}, "1 Item Could Not Be Removed, 1 Was Left as a Link",
-         "300 bytes of the chosen items was left where it is: 1 chosen folder is a link now, and a link is not followed."},
+         "300 bytes of the chosen items was left where it is: the folder that held it became a link after the review."},
         {"only left as a link", {{0, {}}, {0, {linked}}, {0, {}}}, 0, 1, Outcome::NothingRemoved,
          "1 chosen folder is a link now and was left as it is: a link is not followed.",
          "Nothing was removed, so no space was reclaimed. 1 chosen folder is a link now and was left as it is: a link "
          "is not followed.",
          "1 Item Was Left as a Link",
-         "300 bytes of the chosen items was left where it is: 1 chosen folder is a link now, and a link is not followed."},
+         "300 bytes of the chosen items was left where it is: the folder that held it became a link after the review."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -693,14 +693,12 @@ QString SmartCleanViewModel::alreadyGoneText() const
 
 QString SmartCleanViewModel::leftAsLinksText() const
 {
-    const int count = m_report->result().linkedCount();
-    if (count <= 0)
-        return {};
-    const QString why = count == 1 ? QStringLiteral("1 chosen folder is a link now, and a link is not followed.")
-                                   : QStringLiteral("%1 chosen folders are links now, and a link is not followed.").arg(count);
     if (m_leftAsLinksBytes <= 0)
-        return why;
-    return QStringLiteral("%1 of the chosen items was left where it is: ").arg(formatBytes(m_leftAsLinksBytes)) + why;
+        return {};
+    return QStringLiteral("%1 of the chosen items was left where it is: ").arg(formatBytes(m_leftAsLinksBytes))
+           + (m_report->result().linkedCount() == 1
+                  ? QStringLiteral("the folder that held it became a link after the review.")
+                  : QStringLiteral("the folders that held it became links after the review."));
 }
 
 QString SmartCleanViewModel::nothingRemovedText() const

@@ -80,9 +80,9 @@ class SmartCleanViewModel : public QObject
     // What another program had already taken from the chosen items since the review (a Trash
     // folder emptied in part): "2.00 MB of the chosen items was already gone: …"; empty when none.
     Q_PROPERTY(QString alreadyGoneText READ alreadyGoneText NOTIFY finishedChanged)
-    // What was left of the chosen items because a chosen folder is a link now (never followed):
-    // "8.00 MB of the chosen items was left where it is: 1 chosen folder is a link now, …"; empty
-    // when none.
+    // How much of the promise was left because a chosen folder became a link (never followed):
+    // "8.00 MB of the chosen items was left where it is: the folder that held it became a link
+    // after the review."; empty when none.
     Q_PROPERTY(QString leftAsLinksText READ leftAsLinksText NOTIFY finishedChanged)
     // When nothing was removed: the line in place of the reclaimed bytes, naming one item or many.
     Q_PROPERTY(QString nothingRemovedText READ nothingRemovedText NOTIFY finishedChanged)
