@@ -663,8 +663,8 @@ MaintenanceEngine::TaskResult MaintenanceEngine::runCleanDiagnostics() const
         if (!reportExtensions().contains(lowerExtension(name)))
             continue;
         const QString path = FileMeasurement::childPath(folder, name);
-        // What left the disk: a report's blocks, not its length (an 84-byte report held 4 KB),
-        // and a link as itself. What a failed removal did take counts too.
+        // What left the disk: a report's blocks, not its length (a report of a few bytes holds a
+        // whole block), a link as itself. What a failed removal did take counts too.
         QString error;
         if (removeEntry(path, &error, &total)) {
             ++count;
