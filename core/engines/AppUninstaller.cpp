@@ -869,10 +869,11 @@ AppRemovalResult AppUninstaller::removePaths(const QList<InstalledApp::Associate
             continue;
         }
         if (!error) {
-            // Only what this removal took, and never more than was listed: a leftover swapped for
-            // a link since the scan went as a link, one emptied in part went with what was left.
-            // Flatpak removes an application itself and reports nothing of it.
-            result.bytesFreed += flatpak ? path.size : std::clamp<qint64>(done.bytesRemoved, 0, path.size);
+            // What this removal took: a leftover swapped for a link since the scan went as a
+            // link, one emptied in part with what was left, a single file by the blocks it held
+            // (listed by its length) and a folder with its own blocks. Flatpak removes an
+            // application itself and reports nothing of it.
+            result.bytesFreed += flatpak ? path.size : std::max<qint64>(done.bytesRemoved, 0);
             continue;
         }
         Console::printLine(QStringLiteral("Failed to remove item: ") + path.url.toString(QUrl::FullyEncoded)

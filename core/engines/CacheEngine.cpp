@@ -4,6 +4,7 @@
 #include "core/engines/DeveloperCleanEngine.h"
 #include "core/engines/OrphanRules.h"
 #include "core/platform/Console.h"
+#include "core/platform/FileInfo.h"
 #include "core/platform/FileOps.h"
 #include "core/platform/Flatpak.h"
 #include "core/platform/Paths.h"
@@ -51,6 +52,13 @@ QString capitalizedWords(const QString &text)
 }
 
 bool startsWithLetter(const QString &piece) { return !piece.isEmpty() && piece.at(0).isLetter(); }
+
+// Why a chosen cache folder that is still there could not be listed for its clean-up.
+QString unlistedText(const std::optional<FileStat> &now)
+{
+    return now && !now->isDirectory ? QStringLiteral("It is no longer a folder, so nothing in it was removed.")
+                                    : QStringLiteral("It could not be read, so nothing in it was removed.");
+}
 
 // The top folder of `cacheFolder` that holds this program's own cache folder; empty when it
 // keeps none there.
@@ -310,6 +318,16 @@ RemovalResult CacheEngine::cleanBlocking(const QList<CacheCategory> &categories)
             result.addGone(category.path);
             continue;
         }
+        // Anything else that cannot be listed stays whole, and the user is told why: a link put
+        // in its place since the scan (never followed), a file, or a folder that cannot be read.
+        if (!listed) {
+            const std::optional<FileStat> now = FileInfo::stat(category.path);
+            if (now && now->isSymlink)
+                result.addLinked(category.path);
+            else
+                result.addFailure(category.path, unlistedText(now));
+            continue;
+        }
         const QList<DirectoryEntry> children = listed.value_or(QList<DirectoryEntry>{});
         const qsizetype failuresBefore = result.failures.size();
         for (const DirectoryEntry &child : children) {
@@ -320,9 +338,6 @@ RemovalResult CacheEngine::cleanBlocking(const QList<CacheCategory> &categories)
                 result.addExcluded(path);
                 continue;
             }
-            // Measured as the row's walk measured it: a file lying directly in the folder by
-            // what it occupies, not by its length (512 files of 10 bytes hold 2 MiB).
-            const qint64 measured = child.isDirectory ? sizeOfItem(path) : allocatedSizeOfEntry(path);
             const RemovalOutcome outcome = removeKeepingExclusions(path, remove);
             // What an application removed from its own cache meanwhile is no failure: nothing
             // of it is left.
@@ -333,9 +348,10 @@ RemovalResult CacheEngine::cleanBlocking(const QList<CacheCategory> &categories)
             }
             for (const QString &kept : outcome.kept)
                 result.addExcluded(kept);
-            // Counted on the scale of the listing, and never more than was actually freed (a
-            // folder emptied in part meanwhile, or a file held by another hard link).
-            result.bytesFreed += std::min(measured, outcome.bytesFreed);
+            // What left the disk: the blocks of the folders inside and of hidden files too, which
+            // the row's walk does not count; less than listed for a folder emptied in part
+            // meanwhile, or a file held by another hard link.
+            result.bytesFreed += outcome.bytesFreed;
         }
         // A folder that keeps some of its items keeps its row: with what is left, not its old size.
         if (result.failures.size() > failuresBefore)

@@ -32,8 +32,10 @@
 // Failures: an excluded or unlistable root gives an empty part and unreadable entries are
 // skipped, so a scan never fails. A clean carries on past items it cannot remove, printing one
 // "Failed to remove item:" line for each and reporting it in its result, and counts only the
-// bytes it actually removed; a cache folder that another program removed since the scan is
-// reported as gone, and what vanished from inside one meanwhile is no failure.
+// bytes it actually removed (the blocks of the folders it removes included); a cache folder
+// that another program removed since the scan is reported as gone, one that is a link now is
+// left whole and reported as such (RemovalResult::addLinked), one that cannot be listed otherwise
+// is a failure, and what vanished from inside one meanwhile is no failure.
 // Excluded folders are neither listed nor touched, also when they lie deep inside a cache; one
 // that a clean kept (excluded inside a listed folder, or since the scan) is in its result with
 // the exclusion as the reason.

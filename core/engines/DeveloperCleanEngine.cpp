@@ -1,6 +1,7 @@
 #include "core/engines/DeveloperCleanEngine.h"
 
 #include "core/platform/Console.h"
+#include "core/platform/FileInfo.h"
 #include "core/platform/FileOps.h"
 #include "core/platform/Paths.h"
 #include "core/platform/RunningApplications.h"
@@ -224,6 +225,12 @@ RemovalResult DeveloperCleanEngine::cleanBlocking(const QList<DeveloperTarget> &
             result.addExcluded(target.path);
             continue;
         }
+        // A link put in its place since the scan is neither followed nor removed: what the user
+        // chose was a folder, and the link may be theirs.
+        if (const std::optional<FileStat> now = FileInfo::stat(target.path); now && now->isSymlink) {
+            result.addLinked(target.path);
+            continue;
+        }
         const RemovalOutcome outcome = removeKeepingExclusions(target.path, remove);
         if (outcome.failed && FileOps::isGone(target.path)) {
             // Another program removed it (or the rest of it) first: nothing of it is left.
@@ -239,10 +246,10 @@ RemovalResult DeveloperCleanEngine::cleanBlocking(const QList<DeveloperTarget> &
             result.addExcluded(kept);
         if (!outcome.kept.isEmpty() && !outcome.failed)
             result.remainingSizes.insert(target.path, directoryAllocatedSize(target.path));
-        // What this removal freed, on the scale of the listing: a target emptied meanwhile by
-        // another clean-up, or held by hard links elsewhere, frees less than it measured. The
-        // files it shares with other targets count too: removed together, they go with the last.
-        result.bytesFreed += std::min(target.size + sharedBytes(target.sharedFiles), outcome.bytesFreed);
+        // What left the disk, the folders' own blocks included (the listing counts none): a
+        // target emptied meanwhile by another clean-up, or held by hard links elsewhere, frees
+        // less than it measured.
+        result.bytesFreed += outcome.bytesFreed;
     }
     return result;
 }

@@ -26,14 +26,15 @@
 // stops a running scan and waits for it.
 // Failures: missing, empty or excluded locations give no target; a target that cannot be
 // removed prints one "Failed to remove developer target:" line, is reported in the result, and
-// the clean goes on (one that another program removed first is reported as gone); a missing pgrep means "not running". Links are removed themselves, never
-// followed, and excluded folders inside a target stay; each excluded item a clean keeps (a
-// target excluded since the scan, or something inside one) is in its result with the exclusion
-// as the reason. Targets are reached from the home folder
-// (or the XDG folder that holds them) one folder at a time without following a link, and
+// the clean goes on (one that another program removed first is reported as gone, one that is a
+// link now is left as it is and reported as such); a missing pgrep means "not running". Links
+// inside a target are removed themselves, never followed, and excluded folders inside a target
+// stay; each excluded item a clean keeps (a target excluded since the scan, or something inside
+// one) is in its result with the exclusion as the reason. Targets are reached from the home
+// folder (or the XDG folder that holds them) one folder at a time without following a link, and
 // removal stays on the target's file system.
-// Only what the clean itself freed counts: not what something else removed since the scan, nor
-// files whose data other hard links keep.
+// Only what the clean itself freed counts, the blocks of the folders it removed included: not
+// what something else removed since the scan, nor files whose data other hard links keep.
 class DeveloperCleanEngine
 {
 public:

@@ -663,14 +663,11 @@ MaintenanceEngine::TaskResult MaintenanceEngine::runCleanDiagnostics() const
         if (!reportExtensions().contains(lowerExtension(name)))
             continue;
         const QString path = FileMeasurement::childPath(folder, name);
-        // The entry itself, never what a link points to; a folder has no file size of its own.
-        const std::optional<FileStat> stat = FileInfo::stat(path);
-        const qint64 size = stat && !stat->isDirectory ? stat->logicalSize : 0;
-
+        // What left the disk: a report's blocks, not its length (a report of a few bytes holds a
+        // whole block), a link as itself. What a failed removal did take counts too.
         QString error;
-        if (removeEntry(path, &error, nullptr)) {
+        if (removeEntry(path, &error, &total)) {
             ++count;
-            total += size;
         } else {
             log << QStringLiteral("  \u26A0 Could not remove ") + FileNames::displayName(name) + QStringLiteral(": ")
                        + FileNames::displayName(error);

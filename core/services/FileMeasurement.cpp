@@ -20,6 +20,7 @@ namespace {
 struct WalkRules {
     bool skipHidden = false;
     bool skipPackageContents = false;
+    bool countFolders = false; // each folder inside adds its own blocks too
     const QList<QByteArray> *skippedChildren = nullptr; // names left out at the top of the walk only
     // Where the names of files with several names are collected, to be counted once the walk
     // has met them all (SharedFileTally); none: every name counts its file's blocks.
@@ -72,6 +73,9 @@ qint64 sumBelow(int fd, const WalkRules &rules, const std::stop_token &stop)
             continue;
         const int childFd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (childFd >= 0) {
+            struct stat own;
+            if (rules.countFolders && ::fstat(childFd, &own) == 0)
+                total += static_cast<qint64>(own.st_blocks) * 512;
             WalkRules inner = rules;
             inner.skippedChildren = nullptr;
             total += sumBelow(childFd, inner, stop);
@@ -157,6 +161,20 @@ qint64 allocatedSizeOfEntry(const QString &path)
 }
 
 qint64 allocatedSizeOfTree(const QString &folder, std::stop_token stop) { return measureTree(folder, nullptr, stop); }
+
+ItemExtent extentOfItem(const QString &path)
+{
+    struct stat st;
+    const QByteArray encoded = FileNames::encode(path);
+    if (encoded.isEmpty() || ::lstat(encoded.constData(), &st) != 0)
+        return {};
+    const qint64 own = static_cast<qint64>(st.st_blocks) * 512;
+    if (!S_ISDIR(st.st_mode))
+        return {own, static_cast<qint64>(st.st_size)};
+    const qint64 whole =
+        own + sumBelowPath(encoded, WalkRules{.skipHidden = false, .skipPackageContents = false, .countFolders = true}, {});
+    return {whole, whole};
+}
 
 std::optional<QDateTime> modificationDate(const QString &path)
 {

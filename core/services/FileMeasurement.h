@@ -53,6 +53,18 @@ qint64 allocatedSizeOfEntry(const QString &path);
 // included. A link, a file or a missing path measures 0.
 qint64 allocatedSizeOfTree(const QString &folder, std::stop_token stop = {});
 
+// What the item at `path` is as a whole, as a removal or a move of it takes it: the entry itself
+// (a link counted as itself, never followed) and, for a folder, everything inside it. A missing
+// item measures 0 both ways.
+struct ItemExtent {
+    // The bytes it occupies: its blocks, a folder's own blocks and everything inside included.
+    qint64 allocated = 0;
+    // Its length: a file's or a link's st_size. A folder has no length of its own and counts
+    // what it occupies.
+    qint64 length = 0;
+};
+ItemExtent extentOfItem(const QString &path);
+
 // The content modification date of the item itself; absent when it cannot be read.
 std::optional<QDateTime> modificationDate(const QString &path);
 

@@ -159,24 +159,12 @@ std::optional<FileRemoverError> validateGiven(const QString &givenPath, const QS
     return validateStandardized(standardized);
 }
 
-// The bytes the item at `path` occupies now, a link counted as itself and a folder with
-// everything inside it (its own blocks included, as a removal frees them).
-qint64 occupiedBytes(const QString &path)
-{
-    struct stat st;
-    const QByteArray encoded = FileNames::encode(path);
-    if (encoded.isEmpty() || ::lstat(encoded.constData(), &st) != 0)
-        return 0;
-    const qint64 own = qint64(st.st_blocks) * 512;
-    return S_ISDIR(st.st_mode) ? own + FileMeasurement::allocatedSizeOfTree(path) : own;
-}
-
 // The real removal reports what it unlinked; a backend's is told by what stood there before.
 bool removePermanently(const Backend &backend, const QString &path, QString *error, qint64 *bytesRemoved)
 {
     if (!backend.removePermanently)
         return FileOps::removeRecursively(path, error, bytesRemoved);
-    const qint64 before = occupiedBytes(path);
+    const qint64 before = FileMeasurement::extentOfItem(path).allocated;
     if (!backend.removePermanently(path, error))
         return false;
     *bytesRemoved += before;
@@ -211,12 +199,13 @@ std::optional<RemovalError> remove(const QString &standardized, const QString &g
     if (mode.value_or(trashModeFromPreference())) {
         // Asked for a recoverable removal: the item reaches the Trash or stays where it is. What
         // went is what stood at the path as it was moved: a link put there goes as a link.
-        const qint64 moving = occupiedBytes(plain);
+        const FileMeasurement::ItemExtent before = FileMeasurement::extentOfItem(plain);
         for (const bool locksCleared : {false, true}) {
             if (locksCleared)
                 clearLocks(backend, plain);
             if (moveToTrash(backend, plain, &error)) {
-                removal.bytesRemoved = moving;
+                removal.bytesRemoved = before.allocated;
+                removal.lengthMoved = before.length;
                 return std::nullopt;
             }
             if (gone())
@@ -231,7 +220,7 @@ std::optional<RemovalError> remove(const QString &standardized, const QString &g
     if (removePermanently(backend, plain, &error, &removal.bytesRemoved) || gone())
         return std::nullopt;
     if (const std::optional<QString> target = privilegedTarget(plain, backend)) {
-        const qint64 rest = occupiedBytes(plain);
+        const qint64 rest = FileMeasurement::extentOfItem(plain).allocated;
         std::optional<RemovalError> failure = runPrivileged(*target, backend);
         if (!failure)
             removal.bytesRemoved += rest;
@@ -311,6 +300,12 @@ std::optional<RemovalError> removeItem(const QUrl &url, std::optional<bool> move
                                        EntryRemoval *done)
 {
     return remove(Paths::standardizedPath(url), FileNames::fromUrl(url), moveToTrash, backend, done);
+}
+
+std::optional<RemovalError> removeItem(const QString &path, std::optional<bool> moveToTrash, const Backend &backend,
+                                       EntryRemoval *done)
+{
+    return remove(Paths::standardizedPath(path), path, moveToTrash, backend, done);
 }
 
 std::optional<RemovalError> removeEntryAt(int folderFd, const QByteArray &name, const QString &path,

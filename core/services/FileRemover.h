@@ -152,10 +152,15 @@ struct EntryRemoval {
     // moved to the Trash: what stood at the path when it went (a link counts as itself, a
     // folder with everything inside it). 0 when it failed or found nothing.
     qint64 bytesRemoved = 0;
+    // Of a move to the Trash by removeItem, the length of what went
+    // (FileMeasurement::ItemExtent::length: a link put there counts its own); 0 otherwise.
+    qint64 lengthMoved = 0;
 };
 
 // The same, telling in `done` also what went.
 [[nodiscard]] std::optional<RemovalError> removeItem(const QUrl &url, std::optional<bool> moveToTrash,
+                                                     const Backend &backend, EntryRemoval *done);
+[[nodiscard]] std::optional<RemovalError> removeItem(const QString &path, std::optional<bool> moveToTrash,
                                                      const Backend &backend, EntryRemoval *done);
 
 // Validates `path`, then deletes for good the entry `name` of the folder open at `folderFd`,

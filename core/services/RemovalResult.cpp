@@ -20,6 +20,11 @@ int RemovalResult::goneCount() const
     return int(std::count_if(failures.cbegin(), failures.cend(), [](const RemovalFailure &f) { return f.gone; }));
 }
 
+int RemovalResult::linkedCount() const
+{
+    return int(std::count_if(failures.cbegin(), failures.cend(), [](const RemovalFailure &f) { return f.linked; }));
+}
+
 bool RemovalResult::leftAt(const QString &path) const
 {
     return std::any_of(failures.cbegin(), failures.cend(), [&](const RemovalFailure &f) { return f.path == path && !f.gone; });

@@ -6,11 +6,14 @@
 #include <QString>
 
 // One item a clean-up could not remove, and why. `gone`: it was no longer there (another program
-// removed or moved it), so nothing of it is left on disk either.
+// removed or moved it), so nothing of it is left on disk either. `linked`: a folder chosen to go
+// had become a link, which a clean-up neither follows nor removes: the link and what it leads to
+// are left as they are.
 struct RemovalFailure {
     QString path;
     QString message;
     bool gone = false;
+    bool linked = false;
 
     friend bool operator==(const RemovalFailure &, const RemovalFailure &) = default;
 };
@@ -38,6 +41,13 @@ struct RemovalResult {
     {
         return QStringLiteral("It is no longer there: another program removed or moved it after the scan.");
     }
+    // A folder chosen to go that is a link now (swapped after the review): left as it is.
+    void addLinked(const QString &path) { failures.append({path, linkedMessage(), false, true}); }
+    static QString linkedMessage()
+    {
+        return QStringLiteral("It is a link now, put in place of the folder after it was listed. A link is not "
+                              "followed, so it and what it leads to were left as they are.");
+    }
     // An item the clean-up kept because it is in the exclusion list now (it may have been added
     // by another window since the scan): said as the deletion gate says a refusal.
     void addExcluded(const QString &path);
@@ -49,6 +59,8 @@ struct RemovalResult {
     bool leftAtOrInside(const QString &path) const;
     // How many failures were already gone (addGone); the rest are still on disk.
     int goneCount() const;
+    // How many were left because they are links now (addLinked).
+    int linkedCount() const;
 
     friend bool operator==(const RemovalResult &, const RemovalResult &) = default;
 };

@@ -9,20 +9,22 @@ RemovalResult moveFiles(const QList<FileItem> &files, const FileRemover::Backend
     RemovalResult result;
     for (const FileItem &file : files) {
         const QString path = file.path();
-        bool wasGone = false;
-        if (const std::optional<RemovalError> error = FileRemover::removeItem(path, true, backend, &wasGone)) {
+        FileRemover::EntryRemoval done;
+        if (const std::optional<RemovalError> error = FileRemover::removeItem(path, true, backend, &done)) {
             Console::printLine(QStringLiteral("Failed to trash file: ") + error->description());
             result.addFailure(path, error->description());
             continue;
         }
         // Removed or moved by another program since it was listed: nothing of it went to the
         // Trash, and the user is told so rather than shown it as moved.
-        if (wasGone) {
+        if (done.wasGone) {
             Console::printLine(QStringLiteral("File already gone: ") + path);
             result.addGone(path);
             continue;
         }
-        result.bytesFreed += file.size;
+        // What the move took, on the listing's scale (lengths): a file swapped for a link or
+        // rewritten since it was listed went as what stood there.
+        result.bytesFreed += done.lengthMoved;
     }
     return result;
 }

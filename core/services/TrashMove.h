@@ -7,10 +7,11 @@
 #include <QList>
 
 // Moves chosen files to the user's Trash through the deletion safety layer (FileRemover), one
-// after another in list order, carrying on past failures. A file counts as freed by its listed
-// size once it is in the Trash; each one that could not be moved prints "Failed to trash file: "
-// with the reason and is reported in the result, and one that was no longer there is reported
-// as gone (RemovalResult::addGone).
+// after another in list order, carrying on past failures. A file in the Trash counts by the
+// length of what the move took (FileRemover::EntryRemoval::lengthMoved): its listed size unless
+// it changed since the listing (a link put in its place counts as the link). Each one that could
+// not be moved prints "Failed to trash file: " with the reason and is reported in the result,
+// and one that was no longer there is reported as gone (RemovalResult::addGone).
 // Synchronous and stateless: callers run it on a worker thread.
 namespace TrashMove {
 

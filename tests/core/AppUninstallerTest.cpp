@@ -2,6 +2,7 @@
 #include "core/platform/FileOps.h"
 #include "core/services/FileMeasurement.h"
 #include "core/services/Preferences.h"
+#include "tests/support/DuTotal.h"
 #include "tests/support/Fifos.h"
 #include "tests/support/FlatpakFixture.h"
 #include "tests/support/FlatpakInstallationCases.h"
@@ -572,6 +573,20 @@ protected:
         return app.value_or(InstalledApp{});
     }
 
+    // What a location occupies on disk now (bytesOnDisk): what its removal frees, which its
+    // listed size is not.
+    static qint64 onDisk(const QString &path) { return bytesOnDisk({path}); }
+    // The same for the application's locations, those of the kinds in `leaving` left out.
+    static qint64 onDisk(const InstalledApp &app, const QList<Kind> &leaving = {})
+    {
+        QStringList paths;
+        for (const auto &path : app.associatedPaths) {
+            if (!leaving.contains(path.kind))
+                paths.append(path.path());
+        }
+        return bytesOnDisk(paths);
+    }
+
     static qint64 sizeOf(const InstalledApp &app, Kind kind)
     {
         qint64 total = 0;
@@ -602,11 +617,12 @@ TEST_F(RemovalTest, UninstallRemovesEverythingAndUnloadsTheAgentFirst)
     Preferences::shared().setValue(QStringLiteral("moveToTrash"), false);
     const InstalledApp app = discoveredApp();
     ASSERT_EQ(app.associatedPaths.size(), 4);
+    const qint64 existed = onDisk(app);
 
     const AppRemovalResult result = engine()->uninstall(app, true).result();
     EXPECT_FALSE(result.failed());
     EXPECT_TRUE(result.failures.isEmpty());
-    EXPECT_EQ(result.bytesFreed, app.totalSize()) << "the sizes the paths were listed with";
+    EXPECT_EQ(result.bytesFreed, existed) << "what the paths occupied, not the sizes they were listed with";
     for (const auto &path : app.associatedPaths)
         EXPECT_FALSE(FileOps::exists(path.path())) << path.path().toStdString();
 
@@ -621,9 +637,10 @@ TEST_F(RemovalTest, UninstallRemovesEverythingAndUnloadsTheAgentFirst)
 TEST_F(RemovalTest, UninstallWithoutTheBundleLeavesItAndMovesTheRestToTheTrash)
 {
     const InstalledApp app = discoveredApp(plistXML({}));
+    const qint64 leftovers = onDisk(app, {Kind::appBundle});
     const AppRemovalResult result = engine()->uninstall(app, false).result();
     EXPECT_FALSE(result.failed());
-    EXPECT_EQ(result.bytesFreed, app.leftoverSize());
+    EXPECT_EQ(result.bytesFreed, leftovers);
     EXPECT_TRUE(QFileInfo::exists(app.bundlePath()));
     EXPECT_FALSE(FileOps::exists(library("Caches/com.example.tool")));
     EXPECT_TRUE(QFileInfo::exists(home.filePath(QStringLiteral(".local/share/Trash/files/com.example.tool"))))
@@ -639,11 +656,12 @@ TEST_F(RemovalTest, AMissingLaunchctlPrintsALineAndTheRemovalGoesOn)
     AppUninstallerOptions o = options();
     o.runner = {};
     o.launchctlProgram = home.filePath(QStringLiteral("no/such/launchctl"));
+    const qint64 existed = onDisk(app);
     testing::internal::CaptureStdout();
     const AppRemovalResult result = engine(o)->uninstall(app, true).result();
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_FALSE(result.failed());
-    EXPECT_EQ(result.bytesFreed, app.totalSize());
+    EXPECT_EQ(result.bytesFreed, existed);
     EXPECT_NE(out.find("Failed to unload launch agent: " + library("LaunchAgents/com.example.tool.agent.plist").toStdString()),
               std::string::npos)
         << out;
@@ -687,17 +705,19 @@ TEST_F(RemovalTest, ACriticalApplicationIsNotTerminatedButItsFilesGo)
     o.running.find = [](const QString &) { return QList<RunningApplication>{{4242, QStringLiteral("/x")}}; };
     o.running.terminate = [&](const RunningApplication &) { return ++terminations, true; };
     o.running.forceTerminate = o.running.terminate;
+    const qint64 existed = onDisk(app);
 
     const AppRemovalResult result = engine(o)->uninstall(app, true).result();
     EXPECT_EQ(terminations, 0);
     EXPECT_FALSE(result.failed());
-    EXPECT_EQ(result.bytesFreed, app.totalSize());
+    EXPECT_EQ(result.bytesFreed, existed);
     EXPECT_FALSE(FileOps::exists(app.bundlePath()));
 }
 
 TEST_F(RemovalTest, ABundleThatResistsFailsTheUninstallButTheFreedBytesAreKept)
 {
     const InstalledApp app = discoveredApp();
+    const qint64 went = onDisk(app, {Kind::appBundle, Kind::caches});
     testing::internal::CaptureStdout();
     const AppRemovalResult result =
         engine(failingFor({QStringLiteral("/Tool.app"), QStringLiteral("/Caches/com.example.tool")}))->uninstall(app, true).result();
@@ -707,7 +727,7 @@ TEST_F(RemovalTest, ABundleThatResistsFailsTheUninstallButTheFreedBytesAreKept)
     ASSERT_TRUE(result.error.has_value());
     EXPECT_EQ(result.error->description(), QStringLiteral("injected failure for /Tool.app")) << "the bundle's error fails it";
     EXPECT_EQ(result.failures.size(), 2);
-    EXPECT_EQ(result.bytesFreed, sizeOf(app, Kind::applicationSupport) + sizeOf(app, Kind::launchAgent));
+    EXPECT_EQ(result.bytesFreed, went) << "the support folder and the agent";
     EXPECT_FALSE(FileOps::exists(library("Application Support/com.example.tool")));
 
     const std::string bundleLine = "Failed to remove item: " + QUrl::fromLocalFile(app.bundlePath()).toString(QUrl::FullyEncoded).toStdString()
@@ -719,13 +739,14 @@ TEST_F(RemovalTest, ABundleThatResistsFailsTheUninstallButTheFreedBytesAreKept)
 TEST_F(RemovalTest, ALeftoverThatResistsIsReportedWithoutFailingTheUninstall)
 {
     const InstalledApp app = discoveredApp();
+    const qint64 went = onDisk(app, {Kind::caches});
     testing::internal::CaptureStdout();
     const AppRemovalResult result = engine(failingFor({QStringLiteral("/Caches/com.example.tool")}))->uninstall(app, true).result();
     testing::internal::GetCapturedStdout();
     EXPECT_FALSE(result.failed());
     ASSERT_EQ(result.failures.size(), 1);
     EXPECT_EQ(result.failures[0].path.kind, Kind::caches);
-    EXPECT_EQ(result.bytesFreed, app.totalSize() - sizeOf(app, Kind::caches));
+    EXPECT_EQ(result.bytesFreed, went);
     EXPECT_FALSE(QFileInfo::exists(app.bundlePath()));
 }
 
@@ -740,6 +761,7 @@ TEST_F(RemovalTest, AHoldingFolderSwappedForALinkAfterTheScanIsNotFollowed)
     const QString support = library("Application Support");
     ASSERT_TRUE(QDir(support).removeRecursively());
     ASSERT_TRUE(QFile::link(elsewhere, support));
+    const qint64 went = onDisk(app, {Kind::applicationSupport});
 
     testing::internal::CaptureStdout();
     const AppRemovalResult uninstalled = engine()->uninstall(app, true).result();
@@ -751,7 +773,7 @@ TEST_F(RemovalTest, AHoldingFolderSwappedForALinkAfterTheScanIsNotFollowed)
     ASSERT_EQ(uninstalled.failures.size(), 1);
     EXPECT_EQ(uninstalled.failures[0].path.kind, Kind::applicationSupport);
     EXPECT_FALSE(uninstalled.failed()) << "only a leftover resisted";
-    EXPECT_EQ(uninstalled.bytesFreed, app.totalSize() - sizeOf(app, Kind::applicationSupport));
+    EXPECT_EQ(uninstalled.bytesFreed, went);
     EXPECT_FALSE(QFileInfo::exists(app.bundlePath()));
     EXPECT_FALSE(FileOps::exists(library("Caches/com.example.tool")));
     ASSERT_EQ(leftovers.failures.size(), 1) << "asked again, the linked folder is still not followed";
@@ -796,6 +818,7 @@ TEST_F(RemovalTest, RemoveLeftoversTriesEveryPathAndFailsWithTheFirstError)
         item(library("Caches/three"), 33, Kind::caches),
         item(library("Caches/gone"), 44, Kind::caches),
     };
+    const qint64 one = onDisk(library("Caches/one"));
     testing::internal::CaptureStdout();
     const AppRemovalResult result = engine(failingFor({QStringLiteral("/three")}))->removeLeftovers(paths).result();
     const std::string out = testing::internal::GetCapturedStdout();
@@ -805,7 +828,7 @@ TEST_F(RemovalTest, RemoveLeftoversTriesEveryPathAndFailsWithTheFirstError)
     EXPECT_EQ(result.error->refusal()->errorCase(), FileRemoverError::Case::criticalPathProtected);
     EXPECT_EQ(result.failures.size(), 2) << "the third was tried after the second failed";
     EXPECT_EQ(result.failures[1].error.description(), QStringLiteral("injected failure for /three"));
-    EXPECT_EQ(result.bytesFreed, 11) << "a path already gone frees nothing";
+    EXPECT_EQ(result.bytesFreed, one) << "a path already gone frees nothing";
     ASSERT_EQ(result.gone.size(), 1);
     EXPECT_EQ(result.gone[0].path(), library("Caches/gone"));
     EXPECT_FALSE(FileOps::exists(library("Caches/one")));
@@ -853,6 +876,7 @@ TEST_F(RemovalTest, ALocationAnotherProgramRemovedAfterTheScanIsAlreadyGoneNotFr
             } else {
                 ASSERT_TRUE(QDir(caches).removeRecursively());
             }
+            const qint64 went = onDisk(app, {Kind::caches});
             testing::internal::CaptureStdout();
             const AppRemovalResult result = engine(o)->uninstall(app, true).result();
             const std::string out = testing::internal::GetCapturedStdout();
@@ -861,7 +885,7 @@ TEST_F(RemovalTest, ALocationAnotherProgramRemovedAfterTheScanIsAlreadyGoneNotFr
             EXPECT_TRUE(result.failures.isEmpty());
             ASSERT_EQ(result.gone.size(), 1);
             EXPECT_EQ(result.gone[0].kind, Kind::caches);
-            EXPECT_EQ(result.bytesFreed, app.totalSize() - sizeOf(app, Kind::caches));
+            EXPECT_EQ(result.bytesFreed, went);
             EXPECT_NE(out.find("Item already gone: " + QUrl::fromLocalFile(caches).toString(QUrl::FullyEncoded).toStdString()),
                       std::string::npos)
                 << out;
@@ -943,13 +967,63 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_ToTheTrash" : "_Permanently");
     });
 
+// What a leftover frees is what left the disk, in both modes: a single file its blocks (an
+// autostart entry of 81 bytes holds a 4 KiB block), a folder its own blocks and those of the
+// folders inside with the files, none of which its listed size counts.
+struct LeftoverShape {
+    const char *name;
+    const char *path; // below the home folder
+    std::function<void(const TempHome &home)> make;
+};
+
+void PrintTo(const LeftoverShape &c, std::ostream *os) { *os << c.name; }
+
+class LeftoverBlocksTest : public RemovalTest, public ::testing::WithParamInterface<std::tuple<LeftoverShape, bool>> {};
+
+TEST_P(LeftoverBlocksTest, TheFreedFigureIsWhatLeftTheDisk)
+{
+    const auto &[c, toTrash] = GetParam();
+    Preferences::shared().setValue(QStringLiteral("moveToTrash"), toTrash);
+    c.make(home);
+    const QString path = home.filePath(QString::fromLatin1(c.path));
+    const qint64 existed = onDisk(path);
+    ASSERT_GT(existed, 0) << "du cannot be run here";
+    const InstalledApp::AssociatedPath leftover{QUuid::createUuid(), QUrl::fromLocalFile(path),
+                                                FileMeasurement::sizeOfItem(path), Kind::other, false};
+    ASSERT_LT(leftover.size, existed);
+
+    const AppRemovalResult result = engine()->removeLeftovers({leftover}).result();
+
+    EXPECT_FALSE(result.failed()) << result.errorDescription().toStdString();
+    EXPECT_EQ(result.bytesFreed, existed) << "listed " << leftover.size;
+    EXPECT_FALSE(FileOps::exists(path));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, LeftoverBlocksTest,
+    ::testing::Combine(
+        ::testing::Values(LeftoverShape{"AnAutostartEntry", ".config/autostart/tool.desktop",
+                                        [](const TempHome &home) {
+                                            home.writeSizedFile(QStringLiteral(".config/autostart/tool.desktop"), 81);
+                                        }},
+                          LeftoverShape{"AFolderWithFoldersInside", ".config/tool",
+                                        [](const TempHome &home) {
+                                            home.writeSizedFile(QStringLiteral(".config/tool/a/b/settings.json"), 5000);
+                                            home.writeSizedFile(QStringLiteral(".config/tool/a/state"), 700);
+                                        }}),
+        ::testing::Bool()),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_ToTheTrash" : "_Permanently");
+    });
+
 TEST_F(RemovalTest, AnAppBundlePassedAsALeftoverIsRemovedLikeAnyOther)
 {
     Preferences::shared().setValue(QStringLiteral("moveToTrash"), false);
     const InstalledApp app = discoveredApp();
+    const qint64 bundle = onDisk(app.associatedPaths.first().path());
     const AppRemovalResult result = engine()->removeLeftovers({app.associatedPaths.first()}).result();
     EXPECT_FALSE(result.failed());
-    EXPECT_EQ(result.bytesFreed, app.associatedPaths.first().size);
+    EXPECT_EQ(result.bytesFreed, bundle);
     EXPECT_FALSE(FileOps::exists(app.bundlePath()));
 }
 
@@ -1166,9 +1240,10 @@ TEST_F(LinuxAppsTest, AppImagesWithTheFoldersNamedAfterThemAndTheirDesktopIntegr
 
     // Removed like any file, its folders and entry with it.
     Preferences::shared().setValue(QStringLiteral("moveToTrash"), false);
+    const qint64 existed = onDisk(*obsidian);
     const AppRemovalResult result = engine()->uninstall(*obsidian, true).result();
     EXPECT_FALSE(result.failed());
-    EXPECT_EQ(result.bytesFreed, obsidian->totalSize());
+    EXPECT_EQ(result.bytesFreed, existed);
     for (const auto &path : obsidian->associatedPaths)
         EXPECT_FALSE(FileOps::exists(path.path())) << path.path().toStdString();
     EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral(".config/obsidian-backup/copy"))));
@@ -1497,10 +1572,12 @@ TEST_F(LinuxAppsTest, AFlatpakIsUninstalledByFlatpakWithFixedArgumentsThenItsLef
     Preferences::shared().setValue(QStringLiteral("moveToTrash"), false);
     const InstalledApp editor = discoveredFlatpak(fakeFlatpak(0));
     ASSERT_EQ(editor.associatedPaths.size(), 3);
+    // Flatpak reports nothing of what it removes: the application counts as listed.
+    const qint64 expected = sizeOf(editor, Kind::appBundle) + onDisk(editor, {Kind::appBundle});
 
     const AppRemovalResult result = engine(fakeFlatpak(0))->uninstall(editor, true).result();
     EXPECT_FALSE(result.failed()) << result.errorDescription().toStdString();
-    EXPECT_EQ(result.bytesFreed, editor.totalSize());
+    EXPECT_EQ(result.bytesFreed, expected);
     ASSERT_EQ(runs.size(), 1) << "the autostart entry is not a launchd agent: nothing is unloaded";
     EXPECT_EQ(runs[0].program, QStringLiteral("/usr/bin/flatpak"));
     EXPECT_EQ(runs[0].arguments, (QStringList{"uninstall", "--noninteractive", "--user", "org.example.Editor"}));
@@ -1525,6 +1602,7 @@ TEST_F(LinuxAppsTest, AFlatpakUninstalledByAnotherProgramAfterTheScanIsAlreadyGo
     Preferences::shared().setValue(QStringLiteral("moveToTrash"), false);
     const InstalledApp editor = discoveredFlatpak(fakeFlatpak(0));
     ASSERT_TRUE(QDir(editor.bundlePath()).removeRecursively());
+    const qint64 leftovers = onDisk(editor, {Kind::appBundle});
 
     testing::internal::CaptureStdout();
     const AppRemovalResult result = engine(fakeFlatpak(0))->uninstall(editor, true).result();
@@ -1533,7 +1611,7 @@ TEST_F(LinuxAppsTest, AFlatpakUninstalledByAnotherProgramAfterTheScanIsAlreadyGo
     EXPECT_TRUE(runs.isEmpty());
     ASSERT_EQ(result.gone.size(), 1);
     EXPECT_EQ(result.gone[0].kind, Kind::appBundle);
-    EXPECT_EQ(result.bytesFreed, editor.leftoverSize()) << "its leftovers went";
+    EXPECT_EQ(result.bytesFreed, leftovers) << "its leftovers went";
 }
 
 struct FlatpakFailureCase {
@@ -1552,6 +1630,7 @@ TEST_P(FlatpakFailures, AreReportedAndTheLeftoversStillGo)
     Preferences::shared().setValue(QStringLiteral("moveToTrash"), false);
     const FlatpakFailureCase &c = GetParam();
     const InstalledApp editor = discoveredFlatpak(options());
+    const qint64 leftovers = onDisk(editor, {Kind::appBundle});
     testing::internal::CaptureStdout();
     const AppRemovalResult result = engine(fakeFlatpak(c.exitCode, c.removes, c.starts))->uninstall(editor, true).result();
     const QString out = QString::fromStdString(testing::internal::GetCapturedStdout());
@@ -1560,7 +1639,7 @@ TEST_P(FlatpakFailures, AreReportedAndTheLeftoversStillGo)
     EXPECT_EQ(result.error->kind(), RemovalError::Kind::packageManager);
     EXPECT_TRUE(result.errorDescription().contains(QString::fromUtf8(c.message))) << result.errorDescription().toStdString();
     EXPECT_TRUE(out.startsWith(QStringLiteral("Failed to remove item: file://"))) << out.toStdString();
-    EXPECT_EQ(result.bytesFreed, editor.leftoverSize()) << "the leftovers went, the application did not";
+    EXPECT_EQ(result.bytesFreed, leftovers) << "the leftovers went, the application did not";
     EXPECT_TRUE(QDir(editor.bundlePath()).exists());
     EXPECT_FALSE(FileOps::exists(home.filePath(QStringLiteral(".var/app/org.example.Editor"))));
 }

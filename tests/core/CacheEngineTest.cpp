@@ -646,6 +646,54 @@ TEST_F(CacheEngineTest, CleanNeverFollowsALinkOutOfTheFolder)
     EXPECT_TRUE(QFile::exists(precious));
 }
 
+// A chosen cache folder that is no folder when its turn comes is left whole, and the result says
+// why: a link put in its place since the scan (never followed, nor removed), or a file.
+struct NoFolderNow {
+    const char *name;
+    bool link;
+};
+
+void PrintTo(const NoFolderNow &c, std::ostream *os) { *os << c.name; }
+
+class NoFolderNowTest : public CacheEngineTest, public ::testing::WithParamInterface<NoFolderNow> {};
+
+TEST_P(NoFolderNowTest, TheFolderIsLeftAndTheResultSaysWhy)
+{
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/f"), 8000);
+    const QString other = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.other/f"), 4000);
+    const qint64 otherBytes = allocatedSize(other);
+    const QString precious = home.writeSizedFile(QStringLiteral("Elsewhere/precious"), 4000);
+    CacheEngine engine(home.path());
+    const QList<CacheCategory> records = engine.scanUserCaches(caches(), Group::userCache);
+    ASSERT_EQ(records.size(), 2);
+
+    const QString folder = caches() + QStringLiteral("/com.example.app");
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    if (GetParam().link)
+        ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("Elsewhere")), folder));
+    else
+        home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app"), 3000);
+
+    testing::internal::CaptureStdout();
+    const RemovalResult result = cleanResultOf(engine, records);
+    testing::internal::GetCapturedStdout();
+
+    const RemovalFailure expected = GetParam().link
+                                        ? RemovalFailure{folder, RemovalResult::linkedMessage(), false, true}
+                                        : RemovalFailure{folder, QStringLiteral("It is no longer a folder, so nothing in it was removed.")};
+    EXPECT_EQ(result.failures, QList<RemovalFailure>{expected});
+    EXPECT_EQ(result.bytesFreed, otherBytes);
+    EXPECT_TRUE(result.leftAt(folder));
+    EXPECT_TRUE(FileOps::exists(folder));
+    EXPECT_EQ(QFileInfo(folder).isSymLink(), GetParam().link);
+    EXPECT_TRUE(QFile::exists(precious));
+    EXPECT_FALSE(QFile::exists(other));
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterTheScan, NoFolderNowTest,
+                         ::testing::Values(NoFolderNow{"ALinkInItsPlace", true}, NoFolderNow{"AFileInItsPlace", false}),
+                         [](const ::testing::TestParamInfo<NoFolderNow> &info) { return std::string(info.param.name); });
+
 TEST_F(CacheEngineTest, AFolderOnTheWaySwappedForALinkAfterTheScanIsNeverFollowed)
 {
     home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/f"), 4000);
@@ -1122,7 +1170,9 @@ TEST_F(CacheEngineOverlapTest, ARunningFlatpaksTemporaryFolderIsLeftOutOfItsRowA
     QList<CacheCategory> records = scanOf(engine);
     ASSERT_EQ(records.size(), 1);
     EXPECT_EQ(records[0].size, allocatedSize(fonts));
-    EXPECT_EQ(cleanOf(engine, records), allocatedSize(fonts));
+    // What goes is the file with the folder that holds it.
+    const qint64 fontsOnDisk = allocatedSize(fonts) + allocatedSize(QFileInfo(fonts).path());
+    EXPECT_EQ(cleanOf(engine, records), fontsOnDisk);
     EXPECT_FALSE(QFile::exists(fonts));
     EXPECT_TRUE(QFile::exists(socket));
 
@@ -1131,7 +1181,8 @@ TEST_F(CacheEngineOverlapTest, ARunningFlatpaksTemporaryFolderIsLeftOutOfItsRowA
     records = scanOf(engine);
     ASSERT_EQ(records.size(), 1);
     EXPECT_EQ(records[0].size, allocatedSize(socket));
-    EXPECT_EQ(cleanOf(engine, records), allocatedSize(socket));
+    const qint64 socketOnDisk = allocatedSize(socket) + allocatedSize(QFileInfo(socket).path());
+    EXPECT_EQ(cleanOf(engine, records), socketOnDisk);
     EXPECT_FALSE(QFile::exists(socket));
 }
 
@@ -1164,10 +1215,9 @@ TEST_P(DefaultCacheFolder, SwappedForALinkAfterTheScanItIsNeverFollowed)
 INSTANTIATE_TEST_SUITE_P(Variable, DefaultCacheFolder, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "set" : "unset"; });
 
-// What a clean-up reports freed is what left the disk, which is what the rows promised when
-// nothing changed since the scan: a file lying directly in a cache folder counts the blocks it
-// occupied, as the row's walk counted it, not its length. (A folder's own blocks are counted by
-// no row, so those of the folders inside are all that leaves the disk beyond the promise.)
+// What a clean-up reports freed is what left the disk: a file lying directly in a cache folder
+// counts the blocks it occupied, as the row's walk counted it, not its length, and the folders
+// inside count their own blocks, which no row promises (the rows' promise is all the rest).
 struct BlocksCase {
     const char *name;
     int rows;
@@ -1215,8 +1265,8 @@ TEST_P(FreedBlocksTest, TheFreedFigureIsWhatLeftTheDiskAndWhatTheRowsPromised)
     for (const CacheCategory &record : records)
         EXPECT_TRUE(QDir(record.path).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
             << record.path.toStdString();
-    EXPECT_EQ(result.bytesFreed, left - innerFolders) << "the blocks that left the disk";
-    EXPECT_EQ(result.bytesFreed, promised) << "the rows' promise";
+    EXPECT_EQ(result.bytesFreed, left) << "the blocks that left the disk";
+    EXPECT_EQ(promised, left - innerFolders) << "the rows' promise";
 }
 
 INSTANTIATE_TEST_SUITE_P(

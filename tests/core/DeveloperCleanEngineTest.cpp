@@ -8,6 +8,7 @@
 #include "core/services/Preferences.h"
 #include "core/state/DistinctBytes.h"
 #include "tests/support/AllocatedSize.h"
+#include "tests/support/DuTotal.h"
 #include "tests/support/Exclusions.h"
 #include "tests/support/HardLinks.h"
 #include "tests/support/PreferencesClient.h"
@@ -91,6 +92,7 @@ protected:
         return cleanResultOf(engine, targets).bytesFreed;
     }
     QString derivedData() const { return home.filePath(QStringLiteral("Library/Developer/Xcode/DerivedData")); }
+    static qint64 onDisk(const QString &path) { return bytesOnDisk({path}); }
     static ProcessRunner nothingRuns()
     {
         return [](const QString &, const QStringList &, int) { return exitedWith(1); };
@@ -267,13 +269,10 @@ TEST_F(DeveloperCleanEngineTest, ExclusionsHideTargetsAndProtectThemFromCleaning
         names.append(t.name);
     EXPECT_EQ(names, (QStringList{"npm", "pip"}));
 
-    // Cleaning the stale full list removes only what is not excluded now.
+    // Cleaning the stale full list removes only what is not excluded now: what goes is two whole
+    // targets and, of the third, everything but the excluded file and its folder.
     exclude({home.filePath(QStringLiteral(".npm")), derivedData() + QStringLiteral("/B-2/f")});
-    qint64 expected = 0;
-    for (const DeveloperTarget &t : all) {
-        if (t.name == QLatin1String("pip") || t.name == QLatin1String("A"))
-            expected += t.size;
-    }
+    const qint64 expected = onDisk(home.filePath(QStringLiteral(".cache/pip"))) + onDisk(derivedData() + QStringLiteral("/A-1"));
     EXPECT_EQ(cleanOf(engine, all), expected);
     EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral(".npm/f"))));
     EXPECT_TRUE(QFile::exists(derivedData() + QStringLiteral("/B-2/f")));
@@ -355,11 +354,12 @@ TEST_F(DeveloperCleanEngineTest, AFailedTargetPrintsOneLineAndTheOthersCount)
     const QList<DeveloperTarget> targets = scanOf(engine);
     ASSERT_EQ(targets.size(), 3);
     ASSERT_EQ(targets[1].name, QStringLiteral("pip"));
+    const qint64 others = onDisk(targets[0].path) + onDisk(targets[2].path);
 
     testing::internal::CaptureStdout();
     const RemovalResult result = cleanResultOf(engine, targets);
     const QString out = QString::fromStdString(testing::internal::GetCapturedStdout());
-    EXPECT_EQ(result.bytesFreed, targets[0].size + targets[2].size);
+    EXPECT_EQ(result.bytesFreed, others);
     EXPECT_EQ(result.failures, (QList<RemovalFailure>{{targets[1].path, QStringLiteral("Directory not empty")}}));
     EXPECT_EQ(out, QStringLiteral("Failed to remove developer target: ") + targets[1].url().toString()
                        + QStringLiteral(": Directory not empty\n"));
@@ -439,18 +439,94 @@ TEST_F(DeveloperCleanEngineTest, ALinkedLocationIsNeitherMeasuredNorFollowed)
     const QList<DeveloperTarget> targets = scanOf(engine);
     ASSERT_EQ(targets.size(), 1);
     EXPECT_EQ(targets[0].name, QStringLiteral("pip"));
-    EXPECT_EQ(cleanOf(engine, targets), targets[0].size);
+    // The link inside goes as itself, with the file and the folder.
+    const qint64 pipOnDisk = onDisk(targets[0].path);
+    EXPECT_EQ(cleanOf(engine, targets), pipOnDisk);
     EXPECT_TRUE(QFile::exists(precious));
 
-    // A stale target whose folder became a link: the link goes, what it points at stays, and
-    // only the link's own bytes count.
+    // A stale target whose folder is a link: neither the link nor what it points at is touched.
     DeveloperTarget stale;
     stale.path = home.filePath(QStringLiteral(".npm"));
     stale.size = 50000;
-    EXPECT_EQ(cleanOf(engine, {stale}), allocatedSize(stale.path));
-    EXPECT_FALSE(FileOps::exists(stale.path));
+    const RemovalResult result = cleanResultOf(engine, {stale});
+    EXPECT_EQ(result.bytesFreed, 0);
+    EXPECT_EQ(result.failures, (QList<RemovalFailure>{{stale.path, RemovalResult::linkedMessage(), false, true}}));
+    EXPECT_TRUE(QFileInfo(stale.path).isSymLink());
     EXPECT_TRUE(QFile::exists(precious));
 }
+
+// A chosen folder that is no folder any more when its turn comes (a link put in its place after
+// the review, by the user or a tool moving the cache elsewhere) is left as it is, link and all,
+// and the result says so; the other chosen targets go as usual.
+TEST_F(DeveloperCleanEngineTest, ATargetSwappedForALinkAfterTheScanIsLeftAndSaidSo)
+{
+    home.writeSizedFile(QStringLiteral(".npm/_cacache/blob"), 8192);
+    home.writeSizedFile(QStringLiteral(".cache/pip/wheels/w.whl"), 4096);
+    DeveloperCleanEngine engine(home.path(), nothingRuns());
+    QList<DeveloperTarget> targets = scanOf(engine);
+    ASSERT_EQ(targets.size(), 2);
+    std::sort(targets.begin(), targets.end(), [](const DeveloperTarget &a, const DeveloperTarget &b) { return a.path < b.path; });
+    const QString pip = targets[0].path;
+    const QString npm = targets[1].path;
+    ASSERT_TRUE(npm.endsWith(QLatin1String("/.npm")));
+
+    // npm's cache moved to another folder, and a link left where it was.
+    const QString moved = home.filePath(QStringLiteral("Elsewhere/npm-cache"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(moved).path()));
+    ASSERT_TRUE(QDir().rename(npm, moved));
+    ASSERT_TRUE(QFile::link(moved, npm));
+    const qint64 pipOnDisk = onDisk(pip);
+
+    testing::internal::CaptureStdout();
+    const RemovalResult result = cleanResultOf(engine, targets);
+    testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(result.failures, (QList<RemovalFailure>{{npm, RemovalResult::linkedMessage(), false, true}}));
+    EXPECT_EQ(result.linkedCount(), 1);
+    EXPECT_EQ(result.bytesFreed, pipOnDisk);
+    EXPECT_TRUE(QFileInfo(npm).isSymLink());
+    EXPECT_TRUE(QFile::exists(moved + QStringLiteral("/_cacache/blob")));
+    EXPECT_FALSE(FileOps::exists(pip));
+}
+
+// The freed figure is what left the disk: the folders' own blocks (which no target's size
+// counts) with the files, whether one target goes or several at once.
+class DeveloperFreedBlocksTest : public DeveloperCleanEngineTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DeveloperFreedBlocksTest, TheFreedFigureIsWhatLeftTheDisk)
+{
+    const QStringList trees{QStringLiteral(".cache/pip/wheels/a/b"), QStringLiteral(".npm/_cacache/index-v5/00/1f"),
+                            QStringLiteral(".gradle/caches/modules-2/files-2.1/org")};
+    for (const QString &tree : trees) {
+        for (int i = 0; i < 3; ++i) {
+            home.writeSizedFile(tree + QStringLiteral("/f%1").arg(i), 1000 + 700 * i);
+            home.writeSizedFile(tree.section(u'/', 0, -2) + QStringLiteral("/g%1").arg(i), 300);
+        }
+    }
+    DeveloperCleanEngine engine(home.path(), nothingRuns());
+    QList<DeveloperTarget> targets = scanOf(engine);
+    ASSERT_EQ(targets.size(), 3);
+    targets = targets.mid(0, GetParam());
+    qint64 promised = 0;
+    qint64 existed = 0;
+    for (const DeveloperTarget &target : targets) {
+        promised += target.size;
+        existed += onDisk(target.path);
+    }
+
+    const RemovalResult result = cleanResultOf(engine, targets);
+
+    EXPECT_TRUE(result.removedAll());
+    EXPECT_EQ(result.bytesFreed, existed);
+    EXPECT_LT(promised, result.bytesFreed) << "the promise counts the files alone";
+    for (const DeveloperTarget &target : targets)
+        EXPECT_FALSE(FileOps::exists(target.path)) << target.path.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, DeveloperFreedBlocksTest, ::testing::Values(1, 3),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return info.param == 1 ? std::string("OneTarget") : std::string("ThreeAtOnce");
+                         });
 
 TEST_F(DeveloperCleanEngineTest, TheDefaultCacheFolderSwappedForALinkAfterTheScanIsNeverFollowed)
 {
@@ -504,9 +580,10 @@ TEST_F(DeveloperCleanEngineTest, OverlappingCleanUpsTogetherCountNoMoreThanExist
     home.writeSizedFile(QStringLiteral("Library/Caches/Homebrew/bottle.tar.gz"), 64 * 1024);
     home.writeSizedFile(QStringLiteral("Library/Caches/Homebrew/api/formula.json"), 32 * 1024);
     const QString homebrew = home.filePath(QStringLiteral("Library/Caches/Homebrew"));
-    // Everything the two could free between them: the files, and the folder the cache clean keeps.
+    // Everything the two could free between them: the files and folders, with the folder the
+    // cache clean keeps.
     const qint64 folderBytes = allocatedSize(homebrew);
-    const qint64 existed = DeveloperCleanEngine::directoryAllocatedSize(homebrew) + folderBytes;
+    const qint64 existed = onDisk(homebrew);
     DeveloperCleanEngine developer(home.path(), nothingRuns());
     const QList<DeveloperTarget> targets = scanOf(developer);
     ASSERT_EQ(targets.size(), 1);

@@ -4,6 +4,7 @@
 #include "core/platform/FileOps.h"
 #include "core/platform/Paths.h"
 #include "core/services/ByteFormatter.h"
+#include "tests/support/DuTotal.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -910,16 +912,13 @@ TEST_F(MaintenanceEngineTest, DiagnosticsRemoveEveryReportKindAndKeepEverythingE
         QStringLiteral("App_2026-12-01.ips"), QStringLiteral("Old.IPS"), QStringLiteral("Tool.Crash"),
         QStringLiteral("kernel.diag"), QStringLiteral("Finder.spin"), QStringLiteral("Mail.hang"),
         QStringLiteral("Kernel.panic"), QStringLiteral(".hidden.ips")};
-    qint64 expectedBytes = 0;
-    for (qsizetype i = 0; i < removed.size(); ++i) {
+    for (qsizetype i = 0; i < removed.size(); ++i)
         home.writeSizedFile(reports + removed.at(i), 1000 * (i + 1));
-        expectedBytes += 1000 * (i + 1);
-    }
     const QStringList kept = {QStringLiteral("App.ips.gz"), QStringLiteral("system.log"), QStringLiteral("README"),
                               QStringLiteral("ips"), QStringLiteral("Nested/inner.ips"), QStringLiteral("Retired.crash.bak")};
     for (const QString &name : kept)
         home.writeFile(reports + name, "keep");
-    // A folder named like a report goes as a whole, counting no size of its own.
+    // A folder named like a report goes as a whole.
     home.writeSizedFile(reports + QStringLiteral("Bundle.crash/contents.txt"), 5000);
     // Links are removed themselves: what they point to stays.
     const QString precious = home.writeFile(QStringLiteral("Keep/precious.ips"), "precious");
@@ -927,7 +926,15 @@ TEST_F(MaintenanceEngineTest, DiagnosticsRemoveEveryReportKindAndKeepEverythingE
     home.writeFile(QStringLiteral("KeepDir/inside.ips"), "inside");
     ASSERT_TRUE(QFile::link(precious, home.filePath(reports + QStringLiteral("link.ips"))));
     ASSERT_TRUE(QFile::link(preciousDir, home.filePath(reports + QStringLiteral("dirlink.panic"))));
-    expectedBytes += QFile::encodeName(precious).size() + QFile::encodeName(preciousDir).size(); // the links' own sizes
+    // What leaves the disk: each report's blocks (not its length), the folder's own with its
+    // contents', each link's own.
+    qint64 expectedBytes = 0;
+    for (const QString &name : removed + QStringList{QStringLiteral("Bundle.crash"), QStringLiteral("link.ips"),
+                                                     QStringLiteral("dirlink.panic")}) {
+        const qint64 bytes = duTotal(home.filePath(reports + name), {QStringLiteral("-sB1")});
+        ASSERT_GE(bytes, 0) << "du cannot be run here";
+        expectedBytes += bytes;
+    }
 
     MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath, system);
     const MaintenanceEngine::TaskResult result = run(engine, QStringLiteral("clean_diagnostics"));
@@ -974,6 +981,9 @@ TEST_F(MaintenanceEngineTest, DiagnosticsRemoveReportsByTheirExactNamesAndNameTh
         ASSERT_EQ(::write(fd, "report", 6), 6);
         ::close(fd);
     }
+    struct stat st;
+    ASSERT_EQ(::lstat(gone.constData(), &st), 0);
+    const qint64 goneBytes = qint64(st.st_blocks) * 512;
     MaintenanceEngine engine(home.path(), tools.runner(), meminfoPath, system);
     engine.setRemover([&](const QString &path, QString *error, qint64 *bytes, const MaintenanceEngine::Remover &own) {
         if (FileNames::encode(path) == stuck) {
@@ -987,7 +997,7 @@ TEST_F(MaintenanceEngineTest, DiagnosticsRemoveReportsByTheirExactNamesAndNameTh
     EXPECT_TRUE(FileOps::exists(FileNames::decode(stuck)));
     EXPECT_TRUE(result.detailedLogs.contains(QStringLiteral("  \u26A0 Could not remove stuck\\xE9.ips: Operation not permitted")))
         << result.detailedLogs.join(u'\n').toStdString();
-    EXPECT_EQ(result.bytesReclaimed, 6);
+    EXPECT_EQ(result.bytesReclaimed, goneBytes) << "the block the removed report held";
     EXPECT_TRUE(result.summary.endsWith(QStringLiteral("Could not remove 1 crash report: stuck\\xE9.ips.")))
         << result.summary.toStdString();
 }
@@ -1020,6 +1030,13 @@ TEST_P(StuckReportsTest, AReportThatCannotBeRemovedIsLoggedNamedAndFailsTheTask)
         }
         return own(path, error, bytes);
     });
+    // Each removed report counts the blocks it held, not its length.
+    qint64 removedBytes = 0;
+    for (const QString &name : all) {
+        struct stat st;
+        if (!stuck.contains(name) && ::lstat(QFile::encodeName(home.filePath(reports + name)).constData(), &st) == 0)
+            removedBytes += qint64(st.st_blocks) * 512;
+    }
     const MaintenanceEngine::TaskResult result = run(engine, QStringLiteral("clean_diagnostics"));
 
     QStringList expectedLog{QStringLiteral("Inspecting ") + home.filePath(reports.chopped(1)) + QStringLiteral("...")};
@@ -1029,11 +1046,6 @@ TEST_P(StuckReportsTest, AReportThatCannotBeRemovedIsLoggedNamedAndFailsTheTask)
     }
     expectedLog << QStringLiteral("Purged %1 obsolete diagnostic crash reports.").arg(c.purged);
     EXPECT_EQ(result.detailedLogs, expectedLog);
-    qint64 removedBytes = 0;
-    for (const QString &name : all) {
-        if (!stuck.contains(name))
-            removedBytes += name == QLatin1String("a.ips") ? 300 : 2000;
-    }
     EXPECT_EQ(result.bytesReclaimed.value_or(0), removedBytes);
     EXPECT_EQ(result.summary, QString(c.summary).replace(QStringLiteral("<bytes>"), formatBytes(removedBytes)));
     EXPECT_FALSE(result.isSuccess);

@@ -7,6 +7,7 @@
 #include "core/services/Preferences.h"
 #include "tests/core/QtPrinters.h"
 #include "tests/support/AppBundleWriter.h"
+#include "tests/support/DuTotal.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitUntil.h"
 #include "viewmodels/shared/IconImageProvider.h"
@@ -869,6 +870,13 @@ protected:
         }
         return std::nullopt;
     }
+    static QStringList pathsOf(const InstalledApp &app)
+    {
+        QStringList paths;
+        for (const auto &path : app.associatedPaths)
+            paths.append(path.path());
+        return paths;
+    }
     // The tool with its bundle and cache written afresh, scanned with the removal mode set.
     std::optional<InstalledApp> scanTool(bool toTrash)
     {
@@ -933,6 +941,7 @@ TEST_F(EngineViewModelTest, UninstallGoesToTheTrashOrForGoodAsThePreferenceSays)
         SCOPED_TRACE(toTrash ? "to the Trash" : "permanently");
         const std::optional<InstalledApp> found = scanTool(toTrash);
         ASSERT_TRUE(found);
+        const qint64 existed = bytesOnDisk(pathsOf(*found));
         QSignalSpy ended(&vm, &VM::removalEnded);
         vm.uninstallApp(found->id);
         ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }));
@@ -940,7 +949,7 @@ TEST_F(EngineViewModelTest, UninstallGoesToTheTrashOrForGoodAsThePreferenceSays)
         EXPECT_FALSE(FileOps::exists(home.filePath(QStringLiteral("Library/Caches/com.example.tool"))));
         EXPECT_TRUE(FileOps::exists(home.filePath(QStringLiteral("Library/Caches/com.example.toolbox"))));
         EXPECT_EQ(FileOps::exists(home.filePath(QStringLiteral(".local/share/Trash/files/Tool.app"))), toTrash);
-        EXPECT_EQ(recorded, found->totalSize());
+        EXPECT_EQ(recorded, existed) << "what left the disk";
         EXPECT_FALSE(named(QStringLiteral("Tool"))) << "the rescan no longer lists it";
         EXPECT_FALSE(vm.showErrorAlert());
         QDir(home.filePath(QStringLiteral(".local/share/Trash"))).removeRecursively();
@@ -957,21 +966,21 @@ TEST_F(EngineViewModelTest, ALeftoverRemovedByAnotherProgramAfterTheScanIsAlread
         const std::optional<InstalledApp> found = scanTool(toTrash);
         ASSERT_TRUE(found);
         const QString caches = home.filePath(QStringLiteral("Library/Caches/com.example.tool"));
-        qint64 cachesSize = 0;
-        for (const auto &path : found->associatedPaths)
-            cachesSize += path.path() == caches ? path.size : 0;
-        ASSERT_GT(cachesSize, 0);
+        ASSERT_TRUE(pathsOf(*found).contains(caches));
         ASSERT_TRUE(QDir(caches).removeRecursively());
+        QStringList rest = pathsOf(*found);
+        rest.removeAll(caches);
+        const qint64 went = bytesOnDisk(rest);
 
         QSignalSpy ended(&vm, &VM::removalEnded);
         vm.uninstallApp(found->id);
         ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }));
-        EXPECT_EQ(recorded, found->totalSize() - cachesSize);
-        EXPECT_EQ(ended.first().first().toLongLong(), found->totalSize() - cachesSize);
+        EXPECT_EQ(recorded, went);
+        EXPECT_EQ(ended.first().first().toLongLong(), went);
         EXPECT_FALSE(vm.showErrorAlert());
         EXPECT_EQ(vm.cleanupReport()->title(), QStringLiteral("1 Item Was Already Gone"));
         EXPECT_EQ(vm.cleanupReport()->message(),
-                  formatBytes(found->totalSize() - cachesSize)
+                  formatBytes(went)
                       + (toTrash ? QStringLiteral(" was moved to the Trash.") : QStringLiteral(" was permanently deleted."))
                       + QStringLiteral(" 1 item was already gone."));
         QDir(home.filePath(QStringLiteral(".local/share/Trash"))).removeRecursively();
@@ -984,12 +993,15 @@ TEST_F(EngineViewModelTest, LeftoversOnlyRemovalKeepsTheBundle)
     const std::optional<InstalledApp> found = named(QStringLiteral("Tool"));
     ASSERT_TRUE(found);
     vm.applyPathPreset(found->id.toString(), VM::PathPreset::AllDataKeepApp);
+    QStringList leftovers = pathsOf(*found);
+    leftovers.removeAll(found->bundlePath());
+    const qint64 went = bytesOnDisk(leftovers);
     QSignalSpy ended(&vm, &VM::removalEnded);
     vm.removeSelectedPaths(found->id);
     ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }));
     EXPECT_TRUE(FileOps::exists(tool));
     EXPECT_FALSE(FileOps::exists(home.filePath(QStringLiteral("Library/Application Support/com.example.tool"))));
-    EXPECT_EQ(recorded, found->leftoverSize());
+    EXPECT_EQ(recorded, went);
     const std::optional<InstalledApp> after = named(QStringLiteral("Tool"));
     ASSERT_TRUE(after);
     EXPECT_EQ(after->associatedPaths.size(), 1) << "only the bundle is left";

@@ -159,7 +159,7 @@ TEST_F(HonestTotalsTest, RowsDashboardAndSmartCleanCountEveryByteOnce)
     ASSERT_TRUE(state);
     EXPECT_EQ(state->totalReclaimableBytes(), sum);
 
-    // Smart Clean frees what it promises.
+    // Smart Clean frees what it promises, and the folders' own blocks beside: what left the disk.
     SmartCleanViewModel smartClean;
     smartClean.setHomePath(home.path());
     smartClean.setOperations(smartCleanOperations());
@@ -169,9 +169,12 @@ TEST_F(HonestTotalsTest, RowsDashboardAndSmartCleanCountEveryByteOnce)
     const qint64 promised = smartClean.selectedTotal();
     EXPECT_GT(promised, 0);
     QSignalSpy finished(&smartClean, &SmartCleanViewModel::cleanupFinished);
+    const qint64 before = bytesOnDisk({home.path()});
+    ASSERT_GT(before, 0);
     smartClean.confirmClean();
     ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
-    EXPECT_EQ(finished.at(0).at(0).toLongLong(), promised);
+    EXPECT_EQ(finished.at(0).at(0).toLongLong(), before - bytesOnDisk({home.path()}));
+    EXPECT_GE(finished.at(0).at(0).toLongLong(), promised);
     EXPECT_EQ(smartClean.failureCount(), 0);
     // The user's build archives were not chosen, and are still there.
     EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("Library/Developer/Xcode/Archives/2026-12-01/Editor.xcarchive/Products/app"))));

@@ -14,6 +14,7 @@
 #include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPromise>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -550,6 +551,29 @@ TEST_F(LargeFilesViewModelTest, AFileWhoseNameIsNotUtf8IsListedAndMovedToTheTras
     struct stat st {};
     EXPECT_NE(::lstat(FileNames::encode(path).constData(), &st), 0) << "still in its folder";
     EXPECT_EQ(::lstat((trashFiles + "/caf\xE9.iso").constData(), &st), 0) << "not in the Trash under its own name";
+}
+
+// A move counts what it took, by length as the list counts: a file rewritten since the scan by its
+// new length, one swapped for a link as the link (what the link leads to stays where it is).
+TEST_F(LargeFilesViewModelTest, AMoveCountsWhatItTookNotWhatWasListed)
+{
+    const QString same = sparseFile(home, QStringLiteral("Downloads/same.iso"), 60'000'000);
+    const QString rewritten = sparseFile(home, QStringLiteral("Downloads/rewritten.iso"), 195'000'000);
+    const QString linked = sparseFile(home, QStringLiteral("Downloads/linked.iso"), 50'000'000);
+    const QList<FileItem> listed{fileAt(same, 60'000'000), fileAt(rewritten, 195'000'000), fileAt(linked, 50'000'000)};
+
+    ASSERT_TRUE(QFile(rewritten).resize(153'650'038));
+    const QString precious = sparseFile(home, QStringLiteral("Videos/precious.mkv"), 50'000'000);
+    ASSERT_TRUE(QFile::remove(linked));
+    ASSERT_TRUE(QFile::link(precious, linked));
+    const qint64 linkLength = FileNames::encode(precious).size();
+
+    const RemovalResult result = TrashMove::moveFiles(listed);
+
+    EXPECT_TRUE(result.removedAll());
+    EXPECT_EQ(result.bytesFreed, 60'000'000 + 153'650'038 + linkLength);
+    EXPECT_EQ(QFileInfo(precious).size(), 50'000'000);
+    EXPECT_TRUE(QFileInfo(FreedesktopTrash::filesFolder(FreedesktopTrash::homeTrashPath()) + QStringLiteral("/linked.iso")).isSymLink());
 }
 
 TEST_F(LargeFilesViewModelTest, MovingToTheTrashGoesThroughTheSafetyLayerAndReportsEachFailure)

@@ -517,13 +517,14 @@ TEST(CleanupReport, ShowsEachItemLeftAndWhatWasFreed)
     EXPECT_EQ(shown.value("message").toString(), "/h/c/caf\\xE9: Permission denied");
 }
 
-TEST(CleanupReport, SaysWhatWasDoneAndWhichItemsAreStillOnDiskOrAlreadyGone)
+TEST(CleanupReport, SaysWhatWasDoneAndWhichItemsAreStillOnDiskAlreadyGoneOrLeftAsLinks)
 {
     const RemovalFailure stuck{"/h/a", "Permission denied"};
     const RemovalFailure busy{"/h/b", "Device or resource busy"};
     const RemovalFailure gone{"/h/c", "It is no longer there.", true};
     // Kept on purpose: the user excluded it (in the exclusion list's words, as the engines say it).
     const RemovalFailure excluded{"/h/d/", FileRemoverError::exclusionProtected("/h/d").description()};
+    const RemovalFailure linked{"/h/f", "It is a link now.", false, true};
     struct Case {
         const char *what;
         bool movesToTrash;
@@ -567,6 +568,18 @@ TEST(CleanupReport, SaysWhatWasDoneAndWhichItemsAreStillOnDiskOrAlreadyGone)
         // Words that merely end like a refusal of another path are no refusal of this one.
         {"another path's words", false, {0, {{"/h/e", FileRemoverError::exclusionProtected("/h/d").description()}}},
          "Nothing was freed. 1 item could not be removed and is still on disk.", "1 Item Could Not Be Removed"},
+        // A chosen folder that is a link now was left on purpose, and says why.
+        {"left as a link", false, {4096, {linked}},
+         "4.00 KB was freed. 1 chosen folder is a link now and was left as it is: a link is not followed.",
+         "1 Item Was Left as a Link"},
+        {"left, gone and left as links", false, {0, {linked, stuck, gone, linked}},
+         "Nothing was freed. 1 item could not be removed and is still on disk. 1 item was already gone. "
+         "2 chosen folders are links now and were left as they are: a link is not followed.",
+         "1 Item Could Not Be Removed, 1 Was Already Gone, 2 Were Left as Links"},
+        {"gone and left as a link", false, {0, {gone, linked}},
+         "Nothing was freed. 1 item was already gone. 1 chosen folder is a link now and was left as it is: a link is "
+         "not followed.",
+         "1 Item Was Already Gone, 1 Was Left as a Link"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

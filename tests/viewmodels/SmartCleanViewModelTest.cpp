@@ -542,12 +542,15 @@ TEST_F(SmartCleanViewModelTest, FinishedFiguresForSuccessPartialAndTotalFailure)
         QString failureText;
         QString nothingRemovedText;
         QString failureTitle = {}; // checked where given
+        QString leftAsLinksText = {};
     };
     const RemovalFailure left{QStringLiteral("/x"), QStringLiteral("Permission denied")};
     const RemovalFailure gone{QStringLiteral("/y"), RemovalResult::goneMessage(), true};
     const RemovalFailure excluded{QStringLiteral("/z"), FileRemoverError::exclusionProtected(QStringLiteral("/z")).description()};
     const QString reason = QStringLiteral("The stored preferences could not be read, so the excluded folders are not known.");
     const RemovalFailure unknown{QStringLiteral("/u"), FileRemoverError::exclusionsUnknown(QStringLiteral("/u"), reason).description()};
+    // The chosen developer folder (see analyse below) is a link now: its promise did not go.
+    const RemovalFailure linked{home.path() + "/.npm", RemovalResult::linkedMessage(), false, true};
     const QList<Case> cases{
         {"success", {{100, {}}, {300, {}}, {10, {}}}, 410, 0, Outcome::Success, {}, {}},
         {"partial", {{100, {}}, {0, {left}}, {10, {}}}, 110, 1, Outcome::PartialFailure,
@@ -577,6 +580,17 @@ TEST_F(SmartCleanViewModelTest, FinishedFiguresForSuccessPartialAndTotalFailure)
         {"exclusions not known", {{0, {unknown, unknown}}, {0, {unknown}}, {0, {}}}, 0, 3, Outcome::NothingRemoved,
          "3 items could not be removed and are still on disk. " + reason,
          "Nothing was removed, so no space was reclaimed. The items are still on disk.", "3 Items Could Not Be Removed"},
+        {"one left as a link beside one left", {{100, {left}}, {0, {linked}}, {10, {}}}, 110, 2, Outcome::PartialFailure,
+         "1 item could not be removed and is still on disk. 1 chosen folder is a link now and was left as it is: a link "
+         "is not followed.",
+         {}, "1 Item Could Not Be Removed, 1 Was Left as a Link",
+         "300 bytes of the chosen items was left where it is: the folder that held it became a link after the review."},
+        {"only left as a link", {{0, {}}, {0, {linked}}, {0, {}}}, 0, 1, Outcome::NothingRemoved,
+         "1 chosen folder is a link now and was left as it is: a link is not followed.",
+         "Nothing was removed, so no space was reclaimed. 1 chosen folder is a link now and was left as it is: a link "
+         "is not followed.",
+         "1 Item Was Left as a Link",
+         "300 bytes of the chosen items was left where it is: the folder that held it became a link after the review."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -588,6 +602,7 @@ TEST_F(SmartCleanViewModelTest, FinishedFiguresForSuccessPartialAndTotalFailure)
         EXPECT_EQ(vm->outcome(), c.outcome);
         EXPECT_EQ(vm->failureText(), c.failureText);
         EXPECT_EQ(vm->nothingRemovedText(), c.nothingRemovedText);
+        EXPECT_EQ(vm->leftAsLinksText(), c.leftAsLinksText);
         EXPECT_EQ(vm->failureTitle().isEmpty(), c.failures == 0);
         if (!c.failureTitle.isEmpty()) {
             EXPECT_EQ(vm->failureTitle(), c.failureTitle);
@@ -703,6 +718,8 @@ TEST_F(SmartCleanViewModelTest, WhatAnotherProgramRemovedSinceTheReviewIsSaidToB
     for (const FileItem &item : vm->trashItems())
         kept += item.name() == "notes.txt" ? item.size : 0;
     ASSERT_LT(kept, vm->selectedTotal());
+    // The folder inside the cache that goes leaves the disk with its own blocks too.
+    kept += allocatedSize(home.filePath("Library/Caches/com.example.Kept/data"));
 
     ASSERT_TRUE(QDir(home.filePath("Library/Caches/com.example.Gone")).removeRecursively());
     ASSERT_TRUE(QFile::remove(trash + "/files/old-installer.iso"));

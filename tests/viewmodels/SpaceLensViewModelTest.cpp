@@ -719,6 +719,41 @@ TEST_F(SpaceLensViewModelTest, MovingNodesAsksTheDeletionLayerFirstAndCountsOnly
     EXPECT_TRUE(QFileInfo::exists(home.filePath(QStringLiteral(".local/share/Trash/files/old.iso"))));
 }
 
+// A move counts what it took, measured as the walk measures (the blocks, a folder's own
+// included), not the size the walk listed: a folder swapped for a link since went as the link,
+// a file rewritten since with what it holds now.
+TEST_F(SpaceLensViewModelTest, MovingNodesCountsWhatTheMoveTook)
+{
+    home.writeSizedFile(QStringLiteral("Projects/build/obj/a.o"), 30'000);
+    home.writeSizedFile(QStringLiteral("Projects/build/b.o"), 9'000);
+    const QString build = home.filePath(QStringLiteral("Projects/build"));
+    const QString rewritten = home.writeSizedFile(QStringLiteral("Projects/video.mkv"), 5'000);
+    const QString precious = home.writeSizedFile(QStringLiteral("Archive/photos/p.jpg"), 40'000);
+    const QString linked = home.filePath(QStringLiteral("Projects/photos"));
+    ASSERT_TRUE(QFile::link(QFileInfo(precious).path(), linked));
+    auto node = [](const QString &path, qint64 size, bool folderNode) {
+        SpaceLensNode n = folderNode ? folder(QFileInfo(path).fileName(), size) : file(QFileInfo(path).fileName(), size);
+        n.path = path;
+        return n;
+    };
+    // As listed before the changes: the link's place held 47.7 MB, the file 50 MB.
+    const QList<SpaceLensNode> nodes{node(build, 39'000, true), node(rewritten, 50'000'000, false),
+                                     node(linked, 47'700'000, true)};
+    qint64 standing = 0;
+    for (const QString &path : {build, rewritten, linked}) {
+        const qint64 bytes = duTotal(path, {QStringLiteral("-sB1")});
+        ASSERT_GE(bytes, 0) << "du cannot be run here";
+        standing += bytes;
+    }
+
+    const CollectorTrashResult result = SpaceLensTrash::moveNodes(nodes);
+
+    EXPECT_EQ(result.movedCount, 3);
+    EXPECT_TRUE(result.failures.isEmpty());
+    EXPECT_EQ(result.bytesMoved, standing);
+    EXPECT_TRUE(QFileInfo::exists(precious));
+}
+
 // Collected items that another program removed before "Move to Trash" are already gone: neither
 // failed nor moved, and said so by the banner and the details, in the words every screen uses.
 // The model's own walker and mover, on a folder of the temporary home.

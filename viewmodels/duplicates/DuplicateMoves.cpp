@@ -4,6 +4,7 @@
 #include "core/platform/FileInfo.h"
 #include "core/platform/FileNames.h"
 #include "core/platform/FileOps.h"
+#include "core/services/FileMeasurement.h"
 #include "core/services/FileRemover.h"
 
 #include <algorithm>
@@ -89,13 +90,15 @@ Outcome moveToTrash(const QList<GroupMove> &moves, const Mover &mover)
                 leave(outcome, file, refusal->description());
                 continue;
             }
+            // What the move takes is what the path holds as it goes, on the listing's scale.
+            const qint64 moving = FileMeasurement::extentOfItem(file.path()).length;
             QString error;
             if (!move(file.path(), &error)) {
                 leave(outcome, file, error.isEmpty() ? QStringLiteral("It could not be moved to the Trash.") : error);
                 continue;
             }
             outcome.moved.insert(file.id);
-            outcome.removal.bytesFreed += file.size;
+            outcome.removal.bytesFreed += moving;
         }
     }
     return outcome;

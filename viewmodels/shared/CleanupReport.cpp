@@ -35,8 +35,8 @@ QString CleanupReport::title() const
 
 QString CleanupReport::titleOf(const RemovalResult &result, bool movesToTrash)
 {
-    // An item another program removed first, or one kept because the user excluded it, is not
-    // one that could not be removed: each is counted apart.
+    // An item another program removed first, one kept because the user excluded it, or one left
+    // because it is a link now, is not one that could not be removed: each is counted apart.
     const Counts counts = countsOf(result);
     QStringList parts;
     if (counts.stays > 0)
@@ -44,13 +44,14 @@ QString CleanupReport::titleOf(const RemovalResult &result, bool movesToTrash)
     if (counts.kept > 0)
         parts << (counts.kept == 1 ? QStringLiteral("1 Excluded Item Was Kept")
                                    : QStringLiteral("%1 Excluded Items Were Kept").arg(counts.kept));
-    if (counts.gone > 0) {
-        if (parts.isEmpty())
-            parts << (counts.gone == 1 ? QStringLiteral("1 Item Was Already Gone")
-                                       : QStringLiteral("%1 Items Were Already Gone").arg(counts.gone));
-        else
-            parts << (counts.gone == 1 ? QStringLiteral("1 Was Already Gone") : QStringLiteral("%1 Were Already Gone").arg(counts.gone));
-    }
+    const auto part = [&](int count, const QString &one, const QString &many) {
+        if (count > 0)
+            parts << (parts.isEmpty() ? (count == 1 ? QStringLiteral("1 Item ") : QStringLiteral("%1 Items ").arg(count))
+                                      : (count == 1 ? QStringLiteral("1 ") : QStringLiteral("%1 ").arg(count)))
+                         + (count == 1 ? one : many);
+    };
+    part(counts.gone, QStringLiteral("Was Already Gone"), QStringLiteral("Were Already Gone"));
+    part(counts.linked, QStringLiteral("Was Left as a Link"), QStringLiteral("Were Left as Links"));
     return parts.join(QStringLiteral(", "));
 }
 
@@ -106,8 +107,19 @@ QString CleanupReport::leftBehind(const RemovalResult &result, bool movesToTrash
         sentences << keptExcluded(counts.kept);
     if (counts.gone > 0)
         sentences << alreadyGone(counts.gone);
+    if (counts.linked > 0)
+        sentences << leftAsLinks(counts.linked);
     sentences << sharedReasons(result);
     return sentences.join(u' ');
+}
+
+QString CleanupReport::leftAsLinks(int count)
+{
+    if (count <= 0)
+        return {};
+    return count == 1 ? QStringLiteral("1 chosen folder is a link now and was left as it is: a link is not followed.")
+                      : QStringLiteral("%1 chosen folders are links now and were left as they are: a link is not followed.")
+                            .arg(count);
 }
 
 QString CleanupReport::keptExcluded(int count)
@@ -132,6 +144,8 @@ CleanupReport::Counts CleanupReport::countsOf(const RemovalResult &result)
     for (const RemovalFailure &failure : result.failures) {
         if (failure.gone)
             ++counts.gone;
+        else if (failure.linked)
+            ++counts.linked;
         else if (isKeptExcluded(failure))
             ++counts.kept;
         else

@@ -44,8 +44,9 @@ public:
     qint64 bytesFreed() const { return m_result.bytesFreed; }
     const RemovalResult &result() const { return m_result; }
     // The items still on disk, and apart from them those kept because they are in the exclusion
-    // list and those that were already gone: "2 Items Could Not Be Removed", "4 Items Could Not Be
-    // Moved to the Trash, 1 Was Already Gone", "1 Excluded Item Was Kept", "1 Item Was Already Gone".
+    // list, those that were already gone and those left because they are links now: "2 Items Could
+    // Not Be Removed", "4 Items Could Not Be Moved to the Trash, 1 Was Already Gone", "1 Excluded
+    // Item Was Kept", "1 Item Was Already Gone", "1 Item Was Left as a Link".
     QString title() const;
     static QString titleOf(const RemovalResult &result, bool movesToTrash = false);
     // "1 Item Could Not Be Removed", "3 Items Could Not Be Moved to the Trash".
@@ -62,18 +63,21 @@ public:
     static QString alreadyGone(int count);
     // "1 item was kept because it is in the exclusion list." (none: empty)
     static QString keptExcluded(int count);
-    // What the clean-up left: the items still on disk, those kept because they are excluded, and
-    // those that were already gone, then, once each, the reasons the items kept while the
-    // excluded folders were not known share.
+    // "1 chosen folder is a link now and was left as it is: a link is not followed." (none: empty)
+    static QString leftAsLinks(int count);
+    // What the clean-up left: the items still on disk, those kept because they are excluded,
+    // those that were already gone and the folders left as links, then, once each, the reasons
+    // the items kept while the excluded folders were not known share.
     // "1 item could not be removed and is still on disk. 1 item was already gone."
     static QString leftBehind(const RemovalResult &result, bool movesToTrash = false);
 
-    // How a clean-up's failures divide: kept because excluded and already gone apart from the
-    // rest, which could not be removed and are still on disk.
+    // How a clean-up's failures divide: kept because excluded, already gone and left as links
+    // apart from the rest, which could not be removed and are still on disk.
     struct Counts {
         int stays = 0;
         int kept = 0;
         int gone = 0;
+        int linked = 0;
     };
     static Counts countsOf(const RemovalResult &result);
     // Whether the failure is an item kept because it is in the exclusion list.

@@ -679,6 +679,22 @@ void SmartCleanViewModel::finishCleaning(const RemovalResult &result)
 {
     m_freedBytes = result.bytesFreed;
     m_alreadyGoneBytes = result.bytesAlreadyGone;
+    // The promise of each chosen folder left as a link: none of it went. A folder listed under
+    // two kinds was promised once.
+    QSet<QString> linked;
+    for (const RemovalFailure &failure : result.failures) {
+        if (failure.linked)
+            linked.insert(failure.path);
+    }
+    const auto promised = [&linked](const auto &rows) {
+        qint64 bytes = 0;
+        for (const auto &row : rows) {
+            if (linked.remove(row.path))
+                bytes = saturatingAdd(bytes, row.size);
+        }
+        return bytes;
+    };
+    m_leftAsLinksBytes = saturatingAdd(promised(m_safeCaches), promised(m_devTargets));
     m_failureCount = int(result.failures.size());
     m_report->report(result);
     emit finishedChanged();
@@ -711,14 +727,25 @@ QString SmartCleanViewModel::alreadyGoneText() const
         .arg(formatBytes(m_alreadyGoneBytes));
 }
 
+QString SmartCleanViewModel::leftAsLinksText() const
+{
+    if (m_leftAsLinksBytes <= 0)
+        return {};
+    return QStringLiteral("%1 of the chosen items was left where it is: ").arg(formatBytes(m_leftAsLinksBytes))
+           + (m_report->result().linkedCount() == 1
+                  ? QStringLiteral("the folder that held it became a link after the review.")
+                  : QStringLiteral("the folders that held it became links after the review."));
+}
+
 QString SmartCleanViewModel::nothingRemovedText() const
 {
     if (outcome() != Outcome::NothingRemoved)
         return {};
     const QString nothing = QStringLiteral("Nothing was removed, so no space was reclaimed.");
     const RemovalResult &result = m_report->result();
-    // What another program removed first is not on disk, and what the user excluded was kept on
-    // purpose: say so rather than that it could not be removed.
+    // What another program removed first is not on disk, what the user excluded was kept on
+    // purpose and a folder that is a link now was left as it is: say so rather than that it
+    // could not be removed.
     const int stays = CleanupReport::countsOf(result).stays;
     if (stays == 0)
         return nothing + u' ' + CleanupReport::leftBehind(result);

@@ -83,6 +83,10 @@ class SmartCleanViewModel : public QObject
     // What another program had already taken from the chosen items since the review (a Trash
     // folder emptied in part): "2.00 MB of the chosen items was already gone: …"; empty when none.
     Q_PROPERTY(QString alreadyGoneText READ alreadyGoneText NOTIFY finishedChanged)
+    // How much of the promise was left because a chosen folder became a link (never followed):
+    // "8.00 MB of the chosen items was left where it is: the folder that held it became a link
+    // after the review."; empty when none.
+    Q_PROPERTY(QString leftAsLinksText READ leftAsLinksText NOTIFY finishedChanged)
     // When nothing was removed: the line in place of the reclaimed bytes, naming one item or many.
     Q_PROPERTY(QString nothingRemovedText READ nothingRemovedText NOTIFY finishedChanged)
     // What the last clean-up could not remove, item by item (for the failure sheet).
@@ -155,6 +159,7 @@ public:
     QString failureText() const;
     QString nothingRemovedText() const;
     QString alreadyGoneText() const;
+    QString leftAsLinksText() const;
     CleanupReport *cleanupReport() const { return m_report; }
 
     // The screen's start: an analysis begins at once only after a completed full scan.
@@ -243,5 +248,6 @@ private:
 
     qint64 m_freedBytes = 0;
     qint64 m_alreadyGoneBytes = 0;
+    qint64 m_leftAsLinksBytes = 0;
     int m_failureCount = 0;
 };

@@ -3,6 +3,7 @@
 #include "core/platform/Console.h"
 #include "core/platform/FileOps.h"
 #include "core/platform/Paths.h"
+#include "core/services/FileMeasurement.h"
 #include "core/services/FileRemover.h"
 
 #include <algorithm>
@@ -75,11 +76,15 @@ CollectorTrashResult moveNodes(const QList<SpaceLensNode> &nodes, const MoveToTr
         };
         QString error;
         bool moved = false;
+        qint64 moving = 0;
         if (const std::optional<FileRemoverError> refusal = FileRemover::validateDeletionTarget(node.path)) {
             error = refusal->description();
         } else {
             if (gone())
                 continue;
+            // What the move takes is what stands there now, measured as the walk measured it: a
+            // link put in a node's place goes as the link, a folder with what it holds now.
+            moving = FileMeasurement::extentOfItem(node.path).allocated;
             moved = move ? move(node.path, &error) : FileOps::moveToTrash(node.path, &error);
             if (!moved && gone())
                 continue;
@@ -91,7 +96,7 @@ CollectorTrashResult moveNodes(const QList<SpaceLensNode> &nodes, const MoveToTr
             result.failures.append({node.path, error});
             continue;
         }
-        result.bytesMoved += std::max<qint64>(node.size, 0);
+        result.bytesMoved += moving;
         ++result.movedCount;
     }
     return result;

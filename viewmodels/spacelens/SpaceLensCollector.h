@@ -61,7 +61,8 @@ using MoveToTrash = std::function<bool(const QString &path, QString *error)>;
 // node counts as a failure with the refusal's message and is not touched. Each failure is
 // printed ("Failed to trash item <url>: <reason>") and the rest go on. A node that nothing is
 // at any more, before its move or after a failed one, is reported as gone ("Item already gone:
-// <url>") and counts for nothing. Blocking: run it off the
+// <url>") and counts for nothing. A moved node counts what the move took, measured as it went
+// (FileMeasurement::ItemExtent::allocated), not its size at the walk. Blocking: run it off the
 // main thread. An empty `move` is the freedesktop Trash.
 CollectorTrashResult moveNodes(const QList<SpaceLensNode> &nodes, const MoveToTrash &move = {});
 

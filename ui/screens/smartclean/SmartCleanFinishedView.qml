@@ -6,9 +6,10 @@ import Tallowbracken.ViewModels
 
 // The end of a Smart Clean run. When it freed space: the seal with a particle burst, the bytes
 // reclaimed counting up, the lifetime total, what another program had taken from the chosen
-// items first, and, when some items stayed or another program had removed them first, how many
-// with their details. When nothing was freed: how many items could
-// not be removed or were already gone, in place of the success lines. One way out: "Back to
+// items first, what was left because a chosen folder is a link now, and, when some items stayed
+// or another program had removed them first, how many with their details. When nothing was
+// freed: how many items could not be removed, were already gone or were left as links, in place
+// of the success lines. One way out: "Back to
 // Dashboard" (Return).
 Item {
     id: root
@@ -190,6 +191,21 @@ Item {
             Layout.alignment: Qt.AlignHCenter
             Layout.maximumWidth: column.width
             text: root.viewModel.alreadyGoneText
+            textFormat: Text.PlainText
+            font.pixelSize: Typography.callout
+            color: Theme.secondary
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+        }
+
+        // What was left because a chosen folder became a link after the review: the rest of why
+        // the figure is below the promise.
+        DesignText {
+            objectName: "finishedLeftAsLinks"
+            visible: text.length > 0
+            Layout.alignment: Qt.AlignHCenter
+            Layout.maximumWidth: column.width
+            text: root.viewModel.leftAsLinksText
             textFormat: Text.PlainText
             font.pixelSize: Typography.callout
             color: Theme.secondary
