@@ -27,8 +27,8 @@
 // removed prints one "Failed to remove developer target:" line, is reported in the result, and
 // the clean goes on (one that another program removed first is reported as gone); a missing pgrep means "not running". Links are removed themselves, never
 // followed, and excluded folders inside a target stay; each excluded item a clean keeps (a
-// target excluded since the scan, or something inside one) is in its result with the exclusion
-// as the reason. Targets are reached from the home folder
+// target excluded since the scan, or something inside one, also while the clean walks it) is in
+// its result with the exclusion as the reason. Targets are reached from the home folder
 // (or the XDG folder that holds them) one folder at a time without following a link, and
 // removal stays on the target's file system.
 // Only what the clean itself freed counts: not what something else removed since the scan, nor

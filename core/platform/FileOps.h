@@ -34,7 +34,8 @@ using KeepTest = std::function<bool(const QByteArray &path, bool isFolder)>;
 // O_NOFOLLOW, entries removed with unlinkat), so a link met anywhere is unlinked, never entered.
 // Stays on the file system of the folder that holds the item: a folder on another one (a mount
 // point) is left in place and reported. Carries on past entries it cannot remove; returns false
-// with the first error when anything is left, or when nothing was at the path.
+// with the first error when anything is left (but what `keep` kept), or when nothing was at the
+// path.
 // `bytesRemoved`, when given, grows by the allocated size of each entry actually removed; a file
 // that other hard links keep counts only when its last link goes. `keep` leaves entries in place
 // (see KeepTest).
