@@ -219,7 +219,9 @@ AppUninstaller::AppUninstaller(QString homePath, std::optional<QStringList> appl
     }
     if (!m_removal.removePermanently) {
         const CleanRemoval::RemoveFunction remove = CleanRemoval::removerBeneath(trusted);
-        m_removal.removePermanently = [remove](const QString &path, QString *error) { return remove(path, error, nullptr); };
+        m_removal.removePermanently = [remove](const QString &path, QString *error, const FileOps::KeepTest &keep) {
+            return remove(path, error, nullptr, keep);
+        };
     }
     if (!m_removal.moveToTrash)
         m_removal.moveToTrash = CleanRemoval::trashMoverBeneath(trusted);

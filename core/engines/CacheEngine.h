@@ -37,8 +37,8 @@
 // left whole and reported as such (RemovalResult::addLinked), one that cannot be listed otherwise
 // is a failure, and what vanished from inside one meanwhile is no failure.
 // Excluded folders are neither listed nor touched, also when they lie deep inside a cache; one
-// that a clean kept (excluded inside a listed folder, or since the scan) is in its result with
-// the exclusion as the reason.
+// that a clean kept (excluded inside a listed folder, since the scan, or while the clean walks
+// it) is in its result with the exclusion as the reason.
 // A clean reaches every item from the home folder (a configured XDG cache folder elsewhere for
 // what lies there) one folder at a time without following a link, so a folder swapped for a link after the scan
 // fails instead of leading elsewhere; it stays on the cache folder's file system. Containers that are links, or that hold a link on the

@@ -30,8 +30,9 @@
 // link now is left as it is and reported as such); a missing pgrep means "not running". Links
 // inside a target are removed themselves, never followed, and excluded folders inside a target
 // stay; each excluded item a clean keeps (a target excluded since the scan, or something inside
-// one) is in its result with the exclusion as the reason. Targets are reached from the home
-// folder (or the XDG folder that holds them) one folder at a time without following a link, and
+// one, also while the clean walks it) is in its result with the exclusion as the reason. Targets
+// are reached from the home folder (or the XDG folder that holds them) one folder at a time
+// without following a link, and
 // removal stays on the target's file system.
 // Only what the clean itself freed counts, the blocks of the folders it removed included: not
 // what something else removed since the scan, nor files whose data other hard links keep.

@@ -303,7 +303,9 @@ bool MaintenanceEngine::removeEntry(const QString &path, QString *error, qint64 
     // Each entry is reached from the deepest trusted folder through real folders only, so a
     // folder on the way swapped for a link while the task runs fails the removal instead of
     // leading it elsewhere.
-    const Remover own = CleanRemoval::removerBeneath(trustedFolders());
+    // The purge keeps nothing: the exclusion list does not govern it.
+    const Remover own = [beneath = CleanRemoval::removerBeneath(trustedFolders())](
+                            const QString &item, QString *failure, qint64 *freed) { return beneath(item, failure, freed, {}); };
     return m_removalSeam ? m_removalSeam(path, error, bytesRemoved, own) : own(path, error, bytesRemoved);
 }
 

@@ -24,6 +24,9 @@ struct RemoveState {
     QString firstError;
     qint64 bytes = 0;
     dev_t device = 0; // the file system the removal stays on
+    const KeepTest *keep = nullptr; // what stays in place (set when given)
+
+    bool keeps(const QByteArray &where, bool isFolder) const { return keep && (*keep)(where, isFolder); }
 
     void fail(const QByteArray &where, int code)
     {
@@ -46,23 +49,26 @@ qint64 freedByUnlink(const struct stat &st)
     return qint64(st.st_blocks) * 512;
 }
 
-void removeEntryAt(int parentFd, const char *name, const QByteArray &where, RemoveState &state, bool missingFails = false);
+bool removeEntryAt(int parentFd, const char *name, const QByteArray &where, RemoveState &state, bool missingFails = false);
 
-// Removes every entry of the folder open at `fd` (which this function closes).
-void removeContents(int fd, const QByteArray &where, RemoveState &state)
+// Removes every entry of the folder open at `fd` (which this function closes); true when one of
+// them stays on purpose (RemoveState::keep), so the folder must stay too.
+bool removeContents(int fd, const QByteArray &where, RemoveState &state)
 {
     DIR *dir = ::fdopendir(fd);
     if (!dir) {
         state.fail(where, errno);
         ::close(fd);
-        return;
+        return false;
     }
     const int dirFd = ::dirfd(dir);
+    bool holdsKept = false;
     while (struct dirent *entry = ::readdir(dir)) {
         if (!isDotOrDotDot(entry->d_name))
-            removeEntryAt(dirFd, entry->d_name, where + '/' + entry->d_name, state);
+            holdsKept |= removeEntryAt(dirFd, entry->d_name, where + '/' + entry->d_name, state);
     }
     ::closedir(dir);
+    return holdsKept;
 }
 
 // Removes the entry `name` of the folder open at `parentFd`, a folder with everything inside
@@ -71,49 +77,62 @@ void removeContents(int fd, const QByteArray &where, RemoveState &state)
 // A folder on another file system than the removal's (a mount point) is left as it is.
 // Something inside that vanished meanwhile is no failure; the entry asked for itself going
 // missing is, when `missingFails` (someone else removed it, or the name is not the one on disk).
-void removeEntryAt(int parentFd, const char *name, const QByteArray &where, RemoveState &state, bool missingFails)
+// An entry that the state's keep test keeps stays, and so does every folder that holds it:
+// returns true then.
+bool removeEntryAt(int parentFd, const char *name, const QByteArray &where, RemoveState &state, bool missingFails)
 {
     struct stat st;
     if (::fstatat(parentFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT || missingFails)
             state.fail(where, errno);
-        return;
+        return false;
     }
     if (!S_ISDIR(st.st_mode)) {
+        if (state.keeps(where, false))
+            return true;
         if (::unlinkat(parentFd, name, 0) == 0)
             state.bytes += freedByUnlink(st);
         else if (errno != ENOENT || missingFails)
             state.fail(where, errno);
-        return;
+        return false;
     }
+    // Asked before each folder is entered, so that what the test keeps follows it as it changes
+    // during a long walk.
+    if (state.keeps(where, true))
+        return true;
     const int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         state.fail(where, errno);
-        return;
+        return false;
     }
     // The folder actually opened decides, should the entry have changed since the stat.
     if (::fstat(fd, &st) != 0) {
         state.fail(where, errno);
         ::close(fd);
-        return;
+        return false;
     }
     if (st.st_dev != state.device) {
         state.failWith(where, QStringLiteral("on a different file system, left in place"));
         ::close(fd);
-        return;
+        return false;
     }
-    removeContents(fd, where, state);
+    if (removeContents(fd, where, state))
+        return true;
     if (::unlinkat(parentFd, name, AT_REMOVEDIR) == 0)
         state.bytes += freedByUnlink(st);
     else if (errno != ENOENT || missingFails)
         state.fail(where, errno);
+    return false;
 }
 
 // Removes the entry `name` of the folder open at `parentFd`, staying on that folder's file
 // system, and reports as removeRecursively does.
-bool removeFromFolder(int parentFd, const QByteArray &name, const QByteArray &where, QString *error, qint64 *bytesRemoved)
+bool removeFromFolder(int parentFd, const QByteArray &name, const QByteArray &where, QString *error, qint64 *bytesRemoved,
+                      const KeepTest &keep)
 {
     RemoveState state;
+    if (keep)
+        state.keep = &keep;
     struct stat parent;
     if (::fstat(parentFd, &parent) != 0) {
         state.fail(where, errno);
@@ -230,7 +249,7 @@ bool isGoneAt(int folderFd, const QByteArray &name)
     return ::fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
 }
 
-bool removeRecursively(const QString &path, QString *error, qint64 *bytesRemoved)
+bool removeRecursively(const QString &path, QString *error, qint64 *bytesRemoved, const KeepTest &keep)
 {
     const QString entry = entryPath(path);
     const qsizetype slash = entry.lastIndexOf(u'/');
@@ -241,7 +260,7 @@ bool removeRecursively(const QString &path, QString *error, qint64 *bytesRemoved
     const int parentFd = ::open(FileNames::encode(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (parentFd < 0)
         return failWith(entry, errno, error);
-    const bool removed = removeFromFolder(parentFd, FileNames::encode(name), FileNames::encode(entry), error, bytesRemoved);
+    const bool removed = removeFromFolder(parentFd, FileNames::encode(name), FileNames::encode(entry), error, bytesRemoved, keep);
     ::close(parentFd);
     return removed;
 }
@@ -297,22 +316,24 @@ int openParentBeneath(const QString &trustedFolder, const QString &path, QByteAr
     return parentFd;
 }
 
-bool removeBeneath(const QString &trustedFolder, const QString &path, QString *error, qint64 *bytesRemoved)
+bool removeBeneath(const QString &trustedFolder, const QString &path, QString *error, qint64 *bytesRemoved,
+                   const KeepTest &keep)
 {
     QByteArray name;
     const int parentFd = openParentBeneath(trustedFolder, path, &name, error);
     if (parentFd < 0)
         return false;
-    const bool removed = removeFromFolder(parentFd, name, FileNames::encode(path), error, bytesRemoved);
+    const bool removed = removeFromFolder(parentFd, name, FileNames::encode(path), error, bytesRemoved, keep);
     ::close(parentFd);
     return removed;
 }
 
-bool removeEntryAt(int folderFd, const QByteArray &name, const QString &shownPath, QString *error, qint64 *bytesRemoved)
+bool removeEntryAt(int folderFd, const QByteArray &name, const QString &shownPath, QString *error, qint64 *bytesRemoved,
+                   const KeepTest &keep)
 {
     if (name.isEmpty() || name == "." || name == ".." || name.contains('/'))
         return failWith(shownPath, EINVAL, error);
-    return removeFromFolder(folderFd, name, FileNames::encode(shownPath), error, bytesRemoved);
+    return removeFromFolder(folderFd, name, FileNames::encode(shownPath), error, bytesRemoved, keep);
 }
 
 bool moveToTrash(const QString &givenPath, QString *error, QString *pathInTrash)

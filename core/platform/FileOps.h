@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <functional>
 
 // File-system operations that every removal in the program goes through. A symbolic link is
 // always removed itself and never followed or walked through.
@@ -21,15 +23,24 @@ bool isGone(const QString &path);
 // The same for the entry `name` of a folder the caller opened (`folderFd`): nothing is there.
 bool isGoneAt(int folderFd, const QByteArray &name);
 
+// Asked by a removal's walk before it enters a folder and before it unlinks anything else, with
+// the entry's path as the walk reached it (the path given, then the names below it) and whether
+// it is a folder: true leaves the entry in place with everything in it, and the folders that hold
+// it stay as well. Something kept so is no failure. Empty: nothing is kept.
+using KeepTest = std::function<bool(const QByteArray &path, bool isFolder)>;
+
 // Removes a file, a link or a whole folder tree. The folder that holds the item is opened as
 // named; from there everything goes through descriptors (each folder opened from its parent with
 // O_NOFOLLOW, entries removed with unlinkat), so a link met anywhere is unlinked, never entered.
 // Stays on the file system of the folder that holds the item: a folder on another one (a mount
 // point) is left in place and reported. Carries on past entries it cannot remove; returns false
-// with the first error when anything is left, or when nothing was at the path.
+// with the first error when anything is left (but what `keep` kept), or when nothing was at the
+// path.
 // `bytesRemoved`, when given, grows by the allocated size of each entry actually removed; a file
-// that other hard links keep counts only when its last link goes.
-bool removeRecursively(const QString &path, QString *error = nullptr, qint64 *bytesRemoved = nullptr);
+// that other hard links keep counts only when its last link goes. `keep` leaves entries in place
+// (see KeepTest).
+bool removeRecursively(const QString &path, QString *error = nullptr, qint64 *bytesRemoved = nullptr,
+                       const KeepTest &keep = {});
 
 // The same for an item strictly inside `trustedFolder`, reached from it one level at a time:
 // each folder on the way is opened from the one above with O_NOFOLLOW | O_DIRECTORY, so a
@@ -37,13 +48,13 @@ bool removeRecursively(const QString &path, QString *error = nullptr, qint64 *by
 // leading it elsewhere. The trusted folder itself is opened as named. Refuses a path that is
 // not absolute, holds "..", or does not lie below the trusted folder.
 bool removeBeneath(const QString &trustedFolder, const QString &path, QString *error = nullptr,
-                   qint64 *bytesRemoved = nullptr);
+                   qint64 *bytesRemoved = nullptr, const KeepTest &keep = {});
 
 // The same for the entry `name` of a folder the caller opened and checked itself (`folderFd`):
 // nothing is reached by path. Refuses a name that is empty, ".", ".." or holds a "/". `shownPath`
 // names the entry in the error.
 bool removeEntryAt(int folderFd, const QByteArray &name, const QString &shownPath, QString *error = nullptr,
-                   qint64 *bytesRemoved = nullptr);
+                   qint64 *bytesRemoved = nullptr, const KeepTest &keep = {});
 
 // Opens `folder`, strictly inside `trustedFolder`, the same way: a descriptor the caller closes,
 // or -1 (errno set) when a level is missing, is no folder or is a link.

@@ -4,12 +4,15 @@
 #include "core/platform/FileOps.h"
 #include "core/platform/FreedesktopTrash.h"
 #include "core/platform/Paths.h"
+#include "core/platform/FileNames.h"
 #include "core/services/ExclusionManager.h"
 #include "core/services/FileRemover.h"
 #include "core/services/FileMeasurement.h"
+#include "core/services/Preferences.h"
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 
@@ -29,7 +32,7 @@ bool isInside(const QString &path, const QString &folder)
 // `standardized` is the standardised form of `path`; `kept` the standardised exclusions that
 // touch it.
 void removeKeeping(const QString &path, const QString &standardized, const QStringList &kept,
-                   const RemoveFunction &remove, RemovalOutcome &outcome)
+                   const RemoveFunction &remove, const FileOps::KeepTest &keep, RemovalOutcome &outcome)
 {
     for (const QString &entry : kept) {
         if (Paths::isSameOrInside(standardized, entry)) {
@@ -49,7 +52,7 @@ void removeKeeping(const QString &path, const QString &standardized, const QStri
         below.isEmpty() ? std::nullopt : directoryEntries(path, /*followLink=*/false);
     if (!entries) {
         QString error;
-        if (!remove(path, &error, &outcome.bytesFreed)) {
+        if (!remove(path, &error, &outcome.bytesFreed, keep)) {
             if (!outcome.failed)
                 outcome.error = error;
             outcome.failed = true;
@@ -61,15 +64,15 @@ void removeKeeping(const QString &path, const QString &standardized, const QStri
     for (const DirectoryEntry &entry : *entries)
         removeKeeping(childPath(path, entry.name),
                       childPath(standardized, entry.name.normalized(QString::NormalizationForm_C)), below, remove,
-                      outcome);
+                      keep, outcome);
 }
 
 } // namespace
 
 RemoveFunction defaultRemoveFunction()
 {
-    return [](const QString &path, QString *error, qint64 *bytesRemoved) {
-        return FileOps::removeRecursively(path, error, bytesRemoved);
+    return [](const QString &path, QString *error, qint64 *bytesRemoved, const FileOps::KeepTest &keep) {
+        return FileOps::removeRecursively(path, error, bytesRemoved, keep);
     };
 }
 
@@ -90,10 +93,10 @@ std::optional<QString> trustedFolderOf(const QStringList &trustedFolders, const 
 
 RemoveFunction removerBeneath(const QStringList &trustedFolders)
 {
-    return [trustedFolders](const QString &path, QString *error, qint64 *bytesRemoved) {
+    return [trustedFolders](const QString &path, QString *error, qint64 *bytesRemoved, const FileOps::KeepTest &keep) {
         // Outside every trusted folder: removeBeneath refuses it.
         const QString trusted = trustedFolderOf(trustedFolders, path).value_or(trustedFolders.value(0));
-        return FileOps::removeBeneath(trusted, path, error, bytesRemoved);
+        return FileOps::removeBeneath(trusted, path, error, bytesRemoved, keep);
     };
 }
 
@@ -141,24 +144,91 @@ QStringList trustedFolders(const QString &homePath, const QList<Paths::XdgBase> 
     return folders;
 }
 
+ExclusionWatch::ExclusionWatch(const QString &path)
+    : m_path(path)
+    , m_standardized(Paths::standardizedPath(path))
+{
+    refresh();
+}
+
+FileOps::KeepTest ExclusionWatch::keepTest()
+{
+    return [this](const QByteArray &walked, bool isFolder) { return keep(walked, isFolder); };
+}
+
+void ExclusionWatch::refresh()
+{
+    // Asking the revision costs a look at the store file; reading the list again only follows a change.
+    const quint64 revision = Preferences::shared().revision();
+    if (revision == m_revision)
+        return;
+    m_revision = revision;
+    ExclusionManager &exclusions = ExclusionManager::shared();
+    // Once unknown, the rest of this removal stays: what it would have kept cannot be told.
+    if (!m_unknown)
+        m_unknown = exclusions.unknownReason();
+    QStringList touching;
+    for (const QString &entry : exclusions.allExclusions()) {
+        const QString standardizedEntry = Paths::standardizedPath(entry);
+        if (Paths::isSameOrInside(standardizedEntry, m_standardized) || Paths::isSameOrInside(m_standardized, standardizedEntry))
+            touching.append(standardizedEntry);
+    }
+    m_touching = touching;
+}
+
+bool ExclusionWatch::keep(const QByteArray &walked, bool isFolder)
+{
+    if (isFolder)
+        refresh();
+    if (m_unknown)
+        return true;
+    if (m_touching.isEmpty())
+        return false;
+    const QString path = FileNames::decode(walked);
+    const QString standardized = Paths::standardizedPath(path);
+    const auto entry = std::find_if(m_touching.cbegin(), m_touching.cend(),
+                                    [&](const QString &excluded) { return Paths::isSameOrInside(standardized, excluded); });
+    if (entry == m_touching.cend())
+        return false;
+    // Named as the walk reached it: the excluded item, as many names below the path given as the
+    // exclusion lies below its standardised form; the path itself when the exclusion holds it.
+    QString kept = m_path;
+    if (isInside(*entry, m_standardized)) {
+        const QString base = Paths::withoutTrailingSlashes(m_path);
+        const qsizetype depth = entry->split(u'/', Qt::SkipEmptyParts).size()
+                                - m_standardized.split(u'/', Qt::SkipEmptyParts).size();
+        kept = base + u'/' + path.mid(base.size()).split(u'/', Qt::SkipEmptyParts).mid(0, depth).join(u'/');
+    }
+    if (!m_kept.contains(kept))
+        m_kept.append(kept);
+    return true;
+}
+
 RemovalOutcome removeKeepingExclusions(const QString &path, const RemoveFunction &remove)
 {
     const QString standardized = Paths::standardizedPath(path);
+    ExclusionWatch watch(path);
     // While the user's folders are unknown, any of them may lie inside: nothing is removed.
-    if (const std::optional<QString> unknown = ExclusionManager::shared().unknownReason()) {
+    if (const std::optional<QString> &unknown = watch.unknownReason()) {
         RemovalOutcome refused;
         refused.failed = true;
         refused.error = FileRemoverError::exclusionsUnknown(standardized, *unknown).description();
         return refused;
     }
-    QStringList kept;
-    for (const QString &entry : ExclusionManager::shared().allExclusions()) {
-        const QString standardizedEntry = Paths::standardizedPath(entry);
-        if (Paths::isSameOrInside(standardizedEntry, standardized) || Paths::isSameOrInside(standardized, standardizedEntry))
-            kept.append(standardizedEntry);
-    }
     RemovalOutcome outcome;
-    removeKeeping(path, standardized, kept, remove, outcome);
+    // A copy: the watch reads the list again as the walk goes.
+    const QStringList touching = watch.touching();
+    removeKeeping(path, standardized, touching, remove, watch.keepTest(), outcome);
+    for (const QString &kept : watch.kept()) {
+        outcome.keptExcluded = true;
+        if (!outcome.kept.contains(kept))
+            outcome.kept.append(kept);
+    }
+    // Became unknown on the way: the rest was left, and the refusal says why.
+    if (const std::optional<QString> &unknown = watch.unknownReason()) {
+        outcome.failed = true;
+        outcome.error = FileRemoverError::exclusionsUnknown(standardized, *unknown).description();
+    }
     return outcome;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/FileOps.h"
 #include "core/platform/FreedesktopTrash.h"
 #include "core/platform/Paths.h"
 
@@ -12,8 +13,10 @@
 namespace CleanRemoval {
 
 // How the cleaning engines delete: a whole item, links removed themselves and never followed
-// (FileOps::removeRecursively). Tests substitute a remover that fails on chosen paths.
-using RemoveFunction = std::function<bool(const QString &path, QString *error, qint64 *bytesRemoved)>;
+// (FileOps::removeRecursively), but what `keep` keeps stays where it is (FileOps::KeepTest).
+// Tests substitute a remover that fails on chosen paths.
+using RemoveFunction =
+    std::function<bool(const QString &path, QString *error, qint64 *bytesRemoved, const FileOps::KeepTest &keep)>;
 
 RemoveFunction defaultRemoveFunction();
 
@@ -43,6 +46,41 @@ trashMoverBeneath(const QStringList &trustedFolders, const FreedesktopTrash::Mou
 // ~/.cache) are reached from the home folder like ~/Library, so one swapped for a link leads nowhere.
 QStringList trustedFolders(const QString &homePath, const QList<Paths::XdgBase> &bases);
 
+// The exclusions that touch the removal of one item (those at, above or inside `path`), followed
+// while it runs: its keep test asks the store's revision before each folder the walk enters and
+// reads the list again when it changed, so that an exclusion stored meanwhile (in Settings, or by
+// another instance of the program) keeps what it names from that moment on, with every folder
+// that holds it. Should the list become unknown meanwhile (ExclusionManager::unknownReason),
+// nothing more is removed. For one removal on one thread.
+class ExclusionWatch
+{
+public:
+    explicit ExclusionWatch(const QString &path);
+    ExclusionWatch(const ExclusionWatch &) = delete;
+    ExclusionWatch &operator=(const ExclusionWatch &) = delete;
+
+    // The walk's test; it refers to this watch, which outlives the walk.
+    FileOps::KeepTest keepTest();
+    // The standardised exclusions that touch the item, as last read.
+    const QStringList &touching() const { return m_touching; }
+    // What the walk kept because an exclusion names it, each once, as reached from the path given:
+    // the excluded item, or the path itself when the exclusion holds it.
+    const QStringList &kept() const { return m_kept; }
+    // Why the rest was left: the exclusions were unknown, or became so during the removal.
+    const std::optional<QString> &unknownReason() const { return m_unknown; }
+
+private:
+    bool keep(const QByteArray &walked, bool isFolder);
+    void refresh();
+
+    QString m_path;
+    QString m_standardized;
+    quint64 m_revision = 0; // the store's revision that m_touching was read at
+    QStringList m_touching;
+    QStringList m_kept;
+    std::optional<QString> m_unknown;
+};
+
 struct RemovalOutcome {
     bool failed = false;     // something that should have gone is left; `error` tells the first
     bool keptExcluded = false; // excluded items inside were left on purpose
@@ -55,9 +93,10 @@ struct RemovalOutcome {
 
 // Removes `path` with `remove`, but never an excluded item below it: when the exclusion list
 // holds something inside `path`, the folders leading to it stay and everything else in them is
-// removed. Callers test `path` itself against the exclusion list first. While the exclusion
-// list cannot be read (ExclusionManager::unknownReason) nothing is removed: the outcome fails
-// with the refusal's words.
+// removed. That holds for an exclusion stored while the removal runs too (ExclusionWatch).
+// Callers test `path` itself against the exclusion list first. While the exclusion list cannot
+// be read (ExclusionManager::unknownReason) nothing is removed: the outcome fails with the
+// refusal's words.
 RemovalOutcome removeKeepingExclusions(const QString &path, const RemoveFunction &remove);
 
 } // namespace CleanRemoval

@@ -5,6 +5,7 @@
 #include "core/platform/FileOps.h"
 #include "core/platform/Paths.h"
 #include "core/platform/PrivilegedRemoval.h"
+#include "core/services/CleanRemoval.h"
 #include "core/services/ExclusionManager.h"
 #include "core/services/FileMeasurement.h"
 #include "core/services/Preferences.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <sys/stat.h>
 
 QString FileRemoverError::description() const
@@ -159,15 +161,17 @@ std::optional<FileRemoverError> validateGiven(const QString &givenPath, const QS
     return validateStandardized(standardized);
 }
 
-// The real removal reports what it unlinked; a backend's is told by what stood there before.
-bool removePermanently(const Backend &backend, const QString &path, QString *error, qint64 *bytesRemoved)
+// The real removal reports what it unlinked; a backend's is told by what stood there before
+// and what is left of it (what it kept).
+bool removePermanently(const Backend &backend, const QString &path, QString *error, qint64 *bytesRemoved,
+                       const FileOps::KeepTest &keep)
 {
     if (!backend.removePermanently)
-        return FileOps::removeRecursively(path, error, bytesRemoved);
+        return FileOps::removeRecursively(path, error, bytesRemoved, keep);
     const qint64 before = FileMeasurement::extentOfItem(path).allocated;
-    if (!backend.removePermanently(path, error))
+    if (!backend.removePermanently(path, error, keep))
         return false;
-    *bytesRemoved += before;
+    *bytesRemoved += std::max<qint64>(0, before - FileMeasurement::extentOfItem(path).allocated);
     return true;
 }
 
@@ -215,9 +219,17 @@ std::optional<RemovalError> remove(const QString &standardized, const QString &g
     }
 
     clearLocks(backend, plain);
+    // The walk keeps what an exclusion names inside the item, also one stored while it runs; the
+    // rest of the item is left where it is, never handed to the administrator removal.
+    CleanRemoval::ExclusionWatch exclusions(plain);
+    const bool removed = removePermanently(backend, plain, &error, &removal.bytesRemoved, exclusions.keepTest());
+    if (!exclusions.kept().isEmpty())
+        return RemovalError(FileRemoverError::exclusionProtected(Paths::standardizedPath(exclusions.kept().first())));
+    if (const std::optional<QString> &unknown = exclusions.unknownReason())
+        return RemovalError(FileRemoverError::exclusionsUnknown(standardized, *unknown));
     // A permanent removal that failed once nothing is left lost the rest of the item to another
     // program: what it did delete is not known here, so none of it counts.
-    if (removePermanently(backend, plain, &error, &removal.bytesRemoved) || gone())
+    if (removed || gone())
         return std::nullopt;
     if (const std::optional<QString> target = privilegedTarget(plain, backend)) {
         const qint64 rest = FileMeasurement::extentOfItem(plain).allocated;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/FileOps.h"
 #include "core/platform/Process.h"
 
 #include <QSet>
@@ -116,7 +117,8 @@ struct Backend {
     QString pkexecProgram = QStringLiteral("/usr/bin/pkexec");
     ProcessRunner runner;
     std::function<bool(const QString &path, QString *error)> moveToTrash;
-    std::function<bool(const QString &path, QString *error)> removePermanently;
+    // Leaves in place what `keep` keeps, as FileOps::removeRecursively does.
+    std::function<bool(const QString &path, QString *error, const FileOps::KeepTest &keep)> removePermanently;
     // `bytesRemoved` grows as FileOps::removeEntryAt's does.
     std::function<bool(int folderFd, const QByteArray &name, const QString &path, QString *error, qint64 *bytesRemoved)>
         removeEntryAt;
@@ -139,6 +141,9 @@ std::optional<FileRemoverError> validateDeletionTarget(const QString &path);
 // there too: the Trash). Succeeds when nothing is at the path (a dangling link is something),
 // also when the removal failed because another program took the item away meanwhile; `wasGone`,
 // when given, says that this removal found nothing to take, so nothing of it counts as removed.
+// A permanent removal leaves what the exclusion list names inside the item where it is (with the
+// folders that hold it), also when it is stored while the removal runs (CleanRemoval::
+// ExclusionWatch), and is refused naming it; nothing more goes once the list becomes unknown.
 [[nodiscard]] std::optional<RemovalError> removeItem(const QUrl &url, std::optional<bool> moveToTrash = std::nullopt,
                                                      const Backend &backend = {}, bool *wasGone = nullptr);
 [[nodiscard]] std::optional<RemovalError> removeItem(const QString &path, std::optional<bool> moveToTrash = std::nullopt,
@@ -150,7 +155,8 @@ struct EntryRemoval {
     bool wasGone = false;
     // The allocated bytes of what this removal itself unlinked (see FileOps::removeEntryAt), or
     // moved to the Trash: what stood at the path when it went (a link counts as itself, a
-    // folder with everything inside it). 0 when it failed or found nothing.
+    // folder with everything inside it). 0 when it failed or found nothing, except that a
+    // removal refused for an excluded item it kept inside tells what went around it.
     qint64 bytesRemoved = 0;
     // Of a move to the Trash by removeItem, the length of what went
     // (FileMeasurement::ItemExtent::length: a link put there counts its own); 0 otherwise.

@@ -7,6 +7,7 @@
 #include "tests/support/FlatpakFixture.h"
 #include "tests/support/FlatpakInstallationCases.h"
 #include "tests/support/ImmutableFlag.h"
+#include "tests/support/MidWalkExclusion.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitUntil.h"
 
@@ -780,6 +781,67 @@ TEST_F(RemovalTest, AHoldingFolderSwappedForALinkAfterTheScanIsNotFollowed)
     EXPECT_TRUE(leftovers.failed());
 }
 
+// A permanent uninstall keeps what the exclusion list names inside a leftover, with the folders
+// that hold it, whether it was stored before the removal or while its walk runs (by this process
+// or by another instance, as the walk is about to enter the folder); the leftover fails naming
+// the excluded folder, nothing of it goes to the administrator removal, and the rest of the
+// application goes.
+struct UninstallExcluded {
+    const char *name;
+    bool asTheWalkReachesIt;
+    bool byAnotherInstance;
+};
+
+void PrintTo(const UninstallExcluded &c, std::ostream *os) { *os << c.name; }
+
+class UninstallExcludedTest : public RemovalTest, public ::testing::WithParamInterface<UninstallExcluded> {};
+
+TEST_P(UninstallExcludedTest, KeepsTheExcludedFolderAndNamesIt)
+{
+    const UninstallExcluded &c = GetParam();
+    const QString support = library("Application Support/com.example.tool");
+    // The store is written as the other instance writes it: a name with "0" appended.
+    const QString excluded = support + QStringLiteral("/deep/keep0");
+    home.writeSizedFile(QStringLiteral("Library/Application Support/com.example.tool/deep/keep0/f"), 5000);
+    const QString beside = home.writeSizedFile(QStringLiteral("Library/Application Support/com.example.tool/deep/beside"), 5000);
+    const InstalledApp app = discoveredApp();
+    Preferences::shared().setValue(QStringLiteral("moveToTrash"), false);
+    MidWalkExclusion exclusion(excluded, c.byAnotherInstance);
+    if (!c.asTheWalkReachesIt)
+        exclusion.store();
+    AppUninstallerOptions o = options();
+    o.removal.removePermanently = [remove = exclusion.remover(home.path(), excluded)](const QString &path, QString *error,
+                                                                                     const FileOps::KeepTest &keep) {
+        return remove(path, error, nullptr, keep);
+    };
+    // The administrator removal is never asked for what an exclusion kept.
+    o.removal.runner = [](const QString &program, const QStringList &, int) {
+        ADD_FAILURE() << "ran " << program.toStdString();
+        return ProcessResult{};
+    };
+
+    testing::internal::CaptureStdout();
+    const AppRemovalResult result = engine(o)->uninstall(app, true).result();
+    testing::internal::GetCapturedStdout();
+
+    ASSERT_TRUE(exclusion.stored());
+    EXPECT_TRUE(QFileInfo::exists(excluded + QStringLiteral("/f")));
+    EXPECT_FALSE(FileOps::exists(beside)) << "what the exclusion does not hold goes";
+    ASSERT_EQ(result.failures.size(), 1);
+    EXPECT_EQ(result.failures[0].path.path(), support);
+    EXPECT_EQ(result.failures[0].error.description(),
+              QStringLiteral("Operation blocked: '") + excluded + QStringLiteral("' is in the exclusion list."));
+    EXPECT_FALSE(FileOps::exists(app.bundlePath()));
+    EXPECT_FALSE(FileOps::exists(library("Caches/com.example.tool")));
+    EXPECT_LE(result.bytesFreed, app.totalSize() - sizeOf(app, Kind::applicationSupport)) << "what stays is not counted";
+}
+
+INSTANTIATE_TEST_SUITE_P(Permanently, UninstallExcludedTest,
+                         ::testing::Values(UninstallExcluded{"StoredBefore", false, false},
+                                           UninstallExcluded{"AsTheWalkReachesItInThisProcess", true, false},
+                                           UninstallExcluded{"AsTheWalkReachesItByAnotherInstance", true, true}),
+                         [](const ::testing::TestParamInfo<UninstallExcluded> &info) { return std::string(info.param.name); });
+
 // What stops the owner from deleting a leftover (here the immutable attribute, which stops root
 // too) is cleared through the same walk from home that removes it, in both modes.
 TEST_F(RemovalTest, ALockedLeftoverIsUnlockedThroughTheWalkAndRemoved)
@@ -856,11 +918,10 @@ TEST_F(RemovalTest, ALocationAnotherProgramRemovedAfterTheScanIsAlreadyGoneNotFr
             AppUninstallerOptions o = options();
             // The other program takes the folder just as the removal acts on it; the removal
             // then finds nothing to take.
-            using Operation = std::function<bool(const QString &, QString *)>;
-            const auto takenFirst = [caches](Operation real) {
-                return [caches, real](const QString &path, QString *error) {
+            const auto takenFirst = [caches](auto real) {
+                return [caches, real](const QString &path, QString *error, const auto &...keep) {
                     if (path != caches)
-                        return real(path, error);
+                        return real(path, error, keep...);
                     QDir(caches).removeRecursively();
                     *error = path + QStringLiteral(": No such file or directory");
                     return false;
@@ -870,8 +931,8 @@ TEST_F(RemovalTest, ALocationAnotherProgramRemovedAfterTheScanIsAlreadyGoneNotFr
                 o.removal.moveToTrash = takenFirst([](const QString &path, QString *error) {
                     return FileOps::moveToTrash(path, error);
                 });
-                o.removal.removePermanently = takenFirst([](const QString &path, QString *error) {
-                    return FileOps::removeRecursively(path, error);
+                o.removal.removePermanently = takenFirst([](const QString &path, QString *error, const FileOps::KeepTest &keep) {
+                    return FileOps::removeRecursively(path, error, nullptr, keep);
                 });
             } else {
                 ASSERT_TRUE(QDir(caches).removeRecursively());

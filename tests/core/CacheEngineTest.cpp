@@ -13,6 +13,7 @@
 #include "tests/support/FlatpakFixture.h"
 #include "tests/support/FlatpakInstallationCases.h"
 #include "tests/support/HardLinks.h"
+#include "tests/support/MidWalkExclusion.h"
 #include "tests/support/PreferencesClient.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TempHome.h"
@@ -452,12 +453,12 @@ TEST_F(CacheEngineTest, AFailedRemovalPrintsALineAndIsNotCounted)
     const QString a = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/a"), 10000);
     const QString b = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/b"), 20000);
     const QString c = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/c"), 40000);
-    const RemoveFunction failOnB = [](const QString &path, QString *error, qint64 *bytes) {
+    const RemoveFunction failOnB = [](const QString &path, QString *error, qint64 *bytes, const FileOps::KeepTest &keep) {
         if (path.endsWith(QLatin1String("/b"))) {
             *error = QStringLiteral("Operation not permitted");
             return false;
         }
-        return defaultRemoveFunction()(path, error, bytes);
+        return defaultRemoveFunction()(path, error, bytes, keep);
     };
     CacheEngine engine(home.path(), failOnB);
     const QList<CacheCategory> records = engine.scanUserCaches(caches(), Group::userCache);
@@ -484,8 +485,8 @@ TEST_F(CacheEngineTest, APartlyRemovedChildCountsNoMoreThanWasFreed)
     home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/sub/gone"), 10000);
     home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/sub/stays"), 30000);
     // Removes all but one file of the folder it is given and reports what it freed.
-    const RemoveFunction partial = [](const QString &path, QString *error, qint64 *bytes) {
-        defaultRemoveFunction()(path + QStringLiteral("/gone"), error, bytes);
+    const RemoveFunction partial = [](const QString &path, QString *error, qint64 *bytes, const FileOps::KeepTest &keep) {
+        defaultRemoveFunction()(path + QStringLiteral("/gone"), error, bytes, keep);
         *error = path + QStringLiteral("/stays: Operation not permitted");
         return false;
     };
@@ -543,14 +544,16 @@ TEST_F(CacheEngineTest, CleanHonoursExclusionsAtEveryDepth)
     EXPECT_FALSE(QFile::exists(plain));
 }
 
-// An exclusion stored while a clean-up runs (here while it removes the first row, by this
-// process or by another instance of the program): what it names is kept, and the result names
-// it with the exclusion as the reason, as the deletion gate words a refusal; the row that holds
-// it keeps its row, with what is left.
+// An exclusion stored while a clean-up runs (by this process or by another instance of the
+// program): as the clean-up starts on the first row, or as the walk that removes a child of the
+// second row is about to enter a folder inside it. What it names is kept, with the folders that
+// hold it, and the result names it with the exclusion as the reason, as the deletion gate words
+// a refusal; the row that holds it keeps its row, with what is left.
 struct ExcludedMidClean {
     const char *name;
     const char *excluded; // below the second row's folder ("" for the folder itself)
     bool byAnotherInstance;
+    const char *reached = nullptr; // below the second row's folder; none: as the first row goes
 };
 
 void PrintTo(const ExcludedMidClean &c, std::ostream *os) { *os << c.name; }
@@ -562,46 +565,52 @@ TEST_P(ExcludedMidCleanTest, TheKeptItemIsNamedWithTheReason)
     const ExcludedMidClean &c = GetParam();
     home.writeSizedFile(QStringLiteral("Library/Caches/com.example.first/f"), 4000);
     home.writeSizedFile(QStringLiteral("Library/Caches/com.example.second0/child0/f"), 4000);
-    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.second0/deep/keep0/f"), 4000);
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.second0/deep0/keep0/f"), 4000);
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.second0/deep0/keep0/inner0/f"), 4000);
     home.writeSizedFile(QStringLiteral("Library/Caches/com.example.second0/plain"), 4000);
     const QString second = caches() + QStringLiteral("/com.example.second0");
     // The store is written as the other instance writes it: a name with "0" appended.
     const QString excluded = *c.excluded == '\0' ? second : second + u'/' + QLatin1String(c.excluded);
-    std::atomic<bool> stored = false;
-    const RemoveFunction excluding = [&](const QString &path, QString *error, qint64 *bytes) {
-        if (!stored.exchange(true)) {
-            if (c.byAnotherInstance)
-                EXPECT_EQ(runPreferencesClient({QStringLiteral("add-exclusions"), excluded.chopped(1), QStringLiteral("1")}), 0);
-            else
-                exclude({excluded});
-        }
-        return removerBeneath({home.path()})(path, error, bytes);
-    };
-    CacheEngine engine(home.path(), excluding);
+    const QString reached = c.reached ? second + u'/' + QLatin1String(c.reached) : QString();
+    MidWalkExclusion exclusion(excluded, c.byAnotherInstance);
+    CacheEngine engine(home.path(), exclusion.remover(home.path(), reached));
     QList<CacheCategory> records = engine.scanUserCaches(caches(), Group::userCache);
     ASSERT_EQ(records.size(), 2);
     std::sort(records.begin(), records.end(), [](const CacheCategory &a, const CacheCategory &b) { return a.path < b.path; });
 
+    const qint64 before = duTotal(caches(), {QStringLiteral("-sB1")});
     const RemovalResult result = cleanResultOf(engine, records);
 
-    ASSERT_TRUE(stored);
+    ASSERT_TRUE(exclusion.stored());
     const QString reason = FileRemoverError::exclusionProtected(Paths::standardizedPath(excluded)).description();
     EXPECT_EQ(result.failures, (QList<RemovalFailure>{{excluded, reason}}));
     EXPECT_EQ(reason, QStringLiteral("Operation blocked: '") + excluded + QStringLiteral("' is in the exclusion list."));
     EXPECT_TRUE(QFileInfo::exists(excluded));
+    if (!reached.isEmpty()) {
+        EXPECT_TRUE(QFileInfo::exists(reached)) << "the folder the walk was about to enter stays";
+    }
     EXPECT_FALSE(FileOps::exists(caches() + QStringLiteral("/com.example.first/f")));
+    if (excluded != second) {
+        EXPECT_FALSE(FileOps::exists(second + QStringLiteral("/plain"))) << "what no exclusion holds goes";
+    }
     EXPECT_TRUE(result.leftAtOrInside(second));
     EXPECT_EQ(result.remainingSizes.value(second, records[1].size), sizeOfItem(second)) << "the row stays with what is left";
+    EXPECT_LE(result.bytesFreed, before - duTotal(caches(), {QStringLiteral("-sB1")})) << "only what went is counted";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     WhileItRuns, ExcludedMidCleanTest,
     ::testing::Values(ExcludedMidClean{"TheRowsFolderInThisProcess", "", false},
                       ExcludedMidClean{"AFolderInsideTheRowInThisProcess", "child0", false},
-                      ExcludedMidClean{"AFolderDeepInsideTheRowInThisProcess", "deep/keep0", false},
+                      ExcludedMidClean{"AFolderDeepInsideTheRowInThisProcess", "deep0/keep0", false},
                       ExcludedMidClean{"TheRowsFolderByAnotherInstance", "", true},
                       ExcludedMidClean{"AFolderInsideTheRowByAnotherInstance", "child0", true},
-                      ExcludedMidClean{"AFolderDeepInsideTheRowByAnotherInstance", "deep/keep0", true}),
+                      ExcludedMidClean{"AFolderDeepInsideTheRowByAnotherInstance", "deep0/keep0", true},
+                      ExcludedMidClean{"AFolderAsTheWalkReachesItInThisProcess", "deep0/keep0", false, "deep0/keep0"},
+                      ExcludedMidClean{"AFolderAsTheWalkReachesItByAnotherInstance", "deep0/keep0", true, "deep0/keep0"},
+                      ExcludedMidClean{"TheFolderTheWalkIsInInThisProcess", "deep0/keep0", false, "deep0/keep0/inner0"},
+                      ExcludedMidClean{"TheChildTheWalkIsInInThisProcess", "deep0", false, "deep0/keep0"},
+                      ExcludedMidClean{"TheChildTheWalkIsInByAnotherInstance", "deep0", true, "deep0/keep0"}),
     [](const ::testing::TestParamInfo<ExcludedMidClean> &info) { return std::string(info.param.name); });
 
 TEST_F(CacheEngineTest, AnExclusionMatchesAFolderWhoseNameIsStoredDecomposed)
@@ -743,10 +752,10 @@ TEST_F(CacheEngineTest, WhatVanishedSinceTheListingCountsNothingAndTheRestIsClea
     // A whole cache folder goes before the clean, one file inside another during it.
     ASSERT_TRUE(QDir(caches() + QStringLiteral("/com.example.gone")).removeRecursively());
     CacheEngine racing(home.path(), [remove = CleanRemoval::removerBeneath({home.path()})](const QString &path, QString *error,
-                                                                                       qint64 *bytes) {
+                                                                                       qint64 *bytes, const FileOps::KeepTest &keep) {
         if (path.endsWith(QLatin1String("/vanishing")))
             QFile::remove(path);
-        return remove(path, error, bytes);
+        return remove(path, error, bytes, keep);
     });
     testing::internal::CaptureStdout();
     const RemovalResult result = racing.cleanBlocking(records);

@@ -11,6 +11,7 @@
 #include "tests/support/DuTotal.h"
 #include "tests/support/Exclusions.h"
 #include "tests/support/HardLinks.h"
+#include "tests/support/MidWalkExclusion.h"
 #include "tests/support/PreferencesClient.h"
 #include "tests/support/TempHome.h"
 
@@ -280,14 +281,16 @@ TEST_F(DeveloperCleanEngineTest, ExclusionsHideTargetsAndProtectThemFromCleaning
     EXPECT_FALSE(FileOps::exists(derivedData() + QStringLiteral("/A-1")));
 }
 
-// An exclusion stored while a clean-up runs (while it removes the first target, by this process
-// or by another instance of the program): the target or the item inside it that it names is
-// kept, and the result names it with the exclusion as the reason; a target that keeps something
-// stays listed with what is left of it.
+// An exclusion stored while a clean-up runs (by this process or by another instance of the
+// program): as the clean-up starts on the first target, or as the walk that removes the second
+// is about to enter a folder inside it. The target or the item inside it that it names is kept,
+// with the folders that hold it, and the result names it with the exclusion as the reason; a
+// target that keeps something stays listed with what is left of it.
 struct DeveloperExcludedMidClean {
     const char *name;
     const char *excluded; // below the second target ("" for the target itself)
     bool byAnotherInstance;
+    const char *reached = nullptr; // below the second target; none: as the first target goes
 };
 
 void PrintTo(const DeveloperExcludedMidClean &c, std::ostream *os) { *os << c.name; }
@@ -300,34 +303,32 @@ TEST_P(DeveloperExcludedMidCleanTest, TheKeptItemIsNamedWithTheReason)
     const DeveloperExcludedMidClean &c = GetParam();
     home.writeSizedFile(QStringLiteral("Library/Developer/Xcode/DerivedData/First-1/f"), 4096);
     home.writeSizedFile(QStringLiteral("Library/Developer/Xcode/DerivedData/Second-0/Build/keep0/f"), 4096);
+    home.writeSizedFile(QStringLiteral("Library/Developer/Xcode/DerivedData/Second-0/Build/keep0/inner0/f"), 4096);
     home.writeSizedFile(QStringLiteral("Library/Developer/Xcode/DerivedData/Second-0/Index/f"), 4096);
     const QString second = derivedData() + QStringLiteral("/Second-0");
     // The store is written as the other instance writes it: a name with "0" appended.
     const QString excluded = *c.excluded == '\0' ? second : second + u'/' + QLatin1String(c.excluded);
-    std::atomic<bool> stored = false;
-    const RemoveFunction excluding = [&](const QString &path, QString *error, qint64 *bytes) {
-        if (!stored.exchange(true)) {
-            if (c.byAnotherInstance)
-                EXPECT_EQ(runPreferencesClient({QStringLiteral("add-exclusions"), excluded.chopped(1), QStringLiteral("1")}), 0);
-            else
-                exclude({excluded});
-        }
-        return removerBeneath({home.path()})(path, error, bytes);
-    };
-    DeveloperCleanEngine engine(home.path(), nothingRuns(), excluding);
+    const QString reached = c.reached ? second + u'/' + QLatin1String(c.reached) : QString();
+    MidWalkExclusion exclusion(excluded, c.byAnotherInstance);
+    DeveloperCleanEngine engine(home.path(), nothingRuns(), exclusion.remover(home.path(), reached));
     QList<DeveloperTarget> targets = scanOf(engine);
     ASSERT_EQ(targets.size(), 2);
     std::sort(targets.begin(), targets.end(), [](const DeveloperTarget &a, const DeveloperTarget &b) { return a.path < b.path; });
 
+    const qint64 before = duTotal(derivedData(), {QStringLiteral("-sB1")});
     const RemovalResult result = cleanResultOf(engine, targets);
 
-    ASSERT_TRUE(stored);
+    ASSERT_TRUE(exclusion.stored());
     const QString reason = FileRemoverError::exclusionProtected(Paths::standardizedPath(excluded)).description();
     EXPECT_EQ(result.failures, (QList<RemovalFailure>{{excluded, reason}}));
     EXPECT_TRUE(QFileInfo::exists(excluded));
+    if (!reached.isEmpty()) {
+        EXPECT_TRUE(QFileInfo::exists(reached)) << "the folder the walk was about to enter stays";
+    }
     EXPECT_FALSE(FileOps::exists(derivedData() + QStringLiteral("/First-1")));
     EXPECT_TRUE(result.leftAtOrInside(second));
     EXPECT_EQ(result.remainingSizes.value(second, targets[1].size), DeveloperCleanEngine::directoryAllocatedSize(second));
+    EXPECT_LE(result.bytesFreed, before - duTotal(derivedData(), {QStringLiteral("-sB1")})) << "only what went is counted";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -335,7 +336,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DeveloperExcludedMidClean{"TheTargetInThisProcess", "", false},
                       DeveloperExcludedMidClean{"AFolderInsideTheTargetInThisProcess", "Build/keep0", false},
                       DeveloperExcludedMidClean{"TheTargetByAnotherInstance", "", true},
-                      DeveloperExcludedMidClean{"AFolderInsideTheTargetByAnotherInstance", "Build/keep0", true}),
+                      DeveloperExcludedMidClean{"AFolderInsideTheTargetByAnotherInstance", "Build/keep0", true},
+                      DeveloperExcludedMidClean{"AFolderAsTheWalkReachesItInThisProcess", "Build/keep0", false, "Build/keep0"},
+                      DeveloperExcludedMidClean{"AFolderAsTheWalkReachesItByAnotherInstance", "Build/keep0", true, "Build/keep0"},
+                      DeveloperExcludedMidClean{"TheFolderTheWalkIsInInThisProcess", "Build/keep0", false, "Build/keep0/inner0"},
+                      DeveloperExcludedMidClean{"TheTargetTheWalkIsInInThisProcess", "", false, "Build/keep0"},
+                      DeveloperExcludedMidClean{"TheTargetTheWalkIsInByAnotherInstance", "", true, "Build/keep0"}),
     [](const ::testing::TestParamInfo<DeveloperExcludedMidClean> &info) { return std::string(info.param.name); });
 
 TEST_F(DeveloperCleanEngineTest, AFailedTargetPrintsOneLineAndTheOthersCount)
@@ -343,12 +349,12 @@ TEST_F(DeveloperCleanEngineTest, AFailedTargetPrintsOneLineAndTheOthersCount)
     home.writeSizedFile(QStringLiteral(".npm/f"), 40000);
     home.writeSizedFile(QStringLiteral(".cache/pip/f"), 20000);
     home.writeSizedFile(QStringLiteral(".gradle/caches/f"), 10000);
-    const RemoveFunction failOnPip = [](const QString &path, QString *error, qint64 *bytes) {
+    const RemoveFunction failOnPip = [](const QString &path, QString *error, qint64 *bytes, const FileOps::KeepTest &keep) {
         if (path.endsWith(QLatin1String("/pip"))) {
             *error = QStringLiteral("Directory not empty");
             return false;
         }
-        return defaultRemoveFunction()(path, error, bytes);
+        return defaultRemoveFunction()(path, error, bytes, keep);
     };
     DeveloperCleanEngine engine(home.path(), nothingRuns(), failOnPip);
     const QList<DeveloperTarget> targets = scanOf(engine);
@@ -402,7 +408,7 @@ TEST_F(DeveloperCleanEngineTest, AScanCancelledBeforeItStartsMeasuresNothing)
     std::condition_variable changed;
     bool removing = false;
     bool release = false;
-    const RemoveFunction held = [&](const QString &, QString *, qint64 *) {
+    const RemoveFunction held = [&](const QString &, QString *, qint64 *, const FileOps::KeepTest &) {
         std::unique_lock lock(mutex);
         removing = true;
         changed.notify_all();

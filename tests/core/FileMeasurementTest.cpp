@@ -1,3 +1,4 @@
+#include "core/platform/FileNames.h"
 #include "core/services/CleanRemoval.h"
 #include "core/services/ExclusionManager.h"
 #include "core/services/FileMeasurement.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <utime.h>
@@ -186,6 +188,38 @@ TEST_F(FileMeasurementTest, RemovalKeepsExcludedItemsInsideAndRemovesTheRest)
     EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral("Cache"))));
 }
 
+// The exclusions become unknown while the walk runs (the store is damaged as it is about to enter
+// a folder): nothing more goes, and the outcome fails with the refusal's words, not as a folder
+// the list named.
+TEST_F(FileMeasurementTest, RemovalStopsWhenTheExclusionsBecomeUnknownOnTheWay)
+{
+    home.writeFile(QStringLiteral("W/a/f"), "a");
+    home.writeFile(QStringLiteral("W/b/f"), "b");
+    const QString root = home.filePath(QStringLiteral("W"));
+    QString reached;
+    const RemoveFunction damaging = [&](const QString &path, QString *error, qint64 *bytes, const FileOps::KeepTest &keep) {
+        const FileOps::KeepTest storing = [&](const QByteArray &walked, bool isFolder) {
+            if (isFolder && reached.isEmpty() && FileNames::decode(walked) != root) {
+                reached = FileNames::decode(walked);
+                QFile store(Preferences::shared().storePath());
+                EXPECT_TRUE(store.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                store.write("not a store");
+            }
+            return keep(walked, isFolder);
+        };
+        return defaultRemoveFunction()(path, error, bytes, storing);
+    };
+    const RemovalOutcome outcome = removeKeepingExclusions(root, damaging);
+
+    ASSERT_FALSE(reached.isEmpty());
+    EXPECT_TRUE(outcome.failed);
+    EXPECT_TRUE(outcome.kept.isEmpty()) << "nothing is said to be in the list";
+    EXPECT_TRUE(outcome.error.startsWith(QStringLiteral("Operation blocked: '") + root + QStringLiteral("' was left where it is.")))
+        << outcome.error.toStdString();
+    EXPECT_TRUE(QFile::exists(reached + QStringLiteral("/f")));
+    EXPECT_TRUE(QFileInfo::exists(root));
+}
+
 TEST_F(FileMeasurementTest, RemovalReportsTheFirstFailureAndCarriesOn)
 {
     home.writeFile(QStringLiteral("C/keep/x"), "x");
@@ -193,13 +227,13 @@ TEST_F(FileMeasurementTest, RemovalReportsTheFirstFailureAndCarriesOn)
     home.writeFile(QStringLiteral("C/b"), "b");
     setExclusions({home.filePath(QStringLiteral("C/keep"))});
     QStringList tried;
-    const RemoveFunction failingA = [&](const QString &path, QString *error, qint64 *bytes) {
+    const RemoveFunction failingA = [&](const QString &path, QString *error, qint64 *bytes, const FileOps::KeepTest &keep) {
         tried.append(QFileInfo(path).fileName());
         if (path.endsWith(QLatin1String("/a"))) {
             *error = QStringLiteral("refused");
             return false;
         }
-        return defaultRemoveFunction()(path, error, bytes);
+        return defaultRemoveFunction()(path, error, bytes, keep);
     };
     const RemovalOutcome outcome = removeKeepingExclusions(home.filePath(QStringLiteral("C")), failingA);
     EXPECT_TRUE(outcome.failed);

@@ -158,9 +158,9 @@ TEST_F(FileRemoverTest, AnItemThatVanishesBetweenValidationAndRemovalIsGoneNotRe
     // the removal took nothing, and says so, rather than failing with the item shown as still there.
     const QString file = home.writeFile(QStringLiteral("Work/gone.txt"), "g");
     FileRemover::Backend backend;
-    backend.removePermanently = [](const QString &path, QString *error) {
+    backend.removePermanently = [](const QString &path, QString *error, const FileOps::KeepTest &keep) {
         QFile::remove(path);
-        return FileOps::removeRecursively(path, error);
+        return FileOps::removeRecursively(path, error, nullptr, keep);
     };
     backend.moveToTrash = [](const QString &path, QString *error) {
         QFile::remove(path);
@@ -205,7 +205,7 @@ TEST_F(FileRemoverTest, AnExclusionAnotherProcessStoredRefusesTheRemoval)
         }
     }
     const CleanRemoval::RemovalOutcome outcome = CleanRemoval::removeKeepingExclusions(
-        home.filePath(QStringLiteral("Library/Caches")), [](const QString &path, QString *, qint64 *) {
+        home.filePath(QStringLiteral("Library/Caches")), [](const QString &path, QString *, qint64 *, const FileOps::KeepTest &) {
             ADD_FAILURE() << "removed " << path.toStdString();
             return false;
         });
@@ -518,18 +518,19 @@ TEST_P(NoFallbackTest, TheRefusedModeFailsWithItsOwnErrorAndTheOtherIsNeverTried
     const NoFallbackCase &c = GetParam();
     int asked = 0;
     int other = 0;
-    const auto refuse = [&](const QString &, QString *error) {
+    // Each stands for either operation (a permanent removal is also told what to keep).
+    const auto refuse = [&](const QString &, QString *error, const auto &...) {
         ++asked;
         *error = QStringLiteral("refused %1").arg(asked);
         return false;
     };
-    const auto succeed = [&](const QString &, QString *) {
+    const auto succeed = [&](const QString &, QString *, const auto &...) {
         ++other;
         return true;
     };
     FileRemover::Backend backend;
     backend.moveToTrash = c.toTrash ? std::function<bool(const QString &, QString *)>(refuse) : succeed;
-    backend.removePermanently = c.toTrash ? std::function<bool(const QString &, QString *)>(succeed) : refuse;
+    backend.removePermanently = c.toTrash ? decltype(backend.removePermanently)(succeed) : refuse;
     const QString file = home.writeFile(QStringLiteral("keep.txt"), "k");
     const auto error = FileRemover::removeItem(file, c.toTrash, backend);
     ASSERT_TRUE(error.has_value());
@@ -596,7 +597,7 @@ protected:
     {
         applications = home.makeDir(QStringLiteral("Applications"));
         backend.applicationsFolder = applications;
-        backend.removePermanently = [](const QString &, QString *error) {
+        backend.removePermanently = [](const QString &, QString *error, const FileOps::KeepTest &) {
             *error = QStringLiteral("Permission denied");
             return false;
         };

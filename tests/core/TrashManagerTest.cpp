@@ -53,10 +53,12 @@ void writeInfo(const QString &trash, const QString &name, const QByteArray &dele
 FileRemover::Backend untouchableBackend()
 {
     FileRemover::Backend backend;
-    backend.moveToTrash = backend.removePermanently = [](const QString &path, QString *) {
+    const auto refuse = [](const QString &path, QString *, const auto &...) {
         ADD_FAILURE() << "removed " << path.toStdString();
         return false;
     };
+    backend.moveToTrash = refuse;
+    backend.removePermanently = refuse;
     backend.removeEntryAt = [](int, const QByteArray &, const QString &path, QString *, qint64 *) {
         ADD_FAILURE() << "removed " << path.toStdString();
         return false;

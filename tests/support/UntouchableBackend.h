@@ -14,7 +14,7 @@ inline FileRemover::Backend untouchableBackend()
         ADD_FAILURE() << "moved to the Trash: " << path.toStdString();
         return false;
     };
-    backend.removePermanently = [](const QString &path, QString *) {
+    backend.removePermanently = [](const QString &path, QString *, const FileOps::KeepTest &) {
         ADD_FAILURE() << "deleted: " << path.toStdString();
         return false;
     };

@@ -10,6 +10,7 @@
 #include "tests/support/AllocatedSize.h"
 #include "tests/support/Exclusions.h"
 #include "tests/support/PreferencesClient.h"
+#include "tests/support/MidWalkExclusion.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitUntil.h"
 
@@ -739,6 +740,46 @@ TEST_F(SmartCleanViewModelTest, WhatAnotherProgramRemovedSinceTheReviewIsSaidToB
     EXPECT_EQ(vm->failureText(), QStringLiteral("2 items were already gone."));
     EXPECT_FALSE(QFile::exists(home.filePath("Library/Caches/com.example.Kept/data/blob")));
     EXPECT_FALSE(QFile::exists(trash + "/files/notes.txt"));
+}
+
+// An exclusion stored in Settings while Smart Clean removes a chosen cache, just as the walk is
+// about to enter the folder it names (the real cache engine, in the test's home): the folder stays
+// with what holds it, the finished screen names it with the exclusion's words, and neither the
+// freed figure nor the lifetime total counts it.
+TEST_F(SmartCleanViewModelTest, AFolderExcludedWhileTheCleanUpWalksStaysAndIsNotCounted)
+{
+    const QString blob = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/data/keep/blob"), 40000);
+    const QString junk = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/data/junk"), 30000);
+    const QString keep = QFileInfo(blob).path();
+    MidWalkExclusion exclusion(keep, false);
+    CacheEngine caches(home.path(), exclusion.remover(home.path(), keep));
+    SmartCleanViewModel::Operations operations = engines.operations();
+    operations.scanCaches = [&caches] { return caches.scan(); };
+    operations.cleanCaches = [&caches](const QList<CacheCategory> &chosen) { return caches.clean(chosen); };
+    operations.scanDeveloper = [] { return QtFuture::makeReadyFuture(QList<DeveloperTarget>{}); };
+    operations.listTrash = [] { return QtFuture::makeReadyFuture(QList<FileItem>{}); };
+    operations.pause = [] { return QtFuture::makeReadyFuture(true); };
+    vm->setOperations(operations);
+    vm->startAnalysis();
+    ASSERT_TRUE(waitUntil([&] { return vm->flowState() == Flow::Review; }));
+    ASSERT_EQ(vm->safeCaches().size(), 1);
+    const qint64 promised = vm->selectedTotal();
+    ASSERT_GE(promised, allocatedSize(blob) + allocatedSize(junk));
+    const qint64 lifetimeBefore = state->lifetimeBytesReclaimed();
+
+    vm->confirmClean();
+    ASSERT_TRUE(waitUntil([&] { return vm->flowState() == Flow::Finished; }));
+
+    ASSERT_TRUE(exclusion.stored());
+    EXPECT_TRUE(QFile::exists(blob));
+    EXPECT_FALSE(QFile::exists(junk));
+    EXPECT_EQ(vm->outcome(), Outcome::PartialFailure);
+    EXPECT_EQ(vm->cleanupReport()->result().failures,
+              (QList<RemovalFailure>{{keep, QStringLiteral("Operation blocked: '") + keep
+                                                + QStringLiteral("' is in the exclusion list.")}}));
+    EXPECT_GT(vm->freedBytes(), 0);
+    EXPECT_LE(vm->freedBytes(), promised - allocatedSize(blob)) << "what stays is not counted";
+    EXPECT_EQ(state->lifetimeBytesReclaimed() - lifetimeBefore, vm->freedBytes());
 }
 
 // Between the review and the clean-up another program deletes part of a chosen Trash folder
