@@ -4,6 +4,7 @@
 #include "core/services/ApplicationIdentity.h"
 #include "tests/core/QtPrinters.h"
 #include "tests/support/Fifos.h"
+#include "tests/support/OtherUser.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitUntil.h"
@@ -31,7 +32,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <ftw.h>
-#include <grp.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,7 +40,6 @@
 namespace {
 
 const QString program = QStringLiteral(TALLOWBRACKEN_PROGRAM);
-constexpr uid_t ordinaryUser = 65534;
 // Bounds on waits for signals, for a machine whose processors are all busy; they only decide
 // how long a broken build takes to fail.
 constexpr int processBoundMs = 120000;
@@ -52,12 +51,12 @@ bool giveToAnotherUser(const QString &path, bool whole = false)
     if (::geteuid() != 0)
         return false;
     if (!whole)
-        return ::lchown(QFile::encodeName(path).constData(), ordinaryUser, ordinaryUser) == 0;
+        return ::lchown(QFile::encodeName(path).constData(), OtherUser::id, OtherUser::id) == 0;
     static bool given;
     given = true;
     ::nftw(QFile::encodeName(path).constData(),
            [](const char *entry, const struct stat *, int, FTW *) {
-               given = given && ::lchown(entry, ordinaryUser, ordinaryUser) == 0;
+               given = given && ::lchown(entry, OtherUser::id, OtherUser::id) == 0;
                return 0;
            },
            32, FTW_PHYS);
@@ -115,6 +114,12 @@ private:
 class LaunchTest : public TempHomeTest
 {
 protected:
+    LaunchTest() = default;
+    explicit LaunchTest(TempHome::ReachedBy reachedBy)
+        : TempHomeTest(reachedBy)
+    {
+    }
+
     void SetUp() override
     {
         runtimeFolder = home.makeDir(QStringLiteral("runtime"));
@@ -186,31 +191,32 @@ protected:
         startFirstInstance(first, desktopEnvironment(), SingleInstance(runtimeFolder).socketPath(), quiet);
     }
 
-    // As root, whose reads and writes no file's mode stops, `processes` run as an ordinary user
-    // (uid 65534) to whom the temporary home is given, with it a copy of the program: the build
-    // folder may lie where only root can enter (a checkout under /root, in a home folder of mode
-    // 0700), and the program is whole without it. False, having recorded nothing, only where
-    // that user cannot run the copy all the same. Another user's run as they are.
-    bool runAsOrdinaryUser(std::initializer_list<QProcess *> processes)
+    // As root, whose reads and writes no file's mode stops, `processes` run as OtherUser, to whom
+    // the temporary home is given (the fixture made it where that user reaches), with it a copy
+    // of the program: the build folder may lie where only root can enter (a checkout under
+    // /root, in a home folder of mode 0700), and the program is whole without it. Another user's
+    // run as they are. Empty, or why that user cannot run the copy.
+    QString runAsOrdinaryUser(std::initializer_list<QProcess *> processes)
     {
         if (::geteuid() != 0)
-            return true;
+            return QString();
         const QString copy = home.filePath(QStringLiteral("bin/") + QFileInfo(program).fileName());
-        if (!QDir().mkpath(QFileInfo(copy).path()) || !QFile::copy(program, copy) || !giveToAnotherUser(home.path(), true))
-            return false;
+        if (!QDir().mkpath(QFileInfo(copy).path()) || !QFile::copy(program, copy))
+            return QStringLiteral("cannot copy the program to ") + copy;
+        if (!giveToAnotherUser(home.path(), true))
+            return QStringLiteral("cannot give %1 to uid %2").arg(home.path()).arg(OtherUser::id);
         launched = copy;
-        const auto becomeOrdinaryUser = [] {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(ordinaryUser) != 0 || ::setuid(ordinaryUser) != 0)
-                ::_exit(126);
-        };
         for (QProcess *process : processes)
-            process->setChildProcessModifier(becomeOrdinaryUser);
-        // The probe only decides: it records no failure of its own.
+            process->setChildProcessModifier(&OtherUser::becomeInChild);
         QProcess probe;
-        probe.setChildProcessModifier(becomeOrdinaryUser);
+        probe.setChildProcessModifier(&OtherUser::becomeInChild);
         probe.setProcessEnvironment(terminalEnvironment());
         probe.start(launched, {QStringLiteral("--version")});
-        return probe.waitForFinished(processBoundMs) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+        if (!probe.waitForFinished(processBoundMs) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+            return QStringLiteral("uid %1 cannot run %2 (%3): %4")
+                .arg(OtherUser::id)
+                .arg(copy, probe.errorString(), QString::fromLocal8Bit(probe.readAllStandardError()));
+        return QString();
     }
 
     static void stop(QProcess &process)
@@ -695,7 +701,14 @@ struct OwnLockCase {
 
 void PrintTo(const OwnLockCase &c, std::ostream *os) { *os << c.label; }
 
-class OwnLockTest : public LaunchTest, public ::testing::WithParamInterface<OwnLockCase> {};
+class OwnLockTest : public LaunchTest, public ::testing::WithParamInterface<OwnLockCase>
+{
+protected:
+    OwnLockTest()
+        : LaunchTest(TempHome::ReachedBy::OtherUserToo)
+    {
+    }
+};
 
 // A lock file of the user's own whose mode keeps them from reading or writing it (restored from a
 // backup, made under a strict umask) could neither be told from a running instance's nor taken
@@ -709,8 +722,8 @@ TEST_P(OwnLockTest, IsTakenOverWhenStaleAndItsInstanceRaisedWhenHeld)
         home.writeFile(QStringLiteral("runtime/") + lockName(), "999999999\ntallowbracken\n\n");
     QProcess first;
     QProcess later;
-    if (!runAsOrdinaryUser({&first, &later}))
-        GTEST_SKIP() << "uid 65534 cannot run a copy of the program in the temporary home (" << home.path().toStdString() << ")";
+    const QString problem = runAsOrdinaryUser({&first, &later});
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
     const auto stopFirst = qScopeGuard([&] { stop(first); });
 
     if (c.held) {

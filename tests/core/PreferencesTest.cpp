@@ -176,7 +176,8 @@ TEST_F(PreferencesTest, ALockLeftByADeadProcessIsTakenOver)
 // A stale lock of the user's own that they may not read or write, or anything else in the lock's
 // place, never holds a change for ever (QLockFile alone retries for ever): the change is made or
 // refused with the reason, and so is the lifetime total after a clean-up. Run as the home's owner,
-// an ordinary user: root could write the lock whatever its mode.
+// an ordinary user: root could write the lock whatever its mode (as root, the home is another
+// user's, where that user reaches it).
 struct LockCase {
     const char *name;
     std::function<void(const QString &lock, const TempHome &home)> arrange;
@@ -193,7 +194,14 @@ void leaveStaleLock()
     ASSERT_EQ(client->exitStatus(), QProcess::CrashExit);
 }
 
-class LockInTheWayTest : public TempHomeTest, public ::testing::WithParamInterface<LockCase> {};
+class LockInTheWayTest : public TempHomeTest, public ::testing::WithParamInterface<LockCase>
+{
+protected:
+    LockInTheWayTest()
+        : TempHomeTest(TempHome::ReachedBy::OtherUserToo)
+    {
+    }
+};
 
 TEST_P(LockInTheWayTest, AChangeIsMadeOrRefusedWithItsReason)
 {
@@ -217,6 +225,8 @@ TEST_P(LockInTheWayTest, AChangeIsMadeOrRefusedWithItsReason)
     for (const Change &change : changes) {
         SCOPED_TRACE(change.arguments.join(u' ').toStdString());
         auto client = startPreferencesClientAsOwner(home.path(), change.arguments);
+        if (!client->waitForStarted(-1))
+            FAIL() << "the client did not start: " << client->errorString().toStdString();
         // A bound far beyond any run, only so that a change that never returns fails the test
         // rather than hang the suite.
         if (!client->waitForFinished(300'000)) {
