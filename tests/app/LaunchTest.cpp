@@ -28,6 +28,7 @@
 #include <xcb/xcb.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -64,7 +65,10 @@ bool giveToAnotherUser(const QString &path, bool whole = false)
 }
 
 // An X server of the test's own, on a display nobody uses. It is ended as a session ends it, with
-// SIGTERM, after which it removes its socket and lock file itself: a kill leaves both in /tmp.
+// SIGTERM, after which it removes its socket (and its lock file, where it made one) itself: a
+// kill leaves them in /tmp. Once it has ended, another X server (a parallel test's, any
+// program's) may take the number it freed and make files of the same names: those are not its
+// own, and only its own count as left behind.
 class XServer
 {
 public:
@@ -72,17 +76,57 @@ public:
 
     static bool isInstalled() { return QFileInfo::exists(QStringLiteral("/usr/bin/Xvfb")); }
 
-    // Its display (":<n>"), or nothing when it did not start.
-    QString start()
+    // Its display (":<n>"), or nothing when it did not start: `display` where given, else one
+    // it picks among those that are free.
+    QString start(const QString &display = {})
     {
-        // It picks a display number that is free and writes it once it takes connections.
-        m_process.start(QStringLiteral("/usr/bin/Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                                                          QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                                          QStringLiteral("1280x800x24")});
+        // It writes the display's number once it takes connections.
+        QStringList arguments{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                              QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x800x24")};
+        if (!display.isEmpty())
+            arguments.prepend(display);
+        m_process.start(QStringLiteral("/usr/bin/Xvfb"), arguments);
         waitUntil([&] { return m_process.canReadLine() || m_process.state() == QProcess::NotRunning; }, processBoundMs);
         const QByteArray number = m_process.readLine().trimmed();
         m_number = number.isEmpty() ? QString() : QString::fromLatin1(number);
-        return m_number.isEmpty() ? QString() : u':' + m_number;
+        if (m_number.isEmpty())
+            return QString();
+        m_pid = m_process.processId();
+        struct stat st;
+        if (::lstat(QFile::encodeName(socketPath()).constData(), &st) == 0)
+            m_socket = st;
+        return u':' + m_number;
+    }
+
+    // Sends it `signal` and waits for its end.
+    void end(int signal = SIGTERM)
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        ::kill(pid_t(m_pid), signal);
+        if (!m_process.waitForFinished(processBoundMs)) {
+            ADD_FAILURE() << "Xvfb did not end on signal " << signal;
+            m_process.kill();
+            m_process.waitForFinished(processBoundMs);
+        }
+    }
+
+    // Its socket and lock file, of those still there: the socket it listened on (the same file:
+    // device, inode and change time), the lock file that names its process.
+    QStringList leftBehind() const
+    {
+        QStringList left;
+        if (m_number.isEmpty())
+            return left;
+        struct stat st;
+        if (m_socket && ::lstat(QFile::encodeName(socketPath()).constData(), &st) == 0 && st.st_dev == m_socket->st_dev
+            && st.st_ino == m_socket->st_ino && st.st_ctim.tv_sec == m_socket->st_ctim.tv_sec
+            && st.st_ctim.tv_nsec == m_socket->st_ctim.tv_nsec)
+            left.append(socketPath());
+        QFile lock(QStringLiteral("/tmp/.X%1-lock").arg(m_number));
+        if (lock.open(QIODevice::ReadOnly) && lock.readAll().trimmed().toLongLong() == m_pid)
+            left.append(lock.fileName());
+        return left;
     }
 
     // Ends it, and checks that it left nothing behind.
@@ -90,25 +134,20 @@ public:
     {
         if (m_process.state() == QProcess::NotRunning)
             return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(processBoundMs)) {
-            ADD_FAILURE() << "Xvfb did not end on SIGTERM";
-            m_process.kill();
-            m_process.waitForFinished(processBoundMs);
-        }
-        if (m_number.isEmpty())
-            return;
-        for (const QString &left : {QStringLiteral("/tmp/.X11-unix/X") + m_number, QStringLiteral("/tmp/.X%1-lock").arg(m_number)}) {
-            struct stat st;
-            EXPECT_NE(::lstat(QFile::encodeName(left).constData(), &st), 0) << "Xvfb left " << left.toStdString();
-        }
+        end();
+        for (const QString &left : leftBehind())
+            ADD_FAILURE() << "Xvfb left " << left.toStdString();
     }
 
     QString errors() { return QString::fromLocal8Bit(m_process.readAllStandardError()); }
 
 private:
+    QString socketPath() const { return QStringLiteral("/tmp/.X11-unix/X") + m_number; }
+
     QProcess m_process;
     QString m_number;
+    qint64 m_pid = 0;
+    std::optional<struct stat> m_socket;
 };
 
 class LaunchTest : public TempHomeTest
@@ -1220,6 +1259,28 @@ TEST_F(LaunchTest, EveryLaunchEndsItsStartupSequenceUnderX11)
     EXPECT_TRUE(waitUntil([&] { return startup.messages().contains("remove: ID=\"second launch_TIME200\""); }, processBoundMs))
         << QByteArrayList(startup.messages()).join('\n').toStdString();
     EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+// The launch tests' X server is checked for what it left once it has ended; by then another X
+// server (a parallel test's, any program's) may have taken the number it freed and made a socket
+// of the same name. Only its own files count: its socket while it runs, nothing once it has
+// ended as a session ends it, whoever listens on the number since.
+TEST(XServerTest, CountsOnlyItsOwnFilesAsLeftBehind)
+{
+    if (!XServer::isInstalled())
+        GTEST_SKIP() << "needs Xvfb (scripts/install-deps installs it)";
+    XServer ours;
+    const QString display = ours.start();
+    ASSERT_FALSE(display.isEmpty()) << ours.errors().toStdString();
+    EXPECT_EQ(ours.leftBehind(), QStringList{QStringLiteral("/tmp/.X11-unix/X") + display.mid(1)});
+    ours.end();
+    EXPECT_EQ(ours.leftBehind(), QStringList());
+
+    // Another server on the freed number: this one, unless a server elsewhere took the number
+    // first (whose socket then stands there for as long as it runs).
+    XServer another;
+    another.start(display);
+    EXPECT_EQ(ours.leftBehind(), QStringList()) << "another server's socket counts as left behind";
 }
 
 } // namespace
