@@ -2,6 +2,7 @@
 // while it runs. Each launch gets a temporary home and runtime folder of its own.
 #include "core/platform/SingleInstance.h"
 #include "core/services/ApplicationIdentity.h"
+#include "core/services/Preferences.h"
 #include "tests/core/QtPrinters.h"
 #include "tests/support/Fifos.h"
 #include "tests/support/OtherUser.h"
@@ -17,6 +18,7 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSocketNotifier>
@@ -256,6 +258,30 @@ protected:
                 .arg(OtherUser::id)
                 .arg(copy, probe.errorString(), QString::fromLocal8Bit(probe.readAllStandardError()));
         return QString();
+    }
+
+    // `env` for a launch on the X server at `display`.
+    static QProcessEnvironment onDisplay(QProcessEnvironment env, const QString &display)
+    {
+        env.insert(QStringLiteral("DISPLAY"), display);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        return env;
+    }
+
+    // Presses `keys` in the window of `app`, which runs on the X server of `env`, as a user presses
+    // them. No window manager gives it the keyboard: the keys go where xdotool puts the focus.
+    void pressKeysIn(const QProcess &app, const QProcessEnvironment &env, const QString &xdotool, const QStringList &keys) const
+    {
+        QProcess focus;
+        run(focus, env,
+            {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+             QString::number(app.processId()), QStringLiteral("--name"), QStringLiteral("^Tallowbracken"), QStringLiteral("windowfocus"),
+             QStringLiteral("--sync")},
+            xdotool);
+        ASSERT_EQ(focus.exitCode(), 0) << focus.readAllStandardError().toStdString();
+        QProcess press;
+        run(press, env, QStringList{QStringLiteral("key")} + keys, xdotool);
+        ASSERT_EQ(press.exitCode(), 0) << press.readAllStandardError().toStdString();
     }
 
     static void stop(QProcess &process)
@@ -579,25 +605,13 @@ TEST_F(LaunchTest, CtrlQEndsTheProgram)
     const QString display = server.start();
     ASSERT_FALSE(display.isEmpty()) << server.errors().toStdString();
 
-    QProcessEnvironment env = terminalEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    const QProcessEnvironment env = onDisplay(terminalEnvironment(), display);
     QProcess app;
     startFirstInstance(app, env, SingleInstance(runtimeFolder).socketPath());
     const auto stopApp = qScopeGuard([&] { stop(app); });
     ASSERT_FALSE(HasFatalFailure());
-
-    // No window manager gives it the keyboard: the key goes where the focus is put.
-    QProcess focus;
-    run(focus, env,
-        {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-         QString::number(app.processId()), QStringLiteral("--name"), QStringLiteral("^Tallowbracken"), QStringLiteral("windowfocus"),
-         QStringLiteral("--sync")},
-        xdotool);
-    ASSERT_EQ(focus.exitCode(), 0) << focus.readAllStandardError().toStdString();
-    QProcess press;
-    run(press, env, {QStringLiteral("key"), QStringLiteral("ctrl+q")}, xdotool);
-    ASSERT_EQ(press.exitCode(), 0) << press.readAllStandardError().toStdString();
+    pressKeysIn(app, env, xdotool, {QStringLiteral("ctrl+q")});
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(app.state() == QProcess::NotRunning || waitForEither(std::pair(&app, &QProcess::finished))) << "the program ends";
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << app.readAllStandardError().toStdString();
     EXPECT_EQ(app.exitCode(), 0);
@@ -1069,6 +1083,54 @@ TEST_F(LaunchTest, WithoutARuntimeFolderTheProgramMakesNoOtherFolderAndQtSaysNot
     EXPECT_FALSE(err.contains("XDG_RUNTIME_DIR") || err.contains("QStandardPaths")) << err.toStdString();
 }
 
+// Qt is lent the program's own folder as the runtime folder only while it starts: the programs
+// that the program starts later (here the opener of a web page, picked from the Help menu as a
+// user picks it) find the variable as the launch had it, unset or relative.
+class RuntimeVariableTest : public LaunchTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(RuntimeVariableTest, ReachesTheProgramsItStartsAsTheLaunchHadIt)
+{
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (!XServer::isInstalled() || xdotool.isEmpty())
+        GTEST_SKIP() << "needs Xvfb and xdotool (scripts/install-deps installs both)";
+    XServer server;
+    const QString display = server.start();
+    ASSERT_FALSE(display.isEmpty()) << server.errors().toStdString();
+    // The desktop's opener, first in the launch's PATH, writes down the environment it got.
+    const QString opener =
+        home.writeFile(QStringLiteral("bin/xdg-open"), "#!/bin/sh\nenv > \"$0.seen.part\" && mv \"$0.seen.part\" \"$0.seen\"\n");
+    ASSERT_TRUE(QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    // No first launch's welcome sheet comes up to take the keys.
+    ASSERT_TRUE(Preferences::shared().setValue(QStringLiteral("hasCompletedOnboarding"), true));
+
+    const QString temporary = home.makeDir(QStringLiteral("tmp"));
+    QProcessEnvironment env = onDisplay(withoutARuntimeFolder(terminalEnvironment(), temporary), display);
+    env.insert(QStringLiteral("PATH"), QFileInfo(opener).path() + QStringLiteral(":/usr/bin:/bin"));
+    const char *const variable = GetParam();
+    if (variable)
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromUtf8(variable));
+    QProcess app;
+    startFirstInstance(app, env, SingleInstance(SingleInstance::privateFolder(temporary)).socketPath(), false);
+    const auto stopApp = qScopeGuard([&] { stop(app); });
+    ASSERT_FALSE(HasFatalFailure());
+    // Help, then "Send Feedback & Report Issue".
+    pressKeysIn(app, env, xdotool, {QStringLiteral("alt+h"), QStringLiteral("r")});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(opener + QStringLiteral(".seen")) || app.state() == QProcess::NotRunning; },
+                          processBoundMs));
+    QFile seen(opener + QStringLiteral(".seen"));
+    ASSERT_TRUE(seen.open(QIODevice::ReadOnly)) << "the opener was started\n" << app.readAllStandardOutput().toStdString()
+                                                << app.readAllStandardError().toStdString();
+    const QStringList runtime =
+        QString::fromLocal8Bit(seen.readAll()).split(u'\n').filter(QRegularExpression(QStringLiteral("^XDG_RUNTIME_DIR=")));
+    EXPECT_EQ(runtime, variable ? QStringList{QStringLiteral("XDG_RUNTIME_DIR=") + QString::fromUtf8(variable)} : QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Launches, RuntimeVariableTest, ::testing::Values(nullptr, "runtime"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             return std::string(info.param ? "Relative" : "Unset");
+                         });
+
 struct IdentityCase {
     const char *label;
     const char *startupId; // DESKTOP_STARTUP_ID, where set
@@ -1239,9 +1301,7 @@ TEST_F(LaunchTest, EveryLaunchEndsItsStartupSequenceUnderX11)
     StartupMessages startup(display);
     ASSERT_TRUE(startup.isValid());
 
-    QProcessEnvironment env = terminalEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    const QProcessEnvironment env = onDisplay(terminalEnvironment(), display);
     QProcessEnvironment firstLaunch = env;
     firstLaunch.insert(QStringLiteral("DESKTOP_STARTUP_ID"), QStringLiteral("first-launch_TIME100"));
     QProcess first;
