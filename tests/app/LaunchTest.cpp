@@ -268,6 +268,18 @@ protected:
         return env;
     }
 
+    // Starts `server` for a launch whose keys are pressed as a user presses them (the offscreen
+    // platform takes no key from outside), and finds xdotool; skips the test where Xvfb or
+    // xdotool is missing.
+    static void startForKeys(XServer &server, QString &display, QString &xdotool)
+    {
+        xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        if (!XServer::isInstalled() || xdotool.isEmpty())
+            GTEST_SKIP() << "needs Xvfb and xdotool (scripts/install-deps installs both)";
+        display = server.start();
+        ASSERT_FALSE(display.isEmpty()) << server.errors().toStdString();
+    }
+
     // Presses `keys` in the window of `app`, which runs on the X server of `env`, as a user presses
     // them. No window manager gives it the keyboard: the keys go where xdotool puts the focus.
     void pressKeysIn(const QProcess &app, const QProcessEnvironment &env, const QString &xdotool, const QStringList &keys) const
@@ -598,12 +610,11 @@ TEST_F(LaunchTest, TheLockAndSocketOfACrashedInstanceDoNotBlockTheNextLaunch)
 // presses it, on an X server of the test's own: the offscreen platform takes no key from outside.
 TEST_F(LaunchTest, CtrlQEndsTheProgram)
 {
-    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    if (!XServer::isInstalled() || xdotool.isEmpty())
-        GTEST_SKIP() << "needs Xvfb and xdotool (scripts/install-deps installs both)";
     XServer server;
-    const QString display = server.start();
-    ASSERT_FALSE(display.isEmpty()) << server.errors().toStdString();
+    QString display, xdotool;
+    startForKeys(server, display, xdotool);
+    if (IsSkipped() || HasFatalFailure())
+        return;
 
     const QProcessEnvironment env = onDisplay(terminalEnvironment(), display);
     QProcess app;
@@ -1090,12 +1101,11 @@ class RuntimeVariableTest : public LaunchTest, public ::testing::WithParamInterf
 
 TEST_P(RuntimeVariableTest, ReachesTheProgramsItStartsAsTheLaunchHadIt)
 {
-    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    if (!XServer::isInstalled() || xdotool.isEmpty())
-        GTEST_SKIP() << "needs Xvfb and xdotool (scripts/install-deps installs both)";
     XServer server;
-    const QString display = server.start();
-    ASSERT_FALSE(display.isEmpty()) << server.errors().toStdString();
+    QString display, xdotool;
+    startForKeys(server, display, xdotool);
+    if (IsSkipped() || HasFatalFailure())
+        return;
     // The desktop's opener, first in the launch's PATH, writes down the environment it got.
     const QString opener =
         home.writeFile(QStringLiteral("bin/xdg-open"), "#!/bin/sh\nenv > \"$0.seen.part\" && mv \"$0.seen.part\" \"$0.seen\"\n");
