@@ -12,12 +12,9 @@
 
 #include <unistd.h>
 
-// A second instance of the program on this test's preferences file: the `preferences_client`
-// helper, run in the test's temporary home (it inherits HOME and the XDG folders). Only for the
-// test executables that define TALLOWBRACKEN_PREFERENCES_CLIENT.
-// The client refuses a home outside its temporary folder: one made where the other user reaches
-// it (TempHome::ReachedBy::OtherUserToo) may lie outside this process's, and the client's is then
-// the folder it lies in.
+// The environment of the client: this process's. The client refuses a home outside its
+// temporary folder: one made where the other user reaches it (TempHome::ReachedBy::OtherUserToo)
+// may lie outside this process's, and the client's is then the folder it lies in.
 inline QProcessEnvironment preferencesClientEnvironment()
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -27,6 +24,9 @@ inline QProcessEnvironment preferencesClientEnvironment()
     return env;
 }
 
+// A second instance of the program on this test's preferences file: the `preferences_client`
+// helper, run in the test's temporary home (it inherits HOME and the XDG folders). Only for the
+// test executables that define TALLOWBRACKEN_PREFERENCES_CLIENT.
 inline std::unique_ptr<QProcess> startPreferencesClient(const QStringList &arguments)
 {
     auto process = std::make_unique<QProcess>();
