@@ -2,8 +2,10 @@
 // while it runs. Each launch gets a temporary home and runtime folder of its own.
 #include "core/platform/SingleInstance.h"
 #include "core/services/ApplicationIdentity.h"
+#include "core/services/Preferences.h"
 #include "tests/core/QtPrinters.h"
 #include "tests/support/Fifos.h"
+#include "tests/support/OtherUser.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitUntil.h"
@@ -16,6 +18,7 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSocketNotifier>
@@ -27,11 +30,11 @@
 #include <xcb/xcb.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <ftw.h>
-#include <grp.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,7 +43,6 @@
 namespace {
 
 const QString program = QStringLiteral(TALLOWBRACKEN_PROGRAM);
-constexpr uid_t ordinaryUser = 65534;
 // Bounds on waits for signals, for a machine whose processors are all busy; they only decide
 // how long a broken build takes to fail.
 constexpr int processBoundMs = 120000;
@@ -52,12 +54,12 @@ bool giveToAnotherUser(const QString &path, bool whole = false)
     if (::geteuid() != 0)
         return false;
     if (!whole)
-        return ::lchown(QFile::encodeName(path).constData(), ordinaryUser, ordinaryUser) == 0;
+        return ::lchown(QFile::encodeName(path).constData(), OtherUser::id, OtherUser::id) == 0;
     static bool given;
     given = true;
     ::nftw(QFile::encodeName(path).constData(),
            [](const char *entry, const struct stat *, int, FTW *) {
-               given = given && ::lchown(entry, ordinaryUser, ordinaryUser) == 0;
+               given = given && ::lchown(entry, OtherUser::id, OtherUser::id) == 0;
                return 0;
            },
            32, FTW_PHYS);
@@ -65,7 +67,10 @@ bool giveToAnotherUser(const QString &path, bool whole = false)
 }
 
 // An X server of the test's own, on a display nobody uses. It is ended as a session ends it, with
-// SIGTERM, after which it removes its socket and lock file itself: a kill leaves both in /tmp.
+// SIGTERM, after which it removes its socket (and its lock file, where it made one) itself: a
+// kill leaves them in /tmp. Once it has ended, another X server (a parallel test's, any
+// program's) may take the number it freed and make files of the same names: those are not its
+// own, and only its own count as left behind.
 class XServer
 {
 public:
@@ -73,17 +78,57 @@ public:
 
     static bool isInstalled() { return QFileInfo::exists(QStringLiteral("/usr/bin/Xvfb")); }
 
-    // Its display (":<n>"), or nothing when it did not start.
-    QString start()
+    // Its display (":<n>"), or nothing when it did not start: `display` where given, else one
+    // it picks among those that are free.
+    QString start(const QString &display = {})
     {
-        // It picks a display number that is free and writes it once it takes connections.
-        m_process.start(QStringLiteral("/usr/bin/Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                                                          QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                                          QStringLiteral("1280x800x24")});
+        // It writes the display's number once it takes connections.
+        QStringList arguments{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                              QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x800x24")};
+        if (!display.isEmpty())
+            arguments.prepend(display);
+        m_process.start(QStringLiteral("/usr/bin/Xvfb"), arguments);
         waitUntil([&] { return m_process.canReadLine() || m_process.state() == QProcess::NotRunning; }, processBoundMs);
         const QByteArray number = m_process.readLine().trimmed();
         m_number = number.isEmpty() ? QString() : QString::fromLatin1(number);
-        return m_number.isEmpty() ? QString() : u':' + m_number;
+        if (m_number.isEmpty())
+            return QString();
+        m_pid = m_process.processId();
+        struct stat st;
+        if (::lstat(QFile::encodeName(socketPath()).constData(), &st) == 0)
+            m_socket = st;
+        return u':' + m_number;
+    }
+
+    // Sends it `signal` and waits for its end.
+    void end(int signal = SIGTERM)
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        ::kill(pid_t(m_pid), signal);
+        if (!m_process.waitForFinished(processBoundMs)) {
+            ADD_FAILURE() << "Xvfb did not end on signal " << signal;
+            m_process.kill();
+            m_process.waitForFinished(processBoundMs);
+        }
+    }
+
+    // Its socket and lock file, of those still there: the socket it listened on (the same file:
+    // device, inode and change time), the lock file that names its process.
+    QStringList leftBehind() const
+    {
+        QStringList left;
+        if (m_number.isEmpty())
+            return left;
+        struct stat st;
+        if (m_socket && ::lstat(QFile::encodeName(socketPath()).constData(), &st) == 0 && st.st_dev == m_socket->st_dev
+            && st.st_ino == m_socket->st_ino && st.st_ctim.tv_sec == m_socket->st_ctim.tv_sec
+            && st.st_ctim.tv_nsec == m_socket->st_ctim.tv_nsec)
+            left.append(socketPath());
+        QFile lock(QStringLiteral("/tmp/.X%1-lock").arg(m_number));
+        if (lock.open(QIODevice::ReadOnly) && lock.readAll().trimmed().toLongLong() == m_pid)
+            left.append(lock.fileName());
+        return left;
     }
 
     // Ends it, and checks that it left nothing behind.
@@ -91,30 +136,31 @@ public:
     {
         if (m_process.state() == QProcess::NotRunning)
             return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(processBoundMs)) {
-            ADD_FAILURE() << "Xvfb did not end on SIGTERM";
-            m_process.kill();
-            m_process.waitForFinished(processBoundMs);
-        }
-        if (m_number.isEmpty())
-            return;
-        for (const QString &left : {QStringLiteral("/tmp/.X11-unix/X") + m_number, QStringLiteral("/tmp/.X%1-lock").arg(m_number)}) {
-            struct stat st;
-            EXPECT_NE(::lstat(QFile::encodeName(left).constData(), &st), 0) << "Xvfb left " << left.toStdString();
-        }
+        end();
+        for (const QString &left : leftBehind())
+            ADD_FAILURE() << "Xvfb left " << left.toStdString();
     }
 
     QString errors() { return QString::fromLocal8Bit(m_process.readAllStandardError()); }
 
 private:
+    QString socketPath() const { return QStringLiteral("/tmp/.X11-unix/X") + m_number; }
+
     QProcess m_process;
     QString m_number;
+    qint64 m_pid = 0;
+    std::optional<struct stat> m_socket;
 };
 
 class LaunchTest : public TempHomeTest
 {
 protected:
+    LaunchTest() = default;
+    explicit LaunchTest(TempHome::ReachedBy reachedBy)
+        : TempHomeTest(reachedBy)
+    {
+    }
+
     void SetUp() override
     {
         runtimeFolder = home.makeDir(QStringLiteral("runtime"));
@@ -186,31 +232,68 @@ protected:
         startFirstInstance(first, desktopEnvironment(), SingleInstance(runtimeFolder).socketPath(), quiet);
     }
 
-    // As root, whose reads and writes no file's mode stops, `processes` run as an ordinary user
-    // (uid 65534) to whom the temporary home is given, with it a copy of the program: the build
-    // folder may lie where only root can enter (a checkout under /root, in a home folder of mode
-    // 0700), and the program is whole without it. False, having recorded nothing, only where
-    // that user cannot run the copy all the same. Another user's run as they are.
-    bool runAsOrdinaryUser(std::initializer_list<QProcess *> processes)
+    // As root, whose reads and writes no file's mode stops, `processes` run as OtherUser, to whom
+    // the temporary home is given (the fixture made it where that user reaches), with it a copy
+    // of the program: the build folder may lie where only root can enter (a checkout under
+    // /root, in a home folder of mode 0700), and the program is whole without it. Another user's
+    // run as they are. Empty, or why that user cannot run the copy.
+    QString runAsOrdinaryUser(std::initializer_list<QProcess *> processes)
     {
         if (::geteuid() != 0)
-            return true;
+            return QString();
         const QString copy = home.filePath(QStringLiteral("bin/") + QFileInfo(program).fileName());
-        if (!QDir().mkpath(QFileInfo(copy).path()) || !QFile::copy(program, copy) || !giveToAnotherUser(home.path(), true))
-            return false;
+        if (!QDir().mkpath(QFileInfo(copy).path()) || !QFile::copy(program, copy))
+            return QStringLiteral("cannot copy the program to ") + copy;
+        if (!giveToAnotherUser(home.path(), true))
+            return QStringLiteral("cannot give %1 to uid %2").arg(home.path()).arg(OtherUser::id);
         launched = copy;
-        const auto becomeOrdinaryUser = [] {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(ordinaryUser) != 0 || ::setuid(ordinaryUser) != 0)
-                ::_exit(126);
-        };
         for (QProcess *process : processes)
-            process->setChildProcessModifier(becomeOrdinaryUser);
-        // The probe only decides: it records no failure of its own.
+            process->setChildProcessModifier(&OtherUser::becomeInChild);
         QProcess probe;
-        probe.setChildProcessModifier(becomeOrdinaryUser);
+        probe.setChildProcessModifier(&OtherUser::becomeInChild);
         probe.setProcessEnvironment(terminalEnvironment());
         probe.start(launched, {QStringLiteral("--version")});
-        return probe.waitForFinished(processBoundMs) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+        if (!probe.waitForFinished(processBoundMs) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+            return QStringLiteral("uid %1 cannot run %2 (%3): %4")
+                .arg(OtherUser::id)
+                .arg(copy, probe.errorString(), QString::fromLocal8Bit(probe.readAllStandardError()));
+        return QString();
+    }
+
+    // `env` for a launch on the X server at `display`.
+    static QProcessEnvironment onDisplay(QProcessEnvironment env, const QString &display)
+    {
+        env.insert(QStringLiteral("DISPLAY"), display);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        return env;
+    }
+
+    // Starts `server` for a launch whose keys are pressed as a user presses them (the offscreen
+    // platform takes no key from outside), and finds xdotool; skips the test where Xvfb or
+    // xdotool is missing.
+    static void startForKeys(XServer &server, QString &display, QString &xdotool)
+    {
+        xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        if (!XServer::isInstalled() || xdotool.isEmpty())
+            GTEST_SKIP() << "needs Xvfb and xdotool (scripts/install-deps installs both)";
+        display = server.start();
+        ASSERT_FALSE(display.isEmpty()) << server.errors().toStdString();
+    }
+
+    // Presses `keys` in the window of `app`, which runs on the X server of `env`, as a user presses
+    // them. No window manager gives it the keyboard: the keys go where xdotool puts the focus.
+    void pressKeysIn(const QProcess &app, const QProcessEnvironment &env, const QString &xdotool, const QStringList &keys) const
+    {
+        QProcess focus;
+        run(focus, env,
+            {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+             QString::number(app.processId()), QStringLiteral("--name"), QStringLiteral("^Tallowbracken"), QStringLiteral("windowfocus"),
+             QStringLiteral("--sync")},
+            xdotool);
+        ASSERT_EQ(focus.exitCode(), 0) << focus.readAllStandardError().toStdString();
+        QProcess press;
+        run(press, env, QStringList{QStringLiteral("key")} + keys, xdotool);
+        ASSERT_EQ(press.exitCode(), 0) << press.readAllStandardError().toStdString();
     }
 
     static void stop(QProcess &process)
@@ -527,32 +610,19 @@ TEST_F(LaunchTest, TheLockAndSocketOfACrashedInstanceDoNotBlockTheNextLaunch)
 // presses it, on an X server of the test's own: the offscreen platform takes no key from outside.
 TEST_F(LaunchTest, CtrlQEndsTheProgram)
 {
-    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    if (!XServer::isInstalled() || xdotool.isEmpty())
-        GTEST_SKIP() << "needs Xvfb and xdotool (scripts/install-deps installs both)";
     XServer server;
-    const QString display = server.start();
-    ASSERT_FALSE(display.isEmpty()) << server.errors().toStdString();
+    QString display, xdotool;
+    startForKeys(server, display, xdotool);
+    if (IsSkipped() || HasFatalFailure())
+        return;
 
-    QProcessEnvironment env = terminalEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    const QProcessEnvironment env = onDisplay(terminalEnvironment(), display);
     QProcess app;
     startFirstInstance(app, env, SingleInstance(runtimeFolder).socketPath());
     const auto stopApp = qScopeGuard([&] { stop(app); });
     ASSERT_FALSE(HasFatalFailure());
-
-    // No window manager gives it the keyboard: the key goes where the focus is put.
-    QProcess focus;
-    run(focus, env,
-        {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-         QString::number(app.processId()), QStringLiteral("--name"), QStringLiteral("^Tallowbracken"), QStringLiteral("windowfocus"),
-         QStringLiteral("--sync")},
-        xdotool);
-    ASSERT_EQ(focus.exitCode(), 0) << focus.readAllStandardError().toStdString();
-    QProcess press;
-    run(press, env, {QStringLiteral("key"), QStringLiteral("ctrl+q")}, xdotool);
-    ASSERT_EQ(press.exitCode(), 0) << press.readAllStandardError().toStdString();
+    pressKeysIn(app, env, xdotool, {QStringLiteral("ctrl+q")});
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(app.state() == QProcess::NotRunning || waitForEither(std::pair(&app, &QProcess::finished))) << "the program ends";
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << app.readAllStandardError().toStdString();
     EXPECT_EQ(app.exitCode(), 0);
@@ -695,7 +765,14 @@ struct OwnLockCase {
 
 void PrintTo(const OwnLockCase &c, std::ostream *os) { *os << c.label; }
 
-class OwnLockTest : public LaunchTest, public ::testing::WithParamInterface<OwnLockCase> {};
+class OwnLockTest : public LaunchTest, public ::testing::WithParamInterface<OwnLockCase>
+{
+protected:
+    OwnLockTest()
+        : LaunchTest(TempHome::ReachedBy::OtherUserToo)
+    {
+    }
+};
 
 // A lock file of the user's own whose mode keeps them from reading or writing it (restored from a
 // backup, made under a strict umask) could neither be told from a running instance's nor taken
@@ -709,8 +786,8 @@ TEST_P(OwnLockTest, IsTakenOverWhenStaleAndItsInstanceRaisedWhenHeld)
         home.writeFile(QStringLiteral("runtime/") + lockName(), "999999999\ntallowbracken\n\n");
     QProcess first;
     QProcess later;
-    if (!runAsOrdinaryUser({&first, &later}))
-        GTEST_SKIP() << "uid 65534 cannot run a copy of the program in the temporary home (" << home.path().toStdString() << ")";
+    const QString problem = runAsOrdinaryUser({&first, &later});
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
     const auto stopFirst = qScopeGuard([&] { stop(first); });
 
     if (c.held) {
@@ -1017,6 +1094,53 @@ TEST_F(LaunchTest, WithoutARuntimeFolderTheProgramMakesNoOtherFolderAndQtSaysNot
     EXPECT_FALSE(err.contains("XDG_RUNTIME_DIR") || err.contains("QStandardPaths")) << err.toStdString();
 }
 
+// Qt is lent the program's own folder as the runtime folder only while it starts: the programs
+// that the program starts later (here the opener of a web page, picked from the Help menu as a
+// user picks it) find the variable as the launch had it, unset or relative.
+class RuntimeVariableTest : public LaunchTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(RuntimeVariableTest, ReachesTheProgramsItStartsAsTheLaunchHadIt)
+{
+    XServer server;
+    QString display, xdotool;
+    startForKeys(server, display, xdotool);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    // The desktop's opener, first in the launch's PATH, writes down the environment it got.
+    const QString opener =
+        home.writeFile(QStringLiteral("bin/xdg-open"), "#!/bin/sh\nenv > \"$0.seen.part\" && mv \"$0.seen.part\" \"$0.seen\"\n");
+    ASSERT_TRUE(QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    // No first launch's welcome sheet comes up to take the keys.
+    ASSERT_TRUE(Preferences::shared().setValue(QStringLiteral("hasCompletedOnboarding"), true));
+
+    const QString temporary = home.makeDir(QStringLiteral("tmp"));
+    QProcessEnvironment env = onDisplay(withoutARuntimeFolder(terminalEnvironment(), temporary), display);
+    env.insert(QStringLiteral("PATH"), QFileInfo(opener).path() + QStringLiteral(":/usr/bin:/bin"));
+    const char *const variable = GetParam();
+    if (variable)
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromUtf8(variable));
+    QProcess app;
+    startFirstInstance(app, env, SingleInstance(SingleInstance::privateFolder(temporary)).socketPath(), false);
+    const auto stopApp = qScopeGuard([&] { stop(app); });
+    ASSERT_FALSE(HasFatalFailure());
+    // Help, then "Send Feedback & Report Issue".
+    pressKeysIn(app, env, xdotool, {QStringLiteral("alt+h"), QStringLiteral("r")});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(opener + QStringLiteral(".seen")) || app.state() == QProcess::NotRunning; },
+                          processBoundMs));
+    QFile seen(opener + QStringLiteral(".seen"));
+    ASSERT_TRUE(seen.open(QIODevice::ReadOnly)) << "the opener was started\n" << app.readAllStandardOutput().toStdString()
+                                                << app.readAllStandardError().toStdString();
+    const QStringList runtime =
+        QString::fromLocal8Bit(seen.readAll()).split(u'\n').filter(QRegularExpression(QStringLiteral("^XDG_RUNTIME_DIR=")));
+    EXPECT_EQ(runtime, variable ? QStringList{QStringLiteral("XDG_RUNTIME_DIR=") + QString::fromUtf8(variable)} : QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Launches, RuntimeVariableTest, ::testing::Values(nullptr, "runtime"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             return std::string(info.param ? "Relative" : "Unset");
+                         });
+
 struct IdentityCase {
     const char *label;
     const char *startupId; // DESKTOP_STARTUP_ID, where set
@@ -1187,9 +1311,7 @@ TEST_F(LaunchTest, EveryLaunchEndsItsStartupSequenceUnderX11)
     StartupMessages startup(display);
     ASSERT_TRUE(startup.isValid());
 
-    QProcessEnvironment env = terminalEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    const QProcessEnvironment env = onDisplay(terminalEnvironment(), display);
     QProcessEnvironment firstLaunch = env;
     firstLaunch.insert(QStringLiteral("DESKTOP_STARTUP_ID"), QStringLiteral("first-launch_TIME100"));
     QProcess first;
@@ -1207,6 +1329,28 @@ TEST_F(LaunchTest, EveryLaunchEndsItsStartupSequenceUnderX11)
     EXPECT_TRUE(waitUntil([&] { return startup.messages().contains("remove: ID=\"second launch_TIME200\""); }, processBoundMs))
         << QByteArrayList(startup.messages()).join('\n').toStdString();
     EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+// The launch tests' X server is checked for what it left once it has ended; by then another X
+// server (a parallel test's, any program's) may have taken the number it freed and made a socket
+// of the same name. Only its own files count: its socket while it runs, nothing once it has
+// ended as a session ends it, whoever listens on the number since.
+TEST(XServerTest, CountsOnlyItsOwnFilesAsLeftBehind)
+{
+    if (!XServer::isInstalled())
+        GTEST_SKIP() << "needs Xvfb (scripts/install-deps installs it)";
+    XServer ours;
+    const QString display = ours.start();
+    ASSERT_FALSE(display.isEmpty()) << ours.errors().toStdString();
+    EXPECT_EQ(ours.leftBehind(), QStringList{QStringLiteral("/tmp/.X11-unix/X") + display.mid(1)});
+    ours.end();
+    EXPECT_EQ(ours.leftBehind(), QStringList());
+
+    // Another server on the freed number: this one, unless a server elsewhere took the number
+    // first (whose socket then stands there for as long as it runs).
+    XServer another;
+    another.start(display);
+    EXPECT_EQ(ours.leftBehind(), QStringList()) << "another server's socket counts as left behind";
 }
 
 } // namespace

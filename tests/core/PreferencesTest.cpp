@@ -206,7 +206,8 @@ TEST_F(PreferencesTest, ALockThatALiveProcessHoldsRefusesTheChangeAndNamesThePro
 // A stale lock of the user's own that they may not read or write, or anything else in the lock's
 // place, never holds a change for ever (QLockFile alone retries for ever): the change is made or
 // refused with the reason, and so is the lifetime total after a clean-up. Run as the home's owner,
-// an ordinary user: root could write the lock whatever its mode.
+// an ordinary user: root could write the lock whatever its mode (as root, the home is another
+// user's, where that user reaches it).
 struct LockCase {
     const char *name;
     std::function<void(const QString &lock, const TempHome &home)> arrange;
@@ -223,7 +224,14 @@ void leaveStaleLock()
     ASSERT_EQ(client->exitStatus(), QProcess::CrashExit);
 }
 
-class LockInTheWayTest : public TempHomeTest, public ::testing::WithParamInterface<LockCase> {};
+class LockInTheWayTest : public TempHomeTest, public ::testing::WithParamInterface<LockCase>
+{
+protected:
+    LockInTheWayTest()
+        : TempHomeTest(TempHome::ReachedBy::OtherUserToo)
+    {
+    }
+};
 
 TEST_P(LockInTheWayTest, AChangeIsMadeOrRefusedWithItsReason)
 {
@@ -247,6 +255,8 @@ TEST_P(LockInTheWayTest, AChangeIsMadeOrRefusedWithItsReason)
     for (const Change &change : changes) {
         SCOPED_TRACE(change.arguments.join(u' ').toStdString());
         auto client = startPreferencesClientAsOwner(home.path(), change.arguments);
+        if (!client->waitForStarted(-1))
+            FAIL() << "the client did not start: " << client->errorString().toStdString();
         if (!returnsAtAll(*client))
             FAIL() << "the change did not return";
         const QString out = QString::fromLocal8Bit(client->readAllStandardOutput());

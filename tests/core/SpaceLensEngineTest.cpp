@@ -256,16 +256,19 @@ TEST_F(SpaceLensEngineTest, UnlistableRootsGiveAChildlessRootMeasuringTheItem)
 // A folder the user cannot read (mode 000) was left out of its parent, as if it were empty, and
 // a scan of it alone showed an empty folder. It is shown with its own size and says that it
 // could not be read, whether it was listed or lay at the depth limit; an empty folder is still
-// left out. Read as an ordinary user: root reads the folder all the same.
+// left out. Read as an ordinary user: root reads the folder all the same (in a home that user
+// reaches).
 TEST_F(SpaceLensEngineTest, AFolderThatCannotBeReadIsShownAndSaysSo)
 {
-    home.writeSizedFile(QStringLiteral("disk/docs/a.bin"), 100000);
-    home.writeSizedFile(QStringLiteral("disk/locked/secret.bin"), 300000);
-    home.writeSizedFile(QStringLiteral("disk/outer/b.bin"), 50000);
-    home.writeSizedFile(QStringLiteral("disk/outer/deep-locked/secret.bin"), 300000);
-    home.makeDir(QStringLiteral("disk/empty"));
-    const QString locked = root() + QStringLiteral("/locked");
-    const QString deepLocked = root() + QStringLiteral("/outer/deep-locked");
+    const TempHome reachable(TempHome::ReachedBy::OtherUserToo);
+    const QString disk = reachable.filePath(QStringLiteral("disk"));
+    reachable.writeSizedFile(QStringLiteral("disk/docs/a.bin"), 100000);
+    reachable.writeSizedFile(QStringLiteral("disk/locked/secret.bin"), 300000);
+    reachable.writeSizedFile(QStringLiteral("disk/outer/b.bin"), 50000);
+    reachable.writeSizedFile(QStringLiteral("disk/outer/deep-locked/secret.bin"), 300000);
+    reachable.makeDir(QStringLiteral("disk/empty"));
+    const QString locked = disk + QStringLiteral("/locked");
+    const QString deepLocked = disk + QStringLiteral("/outer/deep-locked");
     struct Closed {
         QStringList folders;
         ~Closed()
@@ -280,9 +283,9 @@ TEST_F(SpaceLensEngineTest, AFolderThatCannotBeReadIsShownAndSaysSo)
     for (const QString &folder : closed.folders)
         ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0), 0);
     {
-        AsOrdinaryUser reader(home.path(), root() + QStringLiteral("/outer"));
-        ASSERT_TRUE(reader.holds());
-        top = engine.scan(root(), 2).result();
+        AsOrdinaryUser reader(reachable.path(), disk + QStringLiteral("/outer"));
+        ASSERT_TRUE(reader.holds()) << reader.problem().toStdString();
+        top = engine.scan(disk, 2).result();
         alone = engine.scan(locked, 2).result();
     }
     const QStringList topNames = names(*top);
@@ -298,7 +301,7 @@ TEST_F(SpaceLensEngineTest, AFolderThatCannotBeReadIsShownAndSaysSo)
     } cases[] = {
         {child(*top, QStringLiteral("locked")), locked, true},
         {outer ? child(*outer, QStringLiteral("deep-locked")) : nullptr, deepLocked, true},
-        {child(*top, QStringLiteral("docs")), root() + QStringLiteral("/docs"), false},
+        {child(*top, QStringLiteral("docs")), disk + QStringLiteral("/docs"), false},
     };
     for (const auto &c : cases) {
         ASSERT_NE(c.node, nullptr) << c.path.toStdString() << " is shown";

@@ -237,6 +237,35 @@ Item {
             verify(content.detailItem.visible)
         }
 
+        // A chosen screen is built in one go, once the choice has been answered: a scan changes
+        // what screens show at any turn of the event loop, and one that comes while a screen is
+        // made in slices takes down parts of it still being made (Qt prints "Object or context
+        // destroyed during incubation" and leaves them unfinished). Through the window's own
+        // loaders, for the Dashboard and another screen each way: no loader is still loading at
+        // the turn of the event loop after it began.
+        function test_a_chosen_screen_is_built_in_one_go() {
+            screenAfterChoosing(3)
+            const loaders = [findChild(root.window, "firstScreenLoader"), findChild(root.window, "secondScreenLoader")]
+            verify(loaders[0] && loaders[1])
+            const spanned = []
+            let began = 0
+            const watchers = loaders.map(loader => () => {
+                if (loader.status !== Loader.Loading)
+                    return
+                began += 1
+                Qt.callLater(() => {
+                    if (loader.status === Loader.Loading)
+                        spanned.push(loader.objectName)
+                })
+            })
+            loaders.forEach((loader, i) => loader.statusChanged.connect(watchers[i]))
+            for (const category of [0, 3, 0, 4])
+                screenAfterChoosing(category)
+            wait(0) // the last check
+            loaders.forEach((loader, i) => loader.statusChanged.disconnect(watchers[i]))
+            compare(spanned, [], "a screen was still being built a turn of the event loop after it began (" + began + " began)")
+        }
+
         // The help texts of the items under `item` that name `key`.
         function helpTextsNaming(item, key) {
             let found = []

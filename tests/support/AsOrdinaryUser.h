@@ -4,15 +4,19 @@
 #include <QFile>
 #include <QString>
 
+#include "tests/support/OtherUser.h"
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 // Reads as an ordinary user would for as long as it lives. Root reads a folder of mode 000 all
 // the same, so under root the whole process (every thread: the C library changes them all) takes
-// the effective user and group "nobody" until the end of the scope, and the folders from `top`
-// down to `reached` are opened to others for it (they lie in the test's temporary tree). An
-// ordinary user changes nothing. Keep the scope to the reading under test: files the test itself
-// writes (the home's preferences) may not be reachable meanwhile.
+// the effective user and group of OtherUser until the end of the scope, and the folders from
+// `top` down to `reached` are opened to others for it (they lie in the test's temporary tree,
+// which must lie where that user reaches: TempHome::ReachedBy::OtherUserToo). An ordinary user
+// changes nothing. Keep the scope to the reading under test: files the test itself writes (the
+// home's preferences) may not be reachable meanwhile.
 class AsOrdinaryUser
 {
 public:
@@ -27,7 +31,12 @@ public:
                 break;
             folder = folder.left(folder.lastIndexOf(u'/'));
         }
-        m_switched = ::setegid(nobody) == 0 && ::seteuid(nobody) == 0;
+        m_switched = ::setegid(OtherUser::id) == 0 && ::seteuid(OtherUser::id) == 0;
+        if (!m_switched) {
+            [[maybe_unused]] const int group = ::setegid(0);
+            m_problem = QStringLiteral("cannot take uid 65534");
+        } else if (::faccessat(AT_FDCWD, QFile::encodeName(reached).constData(), R_OK | X_OK, AT_EACCESS) != 0)
+            m_problem = QStringLiteral("uid 65534 cannot reach ") + reached;
     }
     ~AsOrdinaryUser()
     {
@@ -39,10 +48,11 @@ public:
     AsOrdinaryUser(const AsOrdinaryUser &) = delete;
     AsOrdinaryUser &operator=(const AsOrdinaryUser &) = delete;
 
-    // Whether reading now stands where an ordinary user's would.
-    bool holds() const { return m_switched || ::geteuid() != 0; }
+    // Whether reading now stands where an ordinary user's would, from `reached` down; else why not.
+    bool holds() const { return m_problem.isEmpty(); }
+    QString problem() const { return m_problem; }
 
 private:
-    static constexpr uid_t nobody = 65534;
     bool m_switched = false;
+    QString m_problem;
 };

@@ -1,12 +1,28 @@
 #pragma once
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
+#include <gtest/gtest.h>
 #include <memory>
 
-#include <grp.h>
+#include "tests/support/OtherUser.h"
+
 #include <unistd.h>
+
+// The environment of the client: this process's. The client refuses a home outside its
+// temporary folder: one made where the other user reaches it (TempHome::ReachedBy::OtherUserToo)
+// may lie outside this process's, and the client's is then the folder it lies in.
+inline QProcessEnvironment preferencesClientEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString reachable = OtherUser::reachableTemporaryFolder();
+    if (!reachable.isEmpty() && QDir::homePath().startsWith(reachable + u'/'))
+        env.insert(QStringLiteral("TMPDIR"), reachable);
+    return env;
+}
 
 // A second instance of the program on this test's preferences file: the `preferences_client`
 // helper, run in the test's temporary home (it inherits HOME and the XDG folders). Only for the
@@ -15,6 +31,7 @@ inline std::unique_ptr<QProcess> startPreferencesClient(const QStringList &argum
 {
     auto process = std::make_unique<QProcess>();
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->setProcessEnvironment(preferencesClientEnvironment());
     process->start(QStringLiteral(TALLOWBRACKEN_PREFERENCES_CLIENT), arguments);
     return process;
 }
@@ -49,31 +66,35 @@ inline int runPreferencesClient(const QStringList &arguments)
 }
 
 // The client run as the owner of the test's home folder `home`, as that user's own program
-// would: as root the home is given to an ordinary user (uid 65534), who runs a copy of the client
-// kept inside it (the build folder may lie where that user cannot reach); otherwise as this
-// process's own user. For what only a user without root's rights meets (files they may not
-// write, which root writes all the same).
+// would: as root the home is given to OtherUser, who runs a copy of the client kept inside it
+// (the build folder may lie where that user cannot reach; the home must lie where it can:
+// TempHome::ReachedBy::OtherUserToo); otherwise as this process's own user. For what only a user
+// without root's rights meets (files they may not write, which root writes all the same). Where
+// the copy cannot be made or given, the process is returned unstarted and the test fails, saying
+// why.
 inline std::unique_ptr<QProcess> startPreferencesClientAsOwner(const QString &home, const QStringList &arguments)
 {
     auto process = std::make_unique<QProcess>();
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->setProcessEnvironment(preferencesClientEnvironment());
     QString program = QStringLiteral(TALLOWBRACKEN_PREFERENCES_CLIENT);
     if (::geteuid() == 0) {
-        constexpr uid_t owner = 65534;
         const QString copy = home + QStringLiteral("/preferences_client");
-        if (!QFile::exists(copy) && !QFile::copy(program, copy))
+        if (!QFile::exists(copy) && !QFile::copy(program, copy)) {
+            ADD_FAILURE() << "cannot copy the client to " << copy.toStdString();
             return process;
+        }
         QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
                                         | QFile::ReadOther | QFile::ExeOther);
         QProcess chown;
-        chown.start(QStringLiteral("/bin/chown"), {QStringLiteral("-hR"), QStringLiteral("%1:%1").arg(owner), home});
-        if (!chown.waitForFinished(-1) || chown.exitCode() != 0)
+        chown.start(QStringLiteral("/bin/chown"), {QStringLiteral("-hR"), QStringLiteral("%1:%1").arg(OtherUser::id), home});
+        if (!chown.waitForFinished(-1) || chown.exitCode() != 0) {
+            ADD_FAILURE() << "cannot give " << home.toStdString() << " to uid " << OtherUser::id << ": "
+                          << chown.readAllStandardError().toStdString();
             return process;
+        }
         program = copy;
-        process->setChildProcessModifier([] {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(owner) != 0 || ::setuid(owner) != 0)
-                ::_exit(127);
-        });
+        process->setChildProcessModifier(&OtherUser::becomeInChild);
     }
     process->start(program, arguments);
     return process;

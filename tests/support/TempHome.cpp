@@ -3,6 +3,7 @@
 #include "core/platform/FileNames.h"
 #include "core/services/Preferences.h"
 #include "tests/support/HomeEnvironment.h"
+#include "tests/support/OtherUser.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,10 +23,22 @@ void pointEnvironmentAt(const QString &home)
     Preferences::shared().reload();
 }
 
+// The template of the home's folder; empty for the default one in the temporary folder.
+QString homeTemplate(TempHome::ReachedBy reachedBy)
+{
+    if (reachedBy == TempHome::ReachedBy::ThisUser)
+        return QString();
+    const QString base = OtherUser::reachableTemporaryFolder();
+    if (base.isEmpty())
+        throw std::runtime_error("no temporary folder that uid 65534 can reach, nor /tmp, /var/tmp or /dev/shm");
+    return base + QStringLiteral("/tallowbracken-test-XXXXXX");
+}
+
 } // namespace
 
-TempHome::TempHome()
-    : m_previousHome(qgetenv("HOME"))
+TempHome::TempHome(ReachedBy reachedBy)
+    : m_dir(homeTemplate(reachedBy))
+    , m_previousHome(qgetenv("HOME"))
 {
     if (!m_dir.isValid())
         throw std::runtime_error("cannot create a temporary home folder");

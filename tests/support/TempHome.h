@@ -11,7 +11,12 @@
 class TempHome
 {
 public:
-    TempHome();
+    // Who must be able to reach the home: this process's user, or the other user too, that root's
+    // tests run programs as (as root the home then lies in a folder that user reaches, whatever
+    // the temporary folder is; the test gives the home to that user or opens it itself).
+    enum class ReachedBy { ThisUser, OtherUserToo };
+
+    explicit TempHome(ReachedBy reachedBy = ReachedBy::ThisUser);
     ~TempHome();
 
     QString path() const { return m_dir.path(); }
@@ -38,5 +43,11 @@ private:
 class TempHomeTest : public ::testing::Test
 {
 protected:
+    TempHomeTest() = default;
+    explicit TempHomeTest(TempHome::ReachedBy reachedBy)
+        : home(reachedBy)
+    {
+    }
+
     TempHome home;
 };

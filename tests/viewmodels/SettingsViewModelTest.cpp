@@ -318,12 +318,13 @@ TEST(FolderChooserModel, ResolvesTypedPathsAgainstTheHomeAndTheFolderOnShow)
 
 // A folder the user cannot read (mode 000) showed as an empty one. It is listed in its parent,
 // and shown, it says that it could not be read; an empty folder is readable and empty. Read as
-// an ordinary user: root reads the folder all the same.
+// an ordinary user: root reads the folder all the same (in a home that user reaches).
 TEST_F(SettingsViewModelTest, TheChooserSaysWhenAFolderCannotBeRead)
 {
-    const QString locked = home.makeDir(QStringLiteral("Shelf/locked"));
-    home.makeDir(QStringLiteral("Shelf/locked/inside"));
-    home.makeDir(QStringLiteral("Shelf/empty"));
+    const TempHome reachable(TempHome::ReachedBy::OtherUserToo);
+    const QString locked = reachable.makeDir(QStringLiteral("Shelf/locked"));
+    reachable.makeDir(QStringLiteral("Shelf/locked/inside"));
+    reachable.makeDir(QStringLiteral("Shelf/empty"));
     struct Reopen {
         QString folder;
         ~Reopen() { ::chmod(QFile::encodeName(folder).constData(), 0755); }
@@ -335,12 +336,12 @@ TEST_F(SettingsViewModelTest, TheChooserSaysWhenAFolderCannotBeRead)
         bool readable;
         QStringList subfolders;
     } cases[] = {
-        {home.filePath(QStringLiteral("Shelf")), true, {QStringLiteral("empty"), QStringLiteral("locked")}},
+        {reachable.filePath(QStringLiteral("Shelf")), true, {QStringLiteral("empty"), QStringLiteral("locked")}},
         {locked, false, {}},
-        {home.filePath(QStringLiteral("Shelf/empty")), true, {}},
+        {reachable.filePath(QStringLiteral("Shelf/empty")), true, {}},
     };
-    AsOrdinaryUser reader(home.path(), home.filePath(QStringLiteral("Shelf")));
-    ASSERT_TRUE(reader.holds());
+    AsOrdinaryUser reader(reachable.path(), reachable.filePath(QStringLiteral("Shelf")));
+    ASSERT_TRUE(reader.holds()) << reader.problem().toStdString();
     for (const auto &c : cases) {
         chooser.setFolder(c.folder);
         EXPECT_EQ(chooser.folder(), c.folder);
