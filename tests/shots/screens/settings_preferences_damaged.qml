@@ -1,31 +1,15 @@
 // shot-size: 560 510
 import QtQuick
 import Tallowbracken
-import Tallowbracken.Fixtures
 
 // The Exclusions tab after another program cut the preferences file to nothing: the excluded
 // folders are not known, the damaged copy is kept aside, and the user may go on with an empty list.
-Item {
-    ShellStateFixture {
-        id: fixture
-        accessGranted: false
-    }
-    SettingsView {
-        id: view
-        anchors.fill: parent
-        appState: fixture.state
-        currentTab: 2
-    }
+SettingsExclusionsShot {
+    showsPageEnd: true
     Component.onCompleted: {
         fixture.setPreference("customExclusionsJSON", "[\"/home/someone/Projects\"]")
         fixture.truncatePreferences()
         fixture.state.permissions.checkFullDiskAccess()
         view.refresh()
-    }
-    // The custom folders come after the protected locations: scrolled into view once laid out.
-    Timer {
-        running: true
-        interval: 300
-        onTriggered: view.scrollToEnd()
     }
 }
