@@ -3,8 +3,9 @@
 // user's or the machine's files, and every line Qt prints at the info level or above fails the
 // test function it is printed in, as it fails a render (PrintedLines): a QML or JavaScript
 // warning (a TypeError, a failed assignment, a binding loop), and the lines QML's makers print at
-// the info level ("Cannot create delegate", "Object or context destroyed during incubation").
-// One printed outside every test function fails the run. TestCase.ignoreWarning does not excuse
+// the info level ("Cannot create delegate", "Object or context destroyed during incubation"),
+// from the first test function of the run on and from any thread (TestSteps). One printed
+// outside every test function fails the run. TestCase.ignoreWarning does not excuse
 // one: the screens under test must not print. In the same way, every scene the tests build is
 // looked over as each Loader, Repeater, Instantiator or list view makes something (MadeObjects),
 // as it is drawn and as it is taken down: nothing they make may have a layout at its root, and
@@ -16,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QMutex>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -41,6 +43,7 @@
 #include "tests/shots/fixtures/SmartCleanFixture.h"
 #include "tests/shots/fixtures/MaintenanceFixture.h"
 #include "tests/shots/fixtures/SceneObjects.h"
+#include "tests/shots/fixtures/SignalHook.h"
 #include "tests/shots/fixtures/SpaceLensFixture.h"
 #include "tests/shots/fixtures/TrashFixture.h"
 #include "tests/support/FakeWorkspace.h"
@@ -81,15 +84,105 @@ void fail(const QByteArray &what, const QByteArray &text)
         excusedIn = test;
 }
 
-// A line printed at the info level or above; one printed by another thread fails the test
-// function that runs when the main thread takes it.
+// Lines other threads printed, waiting for the main thread: Qt Test takes a failure on the main
+// thread only.
+QMutex otherThreadsMutex;
+QList<QByteArray> otherThreadsLines;
+
+// Fails the running test function with each line another thread printed since the last take.
+void takeOtherThreadsLines()
+{
+    QList<QByteArray> lines;
+    {
+        const QMutexLocker lock(&otherThreadsMutex);
+        lines.swap(otherThreadsLines);
+    }
+    for (const QByteArray &line : std::as_const(lines))
+        fail("Printed on another thread", line);
+}
+
+// A line printed at the info level or above. One printed by another thread waits for the main
+// thread, which takes it at its next event or as a test function's body returns, whichever
+// comes first (TestSteps): a line printed before the body returns fails that test function,
+// however late the main thread would have come to an event.
 void failOnLine(QtMsgType, const QByteArray &line)
 {
-    if (QThread::currentThread() == qApp->thread())
+    if (QThread::currentThread() == qApp->thread()) {
         fail("Printed", line);
-    else
-        QMetaObject::invokeMethod(qApp, [line] { fail("Printed", line); }, Qt::QueuedConnection);
+        return;
+    }
+    {
+        const QMutexLocker lock(&otherThreadsMutex);
+        otherThreadsLines.append(line);
+    }
+    QMetaObject::invokeMethod(qApp, takeOtherThreadsLines, Qt::QueuedConnection);
 }
+
+// The steps of the QML test cases, as Qt Test's TestCase.qml takes them: its TestResult names
+// each test function (just after Qt Test starts its log, for the first one of the run) and each
+// data row, and the test case stores what each function it calls returns (the test function's
+// body, its init, its cleanup, its data) before Qt Test settles the function's result. At each
+// step the runner goes on top of the message handler again (Qt Test puts its own on top as its
+// log starts: without this, a line printed by the first test function before an event runs went
+// to Qt Test's log only) and takes the lines of other threads. The TestResult is found by its
+// class among the signals of the main thread (SignalHook); its test case, the object it belongs
+// to, is connected to as it is met. A class is known by name, not by its meta-object's address:
+// QML gives objects meta-objects of their own, and a freed one's address comes back for another.
+class TestSteps : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Call once, on the main thread, before the first test case loads.
+    static void watch()
+    {
+        static TestSteps steps;
+        instance = &steps;
+        onMainThread = true;
+        SignalHook::add(signalBegins, nullptr);
+    }
+
+public slots:
+    void step()
+    {
+        PrintedLines::listen(failOnLine);
+        takeOtherThreadsLines();
+    }
+
+private:
+    static inline TestSteps *instance = nullptr;
+    static inline thread_local bool onMainThread = false;
+
+    // Qt Test's own class in the sender's classes, or null.
+    static const QMetaObject *testResultClass(const QMetaObject *meta)
+    {
+        for (; meta; meta = meta->superClass()) {
+            if (qstrcmp(meta->className(), "QuickTestResult") == 0)
+                return meta;
+        }
+        return nullptr;
+    }
+
+    static void signalBegins(QObject *sender, int signalIndex, void **)
+    {
+        if (!onMainThread || !sender)
+            return;
+        const QMetaObject *testResult = testResultClass(sender->metaObject());
+        if (!testResult)
+            return;
+        // Qt Test's class is compiled in: its signals keep their places for the whole run.
+        static const int functionNamed = SignalHook::signalIndex(testResult, "functionNameChanged()");
+        static const int rowNamed = SignalHook::signalIndex(testResult, "dataTagChanged()");
+        if (signalIndex != functionNamed && signalIndex != rowNamed)
+            return;
+        instance->step();
+        QObject *testCase = sender->parent();
+        const int returned = testCase ? testCase->metaObject()->indexOfSignal("qtest_testCaseResultChanged()") : -1;
+        if (returned >= 0)
+            connect(testCase, testCase->metaObject()->method(returned), instance,
+                    staticMetaObject.method(staticMetaObject.indexOfSlot("step()")), Qt::UniqueConnection);
+    }
+};
 
 // Looks over each scene as a window draws it, and each item that still stands in a window as it
 // is taken down; what a maker makes is looked at as it is made (report()). A fault fails the
@@ -105,9 +198,6 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        // Qt Test puts its message handler on top once its log starts: the runner goes on top
-        // again, so that it hears every line first.
-        PrintedLines::listen(failOnLine);
         if (event->type() == QEvent::Show) {
             if (auto *window = qobject_cast<QQuickWindow *>(watched); window && !m_windows.contains(window)) {
                 m_windows.insert(window);
@@ -180,6 +270,7 @@ public:
         SceneProbe::registerType();
         AnimationClock::registerType();
         TrashFixture::registerType();
+        LinePrinter::registerType();
     }
 
 public slots:
@@ -190,6 +281,7 @@ public slots:
         Preferences::shared().setValue(QStringLiteral("lastBackgroundUpdateCheckTimestamp"), QDateTime::currentDateTime());
         Preferences::shared().setValue(QStringLiteral("hasCompletedOnboarding"), true);
         PrintedLines::listen(failOnLine);
+        TestSteps::watch();
         SceneObjects::watchMakers(BuildChecks::reportMade);
         qApp->installEventFilter(&m_buildChecks);
     }
@@ -214,6 +306,8 @@ int main(int argc, char **argv)
     QTEST_SET_MAIN_SOURCE_PATH
     Setup setup;
     const int failures = quick_test_main_with_setup(argc, argv, "tallowbracken_qml", nullptr, &setup);
+    // What other threads printed after the last event ran.
+    takeOtherThreadsLines();
     return failures != 0 ? failures : (warnedOutsideTests ? 1 : 0);
 }
 

@@ -144,6 +144,59 @@ Item {
             tryVerify(() => shownTip(button) === null, 10000, "it goes with the pointer")
         }
 
+        Component {
+            id: witnessTipComponent
+            DesignToolTip { text: "Witness" }
+        }
+        // A slice of a bar whose tooltip shows while the pointer rests on it, as the storage
+        // bar's segments do. An item taken out of its window keeps its hover until the window's
+        // next frame tells it the pointer left, which a loaded machine draws after the tooltip's
+        // delay: `pointerRests` stands for that hover, held.
+        Component {
+            id: hoveredSliceComponent
+            Rectangle {
+                property bool pointerRests: false
+                x: 300
+                y: 300
+                width: 60
+                height: 18
+                DesignToolTip {
+                    visible: parent.pointerRests
+                    text: "Used by the system"
+                }
+            }
+        }
+
+        // The tooltip declared in `item`, shown or not.
+        function tipOf(item) {
+            for (let i = 0; i < item.data.length; ++i) {
+                const entry = item.data[i]
+                if (entry && entry.delay !== undefined && entry.text !== undefined)
+                    return entry
+            }
+            return null
+        }
+
+        // A hovered item can leave its window while its tooltip's delay runs (a bar's segments
+        // made anew for new figures, a screen taken down as a click opens another): the tooltip
+        // neither tries to open with no window to open in (Qt then prints "cannot find any window
+        // to open popup in.") nor shows when its item comes back without the pointer.
+        function test_a_tooltip_whose_item_leaves_the_window_stays_closed() {
+            const slice = createTemporaryObject(hoveredSliceComponent, root)
+            const tip = tipOf(slice)
+            slice.pointerRests = true
+            slice.parent = null
+            // A second tooltip asked to open after the first, with the same delay, opens after
+            // the first one's delay has run out.
+            const witness = createTemporaryObject(witnessTipComponent, root)
+            compare(witness.delay, tip.delay)
+            witness.visible = true
+            tryVerify(() => witness.opened, 10000, "the second tooltip opens")
+            verify(!tip.opened && !tip.visible, "the tooltip of the item out of the window stays closed")
+            slice.parent = root
+            verify(!tip.opened && !tip.visible, "nor does it show as the item comes back")
+        }
+
         function init() {
             chipSelected = false
             sortOrder = "sizeDescending"

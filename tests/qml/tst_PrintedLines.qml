@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Tallowbracken.Fixtures
 
 // The runner hears every line Qt prints (qml_tests.cpp): one at the info level or above fails
 // the test function it is printed in, whether it comes through the QML engine's warnings or
@@ -10,9 +11,26 @@ Item {
     width: 200
     height: 200
 
+    LinePrinter { id: printer }
+
     TestCase {
         name: "PrintedLines"
         when: windowShown
+
+        // Run alone (ctest's qml_tests_printed_lines_alone), this is the first test function of
+        // the run, which Qt Test enters right after it starts its log and puts its own message
+        // handler on top; a line printed before any event runs must fail it all the same.
+        function test_a_first_line_before_any_event_fails_the_test() {
+            expectFailContinue("", "the runner fails the test that printed it")
+            console.warn("printed before any event ran")
+        }
+
+        // The line comes from another thread and the test ends before any event runs: the runner
+        // takes it as the test function returns.
+        function test_a_line_from_another_thread_fails_the_test_that_prints_it() {
+            expectFailContinue("", "the runner fails the test during which it was printed")
+            printer.warnFromAnotherThread("printed far away")
+        }
 
         function test_a_printed_line_fails_the_test_that_prints_it_data() {
             return [

@@ -10,7 +10,8 @@
 // JavaScript error, a warning, what QML's makers print when they lose what they make), on a
 // scene that does not settle, on a blank picture, and on a scene that SceneObjects::buildFaults
 // finds fault with (a layout at the root of what a loader or a repeater made, a list building
-// rows ahead): a broken screen never passes as drawn.
+// rows ahead): a broken screen never passes as drawn. So does a scene whose own files hold a
+// Timer: it would show what it shows by the machine's speed.
 #include "core/services/Preferences.h"
 #include "tests/support/HomeEnvironment.h"
 
@@ -22,9 +23,11 @@
 #include <QRegularExpression>
 #include <QGuiApplication>
 #include <QHash>
+#include <QSet>
 #include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -86,9 +89,11 @@ constexpr int kStatusLoading = 2;
 class SceneSettler
 {
 public:
-    SceneSettler(QQuickWindow *window, QObject *root)
+    // `sceneFolder`: where the scene's own files lie (none for the application's module).
+    SceneSettler(QQuickWindow *window, QObject *root, const QString &sceneFolder)
         : m_window(window)
         , m_root(root)
+        , m_sceneFolder(sceneFolder)
     {
         m_clock.start();
     }
@@ -101,6 +106,7 @@ public:
             std::fprintf(stderr, "render fails on this scene: %s\n", qPrintable(fault.text));
             failed = true;
         }
+        failOnTimers(objects);
         pauseEndlessAnimations(objects);
         m_pending = pendingWork(objects);
         if (!m_pending.isEmpty()) {
@@ -123,6 +129,27 @@ public:
 
 private:
     QList<QObject *> sceneObjects() const { return SceneObjects::under({m_root, m_window->contentItem()}); }
+
+    // A scene waits for the state it shows (a window to open a sheet in, a page laid out, work
+    // finished), never for time: a Timer of its own files fires before the picture settles or
+    // after it, as the machine's load has it.
+    void failOnTimers(const QList<QObject *> &objects)
+    {
+        if (m_sceneFolder.isEmpty())
+            return;
+        for (QObject *object : objects) {
+            const QQmlContext *context = qmlContext(object);
+            if (!inherits(object, "QQmlTimer") || !context || m_timersReported.contains(object))
+                continue;
+            const QString file = context->baseUrl().toLocalFile();
+            if (!file.startsWith(m_sceneFolder))
+                continue;
+            m_timersReported.insert(object);
+            std::fprintf(stderr, "render fails on this scene: a Timer in %s waits for time, not for the state it shows\n",
+                         qPrintable(file));
+            failed = true;
+        }
+    }
 
     // An endless animation never ends, so it is frozen where it is; only animations that run on
     // their own can be paused (not those inside a group, a Behavior or a Transition).
@@ -178,6 +205,8 @@ private:
 
     QQuickWindow *m_window;
     QObject *m_root;
+    QString m_sceneFolder;
+    QSet<const QObject *> m_timersReported;
     QElapsedTimer m_clock;
     QHash<const QObject *, qint64> m_transitionsRunningSince; // when each was first seen running
     QImage m_last;
@@ -327,7 +356,7 @@ int main(int argc, char *argv[])
     // Grab once the scene has settled, or fail: nothing may be pending (loaders, images, engine
     // work), no finite animation may run, and the picture must stay the same for a few polls.
     // Endless animations (spinners, pulses) are paused where they are, since they never end.
-    SceneSettler settler(window, root);
+    SceneSettler settler(window, root, fromModule ? QString() : QFileInfo(source.toLocalFile()).absolutePath() + u'/');
     QTimer poll;
     poll.setInterval(kPollMs);
     QObject::connect(&poll, &QTimer::timeout, &app, [&] {

@@ -29,6 +29,18 @@ T.ToolTip {
         color: Theme.primary
     }
 
+    // The item can leave its window while the pointer rests on it and the delay runs (a bar's
+    // segments made anew for new figures, a screen taken down as a click opens another): the
+    // tooltip closes then, rather than open with no window to open in, or show on the item's
+    // return with the pointer long gone.
+    Connections {
+        target: tip.parent
+        function onWindowChanged(window) {
+            if (!window)
+                tip.close()
+        }
+    }
+
     background: Rectangle {
         objectName: "toolTipBackground"
         radius: 5

@@ -39,7 +39,9 @@ GalleryBackdrop {
                 label: "Sort By"
                 options: ["sizeDescending", "sizeAscending", "dateOldest", "dateNewest", "nameAZ"]
                 selection: "dateOldest"
-                Timer { running: true; interval: 50; onTriggered: openMenu.menu.open() }
+                // Opened once the gallery stands in its window.
+                readonly property var hostWindow: Window.window
+                onHostWindowChanged: if (hostWindow) Qt.callLater(() => openMenu.menu.open())
             }
         }
         Item { Layout.preferredHeight: 170 }

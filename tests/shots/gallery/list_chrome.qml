@@ -50,7 +50,9 @@ GalleryBackdrop {
                     DesignMenuItem { text: "Copy Path"; symbol: "doc.on.doc" }
                     DesignMenuItem { text: "Clean This Cache…"; symbol: "trash"; destructive: true }
                 }
-                Timer { running: true; interval: 50; onTriggered: menu.popup(0, 0) }
+                // Opened once the gallery stands in its window.
+                readonly property var hostWindow: Window.window
+                onHostWindowChanged: if (hostWindow) Qt.callLater(() => menu.popup(0, 0))
             }
         }
         Item { Layout.fillHeight: true }

@@ -17,9 +17,9 @@ Rectangle {
         accessPoll.dismissDelayMs: 600000
     }
     // Raised once the fixture stands in its window: a sheet needs one to open in.
-    Timer {
-        running: true
-        interval: 1
-        onTriggered: fixture.state.permissions.showFDAPrompt = true
+    readonly property var hostWindow: Window.window
+    onHostWindowChanged: if (hostWindow) Qt.callLater(present)
+    function present() {
+        fixture.state.permissions.showFDAPrompt = true
     }
 }

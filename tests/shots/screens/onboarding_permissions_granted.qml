@@ -15,12 +15,10 @@ Rectangle {
         appState: fixture.state
     }
     // Raised once the fixture stands in its window: a sheet needs one to open in.
-    Timer {
-        running: true
-        interval: 1
-        onTriggered: {
-            fixture.state.permissions.isShowingOnboarding = true
-            sheet.currentStep = 1
-        }
+    readonly property var hostWindow: Window.window
+    onHostWindowChanged: if (hostWindow) Qt.callLater(present)
+    function present() {
+        fixture.state.permissions.isShowingOnboarding = true
+        sheet.currentStep = 1
     }
 }

@@ -1,46 +1,19 @@
 // shot-size: 560 510
 import QtQuick
 import Tallowbracken
-import Tallowbracken.Fixtures
 
 // The folder chooser of the Exclusions tab, opened on a home with hidden and visible folders,
 // one of them picked.
-Item {
-    ShellStateFixture {
-        id: fixture
-        accessGranted: false
-    }
-    SettingsView {
-        id: view
-        anchors.fill: parent
-        appState: fixture.state
-        currentTab: 2
-    }
+SettingsExclusionsShot {
     Component.onCompleted: {
         for (const folder of [".cache", ".config", ".local/share", ".var/app", "Desktop", "Documents", "Downloads",
                               "Music", "Pictures", "Projects", "Videos"])
             fixture.makeHomeFolder(folder)
         view.refresh()
     }
-    // A popup opens once the window stands.
-    Timer {
-        running: true
-        interval: 100
-        onTriggered: {
-            const chooser = findChooser(view)
-            chooser.open()
-            chooser.chooser.picked = chooser.chooser.childPath("Projects")
-        }
-    }
-    function findChooser(item) {
-        if (item.objectName === "exclusionChooser")
-            return item
-        const children = item.data || []
-        for (let i = 0; i < children.length; ++i) {
-            const found = children[i] && children[i].objectName !== undefined ? findChooser(children[i]) : null
-            if (found)
-                return found
-        }
-        return null
+    onStandsInWindow: {
+        const chooser = findChooser(view)
+        chooser.open()
+        chooser.chooser.picked = chooser.chooser.childPath("Projects")
     }
 }

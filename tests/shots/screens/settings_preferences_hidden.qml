@@ -6,17 +6,7 @@ import Tallowbracken.Fixtures
 // The Exclusions tab while the preferences folder is a link into a drive that is not mounted: the
 // excluded folders are not known, the tab names the link, and there is no going on until it leads
 // somewhere again.
-Item {
-    ShellStateFixture {
-        id: fixture
-        accessGranted: false
-    }
-    SettingsView {
-        id: view
-        anchors.fill: parent
-        appState: fixture.state
-        currentTab: 2
-    }
+SettingsExclusionsShot {
     Component.onCompleted: {
         fixture.setPreference("customExclusionsJSON", "[\"/home/someone/Projects\"]")
         fixture.hidePreferences()

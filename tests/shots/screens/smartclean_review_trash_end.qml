@@ -6,6 +6,7 @@ import Tallowbracken.ViewModels
 
 // The Smart Clean review scrolled to its end with the Trash open: the last of its 40 rows, built as they come into sight, clear of the bottom bar; two of them unticked.
 Item {
+    id: shot
     width: 880
     height: 720
     SmartCleanFixture { id: fixture }
@@ -23,17 +24,16 @@ Item {
                 const rows = view.viewModel.trashRows
                 for (const row of [36, 38])
                     view.viewModel.setItemSelected(SmartCleanViewModel.Trash, rows.data(rows.index(row, 0), SmartCleanRowModel.IdRole), false)
-                scroll.start()
+                shot.analysed = true
             }
         }
-        Timer {
-            id: scroll
-            interval: 200
-            onTriggered: {
-                const page = view.reviewPage
-                if (page)
-                    page.contentY = page.contentHeight + page.bottomMargin - page.height
-            }
-        }
+    }
+    property bool analysed: false
+    // The review keeps to its end as its rows are built and laid out.
+    Binding {
+        when: shot.analysed && view.reviewPage !== null
+        target: view.reviewPage
+        property: "contentY"
+        value: view.reviewPage ? view.reviewPage.contentHeight + view.reviewPage.bottomMargin - view.reviewPage.height : 0
     }
 }

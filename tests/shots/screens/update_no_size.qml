@@ -9,11 +9,11 @@ Rectangle {
     ShellStateFixture { id: fixture }
     UpdateSheet { appState: fixture.state }
     // Offered once the fixture stands in its window: a sheet needs one to open in.
-    Timer {
-        running: true
-        interval: 1
-        onTriggered: fixture.offerUpdate({ tagName: "v1.2", releaseNotes: "Bug fixes and performance improvements.",
-                                                 htmlURL: "https://github.com/tallowbracken/Tallowbracken/releases/tag/v1.2",
-                                                 downloadURL: "https://github.com/tallowbracken/Tallowbracken/releases/tag/v1.2" })
+    readonly property var hostWindow: Window.window
+    onHostWindowChanged: if (hostWindow) Qt.callLater(present)
+    function present() {
+        fixture.offerUpdate({ tagName: "v1.2", releaseNotes: "Bug fixes and performance improvements.",
+                              htmlURL: "https://github.com/tallowbracken/Tallowbracken/releases/tag/v1.2",
+                              downloadURL: "https://github.com/tallowbracken/Tallowbracken/releases/tag/v1.2" })
     }
 }

@@ -24,11 +24,8 @@ Rectangle {
         model.loadExclusions()
     }
 
-    // Shows the end of the current tab's page (its last section).
-    function scrollToEnd() {
-        const page = pages.children[currentTab]
-        page.contentY = Math.max(0, page.contentHeight - page.height)
-    }
+    // The current tab's page, a Flickable (the pictures of a tab's later sections scroll it).
+    readonly property Flickable currentPage: [generalPage, scanningPage, exclusionsPage, aboutPage][currentTab] || null
 
     SettingsViewModel { id: model }
     Component.onCompleted: refresh()
@@ -64,6 +61,7 @@ Rectangle {
             currentIndex: view.currentTab
 
             SettingsPage {
+                id: generalPage
                 SettingsGeneralTab {
                     objectName: "generalTab"
                     settings: model
@@ -71,18 +69,21 @@ Rectangle {
                 }
             }
             SettingsPage {
+                id: scanningPage
                 SettingsScanningTab {
                     objectName: "scanningTab"
                     settings: model
                 }
             }
             SettingsPage {
+                id: exclusionsPage
                 SettingsExclusionsTab {
                     objectName: "exclusionsTab"
                     settings: model
                 }
             }
             SettingsPage {
+                id: aboutPage
                 SettingsAboutTab {
                     objectName: "aboutTab"
                     settings: model
