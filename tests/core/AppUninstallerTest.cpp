@@ -805,6 +805,7 @@ TEST_P(UninstallExcludedTest, KeepsTheExcludedFolderAndNamesIt)
     home.writeSizedFile(QStringLiteral("Library/Application Support/com.example.tool/deep/keep0/f"), 5000);
     const QString beside = home.writeSizedFile(QStringLiteral("Library/Application Support/com.example.tool/deep/beside"), 5000);
     const InstalledApp app = discoveredApp();
+    const qint64 beyondSupport = onDisk(app, {Kind::applicationSupport});
     Preferences::shared().setValue(QStringLiteral("moveToTrash"), false);
     MidWalkExclusion exclusion(excluded, c.byAnotherInstance);
     if (!c.asTheWalkReachesIt)
@@ -833,7 +834,7 @@ TEST_P(UninstallExcludedTest, KeepsTheExcludedFolderAndNamesIt)
               QStringLiteral("Operation blocked: '") + excluded + QStringLiteral("' is in the exclusion list."));
     EXPECT_FALSE(FileOps::exists(app.bundlePath()));
     EXPECT_FALSE(FileOps::exists(library("Caches/com.example.tool")));
-    EXPECT_LE(result.bytesFreed, app.totalSize() - sizeOf(app, Kind::applicationSupport)) << "what stays is not counted";
+    EXPECT_LE(result.bytesFreed, beyondSupport) << "what stays is not counted";
 }
 
 INSTANTIATE_TEST_SUITE_P(Permanently, UninstallExcludedTest,

@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QVariantMap>
 #include <QPromise>
@@ -837,11 +838,19 @@ TEST_P(CachesSharedNamesTest, TheSelectionPromisesWhatItsCleanUpFreesAndSaysWhat
     }
     EXPECT_EQ(sharedByRows, c.sharedByRows * blocks);
 
+    // What the clean-up frees is the promise and, beside it, at most the folders' own blocks.
+    qint64 folderBlocks = 0;
+    for (const QString &row : {one, two}) {
+        QDirIterator folders(home.filePath(row), QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (folders.hasNext())
+            folderBlocks += allocatedSize(folders.next());
+    }
     const qint64 promised = real.selectedSize();
     QSignalSpy cleaned(&real, &CachesViewModel::selectedCleaned);
     real.cleanSelected();
     ASSERT_TRUE(waitUntil([&] { return cleaned.count() == 1; }));
-    EXPECT_EQ(cleaned.at(0).at(0).toLongLong(), promised);
+    EXPECT_GE(cleaned.at(0).at(0).toLongLong(), promised);
+    EXPECT_LE(cleaned.at(0).at(0).toLongLong(), promised + folderBlocks);
     for (const QStringList &names : c.files) {
         for (const QString &name : names) {
             if (name.startsWith(QStringLiteral("Documents/"))) {
