@@ -221,6 +221,8 @@ SmartCleanViewModel::Operations &SmartCleanViewModel::operations()
             [developer](const QList<DeveloperTarget> &chosen) { return developer->clean(chosen); },
             [trash](const QList<FileItem> &chosen) { return trash->deleteItems(chosen); },
             &realPause,
+            [caches](const QList<CacheCategory> &listed) { return caches->measureAgain(listed); },
+            [developer](const QList<DeveloperTarget> &listed) { return developer->measureAgain(listed); },
         };
     }
     return *m_operations;
@@ -300,6 +302,14 @@ void SmartCleanViewModel::recheckExclusions()
         const QSet<QUuid> selected = stillListed(m_selection[1].ids(), kept);
         setDevTargets(std::move(kept), selected);
     }
+    m_cachesAgain.run(this, m_safeCaches, operations().measureCaches, [this](const QList<CacheCategory> &measured) {
+        const QList<CacheCategory> caches = MeasureAgain<CacheCategory>::merged(m_safeCaches, measured);
+        setCaches(caches, stillListed(m_selection[0].ids(), caches));
+    });
+    m_devTargetsAgain.run(this, m_devTargets, operations().measureDeveloper, [this](const QList<DeveloperTarget> &measured) {
+        const QList<DeveloperTarget> targets = MeasureAgain<DeveloperTarget>::merged(m_devTargets, measured);
+        setDevTargets(targets, stillListed(m_selection[1].ids(), targets));
+    });
 }
 
 void SmartCleanViewModel::setCaches(QList<CacheCategory> caches, std::optional<QSet<QUuid>> selected)
