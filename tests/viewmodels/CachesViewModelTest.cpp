@@ -855,6 +855,33 @@ INSTANTIATE_TEST_SUITE_P(
                                    {"keep/a", "plain"}, {"keep/a", "plain"}, true, true}),
     [](const ::testing::TestParamInfo<ExclusionInsideARowChanged> &info) { return std::string(info.param.name); });
 
+// A row cleaned on its own that keeps only an excluded folder inside has nothing left to free:
+// it leaves the list, and the report says what was kept and why.
+TEST_F(CachesViewModelTest, ARowThatKeptOnlyAnExcludedFolderLeavesAfterItsCleanUp)
+{
+    const QString kept = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.row/keep/a"), 50000);
+    const QString plain = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.row/plain"), 50000);
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.other/f"), 50000);
+    setExclusions({home.filePath(QStringLiteral("Library/Caches/com.example.row/keep"))});
+    CachesViewModel real;
+    real.setHomePath(home.path());
+    real.scanCaches();
+    ASSERT_TRUE(waitUntil([&] { return !real.isScanning(); }));
+    const auto row = std::find_if(real.categories().cbegin(), real.categories().cend(),
+                                  [](const CacheCategory &c) { return c.bundleID == "com.example.row"; });
+    ASSERT_NE(row, real.categories().cend());
+    EXPECT_EQ(row->size, allocatedSize(plain));
+
+    QSignalSpy cleaned(&real, &CachesViewModel::categoryCleaned);
+    real.cleanCache(row->id.toString());
+    ASSERT_TRUE(waitUntil([&] { return cleaned.count() == 1; }));
+    EXPECT_TRUE(QFileInfo::exists(kept));
+    EXPECT_FALSE(QFileInfo::exists(plain));
+    EXPECT_EQ(names(real.categories()), QStringList{QStringLiteral("Other")});
+    EXPECT_EQ(real.selectedCount(), 1);
+    EXPECT_EQ(real.cleanupReport()->title(), QStringLiteral("1 Excluded Item Was Kept"));
+}
+
 TEST_F(CachesViewModelTest, ACleanUpOutlivesItsModel)
 {
     for (int i = 0; i < 20; ++i)

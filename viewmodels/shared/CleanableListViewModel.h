@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/CleanCategory.h"
+#include "core/platform/Paths.h"
 #include "core/services/RemovalResult.h"
 #include "core/state/DistinctBytes.h"
 #include "core/state/ReclaimRecorder.h"
@@ -414,12 +415,18 @@ public:
             replace(std::move(kept), false);
         m_owner->selectionUpdated(m_owner->m_selection.keepListed(m_rows, [](const Row &row) { return row.id; }));
     }
-    // After a clean-up that left items behind: the rows show what is left of them.
+    // After a clean-up that left items behind: the rows show what is left of them. A row that
+    // kept only excluded items has nothing left to free and goes, as a rescan leaves it out.
     void shrink(const RemovalResult &result)
     {
         QList<Row> measured = m_rows;
-        if (applyRemainingSizes(measured, result))
+        bool changed = applyRemainingSizes(measured, result);
+        changed |= measured.removeIf([&result](const Row &row) {
+                       return result.remainingSizes.value(row.path, -1) == 0 && keptOnlyExcluded(result, row.path);
+                   }) > 0;
+        if (changed)
             replace(std::move(measured), false);
+        m_owner->selectionUpdated(m_owner->m_selection.keepListed(m_rows, [](const Row &row) { return row.id; }));
     }
 
     qsizetype count() const override { return m_rows.size(); }
@@ -448,7 +455,10 @@ public:
     void measureExcludedAgain() override
     {
         m_measureAgain.run(m_owner, m_rows, m_measure, [this](const QList<Row> &measured) {
-            replace(MeasureAgain<Row>::merged(m_rows, measured), false);
+            std::optional<QList<Row>> rows = MeasureAgain<Row>::merged(m_rows, measured);
+            if (!rows)
+                return;
+            replace(std::move(*rows), false);
             m_owner->selectionUpdated(m_owner->m_selection.keepListed(m_rows, [](const Row &row) { return row.id; }));
         });
     }
@@ -466,6 +476,14 @@ public:
     }
 
 private:
+    // Whether everything the clean-up left at or inside `path` was kept because it is excluded.
+    static bool keptOnlyExcluded(const RemovalResult &result, const QString &path)
+    {
+        return std::all_of(result.failures.cbegin(), result.failures.cend(), [&path](const RemovalFailure &failure) {
+            return !Paths::isSameOrInside(failure.path, path) || CleanupReport::isKeptExcluded(failure);
+        });
+    }
+
     QList<Row> chosen(const QSet<QUuid> &selected) const
     {
         QList<Row> rows;

@@ -60,21 +60,26 @@ public:
     }
 
     // `rows` with the figures of `measured` given to the rows of the same id, and without those
-    // of them left with nothing to free.
-    static QList<Row> merged(QList<Row> rows, const QList<Row> &measured)
+    // of them left with nothing to free; absent when `rows` holds none of them any more (a scan
+    // has replaced them).
+    static std::optional<QList<Row>> merged(QList<Row> rows, const QList<Row> &measured)
     {
         QSet<QUuid> emptied;
+        bool found = false;
         for (Row &row : rows) {
-            for (const Row &found : measured) {
-                if (found.id != row.id)
+            for (const Row &again : measured) {
+                if (again.id != row.id)
                     continue;
-                row.size = found.size;
-                row.sharedFiles = found.sharedFiles;
-                row.excludedInside = found.excludedInside;
+                found = true;
+                row.size = again.size;
+                row.sharedFiles = again.sharedFiles;
+                row.excludedInside = again.excludedInside;
                 if (FileMeasurement::hasNothingToFree(row))
                     emptied.insert(row.id);
             }
         }
+        if (!found)
+            return std::nullopt;
         rows.removeIf([&emptied](const Row &row) { return emptied.contains(row.id); });
         return rows;
     }

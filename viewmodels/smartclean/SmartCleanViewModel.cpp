@@ -303,12 +303,12 @@ void SmartCleanViewModel::recheckExclusions()
         setDevTargets(std::move(kept), selected);
     }
     m_cachesAgain.run(this, m_safeCaches, operations().measureCaches, [this](const QList<CacheCategory> &measured) {
-        const QList<CacheCategory> caches = MeasureAgain<CacheCategory>::merged(m_safeCaches, measured);
-        setCaches(caches, stillListed(m_selection[0].ids(), caches));
+        if (std::optional<QList<CacheCategory>> caches = MeasureAgain<CacheCategory>::merged(m_safeCaches, measured))
+            setCaches(*caches, stillListed(m_selection[0].ids(), *caches));
     });
     m_devTargetsAgain.run(this, m_devTargets, operations().measureDeveloper, [this](const QList<DeveloperTarget> &measured) {
-        const QList<DeveloperTarget> targets = MeasureAgain<DeveloperTarget>::merged(m_devTargets, measured);
-        setDevTargets(targets, stillListed(m_selection[1].ids(), targets));
+        if (std::optional<QList<DeveloperTarget>> targets = MeasureAgain<DeveloperTarget>::merged(m_devTargets, measured))
+            setDevTargets(*targets, stillListed(m_selection[1].ids(), *targets));
     });
 }
 
