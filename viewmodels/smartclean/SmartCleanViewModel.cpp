@@ -302,12 +302,15 @@ void SmartCleanViewModel::recheckExclusions()
         const QSet<QUuid> selected = stillListed(m_selection[1].ids(), kept);
         setDevTargets(std::move(kept), selected);
     }
+    // A clean-up under way took its choice already; its rescans replace the lists after it.
     m_cachesAgain.run(this, m_safeCaches, operations().measureCaches, [this](const QList<CacheCategory> &measured) {
-        if (std::optional<QList<CacheCategory>> caches = MeasureAgain<CacheCategory>::merged(m_safeCaches, measured))
+        std::optional<QList<CacheCategory>> caches = MeasureAgain<CacheCategory>::merged(m_safeCaches, measured);
+        if (caches && m_flowState != FlowState::Cleaning)
             setCaches(*caches, stillListed(m_selection[0].ids(), *caches));
     });
     m_devTargetsAgain.run(this, m_devTargets, operations().measureDeveloper, [this](const QList<DeveloperTarget> &measured) {
-        if (std::optional<QList<DeveloperTarget>> targets = MeasureAgain<DeveloperTarget>::merged(m_devTargets, measured))
+        std::optional<QList<DeveloperTarget>> targets = MeasureAgain<DeveloperTarget>::merged(m_devTargets, measured);
+        if (targets && m_flowState != FlowState::Cleaning)
             setDevTargets(*targets, stillListed(m_selection[1].ids(), *targets));
     });
 }
