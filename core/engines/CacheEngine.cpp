@@ -283,15 +283,29 @@ QStringList CacheEngine::leftOutChildren(const QString &folder, const QSet<QStri
     return names;
 }
 
-QList<CacheCategory> CacheEngine::measure(const QList<Candidate> &candidates, const std::function<bool()> &cancelled)
+FileMeasurement::Offered CacheEngine::offerOf(const QString &path, const QSet<QString> &runningFlatpaks,
+                                              std::stop_token stop) const
 {
     if (m_measure)
-        return measureCandidates(candidates, m_measure, m_stop.get_token(), cancelled);
+        return {m_measure(path, stop), {}, ExclusionManager::shared().entriesInside(path)};
+    return offerOfItem(path, leftOutChildren(path, runningFlatpaks), stop);
+}
+
+QList<CacheCategory> CacheEngine::measure(const QList<Candidate> &candidates, const std::function<bool()> &cancelled)
+{
     const QSet<QString> running = runningFlatpaks();
-    const auto size = [this, &running](const QString &path, std::stop_token stop) {
-        return offerOfItem(path, leftOutChildren(path, running), stop);
-    };
+    const auto size = [this, &running](const QString &path, std::stop_token stop) { return offerOf(path, running, stop); };
     return measureCandidates(candidates, size, m_stop.get_token(), cancelled);
+}
+
+QFuture<QList<CacheCategory>> CacheEngine::measureAgain(const QList<CacheCategory> &categories)
+{
+    return m_queue.submitWithPromise<QList<CacheCategory>>([this, categories](QPromise<QList<CacheCategory>> &promise) {
+        const QSet<QString> running = runningFlatpaks();
+        const auto size = [this, &running](const QString &path, std::stop_token stop) { return offerOf(path, running, stop); };
+        if (std::optional<QList<CacheCategory>> measured = FileMeasurement::measureAgain(categories, size, m_stop.get_token()))
+            promise.addResult(std::move(*measured));
+    });
 }
 
 RemovalResult CacheEngine::cleanBlocking(const QList<CacheCategory> &categories)

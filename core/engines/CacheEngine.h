@@ -4,6 +4,7 @@
 #include "core/platform/Flatpak.h"
 #include "core/platform/Paths.h"
 #include "core/services/CleanRemoval.h"
+#include "core/services/FileMeasurement.h"
 #include "core/services/RemovalResult.h"
 
 #include <QFuture>
@@ -74,6 +75,11 @@ public:
     // item inside that could not be removed.
     QFuture<RemovalResult> clean(const QList<CacheCategory> &categories);
 
+    // Measures records of an earlier scan again as the scan measured them, for when the exclusion
+    // list has changed inside them since: each in its place with its id and its new figures, also
+    // one left with nothing to free. No result when the engine is stopped meanwhile.
+    QFuture<QList<CacheCategory>> measureAgain(const QList<CacheCategory> &categories);
+
     // The parts of a scan, blocking, for callers that already run off the main thread.
     QList<CacheCategory> scanUserCaches(const QString &folder, CacheCategory::Group group);
     QList<CacheCategory> scanSandboxCaches(const QString &folder);
@@ -118,6 +124,9 @@ private:
     QList<Candidate> containedCacheCandidates(const QString &folder, const QString &relativeCaches) const;
     QList<Candidate> logCandidates(const QString &folder) const;
     QList<CacheCategory> measure(const QList<Candidate> &candidates, const std::function<bool()> &cancelled);
+    // What emptying a listed folder frees, as a scan measures it (the injected measurement when
+    // there is one); the clean-ups measure what they left with the real one.
+    FileMeasurement::Offered offerOf(const QString &path, const QSet<QString> &runningFlatpaks, std::stop_token stop) const;
 
     const QString m_home;
     const CleanRemoval::RemoveFunction m_remove;

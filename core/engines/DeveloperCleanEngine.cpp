@@ -212,6 +212,15 @@ QList<DeveloperTarget> DeveloperCleanEngine::scanBlocking(const std::function<bo
     return targets;
 }
 
+QFuture<QList<DeveloperTarget>> DeveloperCleanEngine::measureAgain(const QList<DeveloperTarget> &targets)
+{
+    return m_queue.submitWithPromise<QList<DeveloperTarget>>([this, targets](QPromise<QList<DeveloperTarget>> &promise) {
+        const auto size = [](const QString &path, std::stop_token stop) { return offerOfTree(path, stop); };
+        if (std::optional<QList<DeveloperTarget>> measured = FileMeasurement::measureAgain(targets, size, m_stop.get_token()))
+            promise.addResult(std::move(*measured));
+    });
+}
+
 RemovalResult DeveloperCleanEngine::cleanBlocking(const QList<DeveloperTarget> &targets)
 {
     // Every target is reached from the home folder, or from the configured XDG folder that holds it.

@@ -82,6 +82,11 @@ public:
     // its listed size), and each target that could not be removed in full.
     QFuture<RemovalResult> clean(const QList<DeveloperTarget> &targets);
 
+    // Measures targets of an earlier scan again as the scan measured them, for when the exclusion
+    // list has changed inside them since: each in its place with its id and its new figures, also
+    // one left with nothing to free. No result when the engine is stopped meanwhile.
+    QFuture<QList<DeveloperTarget>> measureAgain(const QList<DeveloperTarget> &targets);
+
     // `cancelled` is asked before each location is measured; a cancelled scan leaves the rest out.
     QList<DeveloperTarget> scanBlocking(const std::function<bool()> &cancelled = [] { return false; });
     RemovalResult cleanBlocking(const QList<DeveloperTarget> &targets);

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QUuid>
 #include <optional>
@@ -24,6 +25,9 @@ struct CacheCategory {
     // counted but kept in `sharedFiles`. Every record the engine produces has one or the other.
     qint64 size = 0;
     SharedFiles sharedFiles{};
+    // The excluded items inside `path` (standardised) that `size` leaves out, as the exclusion
+    // list stood when it was measured: a clean keeps them.
+    QStringList excludedInside{};
     SafetyLevel safetyLevel = SafetyLevel::safe;
     Group group = Group::userCache;
     std::optional<QDateTime> lastModified;

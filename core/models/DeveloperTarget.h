@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QUuid>
 #include <optional>
@@ -32,6 +33,9 @@ struct DeveloperTarget {
     // outside it is not counted but kept in `sharedFiles`.
     qint64 size = 0;
     SharedFiles sharedFiles{};
+    // The excluded items inside `path` (standardised) that `size` leaves out, as the exclusion
+    // list stood when it was measured: a clean keeps them.
+    QStringList excludedInside{};
     DeveloperCategory category = DeveloperCategory::xcodeSystem;
     std::optional<QDateTime> lastModified;
     bool isSelected = false;

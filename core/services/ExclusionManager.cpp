@@ -186,6 +186,21 @@ bool ExclusionManager::matches(const QStringList &entries, const QString &path)
     return false;
 }
 
+QStringList ExclusionManager::entriesInside(const QString &path)
+{
+    return entriesInside(snapshot(), Paths::standardizedPath(path));
+}
+
+QStringList ExclusionManager::entriesInside(const QStringList &entries, const QString &standardizedPath)
+{
+    QStringList inside;
+    for (const QString &entry : entries) {
+        if (entry != standardizedPath && Paths::isSameOrInside(entry, standardizedPath))
+            inside.append(entry);
+    }
+    return inside;
+}
+
 bool ExclusionManager::isExcludedStandardized(const QString &path) { return matches(snapshot(), path); }
 
 bool ExclusionManager::isUserExcluded(const QString &path) { return matches(snapshot(true), Paths::standardizedPath(path)); }

@@ -34,8 +34,14 @@ public:
     // The user's folders, standardised, as stored now: for a walk that tests many entries
     // against the list as it was when the walk started (with `matches`).
     QStringList userExclusionSnapshot() { return snapshot(true); }
+    // Every entry, the protected locations included, standardised, as stored now.
+    QStringList exclusionSnapshot() { return snapshot(); }
     // The matching rule: `standardizedPath` is an entry or lies inside one.
     static bool matches(const QStringList &entries, const QString &standardizedPath);
+    // The entries, standardised and the protected locations among them, that lie strictly inside
+    // `path`: what a removal of `path` keeps, so what measuring it as an offer leaves out.
+    QStringList entriesInside(const QString &path);
+    static QStringList entriesInside(const QStringList &entries, const QString &standardizedPath);
 
     // Why the user's folders are not known now, as a sentence naming the file; absent when they
     // are (an empty list included).

@@ -2,6 +2,8 @@
 #include "core/platform/FileNames.h"
 
 #include "core/platform/FileInfo.h"
+#include "core/platform/Paths.h"
+#include "core/services/ExclusionManager.h"
 
 #include <QFile>
 #include <QThread>
@@ -25,7 +27,18 @@ struct WalkRules {
     // Where the names of files with several names are collected, to be counted once the walk
     // has met them all (SharedFileTally); none: every name counts its file's blocks.
     SharedFiles *names = nullptr;
+    // The excluded items (standardised) strictly inside the folder being walked, which a removal
+    // keeps and the walk therefore leaves out, and that folder's standardised path; none on the
+    // many folders that hold no exclusion, so those cost nothing more.
+    const QStringList *kept = nullptr;
+    QString standardizedFolder{};
 };
+
+bool isKept(const QStringList &kept, const QString &standardizedPath)
+{
+    return std::any_of(kept.cbegin(), kept.cend(),
+                       [&](const QString &entry) { return Paths::isSameOrInside(standardizedPath, entry); });
+}
 
 bool isDotOrDotDot(const char *name)
 {
@@ -51,6 +64,17 @@ qint64 sumBelow(int fd, const WalkRules &rules, const std::stop_token &stop)
             continue;
         if (rules.skippedChildren && rules.skippedChildren->contains(QByteArray(name)))
             continue;
+        // Compared as the removal compares them: the standardised form is composed (NFC), as the
+        // exclusions are, where a name on disk may not be.
+        QString standardizedChild;
+        QStringList keptInside;
+        if (rules.kept) {
+            standardizedChild =
+                childPath(rules.standardizedFolder, FileNames::decode(name).normalized(QString::NormalizationForm_C));
+            if (isKept(*rules.kept, standardizedChild))
+                continue;
+            keptInside = ExclusionManager::entriesInside(*rules.kept, standardizedChild);
+        }
 
         bool isDirectory = entry->d_type == DT_DIR;
         if (!isDirectory) {
@@ -78,6 +102,8 @@ qint64 sumBelow(int fd, const WalkRules &rules, const std::stop_token &stop)
                 total += static_cast<qint64>(own.st_blocks) * 512;
             WalkRules inner = rules;
             inner.skippedChildren = nullptr;
+            inner.kept = keptInside.isEmpty() ? nullptr : &keptInside;
+            inner.standardizedFolder = std::move(standardizedChild);
             total += sumBelow(childFd, inner, stop);
         }
     }
@@ -91,8 +117,29 @@ qint64 sumBelowPath(const QByteArray &encoded, const WalkRules &rules, const std
     return fd < 0 ? 0 : sumBelow(fd, rules, stop);
 }
 
-// sizeOfItem's walk, with files of several names counted in `names` when given.
-qint64 measureItem(const QString &path, const QStringList &leftOutChildren, SharedFiles *names, const std::stop_token &stop)
+// What an offer's walk leaves out below `path`: the exclusions a removal keeps there.
+struct KeptBelow {
+    QStringList entries;
+    QString standardizedPath;
+};
+
+KeptBelow keptBelow(const QString &path)
+{
+    return KeptBelow{ExclusionManager::shared().entriesInside(path), Paths::standardizedPath(path)};
+}
+
+void keepIn(WalkRules &rules, const KeptBelow *kept)
+{
+    if (kept && !kept->entries.isEmpty()) {
+        rules.kept = &kept->entries;
+        rules.standardizedFolder = kept->standardizedPath;
+    }
+}
+
+// sizeOfItem's walk, with files of several names counted in `names` and the exclusions of `kept`
+// left out when given.
+qint64 measureItem(const QString &path, const QStringList &leftOutChildren, SharedFiles *names,
+                   const std::stop_token &stop, const KeptBelow *kept = nullptr)
 {
     const QByteArray encoded = FileNames::encode(path);
     struct stat st;
@@ -103,29 +150,35 @@ qint64 measureItem(const QString &path, const QStringList &leftOutChildren, Shar
     QList<QByteArray> leftOut;
     for (const QString &name : leftOutChildren)
         leftOut.append(FileNames::encode(name));
-    return sumBelowPath(encoded,
-                        WalkRules{.skipHidden = true,
-                                  .skipPackageContents = true,
-                                  .skippedChildren = leftOut.isEmpty() ? nullptr : &leftOut,
-                                  .names = names},
-                        stop);
+    WalkRules rules{.skipHidden = true,
+                    .skipPackageContents = true,
+                    .skippedChildren = leftOut.isEmpty() ? nullptr : &leftOut,
+                    .names = names};
+    keepIn(rules, kept);
+    return sumBelowPath(encoded, rules, stop);
 }
 
-// allocatedSizeOfTree's walk, with files of several names counted in `names` when given.
-qint64 measureTree(const QString &folder, SharedFiles *names, const std::stop_token &stop)
+// allocatedSizeOfTree's walk, with files of several names counted in `names` and the exclusions
+// of `kept` left out when given.
+qint64 measureTree(const QString &folder, SharedFiles *names, const std::stop_token &stop, const KeptBelow *kept = nullptr)
 {
     const QByteArray encoded = FileNames::encode(folder);
     if (encoded.isEmpty())
         return 0;
-    return sumBelowPath(encoded, WalkRules{.skipHidden = false, .skipPackageContents = false, .names = names}, stop);
+    WalkRules rules{.skipHidden = false, .skipPackageContents = false, .names = names};
+    keepIn(rules, kept);
+    return sumBelowPath(encoded, rules, stop);
 }
 
+// The exclusion list is asked once per walk.
 template <typename Walk>
-Offered offered(Walk walk)
+Offered offered(const QString &path, Walk walk)
 {
+    const KeptBelow kept = keptBelow(path);
     SharedFiles names;
     Offered result;
-    result.bytes = walk(&names);
+    result.excludedInside = kept.entries;
+    result.bytes = walk(&names, &kept);
     SharedFileTally tally;
     result.bytes += tally.add(std::move(names));
     result.sharedElsewhere = tally.outside();
@@ -143,12 +196,14 @@ qint64 sizeOfItem(const QString &path, const QStringList &leftOutChildren, std::
 
 Offered offerOfItem(const QString &path, const QStringList &leftOutChildren, std::stop_token stop)
 {
-    return offered([&](SharedFiles *names) { return measureItem(path, leftOutChildren, names, stop); });
+    return offered(path, [&](SharedFiles *names, const KeptBelow *kept) {
+        return measureItem(path, leftOutChildren, names, stop, kept);
+    });
 }
 
 Offered offerOfTree(const QString &folder, std::stop_token stop)
 {
-    return offered([&](SharedFiles *names) { return measureTree(folder, names, stop); });
+    return offered(folder, [&](SharedFiles *names, const KeptBelow *kept) { return measureTree(folder, names, stop, kept); });
 }
 
 qint64 allocatedSizeOfEntry(const QString &path)

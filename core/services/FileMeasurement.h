@@ -36,9 +36,14 @@ qint64 sizeOfItem(const QString &path, const QStringList &leftOutChildren, std::
 // several names counted once, and only where the walk met all its names; the files whose other
 // names lie elsewhere (outside the folder, or where the walk does not look) are left out of
 // `bytes` and listed in `sharedElsewhere`. Files with one name count as the plain walk counts them.
+// What the exclusion list holds inside the folder stays when it is removed (CleanRemoval), so the
+// walk leaves it out, and the folders that lead to it add nothing, as ever: the list is read once
+// per walk and the entries it left out are in `excludedInside`, to tell later whether the list
+// has changed for this folder since.
 struct Offered {
     qint64 bytes = 0;
     SharedFiles sharedElsewhere{};
+    QStringList excludedInside{};
 };
 // sizeOfItem's walk as an offer.
 Offered offerOfItem(const QString &path, const QStringList &leftOutChildren = {}, std::stop_token stop = {});
@@ -103,9 +108,11 @@ QList<Record> measureCandidates(const QList<Record> &candidates, Size size, std:
         if constexpr (std::is_same_v<std::invoke_result_t<Size, const QString &, std::stop_token>, Offered>) {
             Offered offer = size(candidate.path, stop);
             if (offer.bytes < 1 && offer.sharedElsewhere.isEmpty())
-                return std::nullopt;
+                return std::nullopt; // hasNothingToFree
             record.size = std::max<qint64>(offer.bytes, 0);
             record.sharedFiles = std::move(offer.sharedElsewhere);
+            if constexpr (requires { record.excludedInside; })
+                record.excludedInside = std::move(offer.excludedInside);
         } else {
             const qint64 bytes = size(candidate.path, stop);
             if (bytes < 1)
@@ -126,6 +133,34 @@ QList<Record> measureCandidates(const QList<Record> &candidates, Size size, std:
             records.append(*record);
     }
     return records;
+}
+
+// Measures records of an earlier scan again (records with `path`, `size`, `sharedFiles` and
+// `excludedInside`), as `offer` measures them, on the measurement pool: each comes back in its
+// place with its identity and its new figures, also when nothing is left to free (a scan would
+// leave that one out: hasNothingToFree). Absent when `stop` was requested meanwhile.
+template <typename Record, typename Offer>
+std::optional<QList<Record>> measureAgain(const QList<Record> &records, Offer offer, std::stop_token stop)
+{
+    const auto measureOne = [&](const Record &record) {
+        Record measured = record;
+        Offered found = offer(record.path, stop);
+        measured.size = std::max<qint64>(found.bytes, 0);
+        measured.sharedFiles = std::move(found.sharedElsewhere);
+        measured.excludedInside = std::move(found.excludedInside);
+        return measured;
+    };
+    QList<Record> measured = QtConcurrent::blockingMapped<QList<Record>>(measurementPool(), records, measureOne);
+    if (stop.stop_requested())
+        return std::nullopt;
+    return measured;
+}
+
+// Whether a measured record offers nothing: a scan does not list it.
+template <typename Record>
+bool hasNothingToFree(const Record &record)
+{
+    return record.size < 1 && record.sharedFiles.isEmpty();
 }
 
 } // namespace FileMeasurement

@@ -594,7 +594,10 @@ TEST_P(ExcludedMidCleanTest, TheKeptItemIsNamedWithTheReason)
         EXPECT_FALSE(FileOps::exists(second + QStringLiteral("/plain"))) << "what no exclusion holds goes";
     }
     EXPECT_TRUE(result.leftAtOrInside(second));
-    EXPECT_EQ(result.remainingSizes.value(second, records[1].size), sizeOfItem(second)) << "the row stays with what is left";
+    // What is left inside the row is the excluded item and the folders leading to it: nothing a
+    // clean-up would free. A row excluded as a whole is not measured again (it leaves the list).
+    EXPECT_EQ(result.remainingSizes.value(second, records[1].size), *c.excluded == '\0' ? records[1].size : 0)
+        << "the row stays with what is left to free";
     EXPECT_LE(result.bytesFreed, before - duTotal(caches(), {QStringLiteral("-sB1")})) << "only what went is counted";
 }
 
@@ -612,6 +615,106 @@ INSTANTIATE_TEST_SUITE_P(
                       ExcludedMidClean{"TheChildTheWalkIsInInThisProcess", "deep0", false, "deep0/keep0"},
                       ExcludedMidClean{"TheChildTheWalkIsInByAnotherInstance", "deep0", true, "deep0/keep0"}),
     [](const ::testing::TestParamInfo<ExcludedMidClean> &info) { return std::string(info.param.name); });
+
+// A folder excluded inside a row stays when the row is cleaned, so the row's size never counts
+// it, nor a file whose other name lies in it; the folders that lead to it add nothing, as ever.
+// Excluded before the scan, the scan measures the row without it (a row holding nothing else is
+// not listed); excluded since, measuring the row again gives the same figures. Either way the
+// promise is what the clean-up then frees.
+struct ExcludedInsideARow {
+    const char *name;
+    QStringList files;    // below the row's folder, 50,000 bytes each
+    const char *excluded; // below the row's folder
+    QStringList offered;  // the files the row's size counts
+    bool sinceTheScan;
+    const char *linkedIntoExcluded = nullptr; // one of `files` that also has a name in the excluded folder
+};
+
+void PrintTo(const ExcludedInsideARow &c, std::ostream *os) { *os << c.name; }
+
+class ExcludedInsideARowTest : public CacheEngineTest, public ::testing::WithParamInterface<ExcludedInsideARow> {};
+
+TEST_P(ExcludedInsideARowTest, IsNeitherMeasuredNorPromised)
+{
+    const ExcludedInsideARow &c = GetParam();
+    const QString row = caches() + QStringLiteral("/com.example.row");
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.other/f"), 50000);
+    for (const QString &file : c.files)
+        home.writeSizedFile(QStringLiteral("Library/Caches/com.example.row/") + file, 50000);
+    // The list holds the name composed, as typed; the disk may hold it decomposed.
+    const QString onDisk = row + u'/' + QString::fromUtf8(c.excluded);
+    const QString excluded = onDisk.normalized(QString::NormalizationForm_C);
+    if (c.linkedIntoExcluded) {
+        ASSERT_TRUE(QDir().mkpath(onDisk));
+        ASSERT_EQ(::link(QFile::encodeName(row + u'/' + QLatin1String(c.linkedIntoExcluded)).constData(),
+                         QFile::encodeName(onDisk + QStringLiteral("/second-name")).constData()),
+                  0);
+    }
+    qint64 expected = 0;
+    for (const QString &file : c.offered)
+        expected += allocatedSize(row + u'/' + file);
+
+    if (!c.sinceTheScan)
+        exclude({excluded});
+    CacheEngine engine(home.path());
+    QList<CacheCategory> records = engine.scanUserCaches(caches(), Group::userCache);
+    if (c.sinceTheScan) {
+        ASSERT_EQ(records.size(), 2);
+        exclude({excluded});
+        QFuture<QList<CacheCategory>> again = engine.measureAgain(records);
+        again.waitForFinished();
+        ASSERT_EQ(again.resultCount(), 1);
+        records = again.result();
+        ASSERT_EQ(records.size(), 2) << "measured again, every record comes back in its place";
+    }
+    const CacheCategory *measured = find(records, QStringLiteral("com.example.row"));
+    if (expected == 0 && !c.sinceTheScan) {
+        EXPECT_EQ(measured, nullptr) << "a row with nothing to free is not listed";
+    } else {
+        ASSERT_NE(measured, nullptr);
+        EXPECT_EQ(measured->size, expected);
+        EXPECT_EQ(hasNothingToFree(*measured), expected == 0);
+        EXPECT_EQ(measured->excludedInside, QStringList{Paths::standardizedPath(excluded)});
+    }
+    EXPECT_EQ(find(records, QStringLiteral("com.example.other"))->size, allocatedSize(caches() + QStringLiteral("/com.example.other/f")));
+
+    // The clean-up frees at least what was promised (folders' own blocks may come on top) and
+    // keeps the excluded folder whole.
+    QList<CacheCategory> chosen;
+    if (measured && !hasNothingToFree(*measured))
+        chosen.append(*measured);
+    const RemovalResult result = cleanResultOf(engine, chosen);
+    EXPECT_GE(result.bytesFreed, chosen.isEmpty() ? 0 : measured->size);
+    EXPECT_TRUE(QFileInfo::exists(onDisk));
+    for (const QString &file : c.offered)
+        EXPECT_FALSE(FileOps::exists(row + u'/' + file)) << qPrintable(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Caches, ExcludedInsideARowTest,
+    ::testing::Values(
+        ExcludedInsideARow{"OnlyTheExcludedFolderBeforeTheScan", {"keep/a", "keep/deeper/b"}, "keep", {}, false},
+        ExcludedInsideARow{"OnlyTheExcludedFolderSinceTheScan", {"keep/a", "keep/deeper/b"}, "keep", {}, true},
+        ExcludedInsideARow{"BesideOtherFilesBeforeTheScan", {"keep/a", "plain", "sub/c"}, "keep", {"plain", "sub/c"}, false},
+        ExcludedInsideARow{"BesideOtherFilesSinceTheScan", {"keep/a", "plain", "sub/c"}, "keep", {"plain", "sub/c"}, true},
+        ExcludedInsideARow{"DeepBesideItsNeighboursSinceTheScan",
+                           {"deep/er/keep/a", "deep/er/goes", "deep/goes", "plain"},
+                           "deep/er/keep",
+                           {"deep/er/goes", "deep/goes", "plain"},
+                           true},
+        ExcludedInsideARow{"AnExcludedFileSinceTheScan", {"keep.bin", "plain"}, "keep.bin", {"plain"}, true},
+        ExcludedInsideARow{"ANameStoredDecomposedSinceTheScan",
+                           {"sub/cafe\u0301/keep/a", "sub/goes"},
+                           "sub/cafe\u0301/keep",
+                           {"sub/goes"},
+                           true},
+        ExcludedInsideARow{"AFileWithASecondNameInTheExcludedFolderSinceTheScan",
+                           {"linked", "plain"},
+                           "keep",
+                           {"plain"},
+                           true,
+                           "linked"}),
+    [](const ::testing::TestParamInfo<ExcludedInsideARow> &info) { return std::string(info.param.name); });
 
 TEST_F(CacheEngineTest, AnExclusionMatchesAFolderWhoseNameIsStoredDecomposed)
 {

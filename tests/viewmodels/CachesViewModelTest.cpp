@@ -778,6 +778,111 @@ INSTANTIATE_TEST_SUITE_P(
                              "Library/Containers/com.example.box/Data/Library/Caches/deep", false, false, false}),
     [](const ::testing::TestParamInfo<ExcludedSinceTheScan> &info) { return std::string(info.param.name); });
 
+// A folder excluded inside a row since the scan (or no longer excluded) is measured again through
+// the real engine: the row's size, the selected total and the batch confirmation's promise follow
+// what a clean-up will free, and a row left with nothing to free leaves the list and the
+// selection, as a rescan would show it; the clean-up then frees at least what was promised.
+struct ExclusionInsideARowChanged {
+    const char *name;
+    QStringList files;         // below the row's folder, 50,000 bytes each
+    QStringList offeredAfter;  // the files the row offers once the exclusion changed
+    bool excludedBeforeTheScan; // and dropped since; else added since
+    bool atTheWatchsLook;       // else before the confirmation
+};
+
+void PrintTo(const ExclusionInsideARowChanged &c, std::ostream *os) { *os << c.name; }
+
+class ExclusionInsideARowChangedTest : public CachesViewModelTest,
+                                       public ::testing::WithParamInterface<ExclusionInsideARowChanged> {};
+
+TEST_P(ExclusionInsideARowChangedTest, TheRowAndThePromiseFollow)
+{
+    const ExclusionInsideARowChanged &c = GetParam();
+    const QString row = home.filePath(QStringLiteral("Library/Caches/com.example.row"));
+    const QString excluded = row + QStringLiteral("/keep");
+    for (const QString &file : c.files)
+        home.writeSizedFile(QStringLiteral("Library/Caches/com.example.row/") + file, 50000);
+    const QString other = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.other/f"), 50000);
+    if (c.excludedBeforeTheScan)
+        setExclusions({excluded});
+    CachesViewModel real;
+    real.setHomePath(home.path());
+    real.scanCaches();
+    ASSERT_TRUE(waitUntil([&] { return !real.isScanning(); }));
+    ASSERT_EQ(real.categoryCount(), 2);
+    ASSERT_EQ(real.selectedCount(), 2);
+
+    setExclusions(c.excludedBeforeTheScan ? QStringList{} : QStringList{excluded});
+    if (c.atTheWatchsLook)
+        real.findChild<ExclusionWatch *>()->check();
+    else
+        real.recheckExclusions();
+    qint64 offered = 0;
+    for (const QString &file : c.offeredAfter)
+        offered += allocatedSize(row + u'/' + file);
+    const qint64 promise = allocatedSize(other) + offered;
+    ASSERT_TRUE(waitUntil([&] { return real.selectedSize() == promise; })) << real.selectedSize() << " promised, not " << promise;
+
+    const int rows = offered > 0 ? 2 : 1;
+    EXPECT_EQ(real.categoryCount(), rows);
+    EXPECT_EQ(real.selectedCount(), rows);
+    EXPECT_EQ(real.totalSize(), promise);
+    EXPECT_EQ(real.batchCleanTitle(), QStringLiteral("Clean %1 Cache Targets?").arg(rows));
+    const auto listed = std::find_if(real.categories().cbegin(), real.categories().cend(),
+                                     [](const CacheCategory &c) { return c.bundleID == "com.example.row"; });
+    EXPECT_EQ(listed != real.categories().cend(), offered > 0);
+    if (listed != real.categories().cend()) {
+        EXPECT_EQ(real.category(listed->id.toString()).value("size").toLongLong(), offered) << "the single confirmation";
+    }
+
+    // Nothing changes at the next look; the clean-up frees at least the promise.
+    real.recheckExclusions();
+    EXPECT_EQ(real.selectedSize(), promise);
+    QSignalSpy cleaned(&real, &CachesViewModel::selectedCleaned);
+    real.cleanSelected();
+    ASSERT_TRUE(waitUntil([&] { return cleaned.count() == 1; }));
+    EXPECT_GE(cleaned.at(0).at(0).toLongLong(), promise);
+    EXPECT_EQ(QFileInfo::exists(excluded), !c.excludedBeforeTheScan);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Caches, ExclusionInsideARowChangedTest,
+    ::testing::Values(
+        ExclusionInsideARowChanged{"ARowHoldingOnlyTheFolderExcludedBeforeTheConfirmation", {"keep/a", "keep/b/c"}, {}, false, false},
+        ExclusionInsideARowChanged{"ARowHoldingOnlyTheFolderExcludedAtTheWatchsLook", {"keep/a", "keep/b/c"}, {}, false, true},
+        ExclusionInsideARowChanged{"AnExcludedFolderBesideOtherFilesBeforeTheConfirmation",
+                                   {"keep/a", "plain", "sub/d"}, {"plain", "sub/d"}, false, false},
+        ExclusionInsideARowChanged{"AnExclusionDroppedSinceTheScanAtTheWatchsLook",
+                                   {"keep/a", "plain"}, {"keep/a", "plain"}, true, true}),
+    [](const ::testing::TestParamInfo<ExclusionInsideARowChanged> &info) { return std::string(info.param.name); });
+
+// A row cleaned on its own that keeps only an excluded folder inside has nothing left to free:
+// it leaves the list, and the report says what was kept and why.
+TEST_F(CachesViewModelTest, ARowThatKeptOnlyAnExcludedFolderLeavesAfterItsCleanUp)
+{
+    const QString kept = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.row/keep/a"), 50000);
+    const QString plain = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.row/plain"), 50000);
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.other/f"), 50000);
+    setExclusions({home.filePath(QStringLiteral("Library/Caches/com.example.row/keep"))});
+    CachesViewModel real;
+    real.setHomePath(home.path());
+    real.scanCaches();
+    ASSERT_TRUE(waitUntil([&] { return !real.isScanning(); }));
+    const auto row = std::find_if(real.categories().cbegin(), real.categories().cend(),
+                                  [](const CacheCategory &c) { return c.bundleID == "com.example.row"; });
+    ASSERT_NE(row, real.categories().cend());
+    EXPECT_EQ(row->size, allocatedSize(plain));
+
+    QSignalSpy cleaned(&real, &CachesViewModel::categoryCleaned);
+    real.cleanCache(row->id.toString());
+    ASSERT_TRUE(waitUntil([&] { return cleaned.count() == 1; }));
+    EXPECT_TRUE(QFileInfo::exists(kept));
+    EXPECT_FALSE(QFileInfo::exists(plain));
+    EXPECT_EQ(names(real.categories()), QStringList{QStringLiteral("Other")});
+    EXPECT_EQ(real.selectedCount(), 1);
+    EXPECT_EQ(real.cleanupReport()->title(), QStringLiteral("1 Excluded Item Was Kept"));
+}
+
 TEST_F(CachesViewModelTest, ACleanUpOutlivesItsModel)
 {
     for (int i = 0; i < 20; ++i)

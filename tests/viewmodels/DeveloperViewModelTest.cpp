@@ -5,6 +5,7 @@
 #include "viewmodels/developer/DeveloperTargetListModel.h"
 #include "viewmodels/developer/DeveloperViewModel.h"
 #include "tests/core/QtPrinters.h"
+#include "tests/support/AllocatedSize.h"
 #include "tests/support/Exclusions.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/ViewBindings.h"
@@ -223,6 +224,36 @@ TEST_F(DeveloperViewModelTest, AScanOfAFixtureHomeListsPreselectsAndCleansForRea
     EXPECT_EQ(model.targetCount(), 2);
     ASSERT_TRUE(waitUntil([&] { return recorder.pendingCount() == 0; }));
     EXPECT_EQ(recorded, (QList<Recorded>{{CleanCategory::developer, freed}}));
+}
+
+// A folder excluded inside a target since the scan is measured again through the real engine: the
+// target's size and the selected total leave it out, and a target left with nothing to free goes.
+TEST_F(DeveloperViewModelTest, AFolderExcludedInsideATargetSinceTheScanLeavesThePromise)
+{
+    DeveloperCleanEngine real(home.path());
+    VM model;
+    model.setHomePath(home.path());
+    model.setOperations({[&] { return real.scan(); },
+                         [&](const QList<DeveloperTarget> &t) { return real.clean(t); },
+                         [] { return readyTools({}); },
+                         [] {},
+                         [&](const QList<DeveloperTarget> &t) { return real.measureAgain(t); }});
+    const QString kept = home.writeSizedFile(".npm/_cacache/keep/a", 40000);
+    const QString goes = home.writeSizedFile(".npm/_cacache/index", 10000);
+    home.writeSizedFile(".cache/pip/keep/b", 30000);
+    model.scanTargets();
+    ASSERT_TRUE(waitUntil([&] { return !model.isScanning(); }));
+    ASSERT_EQ(model.targetCount(), 2);
+    model.selectAllFiltered();
+    ASSERT_EQ(model.selectedCount(), 2);
+
+    setExclusions({home.filePath(".npm/_cacache/keep"), home.filePath(".cache/pip/keep")});
+    model.recheckExclusions();
+    ASSERT_TRUE(waitUntil([&] { return model.selectedSize() == allocatedSize(goes); })) << model.selectedSize();
+    EXPECT_EQ(model.targetCount(), 1) << "pip holds nothing else: it goes";
+    EXPECT_EQ(model.selectedCount(), 1);
+    EXPECT_EQ(model.targets().value(0).name, QStringLiteral("npm"));
+    EXPECT_TRUE(QFile::exists(kept));
 }
 
 // A row whose name another row shares shows its folder; the others show nothing more.

@@ -1,5 +1,6 @@
 #include "viewmodels/smartclean/SmartCleanViewModel.h"
 #include "core/engines/CacheEngine.h"
+#include "core/engines/DeveloperCleanEngine.h"
 #include "core/engines/TrashManager.h"
 #include "core/platform/FileNames.h"
 #include "core/platform/FreedesktopTrash.h"
@@ -455,6 +456,43 @@ TEST_F(SmartCleanViewModelTest, AnItemExcludedSinceTheReviewLeavesTheChoiceAndTh
     ASSERT_TRUE(waitUntil([&] { return engines.cacheCleans.count() == 1; }));
     EXPECT_EQ(engines.cleanedCaches.last().size(), 1);
     EXPECT_EQ(engines.cleanedCaches.last().first().id, kept.id);
+}
+
+// A folder excluded inside a cache or a developer item since the review is measured again by the
+// real engines: the promise leaves it out, and an item left with nothing to free leaves the review.
+TEST_F(SmartCleanViewModelTest, AFolderExcludedInsideAnItemSinceTheReviewLeavesThePromise)
+{
+    CacheEngine caches(home.path());
+    DeveloperCleanEngine developer(home.path());
+    SmartCleanViewModel::Operations operations = engines.operations();
+    operations.scanCaches = [&] { return caches.scan(); };
+    operations.scanDeveloper = [&] { return developer.scan(); };
+    operations.measureCaches = [&](const QList<CacheCategory> &listed) { return caches.measureAgain(listed); };
+    operations.measureDeveloper = [&](const QList<DeveloperTarget> &listed) { return developer.measureAgain(listed); };
+    vm->setOperations(operations);
+    home.writeSizedFile(".cache/com.example.only/keep/a", 40000);
+    const QString beside = home.writeSizedFile(".cache/com.example.beside/plain", 20000);
+    home.writeSizedFile(".cache/com.example.beside/keep/b", 40000);
+    const QString npm = home.writeSizedFile(".npm/_cacache/index", 10000);
+    home.writeSizedFile(".npm/_cacache/keep/c", 40000);
+    vm->startAnalysis();
+    ASSERT_TRUE(waitUntil([&] { return engines.trashLists.count() == 1; }));
+    engines.trashLists.finishLast({});
+    ASSERT_TRUE(waitUntil([&] { return engines.pauses.count() == 1; }));
+    engines.pauses.finishLast(true);
+    ASSERT_TRUE(waitUntil([&] { return vm->flowState() == Flow::Review; }));
+    ASSERT_EQ(vm->safeCaches().size(), 2);
+    ASSERT_EQ(vm->devTargets().size(), 1);
+
+    setExclusions({home.filePath(".cache/com.example.only/keep"), home.filePath(".cache/com.example.beside/keep"),
+                   home.filePath(".npm/_cacache/keep")});
+    vm->recheckExclusions();
+    const qint64 promise = allocatedSize(beside) + allocatedSize(npm);
+    ASSERT_TRUE(waitUntil([&] { return vm->selectedTotal() == promise; })) << vm->selectedTotal();
+    ASSERT_TRUE(waitUntil([&] { return vm->safeCaches().size() == 1; }));
+    EXPECT_EQ(vm->safeCaches().value(0).bundleID, QStringLiteral("com.example.beside"));
+    EXPECT_EQ(vm->cacheRows()->rowCount(), 1);
+    EXPECT_EQ(vm->selectedItemCount(), 2);
 }
 
 TEST_F(SmartCleanViewModelTest, AnEmptyAnalysisIsAlreadyCleanWithEmptySections)

@@ -18,7 +18,10 @@ CachesViewModel::CachesViewModel(QObject *parent)
                               [](int count) { return QStringLiteral("Clean %1 Cache Targets?").arg(count); }},
                              parent)
     , m_targets(this, new CacheCategoryListModel(this), [this] { return operations().scan(); },
-                [this](const QList<CacheCategory> &categories) { return operations().clean(categories); })
+                [this](const QList<CacheCategory> &categories) { return operations().clean(categories); },
+                [this](const QList<CacheCategory> &categories) {
+                    return MeasureAgain<CacheCategory>::ask(operations().measureAgain, categories);
+                })
 {
     connect(this, &CleanableListViewModel::scannedChanged, this, &CachesViewModel::categoriesChanged);
 }
@@ -96,7 +99,8 @@ CachesViewModel::Operations CachesViewModel::operations()
         return *m_operations;
     CacheEngine *engine = ownEngine<CacheEngine>();
     return {[engine] { return engine->scan(); },
-            [engine](const QList<CacheCategory> &categories) { return engine->clean(categories); }};
+            [engine](const QList<CacheCategory> &categories) { return engine->clean(categories); },
+            [engine](const QList<CacheCategory> &categories) { return engine->measureAgain(categories); }};
 }
 
 // ---- Filters, sort and derived values

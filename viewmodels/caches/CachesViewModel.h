@@ -74,6 +74,8 @@ public:
     struct Operations {
         std::function<QFuture<QList<CacheCategory>>()> scan;
         std::function<QFuture<RemovalResult>(const QList<CacheCategory> &)> clean;
+        // Measures rows again when the exclusions inside them have changed; empty: never.
+        std::function<QFuture<QList<CacheCategory>>(const QList<CacheCategory> &)> measureAgain{};
     };
 
     explicit CachesViewModel(QObject *parent = nullptr);

@@ -21,7 +21,10 @@ DeveloperViewModel::DeveloperViewModel(QObject *parent)
                               DeveloperPresentation::batchCleanTitle},
                              parent)
     , m_targets(this, new DeveloperTargetListModel(this), [this] { return operations().scan(); },
-                [this](const QList<DeveloperTarget> &targets) { return operations().clean(targets); })
+                [this](const QList<DeveloperTarget> &targets) { return operations().clean(targets); },
+                [this](const QList<DeveloperTarget> &targets) {
+                    return MeasureAgain<DeveloperTarget>::ask(operations().measureAgain, targets);
+                })
 {
     connect(this, &CleanableListViewModel::scannedChanged, this, &DeveloperViewModel::targetsChanged);
     m_recheck.setSingleShot(true);
@@ -89,7 +92,8 @@ DeveloperViewModel::Operations DeveloperViewModel::operations()
     DeveloperCleanEngine *engine = ownEngine<DeveloperCleanEngine>();
     return {[engine] { return engine->scan(); },
             [engine](const QList<DeveloperTarget> &targets) { return engine->clean(targets); },
-            [engine] { return engine->checkRunningDeveloperTools(); }, [engine] { engine->quitXcode(); }};
+            [engine] { return engine->checkRunningDeveloperTools(); }, [engine] { engine->quitXcode(); },
+            [engine](const QList<DeveloperTarget> &targets) { return engine->measureAgain(targets); }};
 }
 
 // ---- Filters, sort and derived values

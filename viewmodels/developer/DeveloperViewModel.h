@@ -81,6 +81,8 @@ public:
         std::function<QFuture<RemovalResult>(const QList<DeveloperTarget> &)> clean;
         std::function<QFuture<QStringList>()> runningTools;
         std::function<void()> quitXcode;
+        // Measures targets again when the exclusions inside them have changed; empty: never.
+        std::function<QFuture<QList<DeveloperTarget>>(const QList<DeveloperTarget> &)> measureAgain{};
     };
 
     explicit DeveloperViewModel(QObject *parent = nullptr);

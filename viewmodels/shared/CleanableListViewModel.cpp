@@ -191,7 +191,11 @@ void CleanableListViewModel::scan(OperationTracker::CleanupHold hold, std::funct
     m_targets->scan(*m_tracker, std::move(hold), std::move(ended));
 }
 
-void CleanableListViewModel::recheckExclusions() { m_targets->dropExcluded(); }
+void CleanableListViewModel::recheckExclusions()
+{
+    m_targets->dropExcluded();
+    m_targets->measureExcludedAgain();
+}
 
 void CleanableListViewModel::cleanSelected()
 {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "core/models/CleanCategory.h"
+#include "core/platform/Paths.h"
 #include "core/services/RemovalResult.h"
 #include "core/state/DistinctBytes.h"
 #include "core/state/ReclaimRecorder.h"
 #include "viewmodels/shared/CleanupReport.h"
 #include "viewmodels/shared/ExclusionWatch.h"
+#include "viewmodels/shared/MeasureAgain.h"
 #include "viewmodels/shared/OperationTracker.h"
 #include "viewmodels/shared/ScreenContent.h"
 #include "viewmodels/shared/SelectionSet.h"
@@ -44,7 +46,9 @@ class CleanableTargets;
 // could not remove stays listed and is shown through `cleanupReport`. A target excluded since
 // its scan (in Settings, another window or another instance) leaves the list and the selection
 // as a rescan would show it: when the exclusion list changes (ExclusionWatch), and when the
-// screen asks before it builds a confirmation. Destroying the model lets a running clean-up
+// screen asks before it builds a confirmation. Then too a target that holds a folder excluded
+// (or no longer excluded) since it was measured is measured again (MeasureAgain), so its size,
+// the selected total and the confirmation promise what a clean-up will free. Destroying the model lets a running clean-up
 // finish off the main thread; a scan stops.
 class CleanableListViewModel : public QObject
 {
@@ -114,7 +118,8 @@ public:
     QString hintText() const;
     QString batchCleanTitle() const;
 
-    // Drops the targets that are excluded now: before a confirmation shows what will go.
+    // Drops the targets that are excluded now, and measures again those with an exclusion inside
+    // that their size does not reflect: before a confirmation shows what will go.
     Q_INVOKABLE void recheckExclusions();
     // Cleans every selected target (also those the filters hide), then scans again;
     // selectedCleaned(bytes) follows when the rescan has ended.
@@ -178,6 +183,7 @@ protected:
         virtual void showSelection(const QSet<QUuid> &selected) = 0;
         virtual void showMaxSize(qint64 maxSize) = 0;
         virtual void dropExcluded() = 0;
+        virtual void measureExcludedAgain() = 0;
         virtual QFuture<RemovalResult> clean(const QSet<QUuid> &selected) = 0;
         virtual void scan(OperationTracker &tracker, OperationTracker::CleanupHold hold, std::function<void()> ended) = 0;
     };
@@ -277,12 +283,15 @@ class CleanableTargets final : public CleanableListViewModel::Targets
 public:
     using Scan = std::function<QFuture<QList<Row>>()>;
     using Clean = std::function<QFuture<RemovalResult>(const QList<Row> &)>;
+    // Measures rows of the last scan again (MeasureAgain); empty: rows are never measured again.
+    using Measure = typename MeasureAgain<Row>::Measure;
 
-    CleanableTargets(CleanableListViewModel *owner, ListModel *model, Scan scan, Clean clean)
+    CleanableTargets(CleanableListViewModel *owner, ListModel *model, Scan scan, Clean clean, Measure measure = {})
         : m_owner(owner)
         , m_model(model)
         , m_scan(std::move(scan))
         , m_clean(std::move(clean))
+        , m_measure(std::move(measure))
     {
         m_owner->m_targets = this;
     }
@@ -406,12 +415,18 @@ public:
             replace(std::move(kept), false);
         m_owner->selectionUpdated(m_owner->m_selection.keepListed(m_rows, [](const Row &row) { return row.id; }));
     }
-    // After a clean-up that left items behind: the rows show what is left of them.
+    // After a clean-up that left items behind: the rows show what is left of them. A row that
+    // kept only excluded items has nothing left to free and goes, as a rescan leaves it out.
     void shrink(const RemovalResult &result)
     {
         QList<Row> measured = m_rows;
-        if (applyRemainingSizes(measured, result))
+        bool changed = applyRemainingSizes(measured, result);
+        changed |= measured.removeIf([&result](const Row &row) {
+                       return result.remainingSizes.value(row.path, -1) == 0 && keptOnlyExcluded(result, row.path);
+                   }) > 0;
+        if (changed)
             replace(std::move(measured), false);
+        m_owner->selectionUpdated(m_owner->m_selection.keepListed(m_rows, [](const Row &row) { return row.id; }));
     }
 
     qsizetype count() const override { return m_rows.size(); }
@@ -437,6 +452,16 @@ public:
     {
         drop([](const Row &row) { return ExclusionWatch::isExcluded(row.path); });
     }
+    void measureExcludedAgain() override
+    {
+        m_measureAgain.run(m_owner, m_rows, m_measure, [this](const QList<Row> &measured) {
+            std::optional<QList<Row>> rows = MeasureAgain<Row>::merged(m_rows, measured);
+            if (!rows)
+                return;
+            replace(std::move(*rows), false);
+            m_owner->selectionUpdated(m_owner->m_selection.keepListed(m_rows, [](const Row &row) { return row.id; }));
+        });
+    }
     QFuture<RemovalResult> clean(const QSet<QUuid> &selected) override { return m_clean(chosen(selected)); }
     void scan(OperationTracker &tracker, OperationTracker::CleanupHold hold, std::function<void()> ended) override
     {
@@ -451,6 +476,14 @@ public:
     }
 
 private:
+    // Whether everything the clean-up left at or inside `path` was kept because it is excluded.
+    static bool keptOnlyExcluded(const RemovalResult &result, const QString &path)
+    {
+        return std::all_of(result.failures.cbegin(), result.failures.cend(), [&path](const RemovalFailure &failure) {
+            return !Paths::isSameOrInside(failure.path, path) || CleanupReport::isKeptExcluded(failure);
+        });
+    }
+
     QList<Row> chosen(const QSet<QUuid> &selected) const
     {
         QList<Row> rows;
@@ -478,5 +511,7 @@ private:
     ListModel *m_model;
     Scan m_scan;
     Clean m_clean;
+    Measure m_measure;
+    MeasureAgain<Row> m_measureAgain;
     QList<Row> m_rows;
 };

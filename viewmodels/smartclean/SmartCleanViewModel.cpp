@@ -221,6 +221,8 @@ SmartCleanViewModel::Operations &SmartCleanViewModel::operations()
             [developer](const QList<DeveloperTarget> &chosen) { return developer->clean(chosen); },
             [trash](const QList<FileItem> &chosen) { return trash->deleteItems(chosen); },
             &realPause,
+            [caches](const QList<CacheCategory> &listed) { return caches->measureAgain(listed); },
+            [developer](const QList<DeveloperTarget> &listed) { return developer->measureAgain(listed); },
         };
     }
     return *m_operations;
@@ -300,6 +302,17 @@ void SmartCleanViewModel::recheckExclusions()
         const QSet<QUuid> selected = stillListed(m_selection[1].ids(), kept);
         setDevTargets(std::move(kept), selected);
     }
+    // A clean-up under way took its choice already; its rescans replace the lists after it.
+    m_cachesAgain.run(this, m_safeCaches, operations().measureCaches, [this](const QList<CacheCategory> &measured) {
+        std::optional<QList<CacheCategory>> caches = MeasureAgain<CacheCategory>::merged(m_safeCaches, measured);
+        if (caches && m_flowState != FlowState::Cleaning)
+            setCaches(*caches, stillListed(m_selection[0].ids(), *caches));
+    });
+    m_devTargetsAgain.run(this, m_devTargets, operations().measureDeveloper, [this](const QList<DeveloperTarget> &measured) {
+        std::optional<QList<DeveloperTarget>> targets = MeasureAgain<DeveloperTarget>::merged(m_devTargets, measured);
+        if (targets && m_flowState != FlowState::Cleaning)
+            setDevTargets(*targets, stillListed(m_selection[1].ids(), *targets));
+    });
 }
 
 void SmartCleanViewModel::setCaches(QList<CacheCategory> caches, std::optional<QSet<QUuid>> selected)

@@ -7,6 +7,7 @@
 #include "core/state/AppState.h"
 #include "viewmodels/shared/CleanupReport.h"
 #include "viewmodels/shared/ExclusionWatch.h"
+#include "viewmodels/shared/MeasureAgain.h"
 #include "viewmodels/shared/OperationTracker.h"
 #include "viewmodels/shared/SelectionSet.h"
 #include "viewmodels/smartclean/SmartCleanRowModel.h"
@@ -114,6 +115,9 @@ public:
         std::function<QFuture<RemovalResult>(const QList<FileItem> &)> deleteTrash;
         // The short pause before a chain shows its result (0.3 s).
         std::function<QFuture<bool>()> pause;
+        // Measure listed items again when the exclusions inside them have changed; empty: never.
+        MeasureAgain<CacheCategory>::Measure measureCaches{};
+        MeasureAgain<DeveloperTarget>::Measure measureDeveloper{};
     };
 
     explicit SmartCleanViewModel(QObject *parent = nullptr);
@@ -180,8 +184,9 @@ public:
     Q_INVOKABLE void setKindSelected(Stage stage, bool selected);
     // A row's checkbox.
     Q_INVOKABLE void setItemSelected(Stage stage, const QString &id, bool selected);
-    // Drops the caches and developer items that are excluded now, as a new analysis would: done
-    // when the exclusion list changes, and before the confirmation shows what will go.
+    // Drops the caches and developer items that are excluded now, as a new analysis would, and
+    // measures again those with an exclusion inside that their size does not reflect: done when
+    // the exclusion list changes, and before the confirmation shows what will go.
     Q_INVOKABLE void recheckExclusions();
 
     static QString stageTitle(Stage stage);
@@ -242,6 +247,8 @@ private:
 
     QList<CacheCategory> m_safeCaches;
     QList<DeveloperTarget> m_devTargets;
+    MeasureAgain<CacheCategory> m_cachesAgain;
+    MeasureAgain<DeveloperTarget> m_devTargetsAgain;
     QList<FileItem> m_trashItems;
     std::array<SmartCleanRowModel *, 3> m_rows{};
     std::array<SelectionSet<QUuid>, 3> m_selection;
