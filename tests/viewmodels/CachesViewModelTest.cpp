@@ -3,7 +3,7 @@
 #include "viewmodels/caches/CacheGrouping.h"
 #include "viewmodels/caches/CachePresentation.h"
 #include "viewmodels/caches/CachesViewModel.h"
-#include "viewmodels/shared/ExclusionWatch.h"
+#include "viewmodels/shared/ExclusionListWatch.h"
 #include "tests/core/QtPrinters.h"
 #include "core/engines/CacheEngine.h"
 #include "tests/support/Exclusions.h"
@@ -742,7 +742,7 @@ TEST_P(ExcludedSinceTheScanTest, LeavesTheSelectionAndThePromise)
     if (c.beforeTheConfirmation)
         vm.recheckExclusions();
     else
-        vm.findChild<ExclusionWatch *>()->check();
+        vm.findChild<ExclusionListWatch *>()->check();
 
     if (!c.rowLeaves) {
         EXPECT_EQ(rowNames(), (QStringList{"Kept", "Review", "Box"}));
@@ -759,7 +759,7 @@ TEST_P(ExcludedSinceTheScanTest, LeavesTheSelectionAndThePromise)
 
     // What the user chooses then is kept by the next look, which finds nothing new.
     vm.toggleSelection(review.id);
-    vm.findChild<ExclusionWatch *>()->check();
+    vm.findChild<ExclusionListWatch *>()->check();
     vm.recheckExclusions();
     EXPECT_EQ(vm.selectedSize(), 1070);
 }
@@ -814,7 +814,7 @@ TEST_P(ExclusionInsideARowChangedTest, TheRowAndThePromiseFollow)
 
     setExclusions(c.excludedBeforeTheScan ? QStringList{} : QStringList{excluded});
     if (c.atTheWatchsLook)
-        real.findChild<ExclusionWatch *>()->check();
+        real.findChild<ExclusionListWatch *>()->check();
     else
         real.recheckExclusions();
     qint64 offered = 0;

@@ -7,7 +7,7 @@
 #include "tests/core/QtPrinters.h"
 #include "core/services/ByteFormatter.h"
 #include "core/services/FileRemover.h"
-#include "viewmodels/shared/ExclusionWatch.h"
+#include "viewmodels/shared/ExclusionListWatch.h"
 #include "tests/support/AllocatedSize.h"
 #include "tests/support/Exclusions.h"
 #include "tests/support/PreferencesClient.h"
@@ -436,7 +436,7 @@ TEST_F(SmartCleanViewModelTest, AnItemExcludedSinceTheReviewLeavesTheChoiceAndTh
     ASSERT_EQ(vm->selectedTotal(), 100 + 400 + 20 + 700 + 9);
 
     setExclusions({dropped.path, home.path() + "/.cache/pip-tools"});
-    vm->findChild<ExclusionWatch *>()->check();
+    vm->findChild<ExclusionListWatch *>()->check();
     EXPECT_EQ(vm->safeCaches().size(), 2);
     EXPECT_EQ(vm->cacheRows()->rowCount(), 2);
     EXPECT_EQ(vm->devTargets().size(), 1);

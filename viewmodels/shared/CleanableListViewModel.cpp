@@ -10,9 +10,9 @@ CleanableListViewModel::CleanableListViewModel(CleanCategory category, Texts tex
     , m_texts(std::move(texts))
     , m_tracker(new OperationTracker(this))
     , m_report(new CleanupReport(this))
-    , m_exclusions(new ExclusionWatch(this))
+    , m_exclusions(new ExclusionListWatch(this))
 {
-    connect(m_exclusions, &ExclusionWatch::changed, this, &CleanableListViewModel::recheckExclusions);
+    connect(m_exclusions, &ExclusionListWatch::changed, this, &CleanableListViewModel::recheckExclusions);
     connect(m_tracker, &OperationTracker::isScanningChanged, this, [this] {
         emit isScanningChanged();
         updateContentState();

@@ -6,7 +6,7 @@
 #include "core/state/DistinctBytes.h"
 #include "core/state/ReclaimRecorder.h"
 #include "viewmodels/shared/CleanupReport.h"
-#include "viewmodels/shared/ExclusionWatch.h"
+#include "viewmodels/shared/ExclusionListWatch.h"
 #include "viewmodels/shared/MeasureAgain.h"
 #include "viewmodels/shared/OperationTracker.h"
 #include "viewmodels/shared/ScreenContent.h"
@@ -45,7 +45,7 @@ class CleanableTargets;
 // it, which records what the engine freed also after the screen has closed; what a clean-up
 // could not remove stays listed and is shown through `cleanupReport`. A target excluded since
 // its scan (in Settings, another window or another instance) leaves the list and the selection
-// as a rescan would show it: when the exclusion list changes (ExclusionWatch), and when the
+// as a rescan would show it: when the exclusion list changes (ExclusionListWatch), and when the
 // screen asks before it builds a confirmation. Then too a target that holds a folder excluded
 // (or no longer excluded) since it was measured is measured again (MeasureAgain), so its size,
 // the selected total and the confirmation promise what a clean-up will free. Destroying the model lets a running clean-up
@@ -265,7 +265,7 @@ private:
     QPointer<ReclaimRecorder> m_recorder;
     OperationTracker *m_tracker = nullptr;
     CleanupReport *m_report = nullptr;
-    ExclusionWatch *m_exclusions = nullptr;
+    ExclusionListWatch *m_exclusions = nullptr;
 
     SelectionSet<QUuid> m_selection;
     QString m_searchText;
@@ -450,7 +450,7 @@ public:
     void showMaxSize(qint64 maxSize) override { m_model->setMaxSize(maxSize); }
     void dropExcluded() override
     {
-        drop([](const Row &row) { return ExclusionWatch::isExcluded(row.path); });
+        drop([](const Row &row) { return ExclusionListWatch::isExcluded(row.path); });
     }
     void measureExcludedAgain() override
     {
@@ -469,7 +469,7 @@ public:
             // A scan that gave nothing (cancelled, failed) leaves the list as it was. What was
             // excluded after the scan listed it is not listed either.
             if (found) {
-                found->removeIf([](const Row &row) { return ExclusionWatch::isExcluded(row.path); });
+                found->removeIf([](const Row &row) { return ExclusionListWatch::isExcluded(row.path); });
                 replace(std::move(*found), true);
             }
         }, std::move(ended));

@@ -176,11 +176,11 @@ SmartCleanViewModel::SmartCleanViewModel(QObject *parent)
     : QObject(parent)
     , m_tracker(new OperationTracker(this))
     , m_report(new CleanupReport(this))
-    , m_exclusions(new ExclusionWatch(this))
+    , m_exclusions(new ExclusionListWatch(this))
 {
     for (SmartCleanRowModel *&rows : m_rows)
         rows = new SmartCleanRowModel(this);
-    connect(m_exclusions, &ExclusionWatch::changed, this, &SmartCleanViewModel::recheckExclusions);
+    connect(m_exclusions, &ExclusionListWatch::changed, this, &SmartCleanViewModel::recheckExclusions);
     connect(m_tracker, &OperationTracker::isCleaningChanged, this, &SmartCleanViewModel::isCleaningChanged);
 }
 
@@ -276,7 +276,7 @@ bool SmartCleanViewModel::isAlreadyClean() const
 
 namespace {
 
-bool isExcluded(const auto &record) { return ExclusionWatch::isExcluded(record.path); }
+bool isExcluded(const auto &record) { return ExclusionListWatch::isExcluded(record.path); }
 
 // The ids of `selection` that `records` still lists.
 template <typename Record>

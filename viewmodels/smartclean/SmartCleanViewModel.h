@@ -6,7 +6,7 @@
 #include "core/services/RemovalResult.h"
 #include "core/state/AppState.h"
 #include "viewmodels/shared/CleanupReport.h"
-#include "viewmodels/shared/ExclusionWatch.h"
+#include "viewmodels/shared/ExclusionListWatch.h"
 #include "viewmodels/shared/MeasureAgain.h"
 #include "viewmodels/shared/OperationTracker.h"
 #include "viewmodels/shared/SelectionSet.h"
@@ -236,7 +236,7 @@ private:
     std::optional<Operations> m_operations;
     OperationTracker *m_tracker = nullptr;
     CleanupReport *m_report = nullptr;
-    ExclusionWatch *m_exclusions = nullptr;
+    ExclusionListWatch *m_exclusions = nullptr;
     std::shared_ptr<AnalysisRun> m_analysis;
 
     FlowState m_flowState = FlowState::Ready;

@@ -12,14 +12,14 @@ class QTimer;
 // signal: another instance writes only the file); a look costs one glance at the store's
 // revision while nothing was stored. Screens look for themselves besides, before they build a
 // confirmation. Main thread only.
-class ExclusionWatch : public QObject
+class ExclusionListWatch : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr int defaultIntervalMs = 2000;
 
-    explicit ExclusionWatch(QObject *parent = nullptr, int intervalMs = defaultIntervalMs);
+    explicit ExclusionListWatch(QObject *parent = nullptr, int intervalMs = defaultIntervalMs);
 
     // Looks now: changed() when the list differs from the one seen last.
     void check();

@@ -1,22 +1,22 @@
-#include "viewmodels/shared/ExclusionWatch.h"
+#include "viewmodels/shared/ExclusionListWatch.h"
 
 #include "core/services/ExclusionManager.h"
 #include "core/services/Preferences.h"
 
 #include <QTimer>
 
-ExclusionWatch::ExclusionWatch(QObject *parent, int intervalMs)
+ExclusionListWatch::ExclusionListWatch(QObject *parent, int intervalMs)
     : QObject(parent)
     , m_revision(Preferences::shared().revision())
     , m_entries(ExclusionManager::shared().userExclusionSnapshot())
     , m_timer(new QTimer(this))
 {
     m_timer->setInterval(intervalMs);
-    connect(m_timer, &QTimer::timeout, this, &ExclusionWatch::check);
+    connect(m_timer, &QTimer::timeout, this, &ExclusionListWatch::check);
     m_timer->start();
 }
 
-void ExclusionWatch::check()
+void ExclusionListWatch::check()
 {
     const quint64 revision = Preferences::shared().revision();
     if (revision == m_revision)
@@ -29,4 +29,4 @@ void ExclusionWatch::check()
     emit changed();
 }
 
-bool ExclusionWatch::isExcluded(const QString &path) { return ExclusionManager::shared().isExcluded(path); }
+bool ExclusionListWatch::isExcluded(const QString &path) { return ExclusionManager::shared().isExcluded(path); }
