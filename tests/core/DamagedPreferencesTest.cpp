@@ -64,19 +64,28 @@ QStringList keptAside(const QString &store)
                                        QDir::Files | QDir::System | QDir::Hidden);
 }
 
-// A socket file at `path`, as a program that listens there leaves it.
+// A socket file at `path`, as a program that listens there leaves it. It is bound through the
+// folder's descriptor, so that a temporary home of any length (a long TMPDIR) fits the socket
+// address.
 void makeSocket(const QString &path)
 {
-    const QByteArray encoded = QFile::encodeName(path);
+    const QFileInfo info(path);
+    const int folder = ::open(QFile::encodeName(info.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0) << info.path().toStdString();
+    const QByteArray encoded = "/proc/self/fd/" + QByteArray::number(folder) + '/' + QFile::encodeName(info.fileName());
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    ASSERT_LT(size_t(encoded.size()), sizeof(address.sun_path)) << "the temporary home's path is too long for a socket";
-    std::memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(fd, 0);
-    const int bound = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address));
-    ::close(fd);
-    ASSERT_EQ(bound, 0);
+    const bool fits = size_t(encoded.size()) < sizeof(address.sun_path);
+    if (fits)
+        std::memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
+    const int bound = fd >= 0 && fits ? ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) : -1;
+    const int bindError = errno;
+    if (fd >= 0)
+        ::close(fd);
+    ::close(folder);
+    ASSERT_TRUE(fits) << encoded.constData();
+    ASSERT_EQ(bound, 0) << std::strerror(bindError);
 }
 
 class DamagedStoreTest : public TempHomeTest, public ::testing::WithParamInterface<DamageCase>
@@ -99,6 +108,7 @@ TEST_P(DamagedStoreTest, NothingIsRemovedUntilTheUserGoesOnWithAnEmptyList)
 
     const QString store = Preferences::shared().storePath();
     GetParam().damage(store);
+    ASSERT_FALSE(HasFatalFailure()) << "the damage could not be made";
 
     // The clean-up removes nothing and says why, naming where the damaged file is kept. Nothing
     // waits on what stands at the store's path (a FIFO is given a writer should it wait all the
