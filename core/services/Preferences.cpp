@@ -147,12 +147,8 @@ std::optional<QString> lockInTheWay(const QString &path)
     struct stat st{};
     if (::lstat(encoded.constData(), &st) != 0)
         return errno == ENOENT ? std::nullopt : std::optional(path + QStringLiteral(": ") + FileOps::errnoText(errno));
-    if (S_ISLNK(st.st_mode))
-        return path + QStringLiteral(" is a link, not a lock file");
-    if (S_ISDIR(st.st_mode))
-        return path + QStringLiteral(" is a folder, not a lock file");
-    if (S_ISFIFO(st.st_mode))
-        return path + QStringLiteral(" is a FIFO, not a lock file");
+    if (S_ISLNK(st.st_mode) || S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode))
+        return path + QStringLiteral(" is ") + kindOf(st.st_mode) + QStringLiteral(", not a lock file");
     if (!S_ISREG(st.st_mode))
         return path + QStringLiteral(" is not a regular file");
     if (st.st_uid != ::geteuid())
