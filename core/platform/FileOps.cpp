@@ -78,7 +78,7 @@ bool removeContents(int fd, const QByteArray &where, RemoveState &state)
 // Something inside that vanished meanwhile is no failure; the entry asked for itself going
 // missing is, when `missingFails` (someone else removed it, or the name is not the one on disk).
 // An entry that the state's keep test keeps stays, and so does every folder that holds it:
-// returns true then.
+// returns true then. A folder is asked about before it is entered and again before it is removed.
 bool removeEntryAt(int parentFd, const char *name, const QByteArray &where, RemoveState &state, bool missingFails)
 {
     struct stat st;
@@ -117,6 +117,9 @@ bool removeEntryAt(int parentFd, const char *name, const QByteArray &where, Remo
         return false;
     }
     if (removeContents(fd, where, state))
+        return true;
+    // Asked again once emptied: emptying it may have taken long enough for the answer to change.
+    if (state.keeps(where, true))
         return true;
     if (::unlinkat(parentFd, name, AT_REMOVEDIR) == 0)
         state.bytes += freedByUnlink(st);

@@ -23,10 +23,11 @@ bool isGone(const QString &path);
 // The same for the entry `name` of a folder the caller opened (`folderFd`): nothing is there.
 bool isGoneAt(int folderFd, const QByteArray &name);
 
-// Asked by a removal's walk before it enters a folder and before it unlinks anything else, with
-// the entry's path as the walk reached it (the path given, then the names below it) and whether
-// it is a folder: true leaves the entry in place with everything in it, and the folders that hold
-// it stay as well. Something kept so is no failure. Empty: nothing is kept.
+// Asked by a removal's walk before it enters a folder, again before it removes the folder it
+// emptied, and before it unlinks anything else, with the entry's path as the walk reached it (the
+// path given, then the names below it) and whether it is a folder: true leaves the entry in place
+// with everything still in it, and the folders that hold it stay as well. Something kept so is
+// no failure. Empty: nothing is kept.
 using KeepTest = std::function<bool(const QByteArray &path, bool isFolder)>;
 
 // Removes a file, a link or a whole folder tree. The folder that holds the item is opened as

@@ -176,10 +176,14 @@ void ExclusionWatch::refresh()
     m_touching = touching;
 }
 
-bool ExclusionWatch::keep(const QByteArray &walked, bool isFolder)
+bool ExclusionWatch::keep(const QByteArray &walked, bool)
 {
-    if (isFolder)
-        refresh();
+    // Once unknown, everything left stays: no need to look again.
+    if (m_unknown)
+        return true;
+    // Before every entry, files too: emptying a folder of thousands of files takes seconds, and
+    // an exclusion stored meanwhile keeps what is left of it.
+    refresh();
     if (m_unknown)
         return true;
     if (m_touching.isEmpty())

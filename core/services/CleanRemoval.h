@@ -47,10 +47,11 @@ trashMoverBeneath(const QStringList &trustedFolders, const FreedesktopTrash::Mou
 QStringList trustedFolders(const QString &homePath, const QList<Paths::XdgBase> &bases);
 
 // The exclusions that touch the removal of one item (those at, above or inside `path`), followed
-// while it runs: its keep test asks the store's revision before each folder the walk enters and
-// reads the list again when it changed, so that an exclusion stored meanwhile (in Settings, or by
-// another instance of the program) keeps what it names from that moment on, with every folder
-// that holds it. Should the list become unknown meanwhile (ExclusionManager::unknownReason),
+// while it runs: its keep test asks the store's revision each time the walk asks it (before each
+// folder it enters, each file it unlinks and each folder it emptied) and reads the list again
+// when it changed, so that an exclusion stored meanwhile (in Settings, or by another instance of
+// the program) keeps what it names from that moment on, with what is left inside it and every
+// folder that holds it. Should the list become unknown meanwhile (ExclusionManager::unknownReason),
 // nothing more is removed. For one removal on one thread.
 class ExclusionWatch
 {

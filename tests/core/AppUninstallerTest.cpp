@@ -1,5 +1,6 @@
 #include "core/engines/AppUninstaller.h"
 #include "core/platform/FileOps.h"
+#include "core/services/ExclusionManager.h"
 #include "core/services/FileMeasurement.h"
 #include "core/services/Preferences.h"
 #include "tests/support/DuTotal.h"
@@ -783,13 +784,22 @@ TEST_F(RemovalTest, AHoldingFolderSwappedForALinkAfterTheScanIsNotFollowed)
 
 // A permanent uninstall keeps what the exclusion list names inside a leftover, with the folders
 // that hold it, whether it was stored before the removal or while its walk runs (by this process
-// or by another instance, as the walk is about to enter the folder); the leftover fails naming
-// the excluded folder, nothing of it goes to the administrator removal, and the rest of the
-// application goes.
+// or by another instance, as the walk is about to enter the folder, or as it empties a folder of
+// files: about to unlink a file part-way, or just after it asked about the last one); the
+// leftover fails naming the excluded folder, nothing of it goes to the administrator removal, and
+// the rest of the application goes. Garbage written over the store as the folder of files is
+// emptied keeps what is left the same way, with the unknown list's words, and nothing is removed
+// after it.
+constexpr int filesInKeepme = 300;
+
 struct UninstallExcluded {
     const char *name;
     bool asTheWalkReachesIt;
-    bool byAnotherInstance;
+    MidWalkExclusion::Writer writer;
+    // Above zero: the excluded folder is data/keepme0, a folder of filesInKeepme files, and the
+    // moment is the walk's question about its fileNumber-th file.
+    int fileNumber = 0;
+    bool afterTheAnswer = false;
 };
 
 void PrintTo(const UninstallExcluded &c, std::ostream *os) { *os << c.name; }
@@ -799,20 +809,26 @@ class UninstallExcludedTest : public RemovalTest, public ::testing::WithParamInt
 TEST_P(UninstallExcludedTest, KeepsTheExcludedFolderAndNamesIt)
 {
     const UninstallExcluded &c = GetParam();
+    const bool garbage = c.writer == MidWalkExclusion::Writer::garbage;
     const QString support = library("Application Support/com.example.tool");
     // The store is written as the other instance writes it: a name with "0" appended.
-    const QString excluded = support + QStringLiteral("/deep/keep0");
-    home.writeSizedFile(QStringLiteral("Library/Application Support/com.example.tool/deep/keep0/f"), 5000);
+    const QString excluded = support + (c.fileNumber > 0 ? QStringLiteral("/data/keepme0") : QStringLiteral("/deep/keep0"));
+    if (c.fileNumber > 0) {
+        for (int i = 0; i < filesInKeepme; ++i)
+            home.writeSizedFile(QStringLiteral("Library/Application Support/com.example.tool/data/keepme0/f%1").arg(i), 5000);
+    } else {
+        home.writeSizedFile(QStringLiteral("Library/Application Support/com.example.tool/deep/keep0/f"), 5000);
+    }
     const QString beside = home.writeSizedFile(QStringLiteral("Library/Application Support/com.example.tool/deep/beside"), 5000);
     const InstalledApp app = discoveredApp();
-    const qint64 beyondSupport = onDisk(app, {Kind::applicationSupport});
+    const qint64 before = onDisk(app);
     Preferences::shared().setValue(QStringLiteral("moveToTrash"), false);
-    MidWalkExclusion exclusion(excluded, c.byAnotherInstance);
+    MidWalkExclusion exclusion(excluded, c.writer);
     if (!c.asTheWalkReachesIt)
         exclusion.store();
     AppUninstallerOptions o = options();
-    o.removal.removePermanently = [remove = exclusion.remover(home.path(), excluded)](const QString &path, QString *error,
-                                                                                     const FileOps::KeepTest &keep) {
+    o.removal.removePermanently = [remove = exclusion.remover(home.path(), {excluded, c.fileNumber, c.afterTheAnswer})](
+                                      const QString &path, QString *error, const FileOps::KeepTest &keep) {
         return remove(path, error, nullptr, keep);
     };
     // The administrator removal is never asked for what an exclusion kept.
@@ -826,22 +842,58 @@ TEST_P(UninstallExcludedTest, KeepsTheExcludedFolderAndNamesIt)
     testing::internal::GetCapturedStdout();
 
     ASSERT_TRUE(exclusion.stored());
-    EXPECT_TRUE(QFileInfo::exists(excluded + QStringLiteral("/f")));
-    EXPECT_FALSE(FileOps::exists(beside)) << "what the exclusion does not hold goes";
-    ASSERT_EQ(result.failures.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(excluded));
+    if (c.fileNumber > 0) {
+        // The files the walk had not unlinked yet stay: the one it was asked about too, unless
+        // the exclusion came after that answer.
+        EXPECT_EQ(QDir(excluded).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
+                  filesInKeepme - c.fileNumber + (c.afterTheAnswer ? 0 : 1));
+    } else {
+        EXPECT_TRUE(QFileInfo::exists(excluded + QStringLiteral("/f")));
+    }
+    if (!garbage) {
+        EXPECT_FALSE(FileOps::exists(beside)) << "what the exclusion does not hold goes";
+    }
+    ASSERT_FALSE(result.failures.isEmpty());
     EXPECT_EQ(result.failures[0].path.path(), support);
-    EXPECT_EQ(result.failures[0].error.description(),
-              QStringLiteral("Operation blocked: '") + excluded + QStringLiteral("' is in the exclusion list."));
+    if (garbage) {
+        const std::optional<QString> unknown = ExclusionManager::shared().unknownReason();
+        ASSERT_TRUE(unknown.has_value());
+        EXPECT_EQ(result.failures[0].error.description(), FileRemoverError::exclusionsUnknown(support, *unknown).description());
+        // What came after is refused by the gate, untouched.
+        for (const PathRemovalFailure &failure : result.failures.mid(1)) {
+            ASSERT_TRUE(failure.error.refusal().has_value());
+            EXPECT_EQ(failure.error.refusal()->errorCase(), FileRemoverError::Case::exclusionsUnknown);
+        }
+    } else {
+        EXPECT_EQ(result.failures.size(), 1);
+        EXPECT_EQ(result.failures[0].error.description(),
+                  QStringLiteral("Operation blocked: '") + excluded + QStringLiteral("' is in the exclusion list."));
+        EXPECT_FALSE(FileOps::exists(library("Caches/com.example.tool")));
+    }
     EXPECT_FALSE(FileOps::exists(app.bundlePath()));
-    EXPECT_FALSE(FileOps::exists(library("Caches/com.example.tool")));
-    EXPECT_LE(result.bytesFreed, beyondSupport) << "what stays is not counted";
+    QStringList left;
+    for (const auto &path : app.associatedPaths) {
+        if (FileOps::exists(path.path()))
+            left.append(path.path());
+    }
+    EXPECT_LE(result.bytesFreed, before - bytesOnDisk(left)) << "what stays is not counted";
 }
 
-INSTANTIATE_TEST_SUITE_P(Permanently, UninstallExcludedTest,
-                         ::testing::Values(UninstallExcluded{"StoredBefore", false, false},
-                                           UninstallExcluded{"AsTheWalkReachesItInThisProcess", true, false},
-                                           UninstallExcluded{"AsTheWalkReachesItByAnotherInstance", true, true}),
-                         [](const ::testing::TestParamInfo<UninstallExcluded> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Permanently, UninstallExcludedTest,
+    ::testing::Values(
+        UninstallExcluded{"StoredBefore", false, MidWalkExclusion::Writer::thisProcess},
+        UninstallExcluded{"AsTheWalkReachesItInThisProcess", true, MidWalkExclusion::Writer::thisProcess},
+        UninstallExcluded{"AsTheWalkReachesItByAnotherInstance", true, MidWalkExclusion::Writer::anotherInstance},
+        UninstallExcluded{"AFolderOfFilesPartWayInThisProcess", true, MidWalkExclusion::Writer::thisProcess, 150},
+        UninstallExcluded{"AFolderOfFilesPartWayByAnotherInstance", true, MidWalkExclusion::Writer::anotherInstance, 150},
+        UninstallExcluded{"AFolderOfFilesAfterItsLastFileInThisProcess", true, MidWalkExclusion::Writer::thisProcess,
+                          filesInKeepme, true},
+        UninstallExcluded{"GarbageOverTheStorePartWayThroughAFolderOfFiles", true, MidWalkExclusion::Writer::garbage, 150},
+        UninstallExcluded{"GarbageOverTheStoreAfterTheLastFileOfAFolder", true, MidWalkExclusion::Writer::garbage,
+                          filesInKeepme, true}),
+    [](const ::testing::TestParamInfo<UninstallExcluded> &info) { return std::string(info.param.name); });
 
 // What stops the owner from deleting a leftover (here the immutable attribute, which stops root
 // too) is cleared through the same walk from home that removes it, in both modes.

@@ -545,15 +545,26 @@ TEST_F(CacheEngineTest, CleanHonoursExclusionsAtEveryDepth)
 }
 
 // An exclusion stored while a clean-up runs (by this process or by another instance of the
-// program): as the clean-up starts on the first row, or as the walk that removes a child of the
-// second row is about to enter a folder inside it. What it names is kept, with the folders that
-// hold it, and the result names it with the exclusion as the reason, as the deletion gate words
-// a refusal; the row that holds it keeps its row, with what is left.
+// program): as the clean-up starts on the first row, as the walk that removes a child of the
+// second row is about to enter a folder inside it, or as it empties a folder of files that is the
+// second row's only child (about to unlink a file part-way, or just after it asked about the
+// last one). What it names is kept, with what is left inside it and the folders that hold it,
+// and the result names it with the exclusion as the reason, as the deletion gate words a
+// refusal; the row that holds it keeps its row, with what is left. Garbage written over the store
+// as the folder of files is emptied stops the walk the same way, with the unknown list's words.
+using Writer = MidWalkExclusion::Writer;
+
+constexpr int filesInTheFolder = 300;
+
 struct ExcludedMidClean {
     const char *name;
-    const char *excluded; // below the second row's folder ("" for the folder itself)
-    bool byAnotherInstance;
+    const char *excluded; // below the second row's folder ("" for the folder itself); garbage: the child the walk is in
+    Writer writer;
     const char *reached = nullptr; // below the second row's folder; none: as the first row goes
+    // Above zero: `reached` is the second row's only child, a folder of filesInTheFolder files,
+    // and the moment is the walk's question about its fileNumber-th file.
+    int fileNumber = 0;
+    bool afterTheAnswer = false;
 };
 
 void PrintTo(const ExcludedMidClean &c, std::ostream *os) { *os << c.name; }
@@ -564,56 +575,91 @@ TEST_P(ExcludedMidCleanTest, TheKeptItemIsNamedWithTheReason)
 {
     const ExcludedMidClean &c = GetParam();
     home.writeSizedFile(QStringLiteral("Library/Caches/com.example.first/f"), 4000);
-    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.second0/child0/f"), 4000);
-    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.second0/deep0/keep0/f"), 4000);
-    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.second0/deep0/keep0/inner0/f"), 4000);
-    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.second0/plain"), 4000);
+    if (c.fileNumber > 0) {
+        for (int i = 0; i < filesInTheFolder; ++i)
+            home.writeSizedFile(QStringLiteral("Library/Caches/com.example.second0/%1/f%2").arg(QLatin1String(c.reached)).arg(i), 4000);
+    } else {
+        home.writeSizedFile(QStringLiteral("Library/Caches/com.example.second0/child0/f"), 4000);
+        home.writeSizedFile(QStringLiteral("Library/Caches/com.example.second0/deep0/keep0/f"), 4000);
+        home.writeSizedFile(QStringLiteral("Library/Caches/com.example.second0/deep0/keep0/inner0/f"), 4000);
+        home.writeSizedFile(QStringLiteral("Library/Caches/com.example.second0/plain"), 4000);
+    }
     const QString second = caches() + QStringLiteral("/com.example.second0");
     // The store is written as the other instance writes it: a name with "0" appended.
     const QString excluded = *c.excluded == '\0' ? second : second + u'/' + QLatin1String(c.excluded);
     const QString reached = c.reached ? second + u'/' + QLatin1String(c.reached) : QString();
-    MidWalkExclusion exclusion(excluded, c.byAnotherInstance);
-    CacheEngine engine(home.path(), exclusion.remover(home.path(), reached));
+    MidWalkExclusion exclusion(excluded, c.writer);
+    CacheEngine engine(home.path(), exclusion.remover(home.path(), {reached, c.fileNumber, c.afterTheAnswer}));
     QList<CacheCategory> records = engine.scanUserCaches(caches(), Group::userCache);
     ASSERT_EQ(records.size(), 2);
     std::sort(records.begin(), records.end(), [](const CacheCategory &a, const CacheCategory &b) { return a.path < b.path; });
 
     const qint64 before = duTotal(caches(), {QStringLiteral("-sB1")});
+    testing::internal::CaptureStdout();
     const RemovalResult result = cleanResultOf(engine, records);
+    testing::internal::GetCapturedStdout();
 
     ASSERT_TRUE(exclusion.stored());
-    const QString reason = FileRemoverError::exclusionProtected(Paths::standardizedPath(excluded)).description();
+    QString reason = FileRemoverError::exclusionProtected(Paths::standardizedPath(excluded)).description();
+    if (c.writer == Writer::garbage) {
+        const std::optional<QString> unknown = ExclusionManager::shared().unknownReason();
+        ASSERT_TRUE(unknown.has_value());
+        reason = FileRemoverError::exclusionsUnknown(Paths::standardizedPath(excluded), *unknown).description();
+        EXPECT_TRUE(reason.startsWith(QStringLiteral("Operation blocked: '") + excluded + QStringLiteral("' was left where it is.")))
+            << reason.toStdString();
+    } else {
+        EXPECT_EQ(reason, QStringLiteral("Operation blocked: '") + excluded + QStringLiteral("' is in the exclusion list."));
+    }
     EXPECT_EQ(result.failures, (QList<RemovalFailure>{{excluded, reason}}));
-    EXPECT_EQ(reason, QStringLiteral("Operation blocked: '") + excluded + QStringLiteral("' is in the exclusion list."));
     EXPECT_TRUE(QFileInfo::exists(excluded));
     if (!reached.isEmpty()) {
-        EXPECT_TRUE(QFileInfo::exists(reached)) << "the folder the walk was about to enter stays";
+        EXPECT_TRUE(QFileInfo::exists(reached)) << "the folder the walk was about to enter or was emptying stays";
+    }
+    qint64 leftInside = 0; // what is left in the folder of files, as a clean-up would free it
+    if (c.fileNumber > 0) {
+        // The files the walk had not unlinked yet stay: the one it was asked about too, unless
+        // the exclusion came after that answer.
+        const QFileInfoList left = QDir(reached).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        EXPECT_EQ(left.size(), filesInTheFolder - c.fileNumber + (c.afterTheAnswer ? 0 : 1));
+        for (const QFileInfo &file : left)
+            leftInside += allocatedSize(file.filePath());
     }
     EXPECT_FALSE(FileOps::exists(caches() + QStringLiteral("/com.example.first/f")));
-    if (excluded != second) {
+    if (excluded != second && c.fileNumber == 0) {
         EXPECT_FALSE(FileOps::exists(second + QStringLiteral("/plain"))) << "what no exclusion holds goes";
     }
     EXPECT_TRUE(result.leftAtOrInside(second));
     // What is left inside the row is the excluded item and the folders leading to it: nothing a
     // clean-up would free. A row excluded as a whole is not measured again (it leaves the list).
-    EXPECT_EQ(result.remainingSizes.value(second, records[1].size), *c.excluded == '\0' ? records[1].size : 0)
-        << "the row stays with what is left to free";
-    EXPECT_LE(result.bytesFreed, before - duTotal(caches(), {QStringLiteral("-sB1")})) << "only what went is counted";
+    // Kept because the list became unknown, what is left is measured as it is.
+    const qint64 leftToFree = *c.excluded == '\0' ? records[1].size : c.writer == Writer::garbage ? leftInside : 0;
+    EXPECT_EQ(result.remainingSizes.value(second, records[1].size), leftToFree) << "the row stays with what is left to free";
+    EXPECT_EQ(result.bytesFreed, before - duTotal(caches(), {QStringLiteral("-sB1")})) << "only what went is counted";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     WhileItRuns, ExcludedMidCleanTest,
-    ::testing::Values(ExcludedMidClean{"TheRowsFolderInThisProcess", "", false},
-                      ExcludedMidClean{"AFolderInsideTheRowInThisProcess", "child0", false},
-                      ExcludedMidClean{"AFolderDeepInsideTheRowInThisProcess", "deep0/keep0", false},
-                      ExcludedMidClean{"TheRowsFolderByAnotherInstance", "", true},
-                      ExcludedMidClean{"AFolderInsideTheRowByAnotherInstance", "child0", true},
-                      ExcludedMidClean{"AFolderDeepInsideTheRowByAnotherInstance", "deep0/keep0", true},
-                      ExcludedMidClean{"AFolderAsTheWalkReachesItInThisProcess", "deep0/keep0", false, "deep0/keep0"},
-                      ExcludedMidClean{"AFolderAsTheWalkReachesItByAnotherInstance", "deep0/keep0", true, "deep0/keep0"},
-                      ExcludedMidClean{"TheFolderTheWalkIsInInThisProcess", "deep0/keep0", false, "deep0/keep0/inner0"},
-                      ExcludedMidClean{"TheChildTheWalkIsInInThisProcess", "deep0", false, "deep0/keep0"},
-                      ExcludedMidClean{"TheChildTheWalkIsInByAnotherInstance", "deep0", true, "deep0/keep0"}),
+    ::testing::Values(
+        ExcludedMidClean{"TheRowsFolderInThisProcess", "", Writer::thisProcess},
+        ExcludedMidClean{"AFolderInsideTheRowInThisProcess", "child0", Writer::thisProcess},
+        ExcludedMidClean{"AFolderDeepInsideTheRowInThisProcess", "deep0/keep0", Writer::thisProcess},
+        ExcludedMidClean{"TheRowsFolderByAnotherInstance", "", Writer::anotherInstance},
+        ExcludedMidClean{"AFolderInsideTheRowByAnotherInstance", "child0", Writer::anotherInstance},
+        ExcludedMidClean{"AFolderDeepInsideTheRowByAnotherInstance", "deep0/keep0", Writer::anotherInstance},
+        ExcludedMidClean{"AFolderAsTheWalkReachesItInThisProcess", "deep0/keep0", Writer::thisProcess, "deep0/keep0"},
+        ExcludedMidClean{"AFolderAsTheWalkReachesItByAnotherInstance", "deep0/keep0", Writer::anotherInstance, "deep0/keep0"},
+        ExcludedMidClean{"TheFolderTheWalkIsInInThisProcess", "deep0/keep0", Writer::thisProcess, "deep0/keep0/inner0"},
+        ExcludedMidClean{"TheChildTheWalkIsInInThisProcess", "deep0", Writer::thisProcess, "deep0/keep0"},
+        ExcludedMidClean{"TheChildTheWalkIsInByAnotherInstance", "deep0", Writer::anotherInstance, "deep0/keep0"},
+        ExcludedMidClean{"AFolderOfFilesPartWayInThisProcess", "many0", Writer::thisProcess, "many0", 150},
+        ExcludedMidClean{"AFolderOfFilesPartWayByAnotherInstance", "many0", Writer::anotherInstance, "many0", 150},
+        ExcludedMidClean{"AFolderOfFilesAfterItsLastFileInThisProcess", "many0", Writer::thisProcess, "many0",
+                         filesInTheFolder, true},
+        ExcludedMidClean{"AFolderOfFilesAfterItsLastFileByAnotherInstance", "many0", Writer::anotherInstance, "many0",
+                         filesInTheFolder, true},
+        ExcludedMidClean{"GarbageOverTheStorePartWayThroughAFolderOfFiles", "many0", Writer::garbage, "many0", 150},
+        ExcludedMidClean{"GarbageOverTheStoreAfterTheLastFileOfAFolder", "many0", Writer::garbage, "many0",
+                         filesInTheFolder, true}),
     [](const ::testing::TestParamInfo<ExcludedMidClean> &info) { return std::string(info.param.name); });
 
 // A folder excluded inside a row stays when the row is cleaned, so the row's size never counts

@@ -3,23 +3,42 @@
 #include "core/platform/FileNames.h"
 #include "core/platform/FileOps.h"
 #include "core/services/CleanRemoval.h"
+#include "core/services/Preferences.h"
 #include "tests/support/Exclusions.h"
 #include "tests/support/PreferencesClient.h"
 
+#include <QFile>
 #include <QString>
 #include <atomic>
 #include <gtest/gtest.h>
 
 // One exclusion stored while a removal runs, once: by this process (as its Settings window stores
 // it) or by another instance of the program (the preferences client, which appends "0" to the
-// name it is given: `path` ends in "0" then). For the test executables that define
+// name it is given: `path` ends in "0" then); or, instead, garbage written over the store, so
+// that the exclusions become unknown. For the test executables that define
 // TALLOWBRACKEN_PREFERENCES_CLIENT.
 class MidWalkExclusion
 {
 public:
-    MidWalkExclusion(QString path, bool byAnotherInstance)
+    enum class Writer { thisProcess, anotherInstance, garbage };
+
+    // The moment the walk's keep test stores it: as it is asked about `reached` (before the walk
+    // enters that folder or unlinks that file); with `fileNumber`, as it is asked about the
+    // fileNumber-th file directly inside the folder `reached`. `afterTheAnswer`: once that answer
+    // is given, as the walk is about to act on it.
+    struct Moment {
+        QString reached;
+        int fileNumber = 0;
+        bool afterTheAnswer = false;
+    };
+
+    MidWalkExclusion(QString path, Writer writer)
         : m_path(std::move(path))
-        , m_byAnotherInstance(byAnotherInstance)
+        , m_writer(writer)
+    {
+    }
+    MidWalkExclusion(QString path, bool byAnotherInstance)
+        : MidWalkExclusion(std::move(path), byAnotherInstance ? Writer::anotherInstance : Writer::thisProcess)
     {
     }
 
@@ -28,38 +47,62 @@ public:
     {
         if (m_stored.exchange(true))
             return;
-        if (m_byAnotherInstance)
-            EXPECT_EQ(runPreferencesClient({QStringLiteral("add-exclusions"), m_path.chopped(1), QStringLiteral("1")}), 0);
-        else
+        switch (m_writer) {
+        case Writer::thisProcess:
             setExclusions({m_path});
+            break;
+        case Writer::anotherInstance:
+            EXPECT_EQ(runPreferencesClient({QStringLiteral("add-exclusions"), m_path.chopped(1), QStringLiteral("1")}), 0);
+            break;
+        case Writer::garbage: {
+            QFile file(Preferences::shared().storePath());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("not what a preferences file holds");
+            break;
+        }
+        }
     }
     bool stored() const { return m_stored; }
 
-    // The walk's keep test, which stores the exclusion just as the walk is about to enter the
-    // folder `reached` and then asks `keep`, as the walk asks before it enters each folder.
-    FileOps::KeepTest storingAt(const QString &reached, FileOps::KeepTest keep)
+    // The walk's keep test, which stores the exclusion at `moment` and asks `keep`, as the walk
+    // asks before it enters each folder and unlinks each file.
+    FileOps::KeepTest storingAt(Moment moment, FileOps::KeepTest keep)
     {
-        return [this, reached, keep = std::move(keep)](const QByteArray &walked, bool isFolder) {
-            if (isFolder && FileNames::decode(walked) == reached)
+        return [this, moment = std::move(moment), keep = std::move(keep),
+                files = 0](const QByteArray &walked, bool isFolder) mutable {
+            const QString path = FileNames::decode(walked);
+            bool now = path == moment.reached;
+            if (moment.fileNumber > 0) {
+                now = !isFolder && path.startsWith(moment.reached + u'/')
+                      && !path.mid(moment.reached.size() + 1).contains(u'/') && ++files == moment.fileNumber;
+            }
+            if (now && !moment.afterTheAnswer)
                 store();
-            return keep(walked, isFolder);
+            const bool kept = keep(walked, isFolder);
+            if (now && moment.afterTheAnswer)
+                store();
+            return kept;
         };
     }
 
     // The engines' remover from `home` (CleanRemoval::removerBeneath), storing the exclusion as
-    // its first removal starts, or, with `reached`, as its walk is about to enter that folder.
+    // its first removal starts, or, with a moment, as its walk reaches it.
     CleanRemoval::RemoveFunction remover(const QString &home, const QString &reached = {})
     {
-        return [this, reached, remove = CleanRemoval::removerBeneath({home})](const QString &path, QString *error,
-                                                                              qint64 *bytes, const FileOps::KeepTest &keep) {
-            if (reached.isEmpty())
+        return remover(home, Moment{reached});
+    }
+    CleanRemoval::RemoveFunction remover(const QString &home, const Moment &moment)
+    {
+        return [this, moment, remove = CleanRemoval::removerBeneath({home})](const QString &path, QString *error,
+                                                                             qint64 *bytes, const FileOps::KeepTest &keep) {
+            if (moment.reached.isEmpty())
                 store();
-            return remove(path, error, bytes, storingAt(reached, keep));
+            return remove(path, error, bytes, storingAt(moment, keep));
         };
     }
 
 private:
     QString m_path;
-    bool m_byAnotherInstance;
+    Writer m_writer;
     std::atomic<bool> m_stored = false;
 };
