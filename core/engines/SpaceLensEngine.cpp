@@ -263,6 +263,11 @@ std::optional<SpaceLensNode> SpaceLensEngine::scanUntil(const QString &root, int
     node.isDirectory = true;
     node.color = m_hues.first();
 
+    // What the root is, for a move that takes it: a folder, or the link the user picked.
+    struct stat rootEntry;
+    if (::lstat(FileNames::encode(root).constData(), &rootEntry) == 0)
+        node.listed = ListedItem::of(rootEntry);
+
     Scan scan;
     scan.shouldStop = shouldStop;
     const auto entries = DirectoryWalker::list(root, true);

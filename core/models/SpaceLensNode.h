@@ -36,7 +36,7 @@ public:
     bool childrenLoaded = false;       // the folder was listed: `children` is all it shows
     bool unreadable = false;           // a folder whose contents could not be read (no permission)
     // What the walk saw at the path (a link as itself); a move takes only that item. Absent for
-    // a scan's root and nodes made without a walk.
+    // nodes made without a walk.
     std::optional<ListedItem> listed;
 
     // A folder whose children were never listed (it lay at a scan's depth limit): opening it
