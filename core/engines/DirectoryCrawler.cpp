@@ -246,7 +246,8 @@ QFuture<ScanProgress> DirectoryCrawler::crawl(const QStringList &roots)
     return future;
 }
 
-QList<FileItem> DirectoryCrawler::crawlRoot(const QString &root, const std::function<bool()> &shouldStop, int workers)
+QList<FileItem> DirectoryCrawler::crawlRoot(const QString &root, const std::function<bool()> &shouldStop, int workers,
+                                            qint64 identifiedAbove)
 {
     const RootExclusions exclusions(root);
     if (exclusions.wholeRoot)
@@ -280,7 +281,10 @@ QList<FileItem> DirectoryCrawler::crawlRoot(const QString &root, const std::func
         // The entries of one folder arrive together, on one worker.
         if (!state.folder || state.folder->folderPath() != QByteArrayView(entry.directory))
             state.folder.emplace(QByteArrayView(entry.directory));
-        FileItem item = state.folder->item(QByteArrayView(entry.name.data(), qsizetype(entry.name.size())));
+        const bool identified = !isDirectory && qint64(entry.st->st_size) > identifiedAbove;
+        FileItem item = state.folder->item(QByteArrayView(entry.name.data(), qsizetype(entry.name.size())),
+                                           identified ? std::optional(FileIdentity{entry.st->st_dev, entry.st->st_ino})
+                                                      : std::nullopt);
         item.id = newItemId();
         // The platform gives folders no size of their own: a package reports 0 like any folder.
         item.size = isDirectory ? 0 : qint64(entry.st->st_size);

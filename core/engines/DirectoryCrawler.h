@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <functional>
+#include <limits>
 
 // Walks root folders and reports every visible file as FileItem records, one batch per root,
 // through an ordered, unbounded stream of ScanProgress events. Hidden entries, symbolic links and
@@ -47,8 +48,10 @@ public:
 
     // Walks one root and returns its batch, in the order the walk met the files. Never fails.
     // shouldStop is polled before every entry; what was gathered until it answers true is kept.
+    // A file larger than `identifiedAbove` bytes carries the identity the walk saw
+    // (FileItem::identity), so that a later move can tell it from another file put in its place.
     static QList<FileItem> crawlRoot(const QString &root, const std::function<bool()> &shouldStop = {},
-                                     int workers = 0);
+                                     int workers = 0, qint64 identifiedAbove = std::numeric_limits<qint64>::max());
 
     bool isCancelled() const { return m_isCancelled.load(); }
     // Stops the running walk: no further root starts, batches gathered so far are still

@@ -188,8 +188,13 @@ std::optional<SpaceLensEngine::Measured> SpaceLensEngine::buildNode(const QStrin
 {
     if (scan.stop() || isSkipped(path, scan.userExcluded))
         return std::nullopt;
-    struct stat followed;
-    if (::stat(FileNames::encode(path).constData(), &followed) != 0)
+    // The entry itself, which is what a move would take; a link is measured by where it leads.
+    const QByteArray encoded = FileNames::encode(path);
+    struct stat entry;
+    if (::lstat(encoded.constData(), &entry) != 0)
+        return std::nullopt;
+    struct stat followed = entry;
+    if (S_ISLNK(entry.st_mode) && ::stat(encoded.constData(), &followed) != 0)
         return std::nullopt;
 
     Measured measured;
@@ -198,9 +203,10 @@ std::optional<SpaceLensEngine::Measured> SpaceLensEngine::buildNode(const QStrin
     node.name = displayName(path);
     node.path = path;
     node.parentPath = parentPath;
+    node.listed = ListedItem::of(entry);
 
     if (!S_ISDIR(followed.st_mode)) {
-        node.size = allocatedSizeOfFile(path, &scan.links);
+        node.size = counted(entry, &scan.links);
         node.isDirectory = false;
         measured.shown = node.size >= 1;
         return measured;
@@ -256,6 +262,11 @@ std::optional<SpaceLensNode> SpaceLensEngine::scanUntil(const QString &root, int
     node.name = wholeDrive ? QStringLiteral("Entire Drive (/)") : displayName(root);
     node.isDirectory = true;
     node.color = m_hues.first();
+
+    // What the root is, for a move that takes it: a folder, or the link the user picked.
+    struct stat rootEntry;
+    if (::lstat(FileNames::encode(root).constData(), &rootEntry) == 0)
+        node.listed = ListedItem::of(rootEntry);
 
     Scan scan;
     scan.shouldStop = shouldStop;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/models/ListedItem.h"
 #include "core/platform/FileNames.h"
 #include <QList>
 #include <QMetaType>
@@ -34,6 +35,9 @@ public:
     std::optional<QString> parentPath; // the folder it was found in; absent for a scan's root
     bool childrenLoaded = false;       // the folder was listed: `children` is all it shows
     bool unreadable = false;           // a folder whose contents could not be read (no permission)
+    // What the walk saw at the path (a link as itself); a move takes only that item. Absent for
+    // nodes made without a walk.
+    std::optional<ListedItem> listed;
 
     // A folder whose children were never listed (it lay at a scan's depth limit): opening it
     // measures it first.

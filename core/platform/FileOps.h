@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <optional>
+
+struct stat;
 
 // File-system operations that every removal in the program goes through. A symbolic link is
 // always removed itself and never followed or walked through.
@@ -68,11 +71,17 @@ int openFolderBeneath(const QString &trustedFolder, const QString &folder);
 // (linkRefusal), anything else names `path` with the system's text.
 int openParentBeneath(const QString &trustedFolder, const QString &path, QByteArray *name, QString *error = nullptr);
 
+// Asked by a move about what stands at the path (its status, a link not followed), through the
+// folder the move renames it from, just before the rename: a text leaves it where it is and is
+// the move's error. Empty: whatever stands there moves.
+using EntryCheck = std::function<std::optional<QString>(const struct stat &entry)>;
+
 // Moves the item to the freedesktop Trash (the home Trash, or the volume's own per-user Trash
 // folder) with its .trashinfo, creating the Trash folder where missing. A symbolic link (also a
 // dangling one) moves itself; its target is never touched. Fails, leaving the item in place,
 // when no record can be written for it or the volume has no Trash folder the user can trust
-// (see FreedesktopTrash::openVolumeTrashes).
-bool moveToTrash(const QString &path, QString *error = nullptr, QString *pathInTrash = nullptr);
+// (see FreedesktopTrash::openVolumeTrashes), or when `check` refuses what stands there.
+bool moveToTrash(const QString &path, QString *error = nullptr, QString *pathInTrash = nullptr,
+                 const EntryCheck &check = {});
 
 } // namespace FileOps

@@ -383,10 +383,22 @@ bool failWith(QString *error, const QString &text)
     return false;
 }
 
+// Why the entry `name` of the folder open at `folderFd` must stay, asked of what stands there
+// now; absent when `check` lets it go.
+std::optional<QString> refusalAt(int folderFd, const QByteArray &name, const QString &absolute,
+                                 const FileOps::EntryCheck &check)
+{
+    struct stat now;
+    if (::fstatat(folderFd, name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0)
+        return absolute + QStringLiteral(": ") + errnoText(errno);
+    return check(now);
+}
+
 // Moves the entry `name` of the folder open at `folderFd` (found at `st`, checked not to be a
 // mount point) into the Trash of its volume; `absolute` is where it is, for the record and errors.
+// `check`, when given, is asked again just before the rename.
 bool moveCheckedEntry(int folderFd, const QByteArray &name, const QString &absolute, const struct stat &st,
-                      QString *error, QString *pathInTrash)
+                      QString *error, QString *pathInTrash, const FileOps::EntryCheck &check = {})
 {
     auto fail = [error](const QString &text) { return failWith(error, text); };
     QString reason;
@@ -419,6 +431,12 @@ bool moveCheckedEntry(int folderFd, const QByteArray &name, const QString &absol
         }
         const bool written = ::write(fd, info.constData(), size_t(info.size())) == ssize_t(info.size());
         ::close(fd);
+        // As near the rename as it can be: what is renamed is what was just looked at, unless
+        // it is swapped within these two calls.
+        if (const std::optional<QString> refusal = check ? refusalAt(folderFd, name, absolute, check) : std::nullopt) {
+            ::unlinkat(trash->infoFd(), record.constData(), 0);
+            return fail(*refusal);
+        }
         if (written && renameWithoutReplacing(folderFd, name, trash->filesFd(), entryName)) {
             if (pathInTrash)
                 *pathInTrash = filesFolder(trash->path()) + u'/' + candidate;
@@ -441,12 +459,15 @@ QString mountPointRefusal(const QString &absolute)
 
 } // namespace
 
-bool moveItemToTrash(const QString &path, QString *error, QString *pathInTrash, const MountPointTest &isMountPoint)
+bool moveItemToTrash(const QString &path, QString *error, QString *pathInTrash, const MountPointTest &isMountPoint,
+                     const FileOps::EntryCheck &check)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     struct stat st;
     if (!lstatPath(absolute, st))
         return failWith(error, absolute + QStringLiteral(": ") + errnoText(errno));
+    if (const std::optional<QString> refusal = check ? check(st) : std::nullopt)
+        return failWith(error, *refusal);
     // A mounted folder is the top of another file system (or a view of one): no rename takes it
     // away, and the Trash looked for would be the one of the volume around it.
     if (S_ISDIR(st.st_mode) && (isMountPoint ? isMountPoint(absolute) : FileInfo::isMountPoint(absolute)))
@@ -456,7 +477,8 @@ bool moveItemToTrash(const QString &path, QString *error, QString *pathInTrash, 
     const int folderFd = ::open(FileNames::encode(item.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0)
         return failWith(error, absolute + QStringLiteral(": ") + errnoText(errno));
-    const bool moved = moveCheckedEntry(folderFd, FileNames::encode(item.fileName()), absolute, st, error, pathInTrash);
+    const bool moved =
+        moveCheckedEntry(folderFd, FileNames::encode(item.fileName()), absolute, st, error, pathInTrash, check);
     ::close(folderFd);
     return moved;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/FileOps.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -107,8 +109,10 @@ using MountPointTest = std::function<bool(const QString &path)>;
 // moved to the Trash"). A link moves itself; its target is never touched. Gives up with the
 // error when the record cannot be written (a name too long for it, a record folder that takes
 // no file), leaving the item where it was. An empty `isMountPoint` is FileInfo::isMountPoint.
+// `check` is asked about the entry as it is first looked at and again through its folder's
+// descriptor just before the rename (see FileOps::EntryCheck).
 bool moveItemToTrash(const QString &path, QString *error = nullptr, QString *pathInTrash = nullptr,
-                     const MountPointTest &isMountPoint = {});
+                     const MountPointTest &isMountPoint = {}, const FileOps::EntryCheck &check = {});
 
 // The same for the entry `name` of the folder open at `folderFd`, which the caller reached and
 // checked itself: the entry is looked at and renamed through that descriptor alone, so a folder

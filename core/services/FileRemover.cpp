@@ -94,9 +94,9 @@ bool trashModeFromPreference()
     return !(stored.isValid() && stored.typeId() == QMetaType::Bool && !stored.toBool());
 }
 
-bool moveToTrash(const Backend &backend, const QString &path, QString *error)
+bool moveToTrash(const Backend &backend, const QString &path, QString *error, const FileOps::EntryCheck &check)
 {
-    return backend.moveToTrash ? backend.moveToTrash(path, error) : FileOps::moveToTrash(path, error);
+    return backend.moveToTrash ? backend.moveToTrash(path, error) : FileOps::moveToTrash(path, error, nullptr, check);
 }
 
 
@@ -175,8 +175,9 @@ bool removePermanently(const Backend &backend, const QString &path, QString *err
     return true;
 }
 
+// `listed`, for a move to the Trash: only that item goes (see trashListedItem).
 std::optional<RemovalError> remove(const QString &standardized, const QString &givenPath, std::optional<bool> mode,
-                                   const Backend &backend, EntryRemoval *done)
+                                   const Backend &backend, EntryRemoval *done, const ListedItem *listed = nullptr)
 {
     EntryRemoval ignored;
     EntryRemoval &removal = done ? *done : ignored;
@@ -201,19 +202,26 @@ std::optional<RemovalError> remove(const QString &standardized, const QString &g
 
     QString error;
     if (mode.value_or(trashModeFromPreference())) {
+        // Something else in the listed item's place is not touched at all, its locks neither.
+        const auto changed = [&] { return listed && !listed->isAt(plain); };
+        if (changed())
+            return RemovalError::fileSystem(ListedItem::changedMessage());
         // Asked for a recoverable removal: the item reaches the Trash or stays where it is. What
         // went is what stood at the path as it was moved: a link put there goes as a link.
         const FileMeasurement::ItemExtent before = FileMeasurement::extentOfItem(plain);
+        const FileOps::EntryCheck check = listed ? listed->moveCheck() : FileOps::EntryCheck();
         for (const bool locksCleared : {false, true}) {
             if (locksCleared)
                 clearLocks(backend, plain);
-            if (moveToTrash(backend, plain, &error)) {
+            if (moveToTrash(backend, plain, &error, check)) {
                 removal.bytesRemoved = before.allocated;
                 removal.lengthMoved = before.length;
                 return std::nullopt;
             }
             if (gone())
                 return std::nullopt;
+            if (changed())
+                return RemovalError::fileSystem(ListedItem::changedMessage());
         }
         return RemovalError::fileSystem(orDefault(error, QStringLiteral("Could not move the item to the Trash: "), plain));
     }
@@ -318,6 +326,12 @@ std::optional<RemovalError> removeItem(const QString &path, std::optional<bool> 
                                        EntryRemoval *done)
 {
     return remove(Paths::standardizedPath(path), path, moveToTrash, backend, done);
+}
+
+std::optional<RemovalError> trashListedItem(const QString &path, const ListedItem &listed, const Backend &backend,
+                                            EntryRemoval *done)
+{
+    return remove(Paths::standardizedPath(path), path, true, backend, done, &listed);
 }
 
 std::optional<RemovalError> removeEntryAt(int folderFd, const QByteArray &name, const QString &path,

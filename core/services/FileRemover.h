@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/models/ListedItem.h"
 #include "core/platform/FileOps.h"
 #include "core/platform/Process.h"
 
@@ -168,6 +169,13 @@ struct EntryRemoval {
                                                      const Backend &backend, EntryRemoval *done);
 [[nodiscard]] std::optional<RemovalError> removeItem(const QString &path, std::optional<bool> moveToTrash,
                                                      const Backend &backend, EntryRemoval *done);
+
+// Validates, then moves to the Trash the item at `path` only while it is the item `listed` saw
+// (ListedItem::matches), asked by the path and, by the real mover, again through the folder's
+// descriptor just before the rename: anything else there is left untouched and the removal fails
+// with ListedItem::changedMessage(). A backend's mover is asked only after the path's check.
+[[nodiscard]] std::optional<RemovalError> trashListedItem(const QString &path, const ListedItem &listed,
+                                                          const Backend &backend = {}, EntryRemoval *done = nullptr);
 
 // Validates `path`, then deletes for good the entry `name` of the folder open at `folderFd`,
 // which the caller opened and checked as the folder that holds `path`: the entry is reached

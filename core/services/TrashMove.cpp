@@ -1,5 +1,6 @@
 #include "core/services/TrashMove.h"
 
+#include "core/models/ListedItem.h"
 #include "core/platform/Console.h"
 
 namespace TrashMove {
@@ -10,7 +11,8 @@ RemovalResult moveFiles(const QList<FileItem> &files, const FileRemover::Backend
     for (const FileItem &file : files) {
         const QString path = file.path();
         FileRemover::EntryRemoval done;
-        if (const std::optional<RemovalError> error = FileRemover::removeItem(path, true, backend, &done)) {
+        if (const std::optional<RemovalError> error =
+                FileRemover::trashListedItem(path, ListedItem::of(file), backend, &done)) {
             Console::printLine(QStringLiteral("Failed to trash file: ") + error->description());
             result.addFailure(path, error->description());
             continue;
@@ -22,8 +24,7 @@ RemovalResult moveFiles(const QList<FileItem> &files, const FileRemover::Backend
             result.addGone(path);
             continue;
         }
-        // What the move took, on the listing's scale (lengths): a file swapped for a link or
-        // rewritten since it was listed went as what stood there.
+        // What the move took, on the listing's scale (lengths).
         result.bytesFreed += done.lengthMoved;
     }
     return result;

@@ -6,7 +6,9 @@
 #include "tests/support/LoopMount.h"
 #include "core/services/FileRemover.h"
 #include "core/services/CleanRemoval.h"
+#include "core/models/ListedItem.h"
 #include "tests/core/QtPrinters.h"
+#include "tests/support/ChangedAfterScan.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>
@@ -578,6 +580,37 @@ TEST_F(FileOpsTest, AFailedMoveToTheTrashLeavesNoRecordBehind)
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_TRUE(QDir(trash + QStringLiteral("/info")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     EXPECT_TRUE(QDir(FreedesktopTrash::filesFolder(trash)).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+// A move that checks what it takes looks again through the item's folder just before the rename:
+// a file swapped in after the first look stays, and no record of it is left in the Trash.
+TEST_F(FileOpsTest, AMoveChecksWhatItTakesAgainJustBeforeTheRename)
+{
+    const QString path = home.writeSizedFile(QStringLiteral("Downloads/chosen.iso"), 8192);
+    const ListedItem listed = ListedItem::of(ChangedAfterScan::statusAt(path));
+    struct stat swapped {};
+    int looks = 0;
+    const FileOps::EntryCheck check = [&](const struct stat &now) {
+        const std::optional<QString> refusal = listed.moveCheck()(now);
+        if (++looks == 1) {
+            ChangedAfterScan::replaceWithFile(path, 8192, now.st_mtim);
+            swapped = ChangedAfterScan::statusAt(path);
+        }
+        return refusal;
+    };
+    QString error;
+    EXPECT_FALSE(FileOps::moveToTrash(path, &error, nullptr, check));
+    EXPECT_EQ(error, ListedItem::changedMessage());
+    EXPECT_EQ(looks, 2);
+    EXPECT_TRUE(ChangedAfterScan::stillThere(path, swapped));
+    const QString trash = FreedesktopTrash::homeTrashPath();
+    EXPECT_TRUE(QDir(trash + QStringLiteral("/info")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_TRUE(QDir(FreedesktopTrash::filesFolder(trash)).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+
+    // The file that was listed, untouched, goes.
+    const ListedItem now = ListedItem::of(swapped);
+    EXPECT_TRUE(FileOps::moveToTrash(path, &error, nullptr, now.moveCheck())) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path));
 }
 
 TEST_F(FileOpsTest, ProcessRunsByAbsolutePathWithArguments)

@@ -7,7 +7,9 @@
 #include "core/platform/FileOps.h"
 #include "core/platform/FreedesktopTrash.h"
 #include "core/services/TrashMove.h"
+#include "core/platform/FileInfo.h"
 #include "tests/core/QtPrinters.h"
+#include "tests/support/ChangedAfterScan.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitUntil.h"
 
@@ -468,6 +470,16 @@ TEST_F(LargeFilesViewModelTest, AMoveWithoutAResultChangesNothingButSaysSo)
 
 // ---- Real disk work inside the temporary home
 
+// Lists the temporary home's Downloads folder with the model's own walk.
+::testing::AssertionResult scanDownloads(const TempHome &home, LargeFilesViewModel &real)
+{
+    real.setScanRoots({home.filePath(QStringLiteral("Downloads"))});
+    real.scanLargeFiles();
+    if (!waitUntil([&] { return !real.isScanning(); }))
+        return ::testing::AssertionFailure() << "the scan did not end";
+    return ::testing::AssertionSuccess();
+}
+
 // A sparse file: its logical size is what the scan measures.
 QString sparseFile(const TempHome &home, const QString &relative, qint64 size)
 {
@@ -507,9 +519,7 @@ TEST_F(LargeFilesViewModelTest, AFileRemovedBeforeItsMoveLeavesTheListAndIsRepor
     sparseFile(home, QStringLiteral("Downloads/kept.iso"), 60'000'000);
     const QString vanishing = sparseFile(home, QStringLiteral("Downloads/vanishing.iso"), 70'000'000);
     LargeFilesViewModel real;
-    real.setScanRoots({home.filePath(QStringLiteral("Downloads"))});
-    real.scanLargeFiles();
-    ASSERT_TRUE(waitUntil([&] { return !real.isScanning(); }));
+    ASSERT_TRUE(scanDownloads(home, real));
     ASSERT_EQ(real.allFiles().size(), 2);
     real.selectAllFiltered();
     ASSERT_EQ(real.selectedCount(), 2);
@@ -534,9 +544,7 @@ TEST_F(LargeFilesViewModelTest, AFileWhoseNameIsNotUtf8IsListedAndMovedToTheTras
 {
     const QString path = home.writeFileNamedBytes(QStringLiteral("Downloads"), "caf\xE9.iso", {}, 60'000'000);
     LargeFilesViewModel real;
-    real.setScanRoots({home.filePath(QStringLiteral("Downloads"))});
-    real.scanLargeFiles();
-    ASSERT_TRUE(waitUntil([&] { return !real.isScanning(); }));
+    ASSERT_TRUE(scanDownloads(home, real));
     ASSERT_EQ(real.allFiles().size(), 1);
     const FileItem listed = real.allFiles().first().item;
     EXPECT_EQ(FileNames::encode(listed.path()), FileNames::encode(path));
@@ -553,28 +561,94 @@ TEST_F(LargeFilesViewModelTest, AFileWhoseNameIsNotUtf8IsListedAndMovedToTheTras
     EXPECT_EQ(::lstat((trashFiles + "/caf\xE9.iso").constData(), &st), 0) << "not in the Trash under its own name";
 }
 
-// A move counts what it took, by length as the list counts: a file rewritten since the scan by its
-// new length, one swapped for a link as the link (what the link leads to stays where it is).
+// The file as a walk lists it now: its length, date and identity.
+FileItem listedFile(const QString &path)
+{
+    const std::optional<FileStat> st = FileInfo::stat(path);
+    if (!st)
+        throw std::runtime_error("nothing to list at " + path.toStdString());
+    return FileItem::make(path, st->logicalSize, st->allocatedSize, st->modified, st->accessed, st->isDirectory, false,
+                          std::nullopt, FileIdentity{st->device, st->inode});
+}
+
+// A move counts what it took, by length as the list counts, and takes only what was listed: a
+// file rewritten since the scan, or swapped for a link, stays (what the link leads to as well).
 TEST_F(LargeFilesViewModelTest, AMoveCountsWhatItTookNotWhatWasListed)
 {
     const QString same = sparseFile(home, QStringLiteral("Downloads/same.iso"), 60'000'000);
     const QString rewritten = sparseFile(home, QStringLiteral("Downloads/rewritten.iso"), 195'000'000);
     const QString linked = sparseFile(home, QStringLiteral("Downloads/linked.iso"), 50'000'000);
-    const QList<FileItem> listed{fileAt(same, 60'000'000), fileAt(rewritten, 195'000'000), fileAt(linked, 50'000'000)};
+    const QList<FileItem> listed{listedFile(same), listedFile(rewritten), listedFile(linked)};
 
     ASSERT_TRUE(QFile(rewritten).resize(153'650'038));
     const QString precious = sparseFile(home, QStringLiteral("Videos/precious.mkv"), 50'000'000);
     ASSERT_TRUE(QFile::remove(linked));
     ASSERT_TRUE(QFile::link(precious, linked));
-    const qint64 linkLength = FileNames::encode(precious).size();
 
     const RemovalResult result = TrashMove::moveFiles(listed);
 
-    EXPECT_TRUE(result.removedAll());
-    EXPECT_EQ(result.bytesFreed, 60'000'000 + 153'650'038 + linkLength);
+    EXPECT_EQ(result.bytesFreed, 60'000'000);
+    EXPECT_EQ(result.failures, (QList<RemovalFailure>{{rewritten, ListedItem::changedMessage()},
+                                                      {linked, ListedItem::changedMessage()}}));
+    EXPECT_EQ(QFileInfo(rewritten).size(), 153'650'038);
+    EXPECT_TRUE(QFileInfo(linked).isSymLink());
     EXPECT_EQ(QFileInfo(precious).size(), 50'000'000);
-    EXPECT_TRUE(QFileInfo(FreedesktopTrash::filesFolder(FreedesktopTrash::homeTrashPath()) + QStringLiteral("/linked.iso")).isSymLink());
+    EXPECT_EQ(QDir(FreedesktopTrash::filesFolder(FreedesktopTrash::homeTrashPath())).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("same.iso")});
 }
+
+class ListedFileMoveTest : public TempHomeTest, public ::testing::WithParamInterface<ChangeCase> {};
+
+// A real scan and a real move: whatever was put in the chosen file's place after the scan stays
+// where it is, said in the words Duplicates uses for a copy that changed, and its row stays
+// listed; the moved figure counts only the file that moved.
+TEST_P(ListedFileMoveTest, OnlyTheFileThatWasListedMoves)
+{
+    using namespace ChangedAfterScan;
+    const QString chosen = home.filePath(QStringLiteral("Downloads/chosen.iso"));
+    const QString other = home.filePath(QStringLiteral("Downloads/other.iso"));
+    const QString keptAside = home.filePath(QStringLiteral("Videos/kept.iso"));
+    writeFile(chosen, 70'000'000, listedDate());
+    writeFile(other, 60'000'000, listedDate());
+    LargeFilesViewModel real;
+    ASSERT_TRUE(scanDownloads(home, real));
+    ASSERT_EQ(real.allFiles().size(), 2);
+    real.selectAllFiltered();
+    const struct stat standing = apply(chosen, GetParam().change, keptAside);
+    const bool moves = GetParam().change == ChangeAfterScan::none;
+
+    QSignalSpy finished(&real, &LargeFilesViewModel::trashFinished);
+    testing::internal::CaptureStdout();
+    real.trashSelectedFiles();
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+    const QString output = QString::fromStdString(testing::internal::GetCapturedStdout());
+
+    EXPECT_EQ(finished.at(0).at(0).toLongLong(), moves ? 130'000'000 : 60'000'000);
+    const QStringList inTrash = QDir(FreedesktopTrash::filesFolder(FreedesktopTrash::homeTrashPath()))
+                                    .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_EQ(inTrash, moves ? QStringList({QStringLiteral("chosen.iso"), QStringLiteral("other.iso")})
+                             : QStringList{QStringLiteral("other.iso")});
+    const CleanupReport &report = *real.cleanupReport();
+    if (moves) {
+        EXPECT_FALSE(report.hasFailures());
+        EXPECT_TRUE(real.allFiles().isEmpty());
+        return;
+    }
+    EXPECT_TRUE(stillThere(chosen, standing)) << "what was put in the file's place moved";
+    if (GetParam().change == ChangeAfterScan::aLink) {
+        EXPECT_EQ(QFileInfo(keptAside).size(), 70'000'000);
+    }
+    EXPECT_EQ(report.title(), QStringLiteral("1 Item Could Not Be Moved to the Trash"));
+    ASSERT_EQ(report.failureValues().size(), 1);
+    EXPECT_EQ(report.failureValues().at(0).toMap().value(QStringLiteral("path")).toString(), chosen);
+    EXPECT_EQ(report.failureValues().at(0).toMap().value(QStringLiteral("message")).toString(),
+              QStringLiteral("It changed after the scan compared it, so it was not moved."));
+    EXPECT_EQ(names(real.allFiles()), QStringList{QStringLiteral("chosen.iso")});
+    EXPECT_TRUE(output.contains(QStringLiteral("Failed to trash file: It changed after the scan compared it")))
+        << output.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterTheScan, ListedFileMoveTest, ::testing::ValuesIn(kChangesAfterScan), changeCaseName);
 
 TEST_F(LargeFilesViewModelTest, MovingToTheTrashGoesThroughTheSafetyLayerAndReportsEachFailure)
 {
@@ -597,8 +671,8 @@ TEST_F(LargeFilesViewModelTest, MovingToTheTrashGoesThroughTheSafetyLayerAndRepo
         return FileOps::moveToTrash(path, error);
     };
     testing::internal::CaptureStdout();
-    const RemovalResult result = TrashMove::moveFiles(
-        {fileAt(a, 60'000'000), fileAt(stuck, 70'000'000), fileAt(documents, 0), fileAt(vanishing, 80'000'000)}, backend);
+    const RemovalResult result =
+        TrashMove::moveFiles({listedFile(a), listedFile(stuck), listedFile(documents), listedFile(vanishing)}, backend);
     const QString output = QString::fromStdString(testing::internal::GetCapturedStdout());
 
     EXPECT_EQ(result.bytesFreed, 60'000'000);

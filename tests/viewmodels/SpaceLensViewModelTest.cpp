@@ -8,6 +8,7 @@
 #include "viewmodels/spacelens/SpaceLensSkeletonRings.h"
 #include "viewmodels/spacelens/SpaceLensViewModel.h"
 #include "tests/core/QtPrinters.h"
+#include "tests/support/ChangedAfterScan.h"
 #include "tests/support/DuTotal.h"
 #include "tests/support/SpaceLensTrees.h"
 #include "tests/support/TempHome.h"
@@ -820,6 +821,137 @@ TEST(SpaceLensViewModelOnDisk, ACollectedItemRemovedBeforeTheMoveIsAlreadyGoneNo
                   c.keepOne ? QStringList{QStringLiteral("old.iso")} : QStringList{});
     }
 }
+
+// Moves the collector of a model that scanned `top` with what the test collected; the printed
+// lines.
+QString trashCollected(SpaceLensViewModel &vm)
+{
+    QSignalSpy trashed(&vm, &SpaceLensViewModel::collectorTrashed);
+    ::testing::internal::CaptureStdout();
+    vm.trashCollector();
+    const bool ended = waitUntil([&] { return trashed.count() == 1; });
+    const QString output = QString::fromStdString(::testing::internal::GetCapturedStdout());
+    if (!ended)
+        throw std::runtime_error("the move did not end");
+    return output;
+}
+
+QStringList trashEntries(const TempHome &home)
+{
+    return QDir(home.filePath(QStringLiteral(".local/share/Trash/files")))
+        .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+class CollectedFileMoveTest : public TempHomeTest, public ::testing::WithParamInterface<ChangeCase> {};
+
+// The model's own walk and mover: a collected file is moved only while its path still holds the
+// file the walk listed; anything put there since stays, said in the words Duplicates uses, and
+// the moved figures count only what moved.
+TEST_P(CollectedFileMoveTest, OnlyTheFileThatWasListedMoves)
+{
+    using namespace ChangedAfterScan;
+    const QString top = home.makeDir(QStringLiteral("drive"));
+    const QString chosen = home.writeSizedFile(QStringLiteral("drive/chosen.iso"), 70'000);
+    setDate(chosen, listedDate());
+    home.writeSizedFile(QStringLiteral("drive/other.iso"), 60'000);
+    const QString keptAside = home.filePath(QStringLiteral("Videos/kept.iso"));
+    SpaceLensViewModel vm;
+    vm.chooseCustomFolder(top);
+    ASSERT_TRUE(waitUntil([&] { return vm.hasTree() && !vm.isScanning(); }));
+    const SpaceLensNode chosenNode = child(*vm.currentNode(), QStringLiteral("chosen.iso"));
+    const SpaceLensNode otherNode = child(*vm.currentNode(), QStringLiteral("other.iso"));
+    vm.addToCollector(chosenNode);
+    vm.addToCollector(otherNode);
+    const struct stat standing = apply(chosen, GetParam().change, keptAside);
+    const bool moves = GetParam().change == ChangeAfterScan::none;
+
+    const QString output = trashCollected(vm);
+
+    EXPECT_EQ(vm.lastMovedCount(), moves ? 2 : 1);
+    EXPECT_EQ(vm.lastMovedBytes(), otherNode.size + (moves ? chosenNode.size : 0));
+    EXPECT_EQ(vm.lastFailedCount(), moves ? 0 : 1);
+    EXPECT_EQ(trashEntries(home), moves ? QStringList({QStringLiteral("chosen.iso"), QStringLiteral("other.iso")})
+                                        : QStringList{QStringLiteral("other.iso")});
+    if (moves)
+        return;
+    EXPECT_TRUE(stillThere(chosen, standing)) << "what was put in the file's place moved";
+    if (GetParam().change == ChangeAfterScan::aLink) {
+        EXPECT_EQ(QFileInfo(keptAside).size(), 70'000);
+    }
+    ASSERT_EQ(vm.cleanupReport()->failureValues().size(), 1);
+    EXPECT_EQ(vm.cleanupReport()->failureValues().at(0).toMap().value(QStringLiteral("message")).toString(),
+              QStringLiteral("It changed after the scan compared it, so it was not moved."));
+    EXPECT_TRUE(output.contains(QStringLiteral("Failed to trash item ") + chosenNode.url().toString()
+                                + QStringLiteral(": It changed after the scan compared it, so it was not moved.")))
+        << output.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterTheScan, CollectedFileMoveTest, ::testing::ValuesIn(kChangesAfterScan), changeCaseName);
+
+// A folder's date and size change with what is put in it or taken from it: a collected folder is
+// the one listed while it is the same folder (its identity and type), whatever it holds now.
+enum class FolderChange { itsContents, anotherFolder, aFile };
+
+struct FolderCase {
+    const char *name;
+    FolderChange change;
+    bool moves;
+};
+
+void PrintTo(const FolderCase &c, std::ostream *out) { *out << c.name; }
+
+class CollectedFolderMoveTest : public TempHomeTest, public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(CollectedFolderMoveTest, AFolderIsTheOneListedWhileItIsTheSameFolder)
+{
+    using namespace ChangedAfterScan;
+    const QString top = home.makeDir(QStringLiteral("drive"));
+    const QString build = home.filePath(QStringLiteral("drive/Build"));
+    home.writeSizedFile(QStringLiteral("drive/Build/obj.o"), 30'000);
+    const QString aside = home.filePath(QStringLiteral("Archive/Build"));
+    SpaceLensViewModel vm;
+    vm.chooseCustomFolder(top);
+    ASSERT_TRUE(waitUntil([&] { return vm.hasTree() && !vm.isScanning(); }));
+    vm.addToCollector(child(*vm.currentNode(), QStringLiteral("Build")));
+    QDir().mkpath(QFileInfo(aside).path());
+    switch (GetParam().change) {
+    case FolderChange::itsContents:
+        home.writeSizedFile(QStringLiteral("drive/Build/more.o"), 20'000);
+        ASSERT_TRUE(QFile::remove(build + QStringLiteral("/obj.o")));
+        break;
+    case FolderChange::anotherFolder:
+        ASSERT_TRUE(QDir().rename(build, aside));
+        home.writeSizedFile(QStringLiteral("drive/Build/obj.o"), 30'000);
+        break;
+    case FolderChange::aFile:
+        ASSERT_TRUE(QDir().rename(build, aside));
+        home.writeSizedFile(QStringLiteral("drive/Build"), 30'000);
+        break;
+    }
+    const struct stat standing = statusAt(build);
+
+    const QString output = trashCollected(vm);
+
+    EXPECT_EQ(vm.lastMovedCount(), GetParam().moves ? 1 : 0);
+    EXPECT_EQ(vm.lastFailedCount(), GetParam().moves ? 0 : 1);
+    EXPECT_EQ(trashEntries(home), GetParam().moves ? QStringList{QStringLiteral("Build")} : QStringList{});
+    if (GetParam().moves) {
+        EXPECT_EQ(vm.lastMovedBytes(), duTotal(home.filePath(QStringLiteral(".local/share/Trash/files/Build")),
+                                               {QStringLiteral("-sB1")}));
+        return;
+    }
+    EXPECT_EQ(vm.lastMovedBytes(), 0);
+    EXPECT_TRUE(stillThere(build, standing)) << "what was put in the folder's place moved";
+    EXPECT_TRUE(QFileInfo::exists(aside + QStringLiteral("/obj.o")));
+    EXPECT_TRUE(output.contains(QStringLiteral(": It changed after the scan compared it, so it was not moved.")))
+        << output.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterTheScan, CollectedFolderMoveTest,
+                         ::testing::Values(FolderCase{"ItsContents", FolderChange::itsContents, true},
+                                           FolderCase{"AnotherFolder", FolderChange::anotherFolder, false},
+                                           FolderCase{"AFile", FolderChange::aFile, false}),
+                         [](const ::testing::TestParamInfo<FolderCase> &info) { return std::string(info.param.name); });
 
 // A disk or a bind mount inside the scanned folder cannot go to the Trash: the failure names the
 // mounted folder, not the volume around it, and the rest still go. The mount table is stood in

@@ -1,5 +1,6 @@
 #include "viewmodels/duplicates/DuplicateMoves.h"
 
+#include "core/models/ListedItem.h"
 #include "core/platform/Console.h"
 #include "core/platform/FileInfo.h"
 #include "core/platform/FileNames.h"
@@ -26,32 +27,30 @@ void leaveGone(Outcome &outcome, const FileItem &file)
     Console::printLine(QStringLiteral("Duplicate file already gone: %1").arg(file.path()));
 }
 
-// The file the copy's path names now, while that is still the copy the scan compared: unchanged,
-// and the very file the scan read where the scan recorded which.
+// The copy as the scan compared it: a regular file of its listed size and date, and the very
+// file the scan read where the scan recorded which.
+ListedItem compared(const FileItem &file, const GroupMove &group)
+{
+    ListedItem listed = ListedItem::of(file);
+    for (const DuplicateGroup::ScannedFile &scanned : group.scannedFiles) {
+        if (scanned.fileID == file.id)
+            listed.identity = scanned.identity;
+    }
+    return listed;
+}
+
+// The file the copy's path names now, while that is still the copy the scan compared.
 std::optional<FileIdentity> unchangedIdentity(const FileItem &file, const GroupMove &group)
 {
-    if (!isUnchanged(file))
+    if (!compared(file, group).isAt(file.path()))
         return std::nullopt;
-    const std::optional<FileIdentity> now = FileInfo::identity(file.path());
-    for (const DuplicateGroup::ScannedFile &scanned : group.scannedFiles) {
-        if (scanned.fileID == file.id && scanned.identity != now)
-            return std::nullopt;
-    }
-    return now;
+    return FileInfo::identity(file.path());
 }
 
 } // namespace
 
-bool isUnchanged(const FileItem &file)
-{
-    const std::optional<FileStat> now = FileInfo::stat(file.path());
-    return now && now->isRegular && now->logicalSize == file.size
-           && now->modified.toMSecsSinceEpoch() == file.dateModified.toMSecsSinceEpoch();
-}
-
 Outcome moveToTrash(const QList<GroupMove> &moves, const Mover &mover)
 {
-    const Mover move = mover ? mover : Mover([](const QString &path, QString *error) { return FileOps::moveToTrash(path, error); });
     Outcome outcome;
     for (const GroupMove &group : moves) {
         if (group.moving.isEmpty())
@@ -77,7 +76,7 @@ Outcome moveToTrash(const QList<GroupMove> &moves, const Mover &mover)
                 if (FileOps::isGone(file.path()))
                     leaveGone(outcome, file);
                 else
-                    leave(outcome, file, QStringLiteral("It changed after the scan compared it, so it was not moved."));
+                    leave(outcome, file, ListedItem::changedMessage());
                 continue;
             }
             if (!keepsACopy) {
@@ -92,8 +91,10 @@ Outcome moveToTrash(const QList<GroupMove> &moves, const Mover &mover)
             }
             // What the move takes is what the path holds as it goes, on the listing's scale.
             const qint64 moving = FileMeasurement::extentOfItem(file.path()).length;
+            // The real mover looks again through the copy's folder just before it renames it.
             QString error;
-            if (!move(file.path(), &error)) {
+            if (!(mover ? mover(file.path(), &error)
+                        : FileOps::moveToTrash(file.path(), &error, nullptr, compared(file, group).moveCheck()))) {
                 leave(outcome, file, error.isEmpty() ? QStringLiteral("It could not be moved to the Trash.") : error);
                 continue;
             }

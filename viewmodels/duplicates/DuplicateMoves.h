@@ -38,9 +38,6 @@ struct Outcome {
 // Moves a path to the Trash; false with a reason when it could not.
 using Mover = std::function<bool(const QString &path, QString *error)>;
 
-// True while the file is a regular file of the size and modification time it was listed with.
-bool isUnchanged(const FileItem &file);
-
 // Empty `mover`: the freedesktop Trash. Each failure is also printed as one line.
 Outcome moveToTrash(const QList<GroupMove> &moves, const Mover &mover = {});
 

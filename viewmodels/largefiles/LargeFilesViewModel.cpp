@@ -43,8 +43,9 @@ QFuture<QList<LargeFile>> LargeFilesViewModel::scanForLargeFiles(const QStringLi
         for (const QString &root : roots) {
             if (stopped())
                 return;
-            // Each walk's batch goes as soon as its large files are taken out of it.
-            for (const FileItem &item : DirectoryCrawler::crawlRoot(root, stopped)) {
+            // Each walk's batch goes as soon as its large files are taken out of it. The large
+            // ones keep which file the walk saw: a move takes only that file.
+            for (const FileItem &item : DirectoryCrawler::crawlRoot(root, stopped, 0, LargeFiles::threshold)) {
                 if (item.size > LargeFiles::threshold)
                     large.append(item);
             }

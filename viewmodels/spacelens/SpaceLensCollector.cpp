@@ -1,5 +1,6 @@
 #include "viewmodels/spacelens/SpaceLensCollector.h"
 
+#include "core/models/ListedItem.h"
 #include "core/platform/Console.h"
 #include "core/platform/FileOps.h"
 #include "core/platform/Paths.h"
@@ -60,6 +61,23 @@ bool SpaceLensCollector::clear()
 
 namespace SpaceLensTrash {
 
+namespace {
+
+// Moves the node's item, and only while it is what the walk saw there (ListedItem): looked at by
+// its path, then by the real mover again through its folder just before the rename.
+bool moveAsListed(const SpaceLensNode &node, const MoveToTrash &move, QString *error)
+{
+    if (node.listed && !node.listed->isAt(node.path)) {
+        *error = ListedItem::changedMessage();
+        return false;
+    }
+    if (move)
+        return move(node.path, error);
+    return FileOps::moveToTrash(node.path, error, nullptr, node.listed ? node.listed->moveCheck() : FileOps::EntryCheck());
+}
+
+} // namespace
+
 CollectorTrashResult moveNodes(const QList<SpaceLensNode> &nodes, const MoveToTrash &move)
 {
     CollectorTrashResult result;
@@ -85,7 +103,7 @@ CollectorTrashResult moveNodes(const QList<SpaceLensNode> &nodes, const MoveToTr
             // What the move takes is what stands there now, measured as the walk measured it: a
             // link put in a node's place goes as the link, a folder with what it holds now.
             moving = FileMeasurement::extentOfItem(node.path).allocated;
-            moved = move ? move(node.path, &error) : FileOps::moveToTrash(node.path, &error);
+            moved = moveAsListed(node, move, &error);
             if (!moved && gone())
                 continue;
         }

@@ -58,7 +58,9 @@ namespace SpaceLensTrash {
 using MoveToTrash = std::function<bool(const QString &path, QString *error)>;
 
 // Moves each node to the Trash in order, through the deletion layer's checks first: a refused
-// node counts as a failure with the refusal's message and is not touched. Each failure is
+// node counts as a failure with the refusal's message and is not touched, and so does one whose
+// path holds something else than the walk saw there (SpaceLensNode::listed: another type, another
+// file or folder, a file of another size or date), with ListedItem::changedMessage(). Each failure is
 // printed ("Failed to trash item <url>: <reason>") and the rest go on. A node that nothing is
 // at any more, before its move or after a failed one, is reported as gone ("Item already gone:
 // <url>") and counts for nothing. A moved node counts what the move took, measured as it went
