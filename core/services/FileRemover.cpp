@@ -94,9 +94,26 @@ bool trashModeFromPreference()
     return !(stored.isValid() && stored.typeId() == QMetaType::Bool && !stored.toBool());
 }
 
-bool moveToTrash(const Backend &backend, const QString &path, QString *error)
+// `path` is `item` or a piece inside it. Pieces are reached from the folder that holds the item
+// through real folders only, never through a link, unless the backend moves them itself.
+bool moveToTrash(const Backend &backend, const QString &item, const QString &path, QString *error)
 {
-    return backend.moveToTrash ? backend.moveToTrash(path, error) : FileOps::moveToTrash(path, error);
+    if (backend.moveToTrash)
+        return backend.moveToTrash(path, error);
+    if (path == item)
+        return FileOps::moveToTrash(path, error);
+    return CleanRemoval::trashMoverBeneath({QFileInfo(item).path()})(path, error);
+}
+
+// What a removal that kept an excluded item, or stopped once the exclusions became unknown,
+// returns: the refusal naming the first item kept, or saying why the rest stayed.
+std::optional<RemovalError> exclusionRefusal(const CleanRemoval::ExclusionWatch &exclusions, const QString &standardized)
+{
+    if (!exclusions.kept().isEmpty())
+        return RemovalError(FileRemoverError::exclusionProtected(Paths::standardizedPath(exclusions.kept().first())));
+    if (const std::optional<QString> &unknown = exclusions.unknownReason())
+        return RemovalError(FileRemoverError::exclusionsUnknown(standardized, *unknown));
+    return std::nullopt;
 }
 
 
@@ -201,20 +218,34 @@ std::optional<RemovalError> remove(const QString &standardized, const QString &g
 
     QString error;
     if (mode.value_or(trashModeFromPreference())) {
-        // Asked for a recoverable removal: the item reaches the Trash or stays where it is. What
-        // went is what stood at the path as it was moved: a link put there goes as a link.
-        const FileMeasurement::ItemExtent before = FileMeasurement::extentOfItem(plain);
-        for (const bool locksCleared : {false, true}) {
-            if (locksCleared)
-                clearLocks(backend, plain);
-            if (moveToTrash(backend, plain, &error)) {
-                removal.bytesRemoved = before.allocated;
-                removal.lengthMoved = before.length;
-                return std::nullopt;
+        // Asked for a recoverable removal: each piece reaches the Trash or stays where it is. An
+        // excluded item inside stays with the folders that hold it and the rest goes around it,
+        // piece by piece (also one excluded while the move runs). What went is what stood at each
+        // path as it was moved: a link put there goes as a link.
+        CleanRemoval::ExclusionWatch exclusions(plain);
+        const CleanRemoval::MoveFunction movePiece = [&](const QString &piece, QString *pieceError) {
+            const FileMeasurement::ItemExtent before = FileMeasurement::extentOfItem(piece);
+            for (const bool locksCleared : {false, true}) {
+                if (locksCleared)
+                    clearLocks(backend, piece);
+                if (moveToTrash(backend, plain, piece, pieceError)) {
+                    removal.bytesRemoved += before.allocated;
+                    removal.lengthMoved += before.length;
+                    return true;
+                }
+                if (FileOps::isGone(piece)) {
+                    if (piece == plain)
+                        removal.wasGone = true;
+                    return true;
+                }
             }
-            if (gone())
-                return std::nullopt;
-        }
+            return false;
+        };
+        const bool moved = CleanRemoval::moveKeepingExclusions(plain, exclusions, movePiece, &error);
+        if (std::optional<RemovalError> refusal = exclusionRefusal(exclusions, standardized))
+            return refusal;
+        if (moved)
+            return std::nullopt;
         return RemovalError::fileSystem(orDefault(error, QStringLiteral("Could not move the item to the Trash: "), plain));
     }
 
@@ -223,10 +254,8 @@ std::optional<RemovalError> remove(const QString &standardized, const QString &g
     // rest of the item is left where it is, never handed to the administrator removal.
     CleanRemoval::ExclusionWatch exclusions(plain);
     const bool removed = removePermanently(backend, plain, &error, &removal.bytesRemoved, exclusions.keepTest());
-    if (!exclusions.kept().isEmpty())
-        return RemovalError(FileRemoverError::exclusionProtected(Paths::standardizedPath(exclusions.kept().first())));
-    if (const std::optional<QString> &unknown = exclusions.unknownReason())
-        return RemovalError(FileRemoverError::exclusionsUnknown(standardized, *unknown));
+    if (std::optional<RemovalError> refusal = exclusionRefusal(exclusions, standardized))
+        return refusal;
     // A permanent removal that failed once nothing is left lost the rest of the item to another
     // program: what it did delete is not known here, so none of it counts.
     if (removed || gone())
