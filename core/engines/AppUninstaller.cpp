@@ -23,7 +23,6 @@
 #include <unistd.h>
 
 using FileMeasurement::childPath;
-using FileMeasurement::sizeOfItem;
 using Kind = InstalledApp::AssociatedPath::Kind;
 
 namespace {
@@ -33,6 +32,9 @@ constexpr int kPollMilliseconds = 100;
 constexpr qint64 kSupportOrphanFloor = 500'000;
 constexpr qint64 kContainerOrphanFloor = OrphanRules::containerFloor;
 constexpr double kIconSize = 72;
+
+// A location is listed without what an exclusion inside it keeps: its removal leaves that.
+qint64 sizeOfItem(const QString &path) { return FileMeasurement::sizeOfItemBesideExclusions(path); }
 
 InstalledApp::AssociatedPath associatedPath(const QString &path, Kind kind, qint64 size)
 {
@@ -870,17 +872,20 @@ AppRemovalResult AppUninstaller::removePaths(const QList<InstalledApp::Associate
             result.gone.append(path);
             continue;
         }
-        if (!error) {
-            // What this removal took: a leftover swapped for a link since the scan went as a
-            // link, one emptied in part with what was left, a single file by the blocks it held
-            // (listed by its length) and a folder with its own blocks. Flatpak removes an
-            // application itself and reports nothing of it.
-            result.bytesFreed += flatpak ? path.size : std::max<qint64>(done.bytesRemoved, 0);
+        // What this removal took: a leftover swapped for a link since the scan went as a link,
+        // one emptied in part with what was left, a single file by the blocks it held (listed by
+        // its length) and a folder with its own blocks; of one that kept an excluded item inside,
+        // or stopped part-way, what went. Flatpak removes an application itself and reports
+        // nothing of it.
+        result.bytesFreed += flatpak ? (error ? 0 : path.size) : std::max<qint64>(done.bytesRemoved, 0);
+        if (!error)
             continue;
-        }
         Console::printLine(QStringLiteral("Failed to remove item: ") + path.url.toString(QUrl::FullyEncoded)
                            + QStringLiteral(", error: ") + error->description());
         result.failures.append(PathRemovalFailure{path, *error});
+        // What the user excluded stayed as asked, the rest went: reported, but no failure.
+        if (error->keptExcluded())
+            continue;
         if (uninstalling ? path.kind == Kind::appBundle : !result.error)
             result.error = *error;
     }

@@ -806,6 +806,7 @@ TEST_P(UninstallExcludedTest, KeepsTheExcludedFolderAndNamesIt)
     const QString beside = home.writeSizedFile(QStringLiteral("Library/Application Support/com.example.tool/deep/beside"), 5000);
     const InstalledApp app = discoveredApp();
     const qint64 beyondSupport = onDisk(app, {Kind::applicationSupport});
+    const qint64 supportBefore = onDisk(support);
     Preferences::shared().setValue(QStringLiteral("moveToTrash"), false);
     MidWalkExclusion exclusion(excluded, c.byAnotherInstance);
     if (!c.asTheWalkReachesIt)
@@ -834,7 +835,8 @@ TEST_P(UninstallExcludedTest, KeepsTheExcludedFolderAndNamesIt)
               QStringLiteral("Operation blocked: '") + excluded + QStringLiteral("' is in the exclusion list."));
     EXPECT_FALSE(FileOps::exists(app.bundlePath()));
     EXPECT_FALSE(FileOps::exists(library("Caches/com.example.tool")));
-    EXPECT_LE(result.bytesFreed, beyondSupport) << "what stays is not counted";
+    EXPECT_EQ(result.bytesFreed, beyondSupport + supportBefore - onDisk(support))
+        << "what went around the excluded folder counts, what stays does not";
 }
 
 INSTANTIATE_TEST_SUITE_P(Permanently, UninstallExcludedTest,

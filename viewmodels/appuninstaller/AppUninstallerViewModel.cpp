@@ -40,7 +40,7 @@ RemovalResult removalOf(const Results &results)
             continue;
         removal.bytesFreed += result->bytesFreed;
         for (const PathRemovalFailure &failure : result->failures)
-            removal.addFailure(failure.path.path(), failure.error.description());
+            removal.addFailure(failure.path.path(), failure.error);
         for (const InstalledApp::AssociatedPath &path : result->gone)
             removal.addGone(path.path());
     }
