@@ -3,8 +3,8 @@
 #include "core/platform/Console.h"
 #include "core/platform/FileOps.h"
 #include "core/platform/Paths.h"
-#include "core/services/FileMeasurement.h"
 #include "core/services/FileRemover.h"
+#include "viewmodels/shared/CleanupReport.h"
 
 #include <algorithm>
 
@@ -58,7 +58,29 @@ bool SpaceLensCollector::clear()
     return true;
 }
 
+int CollectorTrashResult::keptCount() const
+{
+    return int(std::count_if(failures.cbegin(), failures.cend(), CleanupReport::isKeptExcluded));
+}
+
 namespace SpaceLensTrash {
+namespace {
+
+// Moves the node at `path` through the deletion layer, which keeps an excluded item inside it
+// where it is (with the folders that hold it) and moves the rest piece by piece; absent when all
+// of it went. `done` tells what went, measured as it went (as the walk measures: a link put in a
+// node's place goes as the link, a folder with what it holds now).
+std::optional<RemovalError> moveKeepingExclusions(const QString &path, const MoveToTrash &move,
+                                                  FileRemover::EntryRemoval *done)
+{
+    FileRemover::Backend backend;
+    backend.moveToTrash = move;
+    // The Disk Explorer clears no lock: what will not move stays as it is.
+    backend.clearLocks = [](const QString &) {};
+    return FileRemover::removeItem(path, true, backend, done);
+}
+
+} // namespace
 
 CollectorTrashResult moveNodes(const QList<SpaceLensNode> &nodes, const MoveToTrash &move)
 {
@@ -74,29 +96,27 @@ CollectorTrashResult moveNodes(const QList<SpaceLensNode> &nodes, const MoveToTr
             result.failures.append({node.path, RemovalResult::goneMessage(), true});
             return true;
         };
-        QString error;
-        bool moved = false;
-        qint64 moving = 0;
+        std::optional<RemovalError> failure;
+        FileRemover::EntryRemoval done;
         if (const std::optional<FileRemoverError> refusal = FileRemover::validateDeletionTarget(node.path)) {
-            error = refusal->description();
+            failure = RemovalError(*refusal);
         } else {
             if (gone())
                 continue;
-            // What the move takes is what stands there now, measured as the walk measured it: a
-            // link put in a node's place goes as the link, a folder with what it holds now.
-            moving = FileMeasurement::extentOfItem(node.path).allocated;
-            moved = move ? move(node.path, &error) : FileOps::moveToTrash(node.path, &error);
-            if (!moved && gone())
+            failure = moveKeepingExclusions(node.path, move, &done);
+            if ((done.wasGone || (failure && !failure->keptExcluded())) && gone())
                 continue;
         }
-        if (!moved) {
-            if (error.isEmpty())
-                error = QStringLiteral("The item could not be moved to the Trash.");
-            Console::printLine(QStringLiteral("Failed to trash item %1: %2").arg(node.url().toString(), error));
-            result.failures.append({node.path, error});
+        // What went counts, also around an excluded item kept inside.
+        result.bytesMoved += done.bytesRemoved;
+        if (failure) {
+            Console::printLine(QStringLiteral("Failed to trash item %1: %2").arg(node.url().toString(), failure->description()));
+            // An excluded item kept inside is named itself, so that it counts as kept.
+            RemovalResult failed;
+            failed.addFailure(node.path, *failure);
+            result.failures.append(failed.failures);
             continue;
         }
-        result.bytesMoved += moving;
         ++result.movedCount;
     }
     return result;
