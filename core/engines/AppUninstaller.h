@@ -166,12 +166,16 @@ public:
     QFuture<AppRemovalResult> uninstall(const InstalledApp &app, bool includeBundle);
     // Removes the given locations whatever their kind; fails with the first failure.
     QFuture<AppRemovalResult> removeLeftovers(const QList<InstalledApp::AssociatedPath> &paths);
+    // Measures locations of an earlier scan again, as a scan measures them: each comes back with
+    // its identity, its size and the exclusions inside it that the size leaves out.
+    QFuture<QList<InstalledApp::AssociatedPath>> measureAgain(const QList<InstalledApp::AssociatedPath> &paths);
 
     // The same operations, blocking, for callers already off the main thread.
     QList<InstalledApp> scanApplicationsBlocking() const;
     ApplicationScan scanBlocking() const;
     AppRemovalResult uninstallBlocking(const InstalledApp &app, bool includeBundle) const;
     AppRemovalResult removeLeftoversBlocking(const QList<InstalledApp::AssociatedPath> &paths) const;
+    QList<InstalledApp::AssociatedPath> measureAgainBlocking(QList<InstalledApp::AssociatedPath> paths) const;
 
     // The steps of a scan.
     std::optional<InstalledApp> loadInstalledApp(const QString &bundlePath) const;

@@ -194,9 +194,11 @@ qint64 sizeOfItem(const QString &path, const QStringList &leftOutChildren, std::
     return measureItem(path, leftOutChildren, nullptr, stop);
 }
 
-qint64 sizeOfItemBesideExclusions(const QString &path, std::stop_token stop)
+qint64 sizeOfItemBesideExclusions(const QString &path, QStringList *excludedInside, std::stop_token stop)
 {
     const KeptBelow kept = keptBelow(path);
+    if (excludedInside)
+        *excludedInside = kept.entries;
     return measureItem(path, {}, nullptr, stop, &kept);
 }
 

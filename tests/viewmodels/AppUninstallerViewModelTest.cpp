@@ -1010,6 +1010,39 @@ TEST_F(EngineViewModelTest, LeftoversOnlyRemovalKeepsTheBundle)
     EXPECT_EQ(after->associatedPaths.size(), 1) << "only the bundle is left";
 }
 
+// A folder excluded (or no longer excluded) inside a listed leftover after the scan, in another
+// window or by another instance, is measured again: the leftover, its application's total and the
+// screen's figures follow, as a rescan would list them.
+TEST_F(EngineViewModelTest, ALeftoverIsMeasuredAgainWhenTheExclusionsInsideItChange)
+{
+    const QString caches = home.filePath(QStringLiteral("Library/Caches/com.example.tool"));
+    const QString keep = caches + QStringLiteral("/keep");
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.tool/keep/k.bin"), 8'000);
+    scan();
+    const auto listedCaches = [&] {
+        const std::optional<InstalledApp> tool = named(QStringLiteral("Tool"));
+        for (const auto &path : tool ? tool->associatedPaths : QList<InstalledApp::AssociatedPath>{}) {
+            if (path.path() == caches)
+                return path.size;
+        }
+        return qint64(-1);
+    };
+    const qint64 whole = listedCaches();
+    ASSERT_EQ(whole, FileMeasurement::sizeOfItem(caches));
+    const qint64 total = vm.totalBytes();
+    const qint64 kept = FileMeasurement::sizeOfItem(keep);
+
+    QSignalSpy changed(&vm, &VM::appsChanged);
+    setExclusions({keep});
+    ASSERT_TRUE(waitUntil([&] { return listedCaches() == whole - kept; })) << listedCaches();
+    EXPECT_EQ(vm.totalBytes(), total - kept);
+    EXPECT_GE(changed.count(), 1);
+
+    setExclusions({});
+    ASSERT_TRUE(waitUntil([&] { return listedCaches() == whole; })) << listedCaches();
+    EXPECT_EQ(vm.totalBytes(), total);
+}
+
 // An excluded folder inside an application's leftover never leaves its place, in either mode:
 // stored before the scan, or by another instance while the uninstall runs (as its first location
 // goes). It stays with its contents and the folder that holds it; the rest of that leftover goes,
