@@ -23,7 +23,6 @@
 #include <unistd.h>
 
 using FileMeasurement::childPath;
-using FileMeasurement::sizeOfItem;
 using Kind = InstalledApp::AssociatedPath::Kind;
 
 namespace {
@@ -34,9 +33,24 @@ constexpr qint64 kSupportOrphanFloor = 500'000;
 constexpr qint64 kContainerOrphanFloor = OrphanRules::containerFloor;
 constexpr double kIconSize = 72;
 
-InstalledApp::AssociatedPath associatedPath(const QString &path, Kind kind, qint64 size)
+// A location's size without what an exclusion inside it keeps (its removal leaves that), and
+// the exclusions it left out.
+struct Measured {
+    qint64 size = 0;
+    QStringList excludedInside;
+};
+
+Measured measure(const QString &path)
 {
-    return InstalledApp::AssociatedPath{QUuid::createUuid(), FileNames::toUrl(path), size, kind, false};
+    Measured measured;
+    measured.size = FileMeasurement::sizeOfItemBesideExclusions(path, &measured.excludedInside);
+    return measured;
+}
+
+InstalledApp::AssociatedPath associatedPath(const QString &path, Kind kind, const Measured &measured)
+{
+    return InstalledApp::AssociatedPath{QUuid::createUuid(), FileNames::toUrl(path), measured.size, kind, false,
+                                        measured.excludedInside};
 }
 
 std::optional<QString> textValue(const QVariantMap &info, const QString &key)
@@ -249,6 +263,21 @@ QFuture<AppRemovalResult> AppUninstaller::uninstall(const InstalledApp &app, boo
 QFuture<AppRemovalResult> AppUninstaller::removeLeftovers(const QList<InstalledApp::AssociatedPath> &paths)
 {
     return m_queue.submit([this, paths] { return removeLeftoversBlocking(paths); });
+}
+
+QFuture<QList<InstalledApp::AssociatedPath>> AppUninstaller::measureAgain(const QList<InstalledApp::AssociatedPath> &paths)
+{
+    return m_queue.submit([this, paths] { return measureAgainBlocking(paths); });
+}
+
+QList<InstalledApp::AssociatedPath> AppUninstaller::measureAgainBlocking(QList<InstalledApp::AssociatedPath> paths) const
+{
+    for (InstalledApp::AssociatedPath &path : paths) {
+        const Measured measured = measure(path.path());
+        path.size = measured.size;
+        path.excludedInside = measured.excludedInside;
+    }
+    return paths;
 }
 
 // ---- Discovery
@@ -521,7 +550,7 @@ std::optional<InstalledApp> AppUninstaller::loadInstalledApp(const QString &bund
     app.name = textValue(info, QStringLiteral("CFBundleName")).value_or(fileName);
     app.version = textValue(info, QStringLiteral("CFBundleShortVersionString")).value_or(QString());
     app.icon = AppIconLoader::iconForPath(bundlePath, kIconSize);
-    app.associatedPaths.append(associatedPath(bundlePath, Kind::appBundle, sizeOfItem(bundlePath)));
+    app.associatedPaths.append(associatedPath(bundlePath, Kind::appBundle, measure(bundlePath)));
     app.associatedPaths.append(findAssociatedPaths(app.bundleID, app.name));
     app.lastUsedDate = fetchLastUsedDate(bundlePath);
     app.isSystemApp = bundlePath.startsWith(QLatin1String("/System/")) || protectedAppBundleIDs().contains(app.bundleID);
@@ -543,15 +572,15 @@ InstalledApp AppUninstaller::loadFlatpakApp(const Flatpak::Application &applicat
     app.version = Flatpak::releaseVersion(application);
     const QString icon = entry ? entry->value(group, QStringLiteral("Icon")).value_or(application.id) : application.id;
     app.icon = AppIconLoader::iconForDesktopEntry(application.folder, icon, {Flatpak::exportedIconRoot(application)}, kIconSize);
-    app.associatedPaths.append(associatedPath(application.folder, Kind::appBundle, sizeOfItem(application.folder)));
+    app.associatedPaths.append(associatedPath(application.folder, Kind::appBundle, measure(application.folder)));
     app.associatedPaths.append(findAssociatedPaths(app.bundleID, app.name));
     // The id is a valid Flatpak id, so both names stay inside their folders.
     const QString data = Flatpak::dataFolder(m_home, application.id);
     if (FileOps::exists(data))
-        app.associatedPaths.append(associatedPath(data, Kind::container, sizeOfItem(data)));
+        app.associatedPaths.append(associatedPath(data, Kind::container, measure(data)));
     const QString autostart = Flatpak::autostartEntry(m_home, application.id);
     if (FileOps::exists(autostart))
-        app.associatedPaths.append(associatedPath(autostart, Kind::launchAgent, sizeOfItem(autostart)));
+        app.associatedPaths.append(associatedPath(autostart, Kind::launchAgent, measure(autostart)));
     app.isSystemApp = protectedAppBundleIDs().contains(app.bundleID);
     return app;
 }
@@ -576,12 +605,12 @@ InstalledApp AppUninstaller::loadAppImage(const QString &path, const std::option
     app.version = entry ? entry->value(group, QStringLiteral("X-AppImage-Version")).value_or(QString()) : QString();
     app.icon = AppIconLoader::iconForDesktopEntry(path, entry ? entry->value(group, QStringLiteral("Icon")).value_or(QString()) : QString(),
                                                   {}, kIconSize);
-    app.associatedPaths.append(associatedPath(path, Kind::appBundle, sizeOfItem(path)));
+    app.associatedPaths.append(associatedPath(path, Kind::appBundle, measure(path)));
     // Folders are named after the application as the program itself names them, which is
     // the file's name more often than the entry's display name.
     app.associatedPaths.append(findLinuxFolders(derived));
     if (desktopEntry)
-        app.associatedPaths.append(associatedPath(*desktopEntry, Kind::other, sizeOfItem(*desktopEntry)));
+        app.associatedPaths.append(associatedPath(*desktopEntry, Kind::other, measure(*desktopEntry)));
     return app;
 }
 
@@ -630,7 +659,7 @@ QList<InstalledApp::AssociatedPath> AppUninstaller::findLinuxFolders(const QStri
         for (const FileMeasurement::DirectoryEntry &entry : *entries) {
             if (entry.isDirectory && entry.name.compare(name, Qt::CaseInsensitive) == 0) {
                 const QString path = childPath(folder, entry.name);
-                found.append(associatedPath(path, kind, sizeOfItem(path)));
+                found.append(associatedPath(path, kind, measure(path)));
             }
         }
     }
@@ -671,7 +700,7 @@ QList<InstalledApp::AssociatedPath> AppUninstaller::findAssociatedPaths(const QS
         if (standardized.left(standardized.lastIndexOf(u'/')) != Paths::standardizedPath(folder))
             continue;
         if (FileOps::exists(path))
-            found.append(associatedPath(path, candidate.kind, sizeOfItem(path)));
+            found.append(associatedPath(path, candidate.kind, measure(path)));
     }
 
     // Launch agents and group containers: the identifier as a whole run of components and the
@@ -699,7 +728,7 @@ QList<InstalledApp::AssociatedPath> AppUninstaller::findAssociatedPaths(const QS
                 continue;
             if (matches(entry.name.chopped(6), Qt::CaseInsensitive)) {
                 const QString path = childPath(folder, entry.name);
-                found.append(associatedPath(path, Kind::launchAgent, sizeOfItem(path)));
+                found.append(associatedPath(path, Kind::launchAgent, measure(path)));
             }
         }
     }
@@ -709,7 +738,7 @@ QList<InstalledApp::AssociatedPath> AppUninstaller::findAssociatedPaths(const QS
         for (const FileMeasurement::DirectoryEntry &entry : *entries) {
             if (matches(entry.name, Qt::CaseSensitive)) {
                 const QString path = childPath(groupContainers, entry.name);
-                found.append(associatedPath(path, Kind::groupContainer, sizeOfItem(path)));
+                found.append(associatedPath(path, Kind::groupContainer, measure(path)));
             }
         }
     }
@@ -740,8 +769,8 @@ QList<InstalledApp> AppUninstaller::findOrphanedLeftovers(const QSet<QString> &k
             if (skipped(entry.name, QStringLiteral("com.apple")))
                 continue;
             const QString path = childPath(support, entry.name);
-            const qint64 size = sizeOfItem(path);
-            if (size <= kSupportOrphanFloor)
+            const Measured measured = measure(path);
+            if (measured.size <= kSupportOrphanFloor)
                 continue;
             InstalledApp orphan;
             orphan.id = QUuid::createUuid();
@@ -750,10 +779,10 @@ QList<InstalledApp> AppUninstaller::findOrphanedLeftovers(const QSet<QString> &k
             orphan.bundleURL = FileNames::toUrl(childPath(orphanFolder, entry.name + QStringLiteral(".app")));
             orphan.version = QStringLiteral("Leftover");
             orphan.iconSymbol = QStringLiteral("trash.slash.fill");
-            orphan.associatedPaths.append(associatedPath(path, Kind::applicationSupport, size));
+            orphan.associatedPaths.append(associatedPath(path, Kind::applicationSupport, measured));
             const QString cache = childPath(caches, entry.name);
             if (FileOps::exists(cache))
-                orphan.associatedPaths.append(associatedPath(cache, Kind::caches, sizeOfItem(cache)));
+                orphan.associatedPaths.append(associatedPath(cache, Kind::caches, measure(cache)));
             orphans.append(orphan);
         }
     }
@@ -764,8 +793,8 @@ QList<InstalledApp> AppUninstaller::findOrphanedLeftovers(const QSet<QString> &k
             if (skipped(entry.name, QStringLiteral("com.apple.")))
                 continue;
             const QString path = childPath(containers, entry.name);
-            const qint64 size = sizeOfItem(path);
-            if (size <= kContainerOrphanFloor)
+            const Measured measured = measure(path);
+            if (measured.size <= kContainerOrphanFloor)
                 continue;
             InstalledApp orphan;
             orphan.id = QUuid::createUuid();
@@ -774,7 +803,7 @@ QList<InstalledApp> AppUninstaller::findOrphanedLeftovers(const QSet<QString> &k
             orphan.bundleURL = FileNames::toUrl(childPath(orphanFolder, orphan.name + QStringLiteral(".app")));
             orphan.version = QStringLiteral("Container Leftover");
             orphan.iconSymbol = QStringLiteral("shippingbox.fill");
-            orphan.associatedPaths.append(associatedPath(path, Kind::container, size));
+            orphan.associatedPaths.append(associatedPath(path, Kind::container, measured));
             orphans.append(orphan);
         }
     }
@@ -807,9 +836,9 @@ QList<InstalledApp> AppUninstaller::findFlatpakOrphans(const QSet<QString> &know
             || entry.name.startsWith(QLatin1String("com.apple.")) || knownNames.contains(lower) || knownBundleIDs.contains(lower))
             continue;
         const QString path = childPath(root, entry.name);
-        const qint64 size = sizeOfItem(path);
+        const Measured measured = measure(path);
         // The rule the cache engine asks too: a data folder not offered here keeps its cache there.
-        if (!OrphanRules::offersFlatpakDataFolder(entry.name, size))
+        if (!OrphanRules::offersFlatpakDataFolder(entry.name, measured.size))
             continue;
         if (!installedKnown) {
             *withheld = true;
@@ -823,7 +852,7 @@ QList<InstalledApp> AppUninstaller::findFlatpakOrphans(const QSet<QString> &know
         orphan.bundleURL = FileNames::toUrl(childPath(userApps, entry.name));
         orphan.version = QStringLiteral("Container Leftover");
         orphan.iconSymbol = QStringLiteral("shippingbox.fill");
-        orphan.associatedPaths.append(associatedPath(path, Kind::container, size));
+        orphan.associatedPaths.append(associatedPath(path, Kind::container, measured));
         orphans.append(orphan);
     }
     return orphans;
@@ -870,17 +899,20 @@ AppRemovalResult AppUninstaller::removePaths(const QList<InstalledApp::Associate
             result.gone.append(path);
             continue;
         }
-        if (!error) {
-            // What this removal took: a leftover swapped for a link since the scan went as a
-            // link, one emptied in part with what was left, a single file by the blocks it held
-            // (listed by its length) and a folder with its own blocks. Flatpak removes an
-            // application itself and reports nothing of it.
-            result.bytesFreed += flatpak ? path.size : std::max<qint64>(done.bytesRemoved, 0);
+        // What this removal took: a leftover swapped for a link since the scan went as a link,
+        // one emptied in part with what was left, a single file by the blocks it held (listed by
+        // its length) and a folder with its own blocks; of one that kept an excluded item inside,
+        // or stopped part-way, what went. Flatpak removes an application itself and reports
+        // nothing of it.
+        result.bytesFreed += flatpak ? (error ? 0 : path.size) : std::max<qint64>(done.bytesRemoved, 0);
+        if (!error)
             continue;
-        }
         Console::printLine(QStringLiteral("Failed to remove item: ") + path.url.toString(QUrl::FullyEncoded)
                            + QStringLiteral(", error: ") + error->description());
         result.failures.append(PathRemovalFailure{path, *error});
+        // What the user excluded stayed as asked, the rest went: reported, but no failure.
+        if (error->keptExcluded())
+            continue;
         if (uninstalling ? path.kind == Kind::appBundle : !result.error)
             result.error = *error;
     }

@@ -60,7 +60,9 @@ struct AppRemovalResult {
     // Set when a system application was refused: nothing was terminated or removed.
     std::optional<AppUninstallerError> refusal;
     // The failure that fails the operation: when uninstalling, the bundle's (a leftover that
-    // resists is only reported); when removing leftovers, the first one.
+    // resists is only reported); when removing leftovers, the first one. An item kept because it
+    // is excluded (a refusal naming it, FileRemoverError::exclusionProtected) is among the
+    // failures but fails nothing: the rest of its location went.
     std::optional<RemovalError> error;
     // Every location that was no longer there when its turn came (another program removed it
     // after the scan), in walk order: neither freed nor a failure, and nothing of it is left.
@@ -122,8 +124,12 @@ struct AppUninstallerOptions {
 // Failures: discovery never fails (what cannot be listed or read contributes nothing). Removal
 // refuses protected applications before touching anything, goes through the deletion safety
 // layer item by item, prints one "Failed to remove item:" line per failure, carries on, and
-// returns the bytes freed together with the failures. A location that another program removed
-// after the scan frees nothing: it is returned as gone, with an "Item already gone:" line.
+// returns the bytes freed together with the failures. A folder excluded inside a location stays
+// with the folders that hold it, in either mode, and the rest of the location goes and counts
+// (FileRemover::removeItem); the location is reported with the refusal that names the folder.
+// A location that another program removed after the scan frees nothing: it is returned as gone,
+// with an "Item already gone:" line. A location is listed without what an exclusion inside it
+// keeps.
 // Names and identifiers read from a bundle never lead outside the Library folder they are
 // meant for. Launch agents and group containers match an identifier of at least two components
 // only as a whole run of dot-separated components of their stem ("TEAMID.com.example.tool" and
@@ -160,12 +166,16 @@ public:
     QFuture<AppRemovalResult> uninstall(const InstalledApp &app, bool includeBundle);
     // Removes the given locations whatever their kind; fails with the first failure.
     QFuture<AppRemovalResult> removeLeftovers(const QList<InstalledApp::AssociatedPath> &paths);
+    // Measures locations of an earlier scan again, as a scan measures them: each comes back with
+    // its identity, its size and the exclusions inside it that the size leaves out.
+    QFuture<QList<InstalledApp::AssociatedPath>> measureAgain(const QList<InstalledApp::AssociatedPath> &paths);
 
     // The same operations, blocking, for callers already off the main thread.
     QList<InstalledApp> scanApplicationsBlocking() const;
     ApplicationScan scanBlocking() const;
     AppRemovalResult uninstallBlocking(const InstalledApp &app, bool includeBundle) const;
     AppRemovalResult removeLeftoversBlocking(const QList<InstalledApp::AssociatedPath> &paths) const;
+    QList<InstalledApp::AssociatedPath> measureAgainBlocking(QList<InstalledApp::AssociatedPath> paths) const;
 
     // The steps of a scan.
     std::optional<InstalledApp> loadInstalledApp(const QString &bundlePath) const;

@@ -6,13 +6,15 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QUuid>
 #include <optional>
 
 // One application found in an applications folder, or one orphaned leftover of an application
-// that is gone, with every location it occupies. Sizes are measured once at discovery and
-// travel with the record; removal trusts them. Identified by `id` alone.
+// that is gone, with every location it occupies. Sizes are measured at discovery (and again
+// when the exclusions inside a location change) and travel with the record; removal trusts
+// them. Identified by `id` alone.
 struct InstalledApp {
     struct AssociatedPath {
         // The raw value of each kind is its display label.
@@ -35,6 +37,9 @@ struct InstalledApp {
         qint64 size = 0;
         Kind kind = Kind::other;
         bool isSelected = false;
+        // The excluded items (standardised) inside the location that its size leaves out: what
+        // its removal keeps (ExclusionManager::entriesInside, as the list was when measured).
+        QStringList excludedInside{};
 
         QString path() const { return FileNames::fromUrl(url); }
     };

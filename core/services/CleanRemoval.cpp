@@ -1,5 +1,6 @@
 #include "core/services/CleanRemoval.h"
 
+#include "core/platform/FileInfo.h"
 #include "core/platform/FileLocks.h"
 #include "core/platform/FileOps.h"
 #include "core/platform/FreedesktopTrash.h"
@@ -29,6 +30,17 @@ bool isInside(const QString &path, const QString &folder)
     return path != folder && Paths::isSameOrInside(path, folder);
 }
 
+// The exclusions of `touching` (standardised) strictly inside `standardized`.
+QStringList entriesBelow(const QStringList &touching, const QString &standardized)
+{
+    QStringList below;
+    for (const QString &entry : touching) {
+        if (isInside(entry, standardized))
+            below.append(entry);
+    }
+    return below;
+}
+
 // `standardized` is the standardised form of `path`; `kept` the standardised exclusions that
 // touch it.
 void removeKeeping(const QString &path, const QString &standardized, const QStringList &kept,
@@ -41,11 +53,7 @@ void removeKeeping(const QString &path, const QString &standardized, const QStri
             return;
         }
     }
-    QStringList below;
-    for (const QString &entry : kept) {
-        if (isInside(entry, standardized))
-            below.append(entry);
-    }
+    const QStringList below = entriesBelow(kept, standardized);
     // Something inside must stay: only a real folder can hold it, and it is not entered through a
     // link (directoryEntries does not follow one at `path`).
     const std::optional<QList<DirectoryEntry>> entries =
@@ -67,7 +75,56 @@ void removeKeeping(const QString &path, const QString &standardized, const QStri
                       keep, outcome);
 }
 
+// `standardized` is the standardised form of `path`.
+bool moveKeeping(const QString &path, const QString &standardized, ExclusionWatch &watch, const FileOps::KeepTest &keep,
+                 const MoveFunction &move, QString *error)
+{
+    const std::optional<FileStat> found = FileInfo::stat(path);
+    const bool isFolder = found && found->isDirectory && !found->isSymlink;
+    // Asked afresh before each piece: an exclusion stored meanwhile counts from here on.
+    if (keep(FileNames::encode(path), isFolder))
+        return true;
+    const QStringList below = isFolder ? entriesBelow(watch.touching(), standardized) : QStringList{};
+    std::optional<QList<DirectoryEntry>> entries;
+    bool holdsExcluded = false;
+    if (!below.isEmpty()) {
+        entries = directoryEntries(path, /*followLink=*/false);
+        // The standardised form is composed (NFC), as the exclusions are; a name on disk may not be.
+        for (const DirectoryEntry &entry : entries.value_or(QList<DirectoryEntry>{})) {
+            const QString child = childPath(standardized, entry.name.normalized(QString::NormalizationForm_C));
+            holdsExcluded |= std::any_of(below.cbegin(), below.cend(),
+                                         [&](const QString &excluded) { return Paths::isSameOrInside(excluded, child); });
+        }
+    }
+    if (below.isEmpty() || (entries && !holdsExcluded)) {
+        QString failure;
+        if (move(path, &failure))
+            return true;
+        if (error && error->isEmpty())
+            *error = failure;
+        return false;
+    }
+    if (!entries) {
+        // What lies inside cannot be told apart: the folder stays whole, excluded item and all.
+        if (error && error->isEmpty())
+            *error = path + QStringLiteral(": ") + FileOps::errnoText(errno);
+        return false;
+    }
+    bool movedAll = true;
+    for (const DirectoryEntry &entry : *entries) {
+        movedAll &= moveKeeping(childPath(path, entry.name),
+                                childPath(standardized, entry.name.normalized(QString::NormalizationForm_C)), watch, keep,
+                                move, error);
+    }
+    return movedAll;
+}
+
 } // namespace
+
+bool moveKeepingExclusions(const QString &path, ExclusionWatch &watch, const MoveFunction &move, QString *error)
+{
+    return moveKeeping(path, Paths::standardizedPath(path), watch, watch.keepTest(), move, error);
+}
 
 RemoveFunction defaultRemoveFunction()
 {

@@ -82,6 +82,21 @@ private:
     std::optional<QString> m_unknown;
 };
 
+// How a move to the Trash takes one item whole (FileRemover::Backend::moveToTrash and the like):
+// false with a message when it stays where it is.
+using MoveFunction = std::function<bool(const QString &path, QString *error)>;
+
+// Moves `path` to the Trash with `move`, but never an excluded item inside it, as a permanent
+// removal keeps one: the excluded item stays with every folder that holds it, and everything else
+// in those folders is moved, each piece an entry of its own in the Trash that goes back to its own
+// place. `watch`, made for `path`, is asked before each piece (ExclusionWatch::keepTest), so an
+// exclusion stored while the move runs keeps what it names from then on; once the list is unknown
+// nothing more moves. A piece with nothing excluded inside it on disk goes in one move, as an item
+// without exclusions does. A folder is entered only as a real folder, never through a link; one
+// that holds an excluded item but cannot be listed stays. Returns false with the first error when
+// something that should have gone is still where it was (what `watch` kept is no failure).
+bool moveKeepingExclusions(const QString &path, ExclusionWatch &watch, const MoveFunction &move, QString *error);
+
 struct RemovalOutcome {
     bool failed = false;     // something that should have gone is left; `error` tells the first
     bool keptExcluded = false; // excluded items inside were left on purpose

@@ -194,6 +194,14 @@ qint64 sizeOfItem(const QString &path, const QStringList &leftOutChildren, std::
     return measureItem(path, leftOutChildren, nullptr, stop);
 }
 
+qint64 sizeOfItemBesideExclusions(const QString &path, QStringList *excludedInside, std::stop_token stop)
+{
+    const KeptBelow kept = keptBelow(path);
+    if (excludedInside)
+        *excludedInside = kept.entries;
+    return measureItem(path, {}, nullptr, stop, &kept);
+}
+
 Offered offerOfItem(const QString &path, const QStringList &leftOutChildren, std::stop_token stop)
 {
     return offered(path, [&](SharedFiles *names, const KeptBelow *kept) {

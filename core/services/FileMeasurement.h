@@ -32,6 +32,11 @@ qint64 sizeOfItem(const QString &path, std::stop_token stop = {});
 // to something else).
 qint64 sizeOfItem(const QString &path, const QStringList &leftOutChildren, std::stop_token stop = {});
 
+// sizeOfItem's walk leaving out what the exclusion list holds inside the item, which a removal
+// of it keeps, as an offer's walk leaves it out (the list is read once per walk); the entries it
+// left out in `excludedInside`, when given, to tell later whether the list has changed for it.
+qint64 sizeOfItemBesideExclusions(const QString &path, QStringList *excludedInside = nullptr, std::stop_token stop = {});
+
 // What emptying or removing a folder frees on its own: its walk's bytes with each file of
 // several names counted once, and only where the walk met all its names; the files whose other
 // names lie elsewhere (outside the folder, or where the walk does not look) are left out of

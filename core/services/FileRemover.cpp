@@ -94,9 +94,28 @@ bool trashModeFromPreference()
     return !(stored.isValid() && stored.typeId() == QMetaType::Bool && !stored.toBool());
 }
 
-bool moveToTrash(const Backend &backend, const QString &path, QString *error, const FileOps::EntryCheck &check)
+// `path` is `item` or a piece inside it. Pieces are reached from the folder that holds the item
+// through real folders only, never through a link, unless the backend moves them itself. `check`
+// is asked of the item itself as it moves (see FileOps::moveToTrash).
+bool moveToTrash(const Backend &backend, const QString &item, const QString &path, QString *error,
+                 const FileOps::EntryCheck &check = {})
 {
-    return backend.moveToTrash ? backend.moveToTrash(path, error) : FileOps::moveToTrash(path, error, nullptr, check);
+    if (backend.moveToTrash)
+        return backend.moveToTrash(path, error);
+    if (path == item)
+        return FileOps::moveToTrash(path, error, nullptr, check);
+    return CleanRemoval::trashMoverBeneath({QFileInfo(item).path()})(path, error);
+}
+
+// What a removal that kept an excluded item, or stopped once the exclusions became unknown,
+// returns: the refusal naming the first item kept, or saying why the rest stayed.
+std::optional<RemovalError> exclusionRefusal(const CleanRemoval::ExclusionWatch &exclusions, const QString &standardized)
+{
+    if (!exclusions.kept().isEmpty())
+        return RemovalError(FileRemoverError::exclusionProtected(Paths::standardizedPath(exclusions.kept().first())));
+    if (const std::optional<QString> &unknown = exclusions.unknownReason())
+        return RemovalError(FileRemoverError::exclusionsUnknown(standardized, *unknown));
+    return std::nullopt;
 }
 
 
@@ -206,23 +225,42 @@ std::optional<RemovalError> remove(const QString &standardized, const QString &g
         const auto changed = [&] { return listed && !listed->isAt(plain); };
         if (changed())
             return RemovalError::fileSystem(ListedItem::changedMessage());
-        // Asked for a recoverable removal: the item reaches the Trash or stays where it is. What
-        // went is what stood at the path as it was moved: a link put there goes as a link.
-        const FileMeasurement::ItemExtent before = FileMeasurement::extentOfItem(plain);
+        // Asked for a recoverable removal: each piece reaches the Trash or stays where it is. An
+        // excluded item inside stays with the folders that hold it and the rest goes around it,
+        // piece by piece (also one excluded while the move runs). What went is what stood at each
+        // path as it was moved: a link put there goes as a link.
         const FileOps::EntryCheck check = listed ? listed->moveCheck() : FileOps::EntryCheck();
-        for (const bool locksCleared : {false, true}) {
-            if (locksCleared)
-                clearLocks(backend, plain);
-            if (moveToTrash(backend, plain, &error, check)) {
-                removal.bytesRemoved = before.allocated;
-                removal.lengthMoved = before.length;
-                return std::nullopt;
+        bool changedMeanwhile = false;
+        CleanRemoval::ExclusionWatch exclusions(plain);
+        const CleanRemoval::MoveFunction movePiece = [&](const QString &piece, QString *pieceError) {
+            const FileMeasurement::ItemExtent before = FileMeasurement::extentOfItem(piece);
+            for (const bool locksCleared : {false, true}) {
+                if (locksCleared)
+                    clearLocks(backend, piece);
+                if (moveToTrash(backend, plain, piece, pieceError, check)) {
+                    removal.bytesRemoved += before.allocated;
+                    removal.lengthMoved += before.length;
+                    return true;
+                }
+                if (FileOps::isGone(piece)) {
+                    if (piece == plain)
+                        removal.wasGone = true;
+                    return true;
+                }
+                if (piece == plain && changed()) {
+                    changedMeanwhile = true;
+                    return false;
+                }
             }
-            if (gone())
-                return std::nullopt;
-            if (changed())
-                return RemovalError::fileSystem(ListedItem::changedMessage());
-        }
+            return false;
+        };
+        const bool moved = CleanRemoval::moveKeepingExclusions(plain, exclusions, movePiece, &error);
+        if (std::optional<RemovalError> refusal = exclusionRefusal(exclusions, standardized))
+            return refusal;
+        if (moved)
+            return std::nullopt;
+        if (changedMeanwhile)
+            return RemovalError::fileSystem(ListedItem::changedMessage());
         return RemovalError::fileSystem(orDefault(error, QStringLiteral("Could not move the item to the Trash: "), plain));
     }
 
@@ -231,10 +269,8 @@ std::optional<RemovalError> remove(const QString &standardized, const QString &g
     // rest of the item is left where it is, never handed to the administrator removal.
     CleanRemoval::ExclusionWatch exclusions(plain);
     const bool removed = removePermanently(backend, plain, &error, &removal.bytesRemoved, exclusions.keepTest());
-    if (!exclusions.kept().isEmpty())
-        return RemovalError(FileRemoverError::exclusionProtected(Paths::standardizedPath(exclusions.kept().first())));
-    if (const std::optional<QString> &unknown = exclusions.unknownReason())
-        return RemovalError(FileRemoverError::exclusionsUnknown(standardized, *unknown));
+    if (std::optional<RemovalError> refusal = exclusionRefusal(exclusions, standardized))
+        return refusal;
     // A permanent removal that failed once nothing is left lost the rest of the item to another
     // program: what it did delete is not known here, so none of it counts.
     if (removed || gone())

@@ -76,6 +76,12 @@ public:
 
     Kind kind() const { return m_kind; }
     const std::optional<FileRemoverError> &refusal() const { return m_refusal; }
+    // A refusal because the exclusion list names the item, or an item the removal kept inside
+    // it while the rest went (the refusal's path names it).
+    bool keptExcluded() const
+    {
+        return m_refusal && m_refusal->errorCase() == FileRemoverError::Case::exclusionProtected;
+    }
     // "FileRemoverError" for refusals, "FileSystem" for file-system errors, or the privileged or
     // package-manager domain.
     QString domain() const;
@@ -142,9 +148,12 @@ std::optional<FileRemoverError> validateDeletionTarget(const QString &path);
 // there too: the Trash). Succeeds when nothing is at the path (a dangling link is something),
 // also when the removal failed because another program took the item away meanwhile; `wasGone`,
 // when given, says that this removal found nothing to take, so nothing of it counts as removed.
-// A permanent removal leaves what the exclusion list names inside the item where it is (with the
+// Either removal leaves what the exclusion list names inside the item where it is (with the
 // folders that hold it), also when it is stored while the removal runs (CleanRemoval::
-// ExclusionWatch), and is refused naming it; nothing more goes once the list becomes unknown.
+// ExclusionWatch), and is refused naming it; nothing more goes once the list becomes unknown. A
+// move to the Trash then takes the rest piece by piece, each an entry of its own
+// (CleanRemoval::moveKeepingExclusions); the backend moves each piece, and without one of its own
+// a piece is reached from the folder that holds the item through real folders only.
 [[nodiscard]] std::optional<RemovalError> removeItem(const QUrl &url, std::optional<bool> moveToTrash = std::nullopt,
                                                      const Backend &backend = {}, bool *wasGone = nullptr);
 [[nodiscard]] std::optional<RemovalError> removeItem(const QString &path, std::optional<bool> moveToTrash = std::nullopt,
@@ -156,11 +165,13 @@ struct EntryRemoval {
     bool wasGone = false;
     // The allocated bytes of what this removal itself unlinked (see FileOps::removeEntryAt), or
     // moved to the Trash: what stood at the path when it went (a link counts as itself, a
-    // folder with everything inside it). 0 when it failed or found nothing, except that a
-    // removal refused for an excluded item it kept inside tells what went around it.
+    // folder with everything inside it). 0 when it found nothing; a removal that failed, or was
+    // refused for an excluded item it kept inside, tells what went before it stopped or around
+    // what it kept.
     qint64 bytesRemoved = 0;
     // Of a move to the Trash by removeItem, the length of what went
-    // (FileMeasurement::ItemExtent::length: a link put there counts its own); 0 otherwise.
+    // (FileMeasurement::ItemExtent::length: a link put there counts its own), the pieces moved
+    // around a kept item included; 0 otherwise.
     qint64 lengthMoved = 0;
 };
 

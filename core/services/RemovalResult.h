@@ -5,6 +5,8 @@
 #include <QMetaType>
 #include <QString>
 
+class RemovalError;
+
 // One item a clean-up could not remove, and why. `gone`: it was no longer there (another program
 // removed or moved it), so nothing of it is left on disk either. `linked`: a folder chosen to go
 // had become a link, which a clean-up neither follows nor removes: the link and what it leads to
@@ -51,6 +53,10 @@ struct RemovalResult {
     // An item the clean-up kept because it is in the exclusion list now (it may have been added
     // by another window since the scan): said as the deletion gate says a refusal.
     void addExcluded(const QString &path);
+    // The removal of `path` (as given) failed with `error`: one refused because it kept an
+    // excluded item inside is named by that item, as the other clean-ups name it, so that it
+    // counts among those kept.
+    void addFailure(const QString &path, const RemovalError &error);
     // Whether `path` (as given to the clean-up) is among the failures.
     bool failedAt(const QString &path) const;
     // Whether the item at `path` (as given) is still on disk: a failure that was not already gone.

@@ -877,7 +877,7 @@ TEST_P(UninstallExcludedTest, KeepsTheExcludedFolderAndNamesIt)
         if (FileOps::exists(path.path()))
             left.append(path.path());
     }
-    EXPECT_LE(result.bytesFreed, before - bytesOnDisk(left)) << "what stays is not counted";
+    EXPECT_EQ(result.bytesFreed, before - bytesOnDisk(left)) << "what went around the excluded folder counts, what stays does not";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -138,6 +138,30 @@ Item {
             tryCompare(sheet, "visible", false)
         }
 
+        // A move that kept an excluded item (the item itself, or one inside a folder whose rest
+        // went) says so on the banner, in the words of every report, and warns of nothing.
+        function test_a_move_that_kept_an_excluded_item_says_so_data() {
+            return [
+                { tag: "nothing else moved", bytes: 0, text: "1 Excluded Item Was Kept", detail: "" },
+                { tag: "the rest of its folder moved", bytes: 300, text: "Moved 300 bytes to Trash",
+                  detail: "1 Excluded Item Was Kept" },
+            ]
+        }
+
+        function test_a_move_that_kept_an_excluded_item_says_so(data) {
+            const fixture = createTemporaryObject(fixtureComponent, testCase)
+            const view = openScreen(fixture, sampleTree(fixture))
+            const kept = "/home/user/Photos/2024"
+            fixture.answerScans(view.viewModel, sampleTree(fixture), data.bytes, 0, [kept],
+                                "Operation blocked: '" + kept + "' is in the exclusion list.")
+            view.viewModel.toggleInCollector(fixture.find(view.viewModel.currentNode, "Photos"))
+            view.confirmTrash()
+            tryCompare(view, "showBanner", true)
+            verify(!view.viewModel.bannerIsWarning)
+            compare(child(view, "bannerText").text, data.text)
+            compare(child(view, "bannerDetail").text, data.detail)
+        }
+
         function locationAt(view, path) {
             for (const location of view.viewModel.availableLocations) {
                 if (location.path === path)

@@ -3,6 +3,7 @@
 #include "core/platform/FileNames.h"
 #include "core/platform/FileOps.h"
 #include "core/services/CleanRemoval.h"
+#include "core/services/FileRemover.h"
 #include "core/services/Preferences.h"
 #include "tests/support/Exclusions.h"
 #include "tests/support/PreferencesClient.h"
@@ -99,6 +100,29 @@ public:
                 store();
             return remove(path, error, bytes, storingAt(moment, keep));
         };
+    }
+
+    // The engines' mover to the Trash from `home` (CleanRemoval::trashMoverBeneath), storing the
+    // exclusion as its first move starts.
+    CleanRemoval::MoveFunction trashMover(const QString &home)
+    {
+        return [this, move = CleanRemoval::trashMoverBeneath({home})](const QString &path, QString *error) {
+            store();
+            return move(path, error);
+        };
+    }
+
+    // A removal backend confined to `home` as an engine's is, storing the exclusion as its first
+    // move to the Trash or permanent removal starts.
+    FileRemover::Backend backend(const QString &home)
+    {
+        FileRemover::Backend backend;
+        backend.moveToTrash = trashMover(home);
+        backend.removePermanently = [remove = remover(home)](const QString &path, QString *error,
+                                                             const FileOps::KeepTest &keep) {
+            return remove(path, error, nullptr, keep);
+        };
+        return backend;
     }
 
 private:

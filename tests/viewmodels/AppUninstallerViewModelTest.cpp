@@ -4,10 +4,13 @@
 #include "viewmodels/appuninstaller/AppUninstallerViewModel.h"
 #include "core/platform/FileNames.h"
 #include "core/platform/FileOps.h"
+#include "core/platform/FreedesktopTrash.h"
+#include "core/services/FileMeasurement.h"
 #include "core/services/Preferences.h"
 #include "tests/core/QtPrinters.h"
 #include "tests/support/AppBundleWriter.h"
 #include "tests/support/DuTotal.h"
+#include "tests/support/MidWalkExclusion.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitUntil.h"
 #include "viewmodels/shared/IconImageProvider.h"
@@ -1006,6 +1009,193 @@ TEST_F(EngineViewModelTest, LeftoversOnlyRemovalKeepsTheBundle)
     ASSERT_TRUE(after);
     EXPECT_EQ(after->associatedPaths.size(), 1) << "only the bundle is left";
 }
+
+// A folder excluded (or no longer excluded) inside a listed leftover after the scan, in another
+// window or by another instance, is measured again: the leftover, its application's total and the
+// screen's figures follow, as a rescan would list them.
+TEST_F(EngineViewModelTest, ALeftoverIsMeasuredAgainWhenTheExclusionsInsideItChange)
+{
+    const QString caches = home.filePath(QStringLiteral("Library/Caches/com.example.tool"));
+    const QString keep = caches + QStringLiteral("/keep");
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.tool/keep/k.bin"), 8'000);
+    scan();
+    const auto listedCaches = [&] {
+        const std::optional<InstalledApp> tool = named(QStringLiteral("Tool"));
+        for (const auto &path : tool ? tool->associatedPaths : QList<InstalledApp::AssociatedPath>{}) {
+            if (path.path() == caches)
+                return path.size;
+        }
+        return qint64(-1);
+    };
+    const qint64 whole = listedCaches();
+    ASSERT_EQ(whole, FileMeasurement::sizeOfItem(caches));
+    const qint64 total = vm.totalBytes();
+    const qint64 kept = FileMeasurement::sizeOfItem(keep);
+
+    QSignalSpy changed(&vm, &VM::appsChanged);
+    setExclusions({keep});
+    ASSERT_TRUE(waitUntil([&] { return listedCaches() == whole - kept; })) << listedCaches();
+    EXPECT_EQ(vm.totalBytes(), total - kept);
+    EXPECT_GE(changed.count(), 1);
+
+    setExclusions({});
+    ASSERT_TRUE(waitUntil([&] { return listedCaches() == whole; })) << listedCaches();
+    EXPECT_EQ(vm.totalBytes(), total);
+}
+
+// An excluded folder inside an application's leftover never leaves its place, in either mode:
+// stored before the scan, or by another instance while the uninstall runs (as its first location
+// goes). It stays with its contents and the folder that holds it; the rest of that leftover goes,
+// to the Trash each piece an entry of its own that goes back to its own place; the report says it
+// was kept, in the words of every screen, and the figure recorded is what left the disk.
+namespace {
+
+enum class Action { deleteEntireApp, uninstallSelected, cleanAllLeftovers };
+
+struct KeptInside {
+    std::string name;
+    Action action;
+    bool toTrash;
+    bool storedDuringTheMove;
+};
+
+void PrintTo(const KeptInside &c, std::ostream *os) { *os << c.name; }
+
+class KeptInsideTest : public TempHomeTest, public ::testing::WithParamInterface<KeptInside>
+{
+protected:
+    KeptInsideTest()
+        : recorder([this](CleanCategory, qint64 bytes) { recorded += bytes; })
+    {
+        machineApps = home.makeDir(QStringLiteral("Machine/Applications"));
+        caches = home.filePath(QStringLiteral("Library/Caches/com.example.trashy"));
+        excluded = caches + QStringLiteral("/keepW0");
+    }
+
+    void scanWith(const FileRemover::Backend &removal)
+    {
+        AppUninstallerOptions options;
+        options.systemLaunchAgentsFolder = home.makeDir(QStringLiteral("Machine/Library/LaunchAgents"));
+        options.flatpakSystemInstallation = home.filePath(QStringLiteral("Machine/flatpak"));
+        options.running.find = [](const QString &) { return QList<RunningApplication>(); };
+        options.removal = removal;
+        engine = std::make_shared<AppUninstaller>(home.path(), QStringList{machineApps}, options);
+        vm.setOperations(VM::engineOperations(engine, [](const QString &) { return QList<RunningApplication>(); }));
+        vm.setReclaimRecorder(&recorder);
+        vm.scanApps();
+        ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
+    }
+
+    QString machineApps, caches, excluded;
+    std::shared_ptr<AppUninstaller> engine;
+    qint64 recorded = 0;
+    ReclaimRecorder recorder;
+    VM vm;
+};
+
+TEST_P(KeptInsideTest, TheExcludedFolderStaysAndOnlyWhatLeftIsCounted)
+{
+    const KeptInside &c = GetParam();
+    Preferences::shared().setValue(QStringLiteral("moveToTrash"), c.toTrash);
+    // The orphan's support folder is large enough to be offered; the cache holds the exclusion.
+    if (c.action != Action::cleanAllLeftovers)
+        AppBundleWriter::writeBundle(machineApps, QStringLiteral("Trashy.app"), {{"CFBundleIdentifier", "com.example.trashy"}}, 40'000);
+    home.writeSizedFile(QStringLiteral("Library/Application Support/com.example.trashy/state.db"), 600'000);
+    const QString blob = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.trashy/blob"), 12'000);
+    const QString beside = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.trashy/sub/x"), 3'000);
+    const QString kept = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.trashy/keepW0/kept.bin"), 5'000);
+    const QString keptDeep = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.trashy/keepW0/inner/more"), 2'000);
+    MidWalkExclusion exclusion(excluded, /*byAnotherInstance=*/c.storedDuringTheMove);
+    if (!c.storedDuringTheMove)
+        exclusion.store();
+    scanWith(exclusion.backend(home.path()));
+
+    ASSERT_EQ(vm.apps().size(), 1);
+    const InstalledApp app = vm.apps().first();
+    ASSERT_EQ(app.bundleExists(), c.action != Action::cleanAllLeftovers);
+    QStringList locations;
+    qint64 listedCaches = -1;
+    for (const auto &path : app.associatedPaths) {
+        locations.append(path.path());
+        if (path.path() == caches)
+            listedCaches = path.size;
+    }
+    ASSERT_TRUE(locations.contains(caches));
+    // Listed without what the exclusion keeps, once it is stored.
+    EXPECT_EQ(listedCaches, FileMeasurement::sizeOfItem(caches) - (c.storedDuringTheMove ? 0 : FileMeasurement::sizeOfItem(excluded)));
+    const qint64 before = bytesOnDisk(locations);
+    ASSERT_GT(before, 0) << "du cannot be run here";
+
+    QSignalSpy ended(&vm, &VM::removalEnded);
+    testing::internal::CaptureStdout();
+    switch (c.action) {
+    case Action::deleteEntireApp: vm.uninstallApp(app.id); break;
+    case Action::uninstallSelected:
+        vm.toggleSelection(app.id);
+        vm.uninstallSelected();
+        break;
+    case Action::cleanAllLeftovers: vm.cleanLeftovers(); break;
+    }
+    ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }));
+    testing::internal::GetCapturedStdout();
+
+    ASSERT_TRUE(exclusion.stored());
+    EXPECT_EQ(QFileInfo(kept).size(), 5'000);
+    EXPECT_EQ(QFileInfo(keptDeep).size(), 2'000);
+    EXPECT_EQ(QDir(caches).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"keepW0"})
+        << "the folder that holds it stays, with nothing else";
+    for (const QString &location : locations) {
+        if (location != caches) {
+            EXPECT_FALSE(FileOps::exists(location)) << location.toStdString();
+        }
+    }
+    // What went to the Trash went piece by piece, each to go back to its own place.
+    const QString trash = home.filePath(QStringLiteral(".local/share/Trash"));
+    for (const QString &piece : {blob, QFileInfo(beside).path()}) {
+        const QString name = QFileInfo(piece).fileName();
+        EXPECT_FALSE(FileOps::exists(piece)) << name.toStdString();
+        EXPECT_EQ(FileOps::exists(trash + QStringLiteral("/files/") + name), c.toTrash) << name.toStdString();
+        QFile record(trash + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo"));
+        if (c.toTrash) {
+            ASSERT_TRUE(record.open(QIODevice::ReadOnly)) << name.toStdString();
+            EXPECT_EQ(FreedesktopTrash::parseOriginalPath(record.readAll(), {}), piece);
+        }
+    }
+
+    const qint64 left = before - bytesOnDisk({caches});
+    EXPECT_EQ(recorded, left) << "what left the disk, and no more";
+    EXPECT_EQ(ended.first().first().toLongLong(), left);
+    EXPECT_FALSE(vm.showErrorAlert()) << vm.errorMessage().toStdString();
+    EXPECT_EQ(vm.cleanupReport()->title(), QStringLiteral("1 Excluded Item Was Kept"));
+    EXPECT_EQ(vm.cleanupReport()->message(),
+              formatBytes(left) + (c.toTrash ? QStringLiteral(" was moved to the Trash.") : QStringLiteral(" was permanently deleted."))
+                  + QStringLiteral(" 1 item was kept because it is in the exclusion list."));
+    ASSERT_EQ(vm.cleanupReport()->failureCount(), 1);
+    EXPECT_EQ(vm.cleanupReport()->failureValues().first().toMap().value(QStringLiteral("path")).toString(), excluded);
+}
+
+std::vector<KeptInside> keptInsideCases()
+{
+    std::vector<KeptInside> cases;
+    const std::pair<const char *, Action> actions[] = {{"DeleteEntireApp", Action::deleteEntireApp},
+                                                       {"UninstallSelected", Action::uninstallSelected},
+                                                       {"CleanAllLeftovers", Action::cleanAllLeftovers}};
+    for (const auto &[action, value] : actions) {
+        for (const bool toTrash : {true, false}) {
+            for (const bool during : {false, true}) {
+                cases.push_back({std::string(action) + (toTrash ? "_ToTheTrash" : "_Permanently")
+                                     + (during ? "_StoredByAnotherInstanceDuringTheMove" : "_StoredBeforeTheScan"),
+                                 value, toTrash, during});
+            }
+        }
+    }
+    return cases;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Uninstalls, KeptInsideTest, ::testing::ValuesIn(keptInsideCases()),
+                         [](const ::testing::TestParamInfo<KeptInside> &info) { return info.param.name; });
 
 TEST_F(HeldViewModelTest, ARemovalThatEndsWithoutAResultIsReportedAndRecordsNothing)
 {

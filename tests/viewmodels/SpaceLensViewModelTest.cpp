@@ -7,9 +7,12 @@
 #include "viewmodels/spacelens/SpaceLensPresentation.h"
 #include "viewmodels/spacelens/SpaceLensSkeletonRings.h"
 #include "viewmodels/spacelens/SpaceLensViewModel.h"
+#include "viewmodels/shared/CleanupReport.h"
+#include "core/platform/FileOps.h"
 #include "tests/core/QtPrinters.h"
 #include "tests/support/ChangedAfterScan.h"
 #include "tests/support/DuTotal.h"
+#include "tests/support/MidWalkExclusion.h"
 #include "tests/support/SpaceLensTrees.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitUntil.h"
@@ -640,6 +643,9 @@ TEST_F(SpaceLensViewModelTest, TrashReportsMovedAndFailedItemsAfterItsRescan)
 TEST_F(SpaceLensViewModelTest, BannerSaysSuccessOnlyWhenSomethingMoved)
 {
     const auto gone = [](const char *path) { return RemovalFailure{QString::fromUtf8(path), RemovalResult::goneMessage(), true}; };
+    const auto kept = [](const char *path) {
+        return RemovalFailure{QString::fromUtf8(path), FileRemoverError::exclusionProtected(QString::fromUtf8(path)).description()};
+    };
     struct Case {
         CollectorTrashResult result;
         bool warning;
@@ -655,6 +661,13 @@ TEST_F(SpaceLensViewModelTest, BannerSaysSuccessOnlyWhenSomethingMoved)
         {{0, 0, {{"/a", "no"}, gone("/b")}}, true, "Could not move 1 item to Trash", "1 item was already gone"},
         {{2048, 1, {gone("/a"), {"/b", "no"}, gone("/c")}}, true, "Could not move 1 item to Trash",
          "Moved 2.00 KB to Trash \u2022 2 items were already gone"},
+        // An excluded item kept is said as kept, never as an item that could not be moved: alone,
+        // inside a node whose rest went, and beside an item that stayed.
+        {{0, 0, {kept("/a")}}, false, "1 Excluded Item Was Kept", ""},
+        {{2048, 0, {kept("/a/k")}}, false, "Moved 2.00 KB to Trash", "1 Excluded Item Was Kept"},
+        {{0, 0, {kept("/a"), kept("/b/k"), gone("/c")}}, false, "2 Excluded Items Were Kept", "1 item was already gone"},
+        {{2048, 1, {kept("/a/k"), {"/b", "no"}}}, true, "Could not move 1 item to Trash",
+         "Moved 2.00 KB to Trash \u2022 1 Excluded Item Was Kept"},
     };
     load();
     for (const Case &c : cases) {
@@ -708,7 +721,10 @@ TEST_F(SpaceLensViewModelTest, MovingNodesAsksTheDeletionLayerFirstAndCountsOnly
     EXPECT_EQ(moved, QStringList{kept});
     EXPECT_EQ(result.bytesMoved, 4096);
     EXPECT_EQ(result.movedCount, 1);
-    ASSERT_EQ(result.failedCount(), 7);
+    // /usr/lib is among the exclusion list's protected folders: kept, and counted apart.
+    EXPECT_EQ(result.keptCount(), 1);
+    ASSERT_EQ(result.failedCount(), 6);
+    ASSERT_EQ(result.failures.size(), 7);
     for (int i = 0; i < 6; ++i)
         EXPECT_TRUE(result.failures.at(i).message.startsWith(QStringLiteral("Operation blocked: "))) << i;
     EXPECT_EQ(result.failures.at(6), (RemovalFailure{stuck, QStringLiteral("Device busy")}));
@@ -952,6 +968,82 @@ INSTANTIATE_TEST_SUITE_P(AfterTheScan, CollectedFolderMoveTest,
                                            FolderCase{"AnotherFolder", FolderChange::anotherFolder, false},
                                            FolderCase{"AFile", FolderChange::aFile, false}),
                          [](const ::testing::TestParamInfo<FolderCase> &info) { return std::string(info.param.name); });
+
+// An excluded item in the collector never leaves its place: one inside a collected folder stays
+// with the folders that hold it while the rest of the folder goes to the Trash, each piece an
+// entry of its own that goes back to its own place; a collected item excluded itself stays whole.
+// Stored before the move, or by another instance as the first node moves. Only what went counts,
+// and the report says the item was kept, in the words of every screen.
+struct CollectorKeeps {
+    const char *name;
+    const char *excluded; // below the home folder; ends in "0" for the other instance
+    bool storedDuringTheMove;
+};
+
+void PrintTo(const CollectorKeeps &c, std::ostream *os) { *os << c.name; }
+
+class CollectorKeepsTest : public TempHomeTest, public ::testing::WithParamInterface<CollectorKeeps> {};
+
+TEST_P(CollectorKeepsTest, TheExcludedItemStaysAndOnlyWhatWentCounts)
+{
+    const CollectorKeeps &c = GetParam();
+    const QString old = home.writeSizedFile(QStringLiteral("Projects/old.iso"), 8192);
+    const QString build = home.filePath(QStringLiteral("Projects/build0"));
+    const QString kept = home.writeSizedFile(QStringLiteral("Projects/build0/keepW0/k.bin"), 6000);
+    const QString object = home.writeSizedFile(QStringLiteral("Projects/build0/obj/a.o"), 9000);
+    const QString beside = home.writeSizedFile(QStringLiteral("Projects/build0/b.o"), 3000);
+    const QString excluded = home.filePath(QString::fromUtf8(c.excluded));
+    auto node = [](const QString &path, bool folderNode) {
+        SpaceLensNode n = folderNode ? folder(QFileInfo(path).fileName(), 1) : file(QFileInfo(path).fileName(), 1);
+        n.path = path;
+        return n;
+    };
+    MidWalkExclusion exclusion(excluded, /*byAnotherInstance=*/c.storedDuringTheMove);
+    if (!c.storedDuringTheMove)
+        exclusion.store();
+    const qint64 before = bytesOnDisk({old, build});
+    ASSERT_GT(before, 0) << "du cannot be run here";
+
+    // Stored before, the model's own mover; during, one that stores it as it moves the first node.
+    const SpaceLensTrash::MoveToTrash move = c.storedDuringTheMove ? exclusion.trashMover(home.path()) : nullptr;
+    ::testing::internal::CaptureStdout();
+    const CollectorTrashResult result = SpaceLensTrash::moveNodes({node(old, false), node(build, true)}, move);
+    ::testing::internal::GetCapturedStdout();
+
+    ASSERT_TRUE(exclusion.stored());
+    EXPECT_EQ(QFileInfo(kept).size(), 6000);
+    const bool whole = excluded == build;
+    EXPECT_EQ(QDir(build).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              whole ? (QStringList{"b.o", "keepW0", "obj"}) : QStringList{"keepW0"});
+    const QString trash = home.filePath(QStringLiteral(".local/share/Trash"));
+    QStringList pieces{old};
+    if (!whole)
+        pieces << QFileInfo(object).path() << beside;
+    for (const QString &piece : pieces) {
+        const QString name = QFileInfo(piece).fileName();
+        EXPECT_FALSE(FileOps::exists(piece)) << name.toStdString();
+        QFile record(trash + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo"));
+        ASSERT_TRUE(record.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_EQ(FreedesktopTrash::parseOriginalPath(record.readAll(), {}), piece);
+    }
+
+    const qint64 went = before - bytesOnDisk({build});
+    EXPECT_EQ(result.bytesMoved, went);
+    EXPECT_EQ(result.movedCount, 1) << "the file went whole";
+    EXPECT_EQ(result.keptCount(), 1);
+    EXPECT_EQ(result.failedCount(), 0);
+    EXPECT_EQ(result.failures, (QList<RemovalFailure>{{excluded, FileRemoverError::exclusionProtected(excluded).description()}}));
+    EXPECT_EQ(CleanupReport::titleOf(result.removal(), true), QStringLiteral("1 Excluded Item Was Kept"));
+    EXPECT_EQ(CleanupReport::summaryOf(result.removal(), CleanupReport::Disposal::movedToTrash),
+              QStringLiteral("%1 was moved to the Trash. 1 item was kept because it is in the exclusion list.").arg(formatBytes(went)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Collector, CollectorKeepsTest,
+    ::testing::Values(CollectorKeeps{"AFolderInsideStoredBefore", "Projects/build0/keepW0", false},
+                      CollectorKeeps{"AFolderInsideStoredByAnotherInstanceAsTheFirstNodeMoves", "Projects/build0/keepW0", true},
+                      CollectorKeeps{"TheCollectedFolderItselfStoredByAnotherInstanceAsTheFirstNodeMoves", "Projects/build0", true}),
+    [](const ::testing::TestParamInfo<CollectorKeeps> &info) { return std::string(info.param.name); });
 
 // A disk or a bind mount inside the scanned folder cannot go to the Trash: the failure names the
 // mounted folder, not the volume around it, and the rest still go. The mount table is stood in

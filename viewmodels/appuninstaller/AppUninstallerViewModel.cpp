@@ -40,7 +40,7 @@ RemovalResult removalOf(const Results &results)
             continue;
         removal.bytesFreed += result->bytesFreed;
         for (const PathRemovalFailure &failure : result->failures)
-            removal.addFailure(failure.path.path(), failure.error.description());
+            removal.addFailure(failure.path.path(), failure.error);
         for (const InstalledApp::AssociatedPath &path : result->gone)
             removal.addGone(path.path());
     }
@@ -72,6 +72,7 @@ AppUninstallerViewModel::engineOperations(std::shared_ptr<AppUninstaller> engine
                 return running;
             });
         },
+        [uninstaller](const QList<InstalledApp::AssociatedPath> &paths) { return uninstaller->measureAgain(paths); },
     };
 }
 
@@ -79,8 +80,10 @@ AppUninstallerViewModel::AppUninstallerViewModel(QObject *parent)
     : QObject(parent)
     , m_tracker(new OperationTracker(this))
     , m_report(new CleanupReport(this))
+    , m_exclusions(new ExclusionListWatch(this))
     , m_rows(new AppUninstallerListModel(this))
 {
+    connect(m_exclusions, &ExclusionListWatch::changed, this, &AppUninstallerViewModel::measureExcludedAgain);
     connect(m_tracker, &OperationTracker::isScanningChanged, this, [this] {
         emit isScanningChanged();
         updateContentState();
@@ -443,6 +446,44 @@ void AppUninstallerViewModel::refreshRows()
     updateContentState();
 }
 
+void AppUninstallerViewModel::measureExcludedAgain()
+{
+    if (m_apps.isEmpty())
+        return;
+    QList<InstalledApp::AssociatedPath> locations;
+    for (const InstalledApp &app : std::as_const(m_apps))
+        locations.append(app.associatedPaths);
+    m_measureAgain.run(this, locations, operations().measureAgain,
+                       [this](const QList<InstalledApp::AssociatedPath> &measured) { applyMeasured(measured); });
+}
+
+void AppUninstallerViewModel::applyMeasured(const QList<InstalledApp::AssociatedPath> &measured)
+{
+    QHash<QUuid, InstalledApp::AssociatedPath> byID;
+    for (const InstalledApp::AssociatedPath &path : measured)
+        byID.insert(path.id, path);
+    // Locations of a list a scan has replaced since match nothing.
+    bool changed = false;
+    for (QList<InstalledApp> *apps : {&m_apps, &m_orphans}) {
+        for (InstalledApp &app : *apps) {
+            for (InstalledApp::AssociatedPath &path : app.associatedPaths) {
+                const auto found = byID.constFind(path.id);
+                if (found == byID.cend())
+                    continue;
+                changed |= found->size != path.size;
+                path.size = found->size;
+                path.excludedInside = found->excludedInside;
+            }
+        }
+    }
+    if (!changed)
+        return;
+    m_rows->setMaxSize(maxSize());
+    emit appsChanged();
+    refreshRows();
+    emit selectionChanged();
+}
+
 void AppUninstallerViewModel::selectionUpdated(bool changed)
 {
     if (!changed)
@@ -658,6 +699,8 @@ void AppUninstallerViewModel::applyScan(std::optional<ApplicationScan> found)
     if (selectionChanged)
         emit this->selectionChanged();
     updateRunning();
+    // The list may have changed while the scan measured.
+    measureExcludedAgain();
 }
 
 void AppUninstallerViewModel::updateRunning()

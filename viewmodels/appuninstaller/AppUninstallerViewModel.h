@@ -7,6 +7,8 @@
 #include "viewmodels/appuninstaller/AppUninstallerListModel.h"
 #include "viewmodels/appuninstaller/AppUninstallerRules.h"
 #include "viewmodels/shared/CleanupReport.h"
+#include "viewmodels/shared/ExclusionListWatch.h"
+#include "viewmodels/shared/MeasureAgain.h"
 #include "viewmodels/shared/OperationTracker.h"
 #include "viewmodels/shared/ScreenContent.h"
 #include "viewmodels/shared/SelectionSet.h"
@@ -54,7 +56,10 @@ public:
 // A removal that failed for a whole application raises the alert with the failure texts; the
 // locations it could not remove are listed by `cleanupReport` (after the alert is dismissed).
 // A location that another program removed after the scan frees nothing: the report (or the
-// alert's outcome) says how many were already gone.
+// alert's outcome) says how many were already gone. A location is listed without what an
+// exclusion inside it keeps; when the exclusions inside a listed location change
+// (ExclusionListWatch, and after each scan), it is measured again off the main thread
+// (MeasureAgain) and listed at its new size.
 class AppUninstallerViewModel : public QObject
 {
     Q_OBJECT
@@ -133,6 +138,8 @@ public:
         std::function<QFuture<AppRemovalResult>(const QList<InstalledApp::AssociatedPath> &paths)> removeLeftovers;
         // Which of the given bundle identifiers have a running application (off the main thread).
         std::function<QFuture<QSet<QString>>(const QStringList &bundleIDs)> running;
+        // Measures listed locations again (AppUninstaller::measureAgain); empty: never.
+        MeasureAgain<InstalledApp::AssociatedPath>::Measure measureAgain{};
     };
     // The operations of `engine`, finding running applications with `findRunning` (empty: the
     // system's own).
@@ -286,6 +293,9 @@ private:
     void updateRunning();
     void selectionUpdated(bool changed);
     void refreshRows();
+    // Measures again the locations whose exclusions inside have changed since they were measured.
+    void measureExcludedAgain();
+    void applyMeasured(const QList<InstalledApp::AssociatedPath> &measured);
     void updateContentState();
     void releaseIcons();
     std::optional<InstalledApp> listedApp(const QString &id) const;
@@ -297,6 +307,8 @@ private:
     QPointer<ReclaimRecorder> m_recorder;
     OperationTracker *m_tracker = nullptr;
     CleanupReport *m_report = nullptr;
+    ExclusionListWatch *m_exclusions = nullptr;
+    MeasureAgain<InstalledApp::AssociatedPath> m_measureAgain;
 
     QList<InstalledApp> m_apps;
     QList<InstalledApp> m_orphans;

@@ -42,8 +42,7 @@ QString CleanupReport::titleOf(const RemovalResult &result, bool movesToTrash)
     if (counts.stays > 0)
         parts << titleFor(counts.stays, movesToTrash);
     if (counts.kept > 0)
-        parts << (counts.kept == 1 ? QStringLiteral("1 Excluded Item Was Kept")
-                                   : QStringLiteral("%1 Excluded Items Were Kept").arg(counts.kept));
+        parts << keptTitle(counts.kept);
     const auto part = [&](int count, const QString &one, const QString &many) {
         if (count > 0)
             parts << (parts.isEmpty() ? (count == 1 ? QStringLiteral("1 Item ") : QStringLiteral("%1 Items ").arg(count))
@@ -60,6 +59,11 @@ QString CleanupReport::titleFor(int failureCount, bool movesToTrash)
     const QString verb = movesToTrash ? QStringLiteral("Moved to the Trash") : QStringLiteral("Removed");
     return failureCount == 1 ? QStringLiteral("1 Item Could Not Be %1").arg(verb)
                              : QStringLiteral("%1 Items Could Not Be %2").arg(failureCount).arg(verb);
+}
+
+QString CleanupReport::keptTitle(int count)
+{
+    return count == 1 ? QStringLiteral("1 Excluded Item Was Kept") : QStringLiteral("%1 Excluded Items Were Kept").arg(count);
 }
 
 QString CleanupReport::message() const

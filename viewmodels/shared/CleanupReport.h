@@ -51,6 +51,8 @@ public:
     static QString titleOf(const RemovalResult &result, bool movesToTrash = false);
     // "1 Item Could Not Be Removed", "3 Items Could Not Be Moved to the Trash".
     static QString titleFor(int failureCount, bool movesToTrash = false);
+    // "1 Excluded Item Was Kept", "2 Excluded Items Were Kept".
+    static QString keptTitle(int count);
     // What was freed or moved, how many items are still on disk and how many were already gone:
     // "544 KB was freed. 1 item could not be removed and is still on disk."
     QString message() const;

@@ -14,8 +14,8 @@
 #include <functional>
 #include <optional>
 
-// Keeps a screen's rows (records with `id`, `path`, `size`, `sharedFiles` and `excludedInside`)
-// true to the exclusion list: a row measured while the list held other folders inside it than it
+// Keeps a screen's rows (records with `id`, `path` (or `path()`), `size`, `sharedFiles` and
+// `excludedInside`; `run` needs no `sharedFiles`) true to the exclusion list: a row measured while the list held other folders inside it than it
 // holds now is measured again by its engine, off the main thread, and the figures that come back
 // replace its own; a row left with nothing to free then goes, as a rescan would leave it out.
 // Only the latest measurement asked for a row counts. Main thread only; owned by the screen
@@ -85,13 +85,21 @@ public:
     }
 
 private:
+    static QString pathOf(const Row &row)
+    {
+        if constexpr (requires { row.path(); })
+            return row.path();
+        else
+            return row.path;
+    }
+
     // The rows whose measurement left out other exclusions than the list holds inside them now.
     static QList<Row> stale(const QList<Row> &rows)
     {
         const QStringList entries = ExclusionManager::shared().exclusionSnapshot();
         QList<Row> changed;
         for (const Row &row : rows) {
-            if (ExclusionManager::entriesInside(entries, Paths::standardizedPath(row.path)) != row.excludedInside)
+            if (ExclusionManager::entriesInside(entries, Paths::standardizedPath(pathOf(row))) != row.excludedInside)
                 changed.append(row);
         }
         return changed;

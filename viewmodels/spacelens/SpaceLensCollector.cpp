@@ -4,8 +4,8 @@
 #include "core/platform/Console.h"
 #include "core/platform/FileOps.h"
 #include "core/platform/Paths.h"
-#include "core/services/FileMeasurement.h"
 #include "core/services/FileRemover.h"
+#include "viewmodels/shared/CleanupReport.h"
 
 #include <algorithm>
 
@@ -59,21 +59,30 @@ bool SpaceLensCollector::clear()
     return true;
 }
 
-namespace SpaceLensTrash {
+int CollectorTrashResult::keptCount() const
+{
+    return int(std::count_if(failures.cbegin(), failures.cend(), CleanupReport::isKeptExcluded));
+}
 
+namespace SpaceLensTrash {
 namespace {
 
-// Moves the node's item, and only while it is what the walk saw there (ListedItem): looked at by
-// its path, then by the real mover again through its folder just before the rename.
-bool moveAsListed(const SpaceLensNode &node, const MoveToTrash &move, QString *error)
+// Moves the node's item through the deletion layer, which keeps an excluded item inside it where
+// it is (with the folders that hold it) and moves the rest piece by piece, and only while the item
+// is what the walk saw there (SpaceLensNode::listed): looked at by its path, then by the real
+// mover again through its folder just before the rename. Absent when all of it went. `done`
+// tells what went, measured as it went (as the walk measures: a link put in a node's place goes
+// as the link, a folder with what it holds now).
+std::optional<RemovalError> moveKeepingExclusions(const SpaceLensNode &node, const MoveToTrash &move,
+                                                  FileRemover::EntryRemoval *done)
 {
-    if (node.listed && !node.listed->isAt(node.path)) {
-        *error = ListedItem::changedMessage();
-        return false;
-    }
-    if (move)
-        return move(node.path, error);
-    return FileOps::moveToTrash(node.path, error, nullptr, node.listed ? node.listed->moveCheck() : FileOps::EntryCheck());
+    FileRemover::Backend backend;
+    backend.moveToTrash = move;
+    // The Disk Explorer clears no lock: what will not move stays as it is.
+    backend.clearLocks = [](const QString &) {};
+    if (node.listed)
+        return FileRemover::trashListedItem(node.path, *node.listed, backend, done);
+    return FileRemover::removeItem(node.path, true, backend, done);
 }
 
 } // namespace
@@ -92,29 +101,27 @@ CollectorTrashResult moveNodes(const QList<SpaceLensNode> &nodes, const MoveToTr
             result.failures.append({node.path, RemovalResult::goneMessage(), true});
             return true;
         };
-        QString error;
-        bool moved = false;
-        qint64 moving = 0;
+        std::optional<RemovalError> failure;
+        FileRemover::EntryRemoval done;
         if (const std::optional<FileRemoverError> refusal = FileRemover::validateDeletionTarget(node.path)) {
-            error = refusal->description();
+            failure = RemovalError(*refusal);
         } else {
             if (gone())
                 continue;
-            // What the move takes is what stands there now, measured as the walk measured it: a
-            // link put in a node's place goes as the link, a folder with what it holds now.
-            moving = FileMeasurement::extentOfItem(node.path).allocated;
-            moved = moveAsListed(node, move, &error);
-            if (!moved && gone())
+            failure = moveKeepingExclusions(node, move, &done);
+            if ((done.wasGone || (failure && !failure->keptExcluded())) && gone())
                 continue;
         }
-        if (!moved) {
-            if (error.isEmpty())
-                error = QStringLiteral("The item could not be moved to the Trash.");
-            Console::printLine(QStringLiteral("Failed to trash item %1: %2").arg(node.url().toString(), error));
-            result.failures.append({node.path, error});
+        // What went counts, also around an excluded item kept inside.
+        result.bytesMoved += done.bytesRemoved;
+        if (failure) {
+            Console::printLine(QStringLiteral("Failed to trash item %1: %2").arg(node.url().toString(), failure->description()));
+            // An excluded item kept inside is named itself, so that it counts as kept.
+            RemovalResult failed;
+            failed.addFailure(node.path, *failure);
+            result.failures.append(failed.failures);
             continue;
         }
-        result.bytesMoved += moving;
         ++result.movedCount;
     }
     return result;

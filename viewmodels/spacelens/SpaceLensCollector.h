@@ -36,17 +36,21 @@ private:
     QList<SpaceLensNode> m_nodes;
 };
 
-// What a move of gathered nodes to the Trash did: the bytes and the count of the nodes that
-// went, and every node that did not with the reason. A node that was already gone when its turn
-// came (RemovalFailure::gone) is neither moved nor failed: nothing of it is left anywhere.
+// What a move of gathered nodes to the Trash did: the bytes that went and the count of the nodes
+// that went whole, and every node that did not with the reason. A node that was already gone when
+// its turn came (RemovalFailure::gone) is neither moved nor failed: nothing of it is left
+// anywhere. An excluded item kept where it was (the node itself, or one inside it while the rest
+// went) is named itself and counted apart from the failures, as every report counts it.
 struct CollectorTrashResult {
     qint64 bytesMoved = 0;
     int movedCount = 0;
     QList<RemovalFailure> failures;
 
-    // The nodes still where they were.
-    int failedCount() const { return int(failures.size()) - goneCount(); }
+    // The nodes still where they were, but those kept because they are excluded.
+    int failedCount() const { return int(failures.size()) - goneCount() - keptCount(); }
     int goneCount() const { return int(std::count_if(failures.cbegin(), failures.cend(), [](const RemovalFailure &f) { return f.gone; })); }
+    // The excluded items kept (CleanupReport::isKeptExcluded).
+    int keptCount() const;
     RemovalResult removal() const { return {bytesMoved, failures}; }
 
     friend bool operator==(const CollectorTrashResult &, const CollectorTrashResult &) = default;
@@ -60,12 +64,15 @@ using MoveToTrash = std::function<bool(const QString &path, QString *error)>;
 // Moves each node to the Trash in order, through the deletion layer's checks first: a refused
 // node counts as a failure with the refusal's message and is not touched, and so does one whose
 // path holds something else than the walk saw there (SpaceLensNode::listed: another type, another
-// file or folder, a file of another size or date), with ListedItem::changedMessage(). Each failure is
-// printed ("Failed to trash item <url>: <reason>") and the rest go on. A node that nothing is
-// at any more, before its move or after a failed one, is reported as gone ("Item already gone:
-// <url>") and counts for nothing. A moved node counts what the move took, measured as it went
-// (FileMeasurement::ItemExtent::allocated), not its size at the walk. Blocking: run it off the
-// main thread. An empty `move` is the freedesktop Trash.
+// file or folder, a file of another size or date), with ListedItem::changedMessage(). An excluded
+// item inside a node stays where it is with the folders that hold it, and the rest of the node
+// goes around it piece by piece (FileRemover::removeItem): the kept item is reported with the
+// refusal's words. Each failure is printed ("Failed to trash item <url>: <reason>") and the rest
+// go on. A node that nothing is at any more, before its move or after a failed one, is reported
+// as gone ("Item already gone: <url>") and counts for nothing. A moved node counts what the move
+// took, measured as it went (FileMeasurement::ItemExtent::allocated), not its size at the walk.
+// Blocking: run it off the main thread. `move` moves one item whole; empty: the freedesktop Trash
+// (the pieces of a node reached from the folder that holds it through real folders only).
 CollectorTrashResult moveNodes(const QList<SpaceLensNode> &nodes, const MoveToTrash &move = {});
 
 } // namespace SpaceLensTrash

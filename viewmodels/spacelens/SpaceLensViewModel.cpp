@@ -220,23 +220,37 @@ QString SpaceLensViewModel::bannerText() const
     if (const int failed = m_lastTrash.failedCount(); failed > 0)
         return failed == 1 ? QStringLiteral("Could not move 1 item to Trash")
                            : QStringLiteral("Could not move %1 items to Trash").arg(failed);
-    // Nothing moved because nothing was left to move.
-    if (m_lastTrash.movedCount == 0 && m_lastTrash.goneCount() > 0)
-        return goneText(m_lastTrash.goneCount());
+    // Nothing moved because what was left to move was excluded, or gone.
+    if (!movedAny()) {
+        if (const int kept = m_lastTrash.keptCount(); kept > 0)
+            return CleanupReport::keptTitle(kept);
+        if (m_lastTrash.goneCount() > 0)
+            return goneText(m_lastTrash.goneCount());
+    }
     return movedText(m_lastTrash.bytesMoved);
 }
 
 QString SpaceLensViewModel::bannerDetail() const
 {
-    // Beside a warning, what did go; beside either, what was already gone.
+    // Beside a warning, what did go; beside either, what was kept and what was already gone,
+    // unless the text says it.
     const int failed = m_lastTrash.failedCount();
+    const int kept = m_lastTrash.keptCount();
     const int gone = m_lastTrash.goneCount();
     QStringList parts;
-    if (failed > 0 && m_lastTrash.movedCount > 0)
+    if (failed > 0 && movedAny())
         parts << movedText(m_lastTrash.bytesMoved);
-    if (gone > 0 && (failed > 0 || m_lastTrash.movedCount > 0))
+    if (kept > 0 && (failed > 0 || movedAny()))
+        parts << CleanupReport::keptTitle(kept);
+    if (gone > 0 && (failed > 0 || movedAny() || kept > 0))
         parts << goneText(gone);
     return parts.join(QStringLiteral(" • "));
+}
+
+bool SpaceLensViewModel::movedAny() const
+{
+    // A node that kept an excluded item inside went in part.
+    return m_lastTrash.movedCount > 0 || m_lastTrash.bytesMoved > 0;
 }
 
 // ---- Locations

@@ -72,11 +72,13 @@ class SpaceLensViewModel : public QObject
     Q_PROPERTY(CleanupReport *cleanupReport READ cleanupReport CONSTANT)
     Q_PROPERTY(qint64 lastMovedBytes READ lastMovedBytes NOTIFY lastTrashChanged)
     Q_PROPERTY(int lastMovedCount READ lastMovedCount NOTIFY lastTrashChanged)
-    // The items still where they were, and apart from them those that were already gone.
+    // The items still where they were, and apart from them those that were already gone and the
+    // excluded items kept.
     Q_PROPERTY(int lastFailedCount READ lastFailedCount NOTIFY lastTrashChanged)
     Q_PROPERTY(int lastGoneCount READ lastGoneCount NOTIFY lastTrashChanged)
+    Q_PROPERTY(int lastKeptCount READ lastKeptCount NOTIFY lastTrashChanged)
     // The banner after a move: "Moved <bytes> to Trash", or the warning when items stayed, with
-    // what did go and what was already gone beside it.
+    // what did go, the excluded items kept and what was already gone beside it.
     Q_PROPERTY(QString bannerText READ bannerText NOTIFY lastTrashChanged)
     Q_PROPERTY(QString bannerDetail READ bannerDetail NOTIFY lastTrashChanged)
     Q_PROPERTY(bool bannerIsWarning READ bannerIsWarning NOTIFY lastTrashChanged)
@@ -143,6 +145,7 @@ public:
     int lastMovedCount() const { return m_lastTrash.movedCount; }
     int lastFailedCount() const { return m_lastTrash.failedCount(); }
     int lastGoneCount() const { return m_lastTrash.goneCount(); }
+    int lastKeptCount() const { return m_lastTrash.keptCount(); }
     QString bannerText() const;
     QString bannerDetail() const;
     bool bannerIsWarning() const { return m_lastTrash.failedCount() > 0; }
@@ -200,6 +203,8 @@ signals:
     void collectorTrashed();
 
 private:
+    // Whether anything went, also of a node that kept an excluded item inside.
+    bool movedAny() const;
     Operations &operations();
     void setCurrentLocation(const LensLocation &location);
     // Scans the current place; `ended` runs when that scan is over, superseded or not.

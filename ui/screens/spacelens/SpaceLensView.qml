@@ -51,7 +51,8 @@ Item {
         onCollectorTrashed: {
             // A move of nothing says nothing. A second move while the banner shows changes its
             // text, not when it leaves.
-            if (viewModel.lastMovedCount === 0 && viewModel.lastFailedCount === 0 && viewModel.lastGoneCount === 0)
+            if (viewModel.lastMovedBytes === 0 && viewModel.lastMovedCount === 0 && viewModel.lastFailedCount === 0
+                    && viewModel.lastGoneCount === 0 && viewModel.lastKeptCount === 0)
                 return
             if (!root.showBanner) {
                 root.showBanner = true

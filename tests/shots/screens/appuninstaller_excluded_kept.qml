@@ -1,0 +1,34 @@
+// shot-size: 900 760
+import QtQuick
+import Tallowbracken
+import Tallowbracken.ViewModels
+import Tallowbracken.Fixtures
+
+// An uninstall of an application with a folder the user excluded inside its support folder: the
+// folder stayed where it was, the rest went to the Trash, and the report says it was kept.
+Item {
+    width: 900
+    height: 760
+    AppUninstallerFixture { id: fixture }
+    AppUninstallerView {
+        id: view
+        anchors.fill: parent
+        property bool started: false
+        operationsSource: (fixture.buildSample(),
+                           fixture.addExcludedFolder("Library/Application Support/com.darkroom.editor/Presets", 2 * 1024 * 1024),
+                           fixture)
+        Connections {
+            target: view.viewModel
+            function onIsScanningChanged() {
+                if (view.viewModel.isScanning || view.started)
+                    return
+                view.started = true
+                view.afterScan()
+            }
+        }
+        function afterScan() {
+            const rows = viewModel.rows
+            viewModel.uninstallApp(rows.data(rows.index(0, 0), AppUninstallerListModel.IdRole))
+        }
+    }
+}
