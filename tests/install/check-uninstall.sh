@@ -113,7 +113,9 @@ for row in "${rows[@]}"; do
   # Every other listed file went; what stayed is as it was.
   while IFS= read -r f; do
     path="$dest$f"
-    if printf '%s\n' "${expected_stay[@]}" | grep -qxF -- "$path"; then
+    # Not a pipe into grep -q: under pipefail, printf killed by the pipe grep closed early
+    # would make a match look like none.
+    if grep -qxF -- "$path" <<<"$(printf '%s\n' "${expected_stay[@]}")"; then
       [[ -e "$path" ]] || fail "$name: $path went although it was named as staying"
     elif [[ -e "$path" || -L "$path" ]]; then
       fail "$name: $path was not tried: it is still installed"
