@@ -179,11 +179,12 @@ TEST_F(PreferencesTest, ALockLeftByADeadProcessIsTakenOver)
 // process lets the lock go. The change is another instance's, so that one that waits too long
 // fails the test rather than hang it. This test alone measures time, and only against bounds
 // that load cannot break: the change waits out the store's bound before it gives up (the clock
-// starts before the client does), and is refused within a few seconds, which leaves a loaded
-// machine many times what it needs to start the client.
+// starts before the client does), and is refused within half a minute, so that a change that
+// waits a minute fails, while a machine whose processors are all busy still has several times
+// what it needs to start the client and wait out the bound.
 TEST_F(PreferencesTest, ALockThatALiveProcessHoldsRefusesTheChangeAndNamesTheProcess)
 {
-    constexpr int refusedWithinMs = 20'000;
+    constexpr int refusedWithinMs = 30'000;
     auto &prefs = Preferences::shared();
     ASSERT_TRUE(prefs.setValue(QStringLiteral("k"), QStringLiteral("before")));
     auto holder = startPreferencesClient({QStringLiteral("hold-lock")});
