@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <functional>
@@ -175,10 +176,15 @@ TEST_F(PreferencesTest, ALockLeftByADeadProcessIsTakenOver)
 
 // A lock that a running instance holds is waited for a few seconds only, never for ever: the
 // change is refused with a line that names the process holding it, and goes through once that
-// process lets the lock go. The change is another instance's, so that one that waits for ever
-// fails the test rather than hang it.
+// process lets the lock go. The change is another instance's, so that one that waits too long
+// fails the test rather than hang it. This test alone measures time, and only against bounds
+// that load cannot break: the change waits out the store's bound before it gives up (the clock
+// starts before the client does), and is refused within half a minute, so that a change that
+// waits a minute fails, while a machine whose processors are all busy still has several times
+// what it needs to start the client and wait out the bound.
 TEST_F(PreferencesTest, ALockThatALiveProcessHoldsRefusesTheChangeAndNamesTheProcess)
 {
+    constexpr int refusedWithinMs = 30'000;
     auto &prefs = Preferences::shared();
     ASSERT_TRUE(prefs.setValue(QStringLiteral("k"), QStringLiteral("before")));
     auto holder = startPreferencesClient({QStringLiteral("hold-lock")});
@@ -186,9 +192,13 @@ TEST_F(PreferencesTest, ALockThatALiveProcessHoldsRefusesTheChangeAndNamesThePro
         ASSERT_TRUE(holder->waitForReadyRead(-1)) << "the holder ended before it held the lock";
     ASSERT_EQ(holder->readLine().trimmed(), QByteArray("held"));
 
+    QElapsedTimer waited;
+    waited.start();
     auto change = startPreferencesClient({QStringLiteral("set-text"), QStringLiteral("k"), QStringLiteral("after")});
-    if (!returnsAtAll(*change))
-        FAIL() << "the change waited for the lock for ever";
+    if (!returnsWithin(*change, refusedWithinMs))
+        FAIL() << "the change waited for the lock more than " << refusedWithinMs << " ms (the store waits up to "
+               << Preferences::lockWaitMs << " ms)";
+    EXPECT_GE(waited.elapsed(), Preferences::lockWaitMs) << "the change gave up before the store's bound";
     const QString out = QString::fromLocal8Bit(change->readAllStandardOutput());
     EXPECT_EQ(change->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(change->exitCode(), 1) << out.toStdString();

@@ -195,6 +195,14 @@ Item {
             verify(!tip.opened && !tip.visible, "the tooltip of the item out of the window stays closed")
             slice.parent = root
             verify(!tip.opened && !tip.visible, "nor does it show as the item comes back")
+            // Nor once its delay has run since: the second tooltip, asked again after the item
+            // came back with a longer delay, opens after any delay the first one started then.
+            witness.visible = false
+            tryVerify(() => !witness.opened, 10000, "the second tooltip closes")
+            witness.delay = 2 * tip.delay
+            witness.visible = true
+            tryVerify(() => witness.opened, 10000, "the second tooltip opens again")
+            verify(!tip.opened && !tip.visible, "nor does it show later, once its delay has run")
         }
 
         function init() {

@@ -48,17 +48,20 @@ inline int finishPreferencesClient(QProcess &process)
     return process.exitCode();
 }
 
-// Waits for a client whose change must return, with a bound far beyond any run only so that a
-// change that never returns fails the test rather than hang the suite; false (and the client
-// ended) when it did not return.
-inline bool returnsAtAll(QProcess &process)
+// Waits up to `ms` for a client to return; false (and the client ended) when it did not.
+inline bool returnsWithin(QProcess &process, int ms)
 {
-    if (process.waitForFinished(300'000))
+    if (process.waitForFinished(ms))
         return true;
     process.kill();
     process.waitForFinished(-1);
     return false;
 }
+
+// Waits for a client whose change must return, with a bound far beyond any run only so that a
+// change that never returns fails the test rather than hang the suite; false (and the client
+// ended) when it did not return.
+inline bool returnsAtAll(QProcess &process) { return returnsWithin(process, 300'000); }
 
 inline int runPreferencesClient(const QStringList &arguments)
 {

@@ -708,12 +708,19 @@ TEST_F(CachesViewModelTest, AFolderExcludedByAnotherInstanceDuringTheCleanUpIsRe
 // A row excluded since the scan (its folder, or a folder that holds it; in this program's
 // Settings or by another instance) leaves the list, the selection and the promise, as a rescan
 // would show it: when the watch sees the list change, and when a confirmation is about to be
-// built. A folder excluded inside a row leaves the row listed, as a rescan lists it.
+// built. The watch looks on its own while the list stands on screen. A folder excluded inside a
+// row leaves the row listed, as a rescan lists it.
+enum class Look {
+    beforeTheConfirmation,
+    atTheWatchsLook,    // the look asked for at once
+    byTheWatchItself,   // nothing asks: the watch looks when its time comes
+};
+
 struct ExcludedSinceTheScan {
     const char *name;
     const char *excluded; // below the home folder
     bool byAnotherInstance;
-    bool beforeTheConfirmation; // else: the watch's next look
+    Look look;
     bool rowLeaves = true;
 };
 
@@ -733,16 +740,26 @@ TEST_P(ExcludedSinceTheScanTest, LeavesTheSelectionAndThePromise)
     ASSERT_EQ(vm.selectedSize(), 1500);
 
     const QString excluded = home.filePath(QString::fromUtf8(c.excluded));
+    QSignalSpy seen(vm.findChild<ExclusionListWatch *>(), &ExclusionListWatch::changed);
     if (c.byAnotherInstance)
         ASSERT_EQ(runPreferencesClient({QStringLiteral("set-text"), ExclusionManager::preferenceKey(),
                                         ExclusionManager::encodeEntries({excluded})}),
                   0);
     else
         setExclusions({excluded});
-    if (c.beforeTheConfirmation)
+    switch (c.look) {
+    case Look::beforeTheConfirmation:
         vm.recheckExclusions();
-    else
+        break;
+    case Look::atTheWatchsLook:
         vm.findChild<ExclusionListWatch *>()->check();
+        break;
+    case Look::byTheWatchItself:
+        // A deadline far beyond the watch's interval, only so that a watch that never looks
+        // fails rather than hangs.
+        ASSERT_TRUE(seen.count() > 0 || seen.wait(60'000)) << "the watch never looked by itself";
+        break;
+    }
 
     if (!c.rowLeaves) {
         EXPECT_EQ(rowNames(), (QStringList{"Kept", "Review", "Box"}));
@@ -768,14 +785,18 @@ INSTANTIATE_TEST_SUITE_P(
     Caches, ExcludedSinceTheScanTest,
     ::testing::Values(
         ExcludedSinceTheScan{"TheRowsFolderHereBeforeTheConfirmation", "Library/Containers/com.example.box/Data/Library/Caches",
-                             false, true},
-        ExcludedSinceTheScan{"AFolderHoldingTheRowHereAtTheWatchsLook", "Library/Containers/com.example.box", false, false},
+                             false, Look::beforeTheConfirmation},
+        ExcludedSinceTheScan{"AFolderHoldingTheRowHereAtTheWatchsLook", "Library/Containers/com.example.box", false,
+                             Look::atTheWatchsLook},
         ExcludedSinceTheScan{"AFolderHoldingTheRowByAnotherInstanceBeforeTheConfirmation",
-                             "Library/Containers/com.example.box", true, true},
+                             "Library/Containers/com.example.box", true, Look::beforeTheConfirmation},
         ExcludedSinceTheScan{"TheRowsFolderByAnotherInstanceAtTheWatchsLook",
-                             "Library/Containers/com.example.box/Data/Library/Caches", true, false},
+                             "Library/Containers/com.example.box/Data/Library/Caches", true, Look::atTheWatchsLook},
+        ExcludedSinceTheScan{"TheRowsFolderByAnotherInstanceWhileTheListStandsOnScreen",
+                             "Library/Containers/com.example.box/Data/Library/Caches", true, Look::byTheWatchItself},
         ExcludedSinceTheScan{"AFolderInsideTheRowIsNoExclusionOfTheRow",
-                             "Library/Containers/com.example.box/Data/Library/Caches/deep", false, false, false}),
+                             "Library/Containers/com.example.box/Data/Library/Caches/deep", false, Look::atTheWatchsLook,
+                             false}),
     [](const ::testing::TestParamInfo<ExcludedSinceTheScan> &info) { return std::string(info.param.name); });
 
 // A folder excluded inside a row since the scan (or no longer excluded) is measured again through
