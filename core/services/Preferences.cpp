@@ -297,8 +297,10 @@ void Preferences::adoptLocked(StoreRead &&read) const
         ::close(m_held);
     m_held = std::exchange(read.held, -1);
     // What hides the store is looked for again at every read: the drive a link leads into may be
-    // mounted, or the link put right, without a change at the store's path.
-    m_stamp = read.hidden ? std::nullopt : std::optional(read.stamp);
+    // mounted, or the link put right, without a change at the store's path. So is a store that is
+    // not there: nothing at its path has no stamp, and neither has a link put there since that
+    // leads nowhere, so a reading of nothing is never kept.
+    m_stamp = read.hidden || !read.stamp.exists ? std::nullopt : std::optional(read.stamp);
     m_hidden = read.hidden;
     // Damage counts as a change even when no values were held: what depends on them is unknown now.
     const bool stateChanged = (m_state == StoreRead::unreadable) != (read.state == StoreRead::unreadable);

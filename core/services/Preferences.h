@@ -16,7 +16,8 @@
 //
 // Several instances of the program may share the file (two windows, a home shared by two
 // machines). Reads give what the file holds at that moment: the file's identity (inode, size,
-// change times) is compared at each read and the values read again when it changed. Every
+// change times) is compared at each read and the values read again when it changed, or at every
+// read while there is no file to compare with (nothing there, or something on the way hides it). Every
 // change is applied to the values as stored at that moment, under an exclusive lock beside the
 // file ("<file>.lock", the lock QSettings itself takes), and written whole before the lock is
 // released; a change is never applied to a copy read earlier. A change that cannot be stored

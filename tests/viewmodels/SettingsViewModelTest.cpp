@@ -281,11 +281,10 @@ TEST_F(SettingsViewModelTest, AnExclusionThatCannotBeStoredIsNotShown)
     home.writeFile(folder.mid(home.path().size() + 1), "not a folder");
 
     testing::internal::CaptureStdout();
-    QSignalSpy changed(&settings, &SettingsViewModel::customExclusionsChanged);
     EXPECT_FALSE(settings.addExclusion(home.path() + "/Projects"));
     EXPECT_TRUE(testing::internal::GetCapturedStdout().starts_with("Failed to save preferences: "));
     EXPECT_TRUE(settings.customExclusions().isEmpty());
-    EXPECT_TRUE(changed.isEmpty());
+    EXPECT_TRUE(settings.storedExclusionsUnreadable()) << "the file in the folder's place hides the list";
     EXPECT_FALSE(ExclusionManager::shared().isExcluded(home.path() + "/Projects"));
 }
 
