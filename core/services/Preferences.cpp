@@ -19,7 +19,6 @@
 #include <QThread>
 
 #include <cerrno>
-#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,12 +40,20 @@ bool readTyped(QIODevice &device, Preferences::Values &map)
     return stream.status() == QDataStream::Ok;
 }
 
-bool writeTyped(QIODevice &device, const Preferences::Values &map)
+// The store file's bytes for `map`.
+QByteArray encoded(const Preferences::Values &map)
 {
-    QDataStream stream(&device);
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
     stream.setVersion(QDataStream::Qt_6_4);
     stream << storeMagic << map;
-    return stream.status() == QDataStream::Ok;
+    return bytes;
+}
+
+QString tooLargeLine(qint64 bytes)
+{
+    return QStringLiteral("Failed to save preferences: they would take ") + QString::number(bytes)
+           + QStringLiteral(" bytes, more than a preferences file holds");
 }
 
 qint64 nanoseconds(const struct timespec &time) { return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec; }
@@ -250,10 +257,18 @@ Preferences::StoreRead Preferences::readStore(const QString &path) const
         ::close(fd);
         return notAFile(st);
     }
-    std::optional<QByteArray> bytes = FileInfo::readAll(fd, std::numeric_limits<qint64>::max());
     read.stamp = stampOf(st);
     read.held = fd;
     read.state = StoreRead::unreadable;
+    // Told from its size on the opened file, never read: a link to a disk image would take the
+    // launch's time and memory before its header could say it is no store.
+    if (st.st_size > maxStoreBytes) {
+        read.reason = QStringLiteral("it is larger than any preferences file (") + QString::number(st.st_size)
+                      + QStringLiteral(" bytes)");
+        return read;
+    }
+    // It may grow while it is read: what passes the bound is not read either.
+    std::optional<QByteArray> bytes = FileInfo::readAll(fd, maxStoreBytes);
     if (bytes) {
         QBuffer buffer(&*bytes);
         buffer.open(QIODevice::ReadOnly);
@@ -378,8 +393,20 @@ bool Preferences::update(const std::function<bool(Values &values)> &change)
         adoptLocked(std::move(stored));
         return failLocked(QStringLiteral("Failed to save preferences: ") + m_path + QStringLiteral(" cannot be written"));
     }
+    QByteArray bytes = encoded(values);
+    // A store larger than the bound would read as damage: such a change is refused. A store started
+    // anew after damage is written all the same, with its record of where the damaged one went.
+    const qint64 tooLarge = bytes.size() > maxStoreBytes ? bytes.size() : 0;
+    if (tooLarge && !mustWrite) {
+        adoptLocked(std::move(stored));
+        return failLocked(tooLargeLine(tooLarge));
+    }
+    if (tooLarge) {
+        values = stored.values;
+        bytes = encoded(values);
+    }
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || !writeTyped(file, values) || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         adoptLocked(std::move(stored));
         return failLocked(QStringLiteral("Failed to save preferences: ") + m_path + QStringLiteral(" (")
                           + file.errorString() + u')');
@@ -391,6 +418,8 @@ bool Preferences::update(const std::function<bool(Values &values)> &change)
     stored.reason.clear();
     adoptLocked(std::move(stored));
     m_stamp.reset();
+    if (tooLarge)
+        return failLocked(tooLargeLine(tooLarge));
     m_reportedFailure = false;
     return true;
 }

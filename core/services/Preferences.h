@@ -24,10 +24,11 @@
 // returns false, leaves the stored values as they were, and one line says why.
 //
 // A store file that cannot be read (unreadable, or not holding a store: garbage, or empty, which
-// no write of ours ever leaves since each replaces the file whole, or not a file at all: a FIFO,
-// a socket, a device) reads as empty but is damage, not an empty store: damage() says so, and
-// callers whose safety rests on a stored value (the exclusions) take that value as unknown. Only
-// a regular file is ever opened, and never so that the open can wait. The file is never written
+// no write of ours ever leaves since each replaces the file whole, or larger than any store
+// (maxStoreBytes), or not a file at all: a FIFO, a socket, a device) reads as empty but is
+// damage, not an empty store: damage() says so, and callers whose safety rests on a stored value
+// (the exclusions) take that value as unknown. Only a regular file is ever opened, and never so
+// that the open can wait, nor read past the bound. The file is never written
 // over: it is renamed aside with the date ("<file>.unreadable-<date>") at the next change or
 // keepDamagedAside(), one line says so, and the new store records where it went
 // (unreadableStoreKey()) until a caller clears that record on the user's word. Should the rename
@@ -105,6 +106,15 @@ public:
 
     // How long a change waits for a lock that another process holds.
     static constexpr int lockWaitMs = 4000;
+
+    // The largest store file that is read. A store holds a few values and the excluded folders,
+    // which the user chooses one at a time in Settings. 16 MiB holds the list twice over (the list
+    // and the backup of an unreadable one) at 512 folders of the longest path the system takes
+    // (4,095 bytes, every "/" stored as "\/" in two-byte characters: 16 KiB a folder), or at some
+    // 60,000 folders of common length: more than anyone chooses by hand. A larger file is none of
+    // ours: it is damage, found from its size without reading it, and no change makes a store
+    // larger.
+    static constexpr qint64 maxStoreBytes = 16 * 1024 * 1024;
 
     // Opens the store again at the current environment's path (tests change $HOME).
     void reload();

@@ -183,6 +183,16 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const QString &store) {
                        ASSERT_TRUE(QFile::remove(store));
                        makeSocket(store);
+                   }},
+        // A store as written, then grown past what any store holds (a hole costs no disk).
+        DamageCase{"PaddedPastTheBound",
+                   [](const QString &store) { ASSERT_TRUE(QFile::resize(store, Preferences::maxStoreBytes + 1)); }},
+        DamageCase{"LinkToALargeFile",
+                   [](const QString &store) {
+                       const QString large = QFileInfo(store).path() + QStringLiteral("/../large");
+                       ASSERT_TRUE(QFile::rename(store, large));
+                       ASSERT_TRUE(QFile::resize(large, Preferences::maxStoreBytes + 1));
+                       ASSERT_TRUE(QFile::link(large, store));
                    }}),
     [](const ::testing::TestParamInfo<DamageCase> &info) { return std::string(info.param.name); });
 
