@@ -12,6 +12,7 @@
 #include "tests/support/ImmutableFlag.h"
 #include "tests/support/PreferencesClient.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/UnmountedDrive.h"
 #include "tests/support/UntouchableBackend.h"
 #include "viewmodels/shell/SettingsViewModel.h"
 
@@ -210,22 +211,6 @@ struct HiddenCase {
 };
 
 void PrintTo(const HiddenCase &c, std::ostream *os) { *os << c.name; }
-
-// Moves `path` into the empty mount point "Drive" (as the drive holds it) and out again (as the
-// drive is unmounted), leaving a link to where it was on the drive.
-QString linkIntoUnmountedDrive(const TempHome &home, const QString &path)
-{
-    const QString onDrive = home.makeDir(QStringLiteral("Drive")) + u'/' + QFileInfo(path).fileName();
-    EXPECT_TRUE(QDir().rename(path, home.filePath(QStringLiteral("Unmounted"))));
-    EXPECT_TRUE(QFile::link(onDrive, path));
-    return path;
-}
-
-void mountDrive(const TempHome &home, const QString &path)
-{
-    ASSERT_TRUE(QDir().rename(home.filePath(QStringLiteral("Unmounted")), home.filePath(QStringLiteral("Drive/"))
-                                                                              + QFileInfo(path).fileName()));
-}
 
 QString folderOf(const QString &path) { return QFileInfo(path).path(); }
 
