@@ -339,12 +339,21 @@ bool Preferences::failLocked(const QString &line)
     if (!m_reportedFailure)
         Console::printLine(line);
     m_reportedFailure = true;
+    m_failure = line;
     return false;
 }
 
-bool Preferences::update(const std::function<bool(Values &values)> &change)
+bool Preferences::update(const std::function<bool(Values &values)> &change, QString *failure)
 {
     QMutexLocker lock(&m_mutex);
+    const bool stored = updateLocked(change);
+    if (failure)
+        *failure = stored ? QString() : m_failure;
+    return stored;
+}
+
+bool Preferences::updateLocked(const std::function<bool(Values &values)> &change)
+{
     // Nothing is made through a link that leads nowhere (on the drive's empty mount point) nor
     // in place of what hides the store: the change waits until that is put right.
     if (const std::optional<QString> hider = hiddenBy(m_path))
@@ -486,17 +495,19 @@ void Preferences::setStoreOpener(std::function<int(const QByteArray &path)> open
     m_stamp.reset();
 }
 
-bool Preferences::setValue(const QString &key, const QVariant &value)
+bool Preferences::setValue(const QString &key, const QVariant &value, QString *failure)
 {
-    return update([&](Values &values) {
-        values.insert(key, value);
-        return true;
-    });
+    return update(
+        [&](Values &values) {
+            values.insert(key, value);
+            return true;
+        },
+        failure);
 }
 
-bool Preferences::remove(const QString &key)
+bool Preferences::remove(const QString &key, QString *failure)
 {
-    return update([&](Values &values) { return values.remove(key) > 0; });
+    return update([&](Values &values) { return values.remove(key) > 0; }, failure);
 }
 
 quint64 Preferences::revision() const

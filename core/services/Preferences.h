@@ -62,14 +62,15 @@ public:
 
     bool contains(const QString &key) const;
     QVariant value(const QString &key) const; // invalid when absent
-    // False when the change could not be stored.
-    bool setValue(const QString &key, const QVariant &value);
-    bool remove(const QString &key);
+    // False when the change could not be stored; `failure`, when given, then receives the line
+    // that says why ("Failed to save preferences: …"), also when it is not printed again.
+    bool setValue(const QString &key, const QVariant &value, QString *failure = nullptr);
+    bool remove(const QString &key, QString *failure = nullptr);
     // Runs `change` on the values as stored now, under the store's lock, and stores the result
     // unless `change` returns false. True when the store holds the change (or `change` wanted
     // none); false when it could not be read or written, and then nothing was changed.
     // `change` must not call this class.
-    bool update(const std::function<bool(Values &values)> &change);
+    bool update(const std::function<bool(Values &values)> &change, QString *failure = nullptr);
 
     bool boolValue(const QString &key, bool defaultValue = false) const;
     qint64 int64Value(const QString &key, qint64 defaultValue = 0) const;
@@ -145,6 +146,8 @@ private:
     void refreshLocked() const;
     // Holds what was read (and its descriptor) as the current values.
     void adoptLocked(StoreRead &&read) const;
+    bool updateLocked(const std::function<bool(Values &values)> &change);
+    // Prints the line once for a spell of failures, and keeps it for the caller.
     bool failLocked(const QString &line);
 
     mutable QMutex m_mutex;
@@ -157,5 +160,6 @@ private:
     mutable bool m_hidden = false;        // what it was read from is hidden by something on the way
     std::function<int(const QByteArray &path)> m_opener;
     bool m_reportedFailure = false;      // a failed write was reported and none succeeded since
+    QString m_failure;                   // the line of the last change that could not be stored
     mutable std::atomic<quint64> m_revision{1};
 };
