@@ -497,12 +497,10 @@ void Preferences::setStoreOpener(std::function<int(const QByteArray &path)> open
 
 bool Preferences::setValue(const QString &key, const QVariant &value, QString *failure)
 {
-    return update(
-        [&](Values &values) {
-            values.insert(key, value);
-            return true;
-        },
-        failure);
+    return update([&](Values &values) {
+        values.insert(key, value);
+        return true;
+    }, failure);
 }
 
 bool Preferences::remove(const QString &key, QString *failure)

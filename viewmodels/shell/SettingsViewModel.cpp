@@ -204,17 +204,15 @@ void SettingsViewModel::loadExclusions()
 bool SettingsViewModel::goOnWithEmptyList()
 {
     QString failure;
-    const bool stored = Preferences::shared().update(
-        [](Preferences::Values &values) {
-            const QVariant current = values.value(ExclusionManager::preferenceKey());
-            const bool damaged = values.remove(Preferences::unreadableStoreKey()) > 0;
-            if (decodeStoredList(current))
-                return damaged;
-            values.insert(exclusionsBackupKey(), current);
-            values.insert(ExclusionManager::preferenceKey(), ExclusionManager::encodeEntries({}));
-            return true;
-        },
-        &failure);
+    const bool stored = Preferences::shared().update([](Preferences::Values &values) {
+        const QVariant current = values.value(ExclusionManager::preferenceKey());
+        const bool damaged = values.remove(Preferences::unreadableStoreKey()) > 0;
+        if (decodeStoredList(current))
+            return damaged;
+        values.insert(exclusionsBackupKey(), current);
+        values.insert(ExclusionManager::preferenceKey(), ExclusionManager::encodeEntries({}));
+        return true;
+    }, &failure);
     noteSaved(stored, failure);
     loadExclusions();
     return stored && !m_storedUnreadable;
@@ -233,22 +231,20 @@ bool SettingsViewModel::changeExclusions(const std::function<bool(QStringList &)
 {
     bool changed = false;
     QString failure;
-    const bool stored = Preferences::shared().update(
-        [&](Preferences::Values &values) {
-            const QVariant current = values.value(ExclusionManager::preferenceKey());
-            const std::optional<QStringList> decoded = decodeStoredList(current);
-            QStringList entries = decoded.value_or(QStringList());
-            if (!edit(entries))
-                return false;
-            if (!decoded)
-                values.insert(exclusionsBackupKey(), current);
-            // A change made while the list is not known starts it anew, as going on with an empty one does.
-            values.remove(Preferences::unreadableStoreKey());
-            values.insert(ExclusionManager::preferenceKey(), ExclusionManager::encodeEntries(entries));
-            changed = true;
-            return true;
-        },
-        &failure);
+    const bool stored = Preferences::shared().update([&](Preferences::Values &values) {
+        const QVariant current = values.value(ExclusionManager::preferenceKey());
+        const std::optional<QStringList> decoded = decodeStoredList(current);
+        QStringList entries = decoded.value_or(QStringList());
+        if (!edit(entries))
+            return false;
+        if (!decoded)
+            values.insert(exclusionsBackupKey(), current);
+        // A change made while the list is not known starts it anew, as going on with an empty one does.
+        values.remove(Preferences::unreadableStoreKey());
+        values.insert(ExclusionManager::preferenceKey(), ExclusionManager::encodeEntries(entries));
+        changed = true;
+        return true;
+    }, &failure);
     noteSaved(stored, failure);
     // What is stored now, this change and every other window's included (or the list as it
     // stayed, when the change could not be stored).
