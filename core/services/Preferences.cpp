@@ -19,7 +19,6 @@
 #include <QThread>
 
 #include <cerrno>
-#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,12 +40,20 @@ bool readTyped(QIODevice &device, Preferences::Values &map)
     return stream.status() == QDataStream::Ok;
 }
 
-bool writeTyped(QIODevice &device, const Preferences::Values &map)
+// The store file's bytes for `map`.
+QByteArray encoded(const Preferences::Values &map)
 {
-    QDataStream stream(&device);
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
     stream.setVersion(QDataStream::Qt_6_4);
     stream << storeMagic << map;
-    return stream.status() == QDataStream::Ok;
+    return bytes;
+}
+
+QString tooLargeLine(qint64 bytes)
+{
+    return QStringLiteral("Failed to save preferences: they would take ") + QString::number(bytes)
+           + QStringLiteral(" bytes, more than a preferences file holds");
 }
 
 qint64 nanoseconds(const struct timespec &time) { return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec; }
@@ -250,10 +257,18 @@ Preferences::StoreRead Preferences::readStore(const QString &path) const
         ::close(fd);
         return notAFile(st);
     }
-    std::optional<QByteArray> bytes = FileInfo::readAll(fd, std::numeric_limits<qint64>::max());
     read.stamp = stampOf(st);
     read.held = fd;
     read.state = StoreRead::unreadable;
+    // Told from its size on the opened file, never read: a link to a disk image would take the
+    // launch's time and memory before its header could say it is no store.
+    if (st.st_size > maxStoreBytes) {
+        read.reason = QStringLiteral("it is larger than any preferences file (") + QString::number(st.st_size)
+                      + QStringLiteral(" bytes)");
+        return read;
+    }
+    // It may grow while it is read: what passes the bound is not read either.
+    std::optional<QByteArray> bytes = FileInfo::readAll(fd, maxStoreBytes);
     if (bytes) {
         QBuffer buffer(&*bytes);
         buffer.open(QIODevice::ReadOnly);
@@ -297,8 +312,10 @@ void Preferences::adoptLocked(StoreRead &&read) const
         ::close(m_held);
     m_held = std::exchange(read.held, -1);
     // What hides the store is looked for again at every read: the drive a link leads into may be
-    // mounted, or the link put right, without a change at the store's path.
-    m_stamp = read.hidden ? std::nullopt : std::optional(read.stamp);
+    // mounted, or the link put right, without a change at the store's path. So is a store that is
+    // not there: nothing at its path has no stamp, and neither has a link put there since that
+    // leads nowhere, so a reading of nothing is never kept.
+    m_stamp = read.hidden || !read.stamp.exists ? std::nullopt : std::optional(read.stamp);
     m_hidden = read.hidden;
     // Damage counts as a change even when no values were held: what depends on them is unknown now.
     const bool stateChanged = (m_state == StoreRead::unreadable) != (read.state == StoreRead::unreadable);
@@ -322,12 +339,21 @@ bool Preferences::failLocked(const QString &line)
     if (!m_reportedFailure)
         Console::printLine(line);
     m_reportedFailure = true;
+    m_failure = line;
     return false;
 }
 
-bool Preferences::update(const std::function<bool(Values &values)> &change)
+bool Preferences::update(const std::function<bool(Values &values)> &change, QString *failure)
 {
     QMutexLocker lock(&m_mutex);
+    const bool stored = updateLocked(change);
+    if (failure)
+        *failure = stored ? QString() : m_failure;
+    return stored;
+}
+
+bool Preferences::updateLocked(const std::function<bool(Values &values)> &change)
+{
     // Nothing is made through a link that leads nowhere (on the drive's empty mount point) nor
     // in place of what hides the store: the change waits until that is put right.
     if (const std::optional<QString> hider = hiddenBy(m_path))
@@ -376,8 +402,20 @@ bool Preferences::update(const std::function<bool(Values &values)> &change)
         adoptLocked(std::move(stored));
         return failLocked(QStringLiteral("Failed to save preferences: ") + m_path + QStringLiteral(" cannot be written"));
     }
+    QByteArray bytes = encoded(values);
+    // A store larger than the bound would read as damage: such a change is refused. A store started
+    // anew after damage is written all the same, with its record of where the damaged one went.
+    const qint64 tooLarge = bytes.size() > maxStoreBytes ? bytes.size() : 0;
+    if (tooLarge && !mustWrite) {
+        adoptLocked(std::move(stored));
+        return failLocked(tooLargeLine(tooLarge));
+    }
+    if (tooLarge) {
+        values = stored.values;
+        bytes = encoded(values);
+    }
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || !writeTyped(file, values) || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         adoptLocked(std::move(stored));
         return failLocked(QStringLiteral("Failed to save preferences: ") + m_path + QStringLiteral(" (")
                           + file.errorString() + u')');
@@ -389,6 +427,8 @@ bool Preferences::update(const std::function<bool(Values &values)> &change)
     stored.reason.clear();
     adoptLocked(std::move(stored));
     m_stamp.reset();
+    if (tooLarge)
+        return failLocked(tooLargeLine(tooLarge));
     m_reportedFailure = false;
     return true;
 }
@@ -455,17 +495,17 @@ void Preferences::setStoreOpener(std::function<int(const QByteArray &path)> open
     m_stamp.reset();
 }
 
-bool Preferences::setValue(const QString &key, const QVariant &value)
+bool Preferences::setValue(const QString &key, const QVariant &value, QString *failure)
 {
     return update([&](Values &values) {
         values.insert(key, value);
         return true;
-    });
+    }, failure);
 }
 
-bool Preferences::remove(const QString &key)
+bool Preferences::remove(const QString &key, QString *failure)
 {
-    return update([&](Values &values) { return values.remove(key) > 0; });
+    return update([&](Values &values) { return values.remove(key) > 0; }, failure);
 }
 
 quint64 Preferences::revision() const

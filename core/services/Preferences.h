@@ -16,17 +16,19 @@
 //
 // Several instances of the program may share the file (two windows, a home shared by two
 // machines). Reads give what the file holds at that moment: the file's identity (inode, size,
-// change times) is compared at each read and the values read again when it changed. Every
+// change times) is compared at each read and the values read again when it changed, or at every
+// read while there is no file to compare with (nothing there, or something on the way hides it). Every
 // change is applied to the values as stored at that moment, under an exclusive lock beside the
 // file ("<file>.lock", the lock QSettings itself takes), and written whole before the lock is
 // released; a change is never applied to a copy read earlier. A change that cannot be stored
 // returns false, leaves the stored values as they were, and one line says why.
 //
 // A store file that cannot be read (unreadable, or not holding a store: garbage, or empty, which
-// no write of ours ever leaves since each replaces the file whole, or not a file at all: a FIFO,
-// a socket, a device) reads as empty but is damage, not an empty store: damage() says so, and
-// callers whose safety rests on a stored value (the exclusions) take that value as unknown. Only
-// a regular file is ever opened, and never so that the open can wait. The file is never written
+// no write of ours ever leaves since each replaces the file whole, or larger than any store
+// (maxStoreBytes), or not a file at all: a FIFO, a socket, a device) reads as empty but is
+// damage, not an empty store: damage() says so, and callers whose safety rests on a stored value
+// (the exclusions) take that value as unknown. Only a regular file is ever opened, and never so
+// that the open can wait, nor read past the bound. The file is never written
 // over: it is renamed aside with the date ("<file>.unreadable-<date>") at the next change or
 // keepDamagedAside(), one line says so, and the new store records where it went
 // (unreadableStoreKey()) until a caller clears that record on the user's word. Should the rename
@@ -60,14 +62,15 @@ public:
 
     bool contains(const QString &key) const;
     QVariant value(const QString &key) const; // invalid when absent
-    // False when the change could not be stored.
-    bool setValue(const QString &key, const QVariant &value);
-    bool remove(const QString &key);
+    // False when the change could not be stored; `failure`, when given, then receives the line
+    // that says why ("Failed to save preferences: …"), also when it is not printed again.
+    bool setValue(const QString &key, const QVariant &value, QString *failure = nullptr);
+    bool remove(const QString &key, QString *failure = nullptr);
     // Runs `change` on the values as stored now, under the store's lock, and stores the result
     // unless `change` returns false. True when the store holds the change (or `change` wanted
     // none); false when it could not be read or written, and then nothing was changed.
     // `change` must not call this class.
-    bool update(const std::function<bool(Values &values)> &change);
+    bool update(const std::function<bool(Values &values)> &change, QString *failure = nullptr);
 
     bool boolValue(const QString &key, bool defaultValue = false) const;
     qint64 int64Value(const QString &key, qint64 defaultValue = 0) const;
@@ -105,6 +108,15 @@ public:
     // How long a change waits for a lock that another process holds.
     static constexpr int lockWaitMs = 4000;
 
+    // The largest store file that is read. A store holds a few values and the excluded folders,
+    // which the user chooses one at a time in Settings. 16 MiB holds the list twice over (the list
+    // and the backup of an unreadable one) at 512 folders of the longest path the system takes
+    // (4,095 bytes, every "/" stored as "\/" in two-byte characters: 16 KiB a folder), or at some
+    // 60,000 folders of common length: more than anyone chooses by hand. A larger file is none of
+    // ours: it is damage, found from its size without reading it, and no change makes a store
+    // larger.
+    static constexpr qint64 maxStoreBytes = 16 * 1024 * 1024;
+
     // Opens the store again at the current environment's path (tests change $HOME).
     void reload();
     QString storePath() const;
@@ -134,6 +146,8 @@ private:
     void refreshLocked() const;
     // Holds what was read (and its descriptor) as the current values.
     void adoptLocked(StoreRead &&read) const;
+    bool updateLocked(const std::function<bool(Values &values)> &change);
+    // Prints the line once for a spell of failures, and keeps it for the caller.
     bool failLocked(const QString &line);
 
     mutable QMutex m_mutex;
@@ -146,5 +160,6 @@ private:
     mutable bool m_hidden = false;        // what it was read from is hidden by something on the way
     std::function<int(const QByteArray &path)> m_opener;
     bool m_reportedFailure = false;      // a failed write was reported and none succeeded since
+    QString m_failure;                   // the line of the last change that could not be stored
     mutable std::atomic<quint64> m_revision{1};
 };

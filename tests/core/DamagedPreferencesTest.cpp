@@ -10,7 +10,9 @@
 #include "tests/support/Exclusions.h"
 #include "tests/support/Fifos.h"
 #include "tests/support/ImmutableFlag.h"
+#include "tests/support/PreferencesClient.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/UnmountedDrive.h"
 #include "tests/support/UntouchableBackend.h"
 #include "viewmodels/shell/SettingsViewModel.h"
 
@@ -182,6 +184,16 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const QString &store) {
                        ASSERT_TRUE(QFile::remove(store));
                        makeSocket(store);
+                   }},
+        // A store as written, then grown past what any store holds (a hole costs no disk).
+        DamageCase{"PaddedPastTheBound",
+                   [](const QString &store) { ASSERT_TRUE(QFile::resize(store, Preferences::maxStoreBytes + 1)); }},
+        DamageCase{"LinkToALargeFile",
+                   [](const QString &store) {
+                       const QString large = QFileInfo(store).path() + QStringLiteral("/../large");
+                       ASSERT_TRUE(QFile::rename(store, large));
+                       ASSERT_TRUE(QFile::resize(large, Preferences::maxStoreBytes + 1));
+                       ASSERT_TRUE(QFile::link(large, store));
                    }}),
     [](const ::testing::TestParamInfo<DamageCase> &info) { return std::string(info.param.name); });
 
@@ -199,22 +211,6 @@ struct HiddenCase {
 };
 
 void PrintTo(const HiddenCase &c, std::ostream *os) { *os << c.name; }
-
-// Moves `path` into the empty mount point "Drive" (as the drive holds it) and out again (as the
-// drive is unmounted), leaving a link to where it was on the drive.
-QString linkIntoUnmountedDrive(const TempHome &home, const QString &path)
-{
-    const QString onDrive = home.makeDir(QStringLiteral("Drive")) + u'/' + QFileInfo(path).fileName();
-    EXPECT_TRUE(QDir().rename(path, home.filePath(QStringLiteral("Unmounted"))));
-    EXPECT_TRUE(QFile::link(onDrive, path));
-    return path;
-}
-
-void mountDrive(const TempHome &home, const QString &path)
-{
-    ASSERT_TRUE(QDir().rename(home.filePath(QStringLiteral("Unmounted")), home.filePath(QStringLiteral("Drive/"))
-                                                                              + QFileInfo(path).fileName()));
-}
 
 QString folderOf(const QString &path) { return QFileInfo(path).path(); }
 
@@ -308,6 +304,69 @@ INSTANTIATE_TEST_SUITE_P(
                        ASSERT_TRUE(QDir().rename(home.filePath(QStringLiteral("Unmounted")), folderOf(store)));
                    }}),
     [](const ::testing::TestParamInfo<HiddenCase> &info) { return std::string(info.param.name); });
+
+// The store was read, then moved away while the program runs (a read in between finds nothing
+// there, as at a first launch), then hidden where it was. The running program finds what hides
+// it as a new launch does: the next clean-up keeps the excluded folder and says why.
+struct VanishedCase {
+    const char *name;
+    // What moves away: the store or a folder above it.
+    std::function<QString(const QString &store)> moved;
+    // What comes in its place: a link that leads nowhere, else a file.
+    bool link;
+};
+
+void PrintTo(const VanishedCase &c, std::ostream *os) { *os << c.name; }
+
+class VanishedStoreTest : public TempHomeTest, public ::testing::WithParamInterface<VanishedCase>
+{
+};
+
+TEST_P(VanishedStoreTest, WhatThenHidesItIsFoundByTheRunningProgramAsByANewLaunch)
+{
+    const QString keptFile = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.junk/keepInside/data"), 4000);
+    const QString junk = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.junk/junk"), 4000);
+    setExclusions({QFileInfo(keptFile).path()});
+    CacheEngine engine(home.path());
+    const QList<CacheCategory> records =
+        engine.scanUserCaches(home.filePath(QStringLiteral("Library/Caches")), CacheCategory::Group::userCache);
+    ASSERT_EQ(records.size(), 1);
+    ASSERT_FALSE(ExclusionManager::shared().unknownReason().has_value());
+
+    const QString moved = GetParam().moved(Preferences::shared().storePath());
+    ASSERT_TRUE(QDir().rename(moved, home.filePath(QStringLiteral("Unmounted"))));
+    EXPECT_FALSE(ExclusionManager::shared().unknownReason().has_value()) << "nothing there: a first launch's empty store";
+    if (GetParam().link) {
+        ASSERT_TRUE(QFile::link(home.filePath(QStringLiteral("Drive/")) + QFileInfo(moved).fileName(), moved));
+    } else {
+        QFile file(moved);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+    QFuture<RemovalResult> cleaning = engine.clean(records);
+    cleaning.waitForFinished();
+    EXPECT_TRUE(QFile::exists(keptFile));
+    EXPECT_TRUE(QFile::exists(junk)) << "any item might hold an excluded folder";
+    EXPECT_EQ(cleaning.result().bytesFreed, 0);
+    ASSERT_FALSE(cleaning.result().failures.isEmpty());
+    for (const RemovalFailure &failure : cleaning.result().failures)
+        EXPECT_TRUE(failure.message.contains(moved + QStringLiteral(" is "))) << failure.message.toStdString();
+
+    const std::optional<QString> running = ExclusionManager::shared().unknownReason();
+    ASSERT_TRUE(running.has_value());
+    auto launch = startPreferencesClient({QStringLiteral("exclusions-unknown")});
+    ASSERT_EQ(finishPreferencesClient(*launch), 0);
+    EXPECT_EQ(QString::fromUtf8(launch->readAllStandardOutput()).trimmed(), *running);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, VanishedStoreTest,
+    ::testing::Values(VanishedCase{"FolderThenALinkThatLeadsNowhere", [](const QString &store) { return folderOf(store); }, true},
+                      VanishedCase{"FolderThenAFileInItsPlace", [](const QString &store) { return folderOf(store); }, false},
+                      VanishedCase{"StoreThenALinkThatLeadsNowhere", [](const QString &store) { return store; }, true},
+                      VanishedCase{"ConfigurationThenALinkThatLeadsNowhere",
+                                   [](const QString &store) { return folderOf(folderOf(store)); }, true}),
+    [](const ::testing::TestParamInfo<VanishedCase> &info) { return std::string(info.param.name); });
 
 // The store cannot be kept aside (its folder may not be written): the list stays unknown and
 // the refusal names the store itself. Root writes any folder: an immutable one stops it too.

@@ -12,6 +12,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,6 +128,73 @@ TEST_F(PreferencesTest, AMissingStoreIsEmptyAndAnEmptyFileIsDamage)
                   QStringList{QFileInfo(path).fileName()});
         ASSERT_TRUE(QFile::remove(path));
     }
+}
+
+// A store is small: a file larger than any store is damage, found from its size on the opened
+// file without reading it (what is read is counted on a second descriptor of the same opening),
+// and kept aside; one at the bound is read. No change makes a store larger than the bound.
+TEST_F(PreferencesTest, AStoreLargerThanTheBoundIsDamageFoundWithoutReadingIt)
+{
+    auto &prefs = Preferences::shared();
+    const QString store = prefs.storePath();
+    int counter = -1;
+    struct Opener {
+        int &counter;
+        ~Opener()
+        {
+            Preferences::shared().setStoreOpener({});
+            if (counter >= 0)
+                ::close(counter);
+        }
+    } opener{counter};
+    prefs.setStoreOpener([&counter](const QByteArray &path) {
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (counter >= 0)
+            ::close(counter);
+        counter = fd >= 0 ? ::dup(fd) : -1;
+        return fd;
+    });
+    const auto bytesRead = [&counter] { return counter >= 0 ? qint64(::lseek(counter, 0, SEEK_CUR)) : -1; };
+
+    ASSERT_TRUE(prefs.setValue(QStringLiteral("k"), 1));
+    ASSERT_TRUE(QFile::resize(store, Preferences::maxStoreBytes));
+    EXPECT_EQ(prefs.int64Value(QStringLiteral("k")), 1) << "a store at the bound is read";
+    EXPECT_FALSE(prefs.damage().has_value());
+    EXPECT_EQ(bytesRead(), Preferences::maxStoreBytes);
+
+    ASSERT_TRUE(QFile::resize(store, Preferences::maxStoreBytes + 1));
+    const std::optional<Preferences::Damage> damage = prefs.damage();
+    ASSERT_TRUE(damage.has_value());
+    EXPECT_TRUE(damage->reason.contains(QStringLiteral("larger"))) << damage->reason.toStdString();
+    EXPECT_EQ(bytesRead(), 0) << "nothing of it was read";
+    EXPECT_FALSE(prefs.contains(QStringLiteral("k")));
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(prefs.keepDamagedAside());
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(prefs.damage().has_value());
+    const QString aside = prefs.damage()->keptAside;
+    EXPECT_TRUE(aside.startsWith(store + QStringLiteral(".unreadable-"))) << aside.toStdString();
+    EXPECT_EQ(QFileInfo(aside).size(), Preferences::maxStoreBytes + 1);
+
+    // A value that would make the store larger than the bound is refused, and the store stays.
+    const quint64 revision = prefs.revision();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(prefs.setValue(QStringLiteral("large"), QString(Preferences::maxStoreBytes / 2, u'x')));
+    const QString out = QString::fromStdString(testing::internal::GetCapturedStdout());
+    EXPECT_TRUE(out.startsWith(QStringLiteral("Failed to save preferences: "))) << out.toStdString();
+    EXPECT_FALSE(prefs.contains(QStringLiteral("large")));
+    EXPECT_LE(QFileInfo(store).size(), Preferences::maxStoreBytes);
+    EXPECT_EQ(prefs.revision(), revision);
+    EXPECT_EQ(prefs.damage()->keptAside, aside) << "the record of the damaged file stays";
+
+    // Refused as the first change after damage, it still leaves the record of the kept file.
+    ASSERT_TRUE(QFile::resize(store, Preferences::maxStoreBytes + 1));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(prefs.setValue(QStringLiteral("large"), QString(Preferences::maxStoreBytes / 2, u'x')));
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(prefs.damage().has_value());
+    EXPECT_TRUE(prefs.damage()->keptAside.startsWith(store + QStringLiteral(".unreadable-")));
+    EXPECT_NE(prefs.damage()->keptAside, aside);
 }
 
 // Another instance of the program writes the same file: every read shows what the file holds

@@ -9,6 +9,9 @@
 //   preferences_client hold-lock-and-die                      dies holding the store's lock
 //   preferences_client hold-lock                              holds the store's lock, says "held",
 //                                                             and lets it go when its input ends
+//   preferences_client exclusions-unknown                     prints why the excluded folders are not
+//                                                             known, as a new launch finds them
+#include "core/services/ExclusionManager.h"
 #include "core/services/Preferences.h"
 #include "core/state/AppState.h"
 #include "viewmodels/shell/SettingsViewModel.h"
@@ -61,6 +64,10 @@ int main(int argc, char **argv)
     }
     if (command == QLatin1String("set-text") && args.size() == 3)
         return Preferences::shared().setValue(args[1], args[2]) ? 0 : fail(QStringLiteral("not stored"));
+    if (command == QLatin1String("exclusions-unknown")) {
+        QTextStream(stdout) << ExclusionManager::shared().unknownReason().value_or(QString()) << Qt::endl;
+        return 0;
+    }
     if (command == QLatin1String("hold-lock")) {
         QLockFile lock(Preferences::shared().lockPath());
         if (!lock.tryLock(0))

@@ -35,6 +35,7 @@ Item {
                                      "customExclusionsJSONUnreadable"]
 
         function init() {
+            fixture.restorePreferences()
             for (const key of keys)
                 fixture.removePreference(key)
             fixture.accessGranted = false
@@ -140,6 +141,50 @@ Item {
             compare(fixture.preferenceType(data.key), data.type)
             view.refresh()
             compare(fixture.preference(data.key), data.value, "reading it back keeps it")
+        }
+
+        // While the store is hidden (its folder a link into a drive that is not mounted), a change
+        // made with a control is refused where it is made: the control shows the stored value again
+        // and the window says why, in the words the store's damage uses. Put right, it is stored.
+        function test_a_change_that_cannot_be_stored_snaps_back_and_says_why_data() {
+            const pickNext = (name) => () => { child(name).forceActiveFocus(); keyClick(Qt.Key_Down) }
+            return [
+                { tag: "move to Trash", tab: 0, act: () => click("moveToTrashToggleSwitch"),
+                  shown: () => child("moveToTrashToggleSwitch").checked, stored: true },
+                { tag: "large-delete warning", tab: 0, act: () => click("warnOnLargeDeleteToggleSwitch"),
+                  shown: () => child("warnOnLargeDeleteToggleSwitch").checked, stored: true },
+                { tag: "scan location", tab: 0, act: pickNext("scanLocationPickerBox"),
+                  shown: () => child("scanLocationPickerBox").displayText, stored: "User Home Directory (~/)" },
+                { tag: "large file size", tab: 1,
+                  act: () => { child("largeFileSlider").forceActiveFocus(); keyClick(Qt.Key_Right) },
+                  shown: () => child("largeFileSlider").value, stored: 100 },
+                { tag: "file age", tab: 1, act: pickNext("fileAgePickerBox"),
+                  shown: () => child("fileAgePickerBox").displayText, stored: "6 Months" },
+                { tag: "duplicate rule", tab: 1, act: pickNext("duplicateRulePickerBox"),
+                  shown: () => child("duplicateRulePickerBox").displayText, stored: "Keep Newest File" },
+            ]
+        }
+
+        function test_a_change_that_cannot_be_stored_snaps_back_and_says_why(data) {
+            fixture.hidePreferences()
+            view.refresh()
+            showTab(data.tab)
+            verify(!child("saveFailure").visible)
+            data.act()
+            compare(data.shown(), data.stored, "the control shows the stored value again")
+            verify(child("saveFailure").visible)
+            const words = child("saveFailureText").text
+            verify(words.startsWith("Failed to save preferences: "), words)
+            verify(words.indexOf("/Tallowbracken is a link to ") > 0, words)
+            showTab(2)
+            verify(child("unreadableWarningText").text.indexOf(words.slice("Failed to save preferences: ".length)) > 0,
+                   "the Exclusions tab names the same: " + child("unreadableWarningText").text)
+
+            fixture.restorePreferences()
+            showTab(data.tab)
+            data.act()
+            verify(data.shown() !== data.stored, "stored once the store is put right")
+            verify(!child("saveFailure").visible)
         }
 
         function test_the_slider_value_text_follows_the_store() {

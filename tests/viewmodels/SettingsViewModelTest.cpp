@@ -1,5 +1,6 @@
 #include "viewmodels/shell/SettingsViewModel.h"
 #include "viewmodels/shell/FolderChooserModel.h"
+#include "viewmodels/shared/ExclusionListWatch.h"
 
 #include "core/engines/SpaceLensEngine.h"
 #include "core/services/ExclusionManager.h"
@@ -9,6 +10,7 @@
 #include "tests/support/Exclusions.h"
 #include "tests/support/PreferencesClient.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/UnmountedDrive.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QDir>
@@ -281,12 +283,152 @@ TEST_F(SettingsViewModelTest, AnExclusionThatCannotBeStoredIsNotShown)
     home.writeFile(folder.mid(home.path().size() + 1), "not a folder");
 
     testing::internal::CaptureStdout();
-    QSignalSpy changed(&settings, &SettingsViewModel::customExclusionsChanged);
     EXPECT_FALSE(settings.addExclusion(home.path() + "/Projects"));
     EXPECT_TRUE(testing::internal::GetCapturedStdout().starts_with("Failed to save preferences: "));
     EXPECT_TRUE(settings.customExclusions().isEmpty());
-    EXPECT_TRUE(changed.isEmpty());
+    EXPECT_TRUE(settings.storedExclusionsUnreadable()) << "the file in the folder's place hides the list";
     EXPECT_FALSE(ExclusionManager::shared().isExcluded(home.path() + "/Projects"));
+}
+
+// What keeps a change from being stored, the words it is refused with, and how it is put right.
+struct RefusalCase {
+    const char *name;
+    // Blocks the store; returns what the refusal says after "Failed to save preferences: ".
+    std::function<QString(const TempHome &home, const QString &store)> block;
+    std::function<void(const TempHome &home, const QString &store)> putRight;
+};
+
+void PrintTo(const RefusalCase &c, std::ostream *os) { *os << c.name; }
+
+class RefusedChangeTest : public TempHomeTest, public ::testing::WithParamInterface<RefusalCase>
+{
+};
+
+// Every change the window makes that cannot be stored comes back refused: the value announced
+// is the stored one (so the control shows it again), and the window says why in the store's own
+// words, the ones its damage names; once it is put right, a change is stored and the words go.
+TEST_P(RefusedChangeTest, TheControlShowsTheStoredValueAndTheWindowSaysWhy)
+{
+    struct Change {
+        const char *name;
+        std::function<void(SettingsViewModel &)> make;
+        std::function<QVariant(const SettingsViewModel &)> shown;
+        bool isPreference = true; // one of the switches, pickers or the slider
+    };
+    const Change changes[] = {
+        {"move to Trash", [](auto &s) { s.setMoveToTrash(false); }, [](const auto &s) { return QVariant(s.moveToTrash()); }},
+        {"large-delete warning", [](auto &s) { s.setWarnOnLargeDelete(false); },
+         [](const auto &s) { return QVariant(s.warnOnLargeDelete()); }},
+        {"scan location", [](auto &s) { s.setDefaultScanLocation("Macintosh HD"); },
+         [](const auto &s) { return QVariant(s.defaultScanLocation()); }},
+        {"large file size", [](auto &s) { s.storeLargeFileThreshold(275); },
+         [](const auto &s) { return QVariant(s.largeFileThresholdMB()); }},
+        {"file age", [](auto &s) { s.setOldFileThresholdMonths(24); },
+         [](const auto &s) { return QVariant(s.oldFileThresholdMonths()); }},
+        {"duplicate rule", [](auto &s) { s.setDefaultDuplicateStrategy("Keep Oldest"); },
+         [](const auto &s) { return QVariant(s.defaultDuplicateStrategy()); }},
+        {"an excluded folder", [&](auto &s) { s.addExclusion(home.path() + "/Projects"); },
+         [](const auto &s) { return QVariant(s.customExclusions()); }, false},
+    };
+    const QString store = Preferences::shared().storePath();
+    ASSERT_TRUE(Preferences::shared().setValue("moveToTrash", true));
+    SettingsViewModel settings;
+    settings.loadExclusions();
+    const QString words = QStringLiteral("Failed to save preferences: ") + GetParam().block(home, store);
+    settings.loadExclusions();
+    if (const std::optional<Preferences::Damage> damage = Preferences::shared().damage()) {
+        EXPECT_TRUE(settings.unreadableExclusionsText().contains(damage->reason))
+            << settings.unreadableExclusionsText().toStdString();
+    }
+
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.name);
+        const QVariant before = change.shown(settings);
+        QSignalSpy announced(&settings, &SettingsViewModel::preferencesChanged);
+        testing::internal::CaptureStdout();
+        change.make(settings);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(change.shown(settings), before) << "nothing was stored";
+        EXPECT_EQ(settings.saveFailure(), words);
+        if (change.isPreference) {
+            EXPECT_GE(announced.count(), 1) << "the control is told to show the stored value again";
+        }
+        settings.reload();
+        EXPECT_TRUE(settings.saveFailure().isEmpty()) << "the window read the preferences again";
+    }
+    GetParam().putRight(home, store);
+    EXPECT_EQ(stored("moveToTrash"), QVariant(true)) << "nothing was stored meanwhile";
+    settings.setMoveToTrash(true);
+    settings.setMoveToTrash(false);
+    EXPECT_FALSE(settings.moveToTrash());
+    EXPECT_EQ(stored("moveToTrash"), QVariant(false));
+    EXPECT_TRUE(settings.saveFailure().isEmpty());
+}
+
+QString folderOf(const QString &path) { return QFileInfo(path).path(); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, RefusedChangeTest,
+    ::testing::Values(
+        // The store hidden: the refusal says what its damage says, and so does the Exclusions tab.
+        RefusalCase{"FolderLinkedIntoAnUnmountedDrive",
+                    [](const TempHome &home, const QString &store) {
+                        linkIntoUnmountedDrive(home, folderOf(store));
+                        return Preferences::shared().damage().value_or(Preferences::Damage{}).reason;
+                    },
+                    [](const TempHome &home, const QString &store) { mountDrive(home, folderOf(store)); }},
+        RefusalCase{"FileWhereTheFolderShouldBe",
+                    [](const TempHome &home, const QString &store) {
+                        EXPECT_TRUE(QDir().rename(folderOf(store), home.filePath("Unmounted")));
+                        home.writeFile(folderOf(store).mid(home.path().size() + 1), "not a folder");
+                        return Preferences::shared().damage().value_or(Preferences::Damage{}).reason;
+                    },
+                    [](const TempHome &home, const QString &store) {
+                        ASSERT_TRUE(QFile::remove(folderOf(store)));
+                        ASSERT_TRUE(QDir().rename(home.filePath("Unmounted"), folderOf(store)));
+                    }},
+        // The store readable, its lock in the way.
+        RefusalCase{"FolderWhereTheLockShouldBe",
+                    [](const TempHome &, const QString &) {
+                        const QString lock = Preferences::shared().lockPath();
+                        EXPECT_TRUE(QDir().mkpath(lock));
+                        return lock + QStringLiteral(" is a folder, not a lock file");
+                    },
+                    [](const TempHome &, const QString &) { ASSERT_TRUE(QDir(Preferences::shared().lockPath()).removeRecursively()); }}),
+    [](const ::testing::TestParamInfo<RefusalCase> &info) { return std::string(info.param.name); });
+
+// The Exclusions tab, open, follows the store as the screens do: hidden, it says so and offers
+// nothing; put right, it shows the stored list again and the button adds to it, without the
+// window being shown anew. An empty stored list too, where only whether it is known changes.
+TEST_F(SettingsViewModelTest, TheOpenExclusionsTabFollowsTheStore)
+{
+    for (const QStringList &list : {QStringList{home.path() + "/Kept"}, QStringList{}}) {
+        SCOPED_TRACE(list.join(u' ').toStdString());
+        setExclusions(list);
+        SettingsViewModel settings;
+        settings.loadExclusions();
+        ASSERT_EQ(settings.customExclusions(), list);
+        auto *watch = settings.findChild<ExclusionListWatch *>();
+        ASSERT_NE(watch, nullptr) << "the window follows the store";
+        QSignalSpy changed(&settings, &SettingsViewModel::customExclusionsChanged);
+        const QString folder = QFileInfo(Preferences::shared().storePath()).path();
+
+        linkIntoUnmountedDrive(home, folder);
+        watch->check();
+        EXPECT_TRUE(settings.storedExclusionsUnreadable());
+        EXPECT_FALSE(settings.canGoOnWithEmptyList());
+        EXPECT_TRUE(settings.unreadableExclusionsText().contains(folder + " is a link to ")) << settings.unreadableExclusionsText().toStdString();
+        EXPECT_EQ(changed.count(), 1);
+
+        mountDrive(home, folder);
+        watch->check();
+        EXPECT_FALSE(settings.storedExclusionsUnreadable());
+        EXPECT_TRUE(settings.unreadableExclusionsText().isEmpty());
+        EXPECT_EQ(settings.customExclusions(), list);
+        EXPECT_EQ(changed.count(), 2);
+        ASSERT_TRUE(QFile::remove(folder));
+        ASSERT_TRUE(QDir().rename(home.filePath("Drive/Tallowbracken"), folder));
+    }
 }
 
 } // namespace

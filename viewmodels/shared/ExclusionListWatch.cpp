@@ -9,6 +9,7 @@ ExclusionListWatch::ExclusionListWatch(QObject *parent, int intervalMs)
     : QObject(parent)
     , m_revision(Preferences::shared().revision())
     , m_entries(ExclusionManager::shared().userExclusionSnapshot())
+    , m_unknown(ExclusionManager::shared().unknownReason())
     , m_timer(new QTimer(this))
 {
     m_timer->setInterval(intervalMs);
@@ -23,9 +24,11 @@ void ExclusionListWatch::check()
         return;
     m_revision = revision;
     QStringList entries = ExclusionManager::shared().userExclusionSnapshot();
-    if (entries == m_entries)
+    std::optional<QString> unknown = ExclusionManager::shared().unknownReason();
+    if (entries == m_entries && unknown == m_unknown)
         return;
     m_entries = std::move(entries);
+    m_unknown = std::move(unknown);
     emit changed();
 }
 

@@ -4,6 +4,7 @@
 #include "core/platform/Paths.h"
 #include "core/services/ExclusionManager.h"
 #include "core/services/Preferences.h"
+#include "viewmodels/shared/ExclusionListWatch.h"
 
 #include <QStorageInfo>
 #include <QSysInfo>
@@ -58,6 +59,9 @@ QVariantMap choice(const QString &text, const QVariant &value)
 SettingsViewModel::SettingsViewModel(QObject *parent)
     : QObject(parent)
 {
+    // The shown list follows the store while the window is open: another window's change, the
+    // store hidden, or put right again.
+    connect(new ExclusionListWatch(this), &ExclusionListWatch::changed, this, &SettingsViewModel::loadExclusions);
 }
 
 QString SettingsViewModel::defaultScanLocation() const
@@ -80,9 +84,22 @@ QString SettingsViewModel::largeFileThresholdText() const
 
 void SettingsViewModel::store(const QString &key, const QVariant &value, bool changed)
 {
+    QString failure;
+    const bool stored = Preferences::shared().setValue(key, value, &failure);
+    noteSaved(stored, failure);
     // A value that could not be stored is announced too: the control shows the stored one again.
-    if (!Preferences::shared().setValue(key, value) || changed)
+    if (!stored || changed)
         emit preferencesChanged();
+}
+
+void SettingsViewModel::noteSaved(bool stored, const QString &failure)
+{
+    // The line names paths, which may carry bytes that are not UTF-8.
+    const QString shown = stored ? QString() : FileNames::displayName(failure);
+    if (shown == m_saveFailure)
+        return;
+    m_saveFailure = shown;
+    emit saveFailureChanged();
 }
 
 void SettingsViewModel::setDefaultScanLocation(const QString &value)
@@ -141,7 +158,11 @@ QString SettingsViewModel::processorNote() const
         .arg(QSysInfo::buildCpuArchitecture());
 }
 
-void SettingsViewModel::reload() { emit preferencesChanged(); }
+void SettingsViewModel::reload()
+{
+    noteSaved(true, {});
+    emit preferencesChanged();
+}
 
 void SettingsViewModel::loadExclusions()
 {
@@ -182,6 +203,7 @@ void SettingsViewModel::loadExclusions()
 
 bool SettingsViewModel::goOnWithEmptyList()
 {
+    QString failure;
     const bool stored = Preferences::shared().update([](Preferences::Values &values) {
         const QVariant current = values.value(ExclusionManager::preferenceKey());
         const bool damaged = values.remove(Preferences::unreadableStoreKey()) > 0;
@@ -190,7 +212,8 @@ bool SettingsViewModel::goOnWithEmptyList()
         values.insert(exclusionsBackupKey(), current);
         values.insert(ExclusionManager::preferenceKey(), ExclusionManager::encodeEntries({}));
         return true;
-    });
+    }, &failure);
+    noteSaved(stored, failure);
     loadExclusions();
     return stored && !m_storedUnreadable;
 }
@@ -207,6 +230,7 @@ std::optional<QStringList> SettingsViewModel::decodeStoredList(const QVariant &s
 bool SettingsViewModel::changeExclusions(const std::function<bool(QStringList &)> &edit)
 {
     bool changed = false;
+    QString failure;
     const bool stored = Preferences::shared().update([&](Preferences::Values &values) {
         const QVariant current = values.value(ExclusionManager::preferenceKey());
         const std::optional<QStringList> decoded = decodeStoredList(current);
@@ -220,7 +244,8 @@ bool SettingsViewModel::changeExclusions(const std::function<bool(QStringList &)
         values.insert(ExclusionManager::preferenceKey(), ExclusionManager::encodeEntries(entries));
         changed = true;
         return true;
-    });
+    }, &failure);
+    noteSaved(stored, failure);
     // What is stored now, this change and every other window's included (or the list as it
     // stayed, when the change could not be stored).
     loadExclusions();

@@ -21,7 +21,13 @@
 // the view says where the damaged copy is. Until the user goes on with an empty list
 // (`goOnWithEmptyList`) or changes the list, no removal runs (see ExclusionManager). Where the
 // store is hidden (a link that leads nowhere on the way to it) there is no going on: the view
-// names what is in the way, and the list is known again once that is put right.
+// names what is in the way, and the list is known again once that is put right. The shown list
+// follows the store while the window is open (ExclusionListWatch), as the screens do.
+//
+// A change that cannot be stored (the store hidden, its lock in the way, its folder not
+// writable) is refused where it is made: the value announced is the stored one, so the control
+// shows it again, and `saveFailure` says why in the store's words ("Failed to save preferences:
+// …") until a later change is stored or the window reads the preferences again.
 // Main thread only.
 class SettingsViewModel : public QObject
 {
@@ -38,6 +44,7 @@ class SettingsViewModel : public QObject
     Q_PROPERTY(bool storedExclusionsUnreadable READ storedExclusionsUnreadable NOTIFY customExclusionsChanged)
     Q_PROPERTY(QString unreadableExclusionsText READ unreadableExclusionsText NOTIFY customExclusionsChanged)
     Q_PROPERTY(bool canGoOnWithEmptyList READ canGoOnWithEmptyList NOTIFY customExclusionsChanged)
+    Q_PROPERTY(QString saveFailure READ saveFailure NOTIFY saveFailureChanged)
     Q_PROPERTY(QStringList protectedPaths READ protectedPaths CONSTANT)
     Q_PROPERTY(QVariantList scanLocationChoices READ scanLocationChoices CONSTANT)
     Q_PROPERTY(QVariantList fileAgeChoices READ fileAgeChoices CONSTANT)
@@ -86,6 +93,8 @@ public:
     // False while the store is hidden: no list can be stored until what hides it is put right.
     bool canGoOnWithEmptyList() const { return m_storedUnreadable && !m_hidden; }
     QStringList protectedPaths() const;
+    // Why the last change made here could not be stored; empty when it was.
+    QString saveFailure() const { return m_saveFailure; }
 
     // Each choice is {text, value} in display order.
     QVariantList scanLocationChoices() const;
@@ -120,10 +129,13 @@ public:
 signals:
     void preferencesChanged();
     void customExclusionsChanged();
+    void saveFailureChanged();
 
 private:
     // Writes the value with its own type; announces it when it differs from what was shown.
     void store(const QString &key, const QVariant &value, bool changed);
+    // Keeps why a change could not be stored (`failure`), or forgets it once one was.
+    void noteSaved(bool stored, const QString &failure);
     // Applies `edit` to the stored list (an unreadable one counts as empty and is kept under the
     // backup key) and stores the result unless `edit` returns false.
     bool changeExclusions(const std::function<bool(QStringList &entries)> &edit);
@@ -134,4 +146,5 @@ private:
     bool m_storedUnreadable = false;
     QString m_unreadableText;
     bool m_hidden = false;
+    QString m_saveFailure;
 };

@@ -16,41 +16,19 @@ ColumnLayout {
     // The user's list is not known (it or the whole preferences file could not be read): why,
     // where the damaged copy is, and the user's way on. First in the tab, where it is seen
     // without scrolling past the protected locations.
-    SettingsSection {
+    SettingsNotice {
         objectName: "unreadableSection"
+        rowObjectName: "unreadableWarning"
+        textObjectName: "unreadableWarningText"
         visible: tab.settings.storedExclusionsUnreadable
+        text: tab.settings.unreadableExclusionsText
 
-        SettingsRow {
-            objectName: "unreadableWarning"
-            visible: tab.settings.storedExclusionsUnreadable
-            separated: false
-            implicitHeight: visible ? Math.max(26, warningColumn.implicitHeight + 8) : 0
-            SymbolImage {
-                Layout.alignment: Qt.AlignTop
-                name: "exclamationmark.triangle.fill"
-                size: Typography.caption
-                color: Theme.orange
-            }
-            ColumnLayout {
-                id: warningColumn
-                Layout.fillWidth: true
-                spacing: 6
-                DesignText {
-                    objectName: "unreadableWarningText"
-                    Layout.fillWidth: true
-                    text: tab.settings.unreadableExclusionsText
-                    font.pixelSize: Typography.caption
-                    color: Theme.orange
-                    wrapMode: Text.Wrap
-                }
-                ThemedButton {
-                    objectName: "goOnWithEmptyList"
-                    visible: tab.settings.canGoOnWithEmptyList
-                    text: "Go On with an Empty List"
-                    controlSize: "small"
-                    onClicked: tab.settings.goOnWithEmptyList()
-                }
-            }
+        ThemedButton {
+            objectName: "goOnWithEmptyList"
+            visible: tab.settings.canGoOnWithEmptyList
+            text: "Go On with an Empty List"
+            controlSize: "small"
+            onClicked: tab.settings.goOnWithEmptyList()
         }
     }
 

@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Tallowbracken
 
 // A settings row with a switch on its trailing side. `checked` follows the owner's value; a
-// click emits toggled(newValue) and the owner writes it.
+// click emits toggled(newValue) and the owner writes it, and the switch then shows the owner's
+// value again: the stored one, also when the owner could not store the change.
 SettingsRow {
     id: row
 
@@ -18,7 +19,12 @@ SettingsRow {
         id: toggle
         objectName: row.objectName + "Switch"
         checked: row.checked
-        onToggled: row.toggled(checked)
+        onToggled: {
+            row.toggled(checked)
+            // The click moved the switch; a value the owner could not store leaves `row.checked`
+            // as it was, which alone would not move it back.
+            checked = Qt.binding(() => row.checked)
+        }
         padding: 0
         implicitWidth: 32
         implicitHeight: 18

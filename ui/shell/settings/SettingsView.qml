@@ -54,6 +54,18 @@ Rectangle {
             color: Theme.separator
         }
 
+        // A change that could not be stored: its control shows the stored value again, and this
+        // says why, on every tab, until a change is stored or the window reads the store again.
+        SettingsNotice {
+            objectName: "saveFailure"
+            visible: model.saveFailure !== ""
+            textObjectName: "saveFailureText"
+            text: model.saveFailure
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            Layout.topMargin: 14
+        }
+
         StackLayout {
             id: pages
             Layout.fillWidth: true
