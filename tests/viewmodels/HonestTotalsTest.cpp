@@ -128,6 +128,15 @@ protected:
         };
     }
 
+    // Smart Clean's review of these engines, everything safe chosen.
+    static bool reviewed(SmartCleanViewModel &smartClean)
+    {
+        smartClean.startAnalysis();
+        const bool review = waitUntil([&] { return smartClean.flowState() == SmartCleanViewModel::FlowState::Review; });
+        smartClean.selectAllSafe();
+        return review;
+    }
+
     std::shared_ptr<CacheEngine> caches;
     std::shared_ptr<DeveloperCleanEngine> developer;
     std::shared_ptr<AppUninstaller> uninstaller;
@@ -215,14 +224,16 @@ TEST_F(HonestTotalsTest, AFileWithSeveralNamesIsPromisedOnceAndOnlyWhenAllItsNam
     const qint64 report = linked(QStringLiteral("Documents/report.bin"), QStringLiteral("Library/Caches/com.spotify.client/report.bin"));
     const qint64 package = linked(QStringLiteral(".local/share/pnpm/store/v3/files/ab/index.js"),
                                   QStringLiteral("Projects/site/node_modules/.pnpm/index.js"));
+    // The store's folders are a developer row's of their own, which goes with them.
+    const qint64 storeFolders = bytesOnDisk({home.filePath(QStringLiteral(".local/share/pnpm/store"))}) - package;
 
     const std::unique_ptr<AppState> state = scanned();
     ASSERT_TRUE(state);
-    EXPECT_EQ(state->totalReclaimableBytes(), plain->totalReclaimableBytes() + twice + pair + across);
+    EXPECT_EQ(state->totalReclaimableBytes(), plain->totalReclaimableBytes() + twice + pair + across + storeFolders);
 
     ASSERT_TRUE(review());
     const qint64 promised = smartClean.selectedTotal();
-    EXPECT_EQ(promised, plainPromise + twice + pair + across);
+    EXPECT_EQ(promised, plainPromise + twice + pair + across + storeFolders);
     EXPECT_EQ(smartClean.selectedSharedBytes(), report + package);
     const qint64 before = duTotal(home.path(), {QStringLiteral("-sB1")});
     QSignalSpy finished(&smartClean, &SmartCleanViewModel::cleanupFinished);
@@ -238,6 +249,40 @@ TEST_F(HonestTotalsTest, AFileWithSeveralNamesIsPromisedOnceAndOnlyWhenAllItsNam
     EXPECT_EQ(allocatedSize(home.filePath(QStringLiteral("Projects/site/node_modules/.pnpm/index.js"))), package);
 }
 
+// A row's size is what its clean-up frees, for rows of thousands of small folders too (a
+// thumbnail cache, pip's cache of responses): Smart Clean promises what then leaves the disk, to
+// the block, and the dashboard counts those rows as Smart Clean does.
+TEST_F(HonestTotalsTest, RowsOfManyFoldersPromiseWhatTheirCleanUpFrees)
+{
+    for (int i = 0; i < 1000; ++i)
+        OverlapHome::writeFile(home.path(), QStringLiteral("Library/Caches/com.example.Tiles/%1/%2/tile").arg(i / 100).arg(i), 1);
+    OverlapHome::writeFile(home.path(), QStringLiteral("Library/Caches/com.example.Tiles/.journal/log"), 12);
+    for (int i = 0; i < 500; ++i)
+        OverlapHome::writeFile(home.path(), QStringLiteral(".cache/pip/http-v2/%1/%2/body").arg(i % 16, 0, 16).arg(i), 1);
+
+    const std::unique_ptr<AppState> state = scanned();
+    ASSERT_TRUE(state);
+    SmartCleanViewModel smartClean;
+    smartClean.setHomePath(home.path());
+    smartClean.setOperations(smartCleanOperations());
+    ASSERT_TRUE(reviewed(smartClean));
+    ASSERT_EQ(smartClean.safeCaches().size(), caches->scan().result().size()) << "every cache row is safe here";
+    EXPECT_EQ(state->categoryBytes().value(CleanCategory::caches), smartClean.selectedBytes(SmartCleanViewModel::Stage::Caches));
+
+    const qint64 promised = smartClean.selectedTotal();
+    const int chosen = smartClean.selectedItemCount();
+    const qint64 before = duTotal(home.path(), {QStringLiteral("-sB1")});
+    ASSERT_GE(before, 0);
+    QSignalSpy finished(&smartClean, &SmartCleanViewModel::cleanupFinished);
+    smartClean.confirmClean();
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+    const qint64 freed = finished.at(0).at(0).toLongLong();
+    EXPECT_EQ(smartClean.failureCount(), 0);
+    EXPECT_EQ(freed, before - duTotal(home.path(), {QStringLiteral("-sB1")}));
+    EXPECT_LE(promised, freed);
+    EXPECT_LE(freed, promised + chosen * 4096) << "promised " << promised;
+}
+
 // The App Uninstaller's figure in the sidebar (and on the dashboard) leaves out the applications'
 // caches, which Caches & Junk lists too and counts: with an orphan whose Library caches lie beside
 // its support folder, the badge is smaller than the orphans' banner. The badge's note names the
@@ -249,22 +294,24 @@ TEST_F(HonestTotalsTest, TheAppUninstallersBadgeAndItsNoteAddUpToTheLeftoversItL
     OverlapHome::writeFile(home.path(), QStringLiteral("Library/Caches/Scrapbook/thumbnails.bin"), 480);
     qint64 listed = 0;
     qint64 orphans = 0; // the banner's figure
+    // Scrapbook's caches, and the installed Maps' data folder's (which holds nothing else), as the
+    // App Uninstaller lists them: the part of its figure that Caches & Junk counts (there with the
+    // blocks of the folders inside them too).
+    qint64 cachesOfApplications = 0;
     for (const InstalledApp &app : uninstaller->scanApplications().result()) {
         listed += app.leftoverSize();
         if (!app.bundleExists())
             orphans += app.leftoverSize();
+        for (const InstalledApp::AssociatedPath &path : app.associatedPaths) {
+            if (path.path() == home.filePath(QStringLiteral("Library/Caches/Scrapbook"))
+                || path.path() == home.filePath(QStringLiteral(".var/app/org.gnome.Maps")))
+                cachesOfApplications += path.size;
+        }
     }
     const std::unique_ptr<AppState> state = scanned();
     ASSERT_TRUE(state);
 
     const qint64 badge = state->categoryBytes().value(CleanCategory::appUninstaller);
-    // Scrapbook's caches, and the installed Maps' data folder's, as the Caches rows measure them.
-    qint64 cachesOfApplications = 0;
-    for (const CacheCategory &category : caches->scan().result()) {
-        if (category.path == home.filePath(QStringLiteral("Library/Caches/Scrapbook"))
-            || category.path == home.filePath(QStringLiteral(".var/app/org.gnome.Maps/cache")))
-            cachesOfApplications += category.size;
-    }
     EXPECT_GE(cachesOfApplications, (480 + 800) * 1024);
     EXPECT_EQ(state->bytesCountedElsewhere(CleanCategory::appUninstaller),
               (QHash<CleanCategory, qint64>{{CleanCategory::caches, cachesOfApplications}}));

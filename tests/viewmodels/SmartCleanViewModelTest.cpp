@@ -757,8 +757,6 @@ TEST_F(SmartCleanViewModelTest, WhatAnotherProgramRemovedSinceTheReviewIsSaidToB
     for (const FileItem &item : vm->trashItems())
         kept += item.name() == "notes.txt" ? item.size : 0;
     ASSERT_LT(kept, vm->selectedTotal());
-    // The folder inside the cache that goes leaves the disk with its own blocks too.
-    kept += allocatedSize(home.filePath("Library/Caches/com.example.Kept/data"));
 
     ASSERT_TRUE(QDir(home.filePath("Library/Caches/com.example.Gone")).removeRecursively());
     ASSERT_TRUE(QFile::remove(trash + "/files/old-installer.iso"));
