@@ -136,6 +136,30 @@ protected:
         return operations;
     }
 
+    // Runs Smart Clean's clean-up of what is chosen and checks its figures: nothing fails, the freed
+    // figure is what left the disk (du with `options`, less `aside`), and the promise made before
+    // is that to within a block per chosen item. Returns the freed figure.
+    static qint64 cleanedAsPromised(SmartCleanViewModel &smartClean, const QString &home, const QStringList &options,
+                                    qint64 aside = 0)
+    {
+        const qint64 promised = smartClean.selectedTotal();
+        const int chosen = smartClean.selectedItemCount();
+        const qint64 before = duTotal(home, options);
+        EXPECT_GE(before, 0) << "du cannot be run here";
+        QSignalSpy finished(&smartClean, &SmartCleanViewModel::cleanupFinished);
+        smartClean.confirmClean();
+        if (!waitUntil([&] { return finished.count() == 1; })) {
+            ADD_FAILURE() << "the clean-up did not finish";
+            return -1;
+        }
+        const qint64 freed = finished.at(0).at(0).toLongLong();
+        EXPECT_EQ(smartClean.failureCount(), 0);
+        EXPECT_EQ(freed, before - duTotal(home, options) - aside) << "what left the disk";
+        EXPECT_LE(promised, freed);
+        EXPECT_LE(freed, promised + chosen * 4096) << "promised " << promised;
+        return freed;
+    }
+
     // Smart Clean's review of these engines, everything safe chosen.
     static bool reviewed(SmartCleanViewModel &smartClean)
     {
@@ -316,22 +340,12 @@ TEST_F(HonestTotalsTest, TheTrashAddsWhatEmptyingItWouldFree)
     EXPECT_EQ(smartClean.selectedBytes(SmartCleanViewModel::Stage::Trash), entries);
     EXPECT_EQ(smartClean.selectedSharedBytes(), storeFiles);
 
-    const qint64 promised = smartClean.selectedTotal();
-    const int chosen = smartClean.selectedItemCount();
     const qint64 lifetime = state->lifetimeBytesReclaimed();
     smartClean.setAppState(state.get());
-    // The lifetime total is written to the preferences meanwhile.
-    const QStringList disk{QStringLiteral("-sB1"), QStringLiteral("--exclude=") + QFileInfo(Preferences::defaultStorePath()).path()};
-    const qint64 before = duTotal(home.path(), disk);
-    ASSERT_GE(before, 0);
-    QSignalSpy finished(&smartClean, &SmartCleanViewModel::cleanupFinished);
-    smartClean.confirmClean();
-    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
-    const qint64 freed = finished.at(0).at(0).toLongLong();
-    EXPECT_EQ(smartClean.failureCount(), 0);
-    EXPECT_EQ(freed, before - duTotal(home.path(), disk) - records) << "what left the disk, the records aside";
-    EXPECT_LE(promised, freed);
-    EXPECT_LE(freed, promised + chosen * 4096);
+    // The lifetime total is written to the preferences meanwhile; the entries' records are no entries.
+    const qint64 freed = cleanedAsPromised(
+        smartClean, home.path(),
+        {QStringLiteral("-sB1"), QStringLiteral("--exclude=") + QFileInfo(Preferences::defaultStorePath()).path()}, records);
     EXPECT_TRUE(waitUntil([&] { return state->lifetimeBytesReclaimed() == lifetime + freed; }));
     EXPECT_EQ(allocatedSize(home.filePath(QStringLiteral(".local/share/pnpm/store/v3/files/react"))), storeFiles / 4);
 }
@@ -356,18 +370,7 @@ TEST_F(HonestTotalsTest, RowsOfManyFoldersPromiseWhatTheirCleanUpFrees)
     ASSERT_EQ(smartClean.safeCaches().size(), caches->scan().result().size()) << "every cache row is safe here";
     EXPECT_EQ(state->categoryBytes().value(CleanCategory::caches), smartClean.selectedBytes(SmartCleanViewModel::Stage::Caches));
 
-    const qint64 promised = smartClean.selectedTotal();
-    const int chosen = smartClean.selectedItemCount();
-    const qint64 before = duTotal(home.path(), {QStringLiteral("-sB1")});
-    ASSERT_GE(before, 0);
-    QSignalSpy finished(&smartClean, &SmartCleanViewModel::cleanupFinished);
-    smartClean.confirmClean();
-    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
-    const qint64 freed = finished.at(0).at(0).toLongLong();
-    EXPECT_EQ(smartClean.failureCount(), 0);
-    EXPECT_EQ(freed, before - duTotal(home.path(), {QStringLiteral("-sB1")}));
-    EXPECT_LE(promised, freed);
-    EXPECT_LE(freed, promised + chosen * 4096) << "promised " << promised;
+    cleanedAsPromised(smartClean, home.path(), {QStringLiteral("-sB1")});
 }
 
 // The App Uninstaller's figure in the sidebar (and on the dashboard) leaves out the applications'
