@@ -18,11 +18,13 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
 
     constexpr int itemCount = 50000;
-    QList<FileItem> items;
+    QList<TrashOffer> items;
     items.reserve(itemCount);
     const QString files = home.path() + QStringLiteral("/.local/share/Trash/files/");
-    for (int i = 0; i < itemCount; ++i)
-        items.append(FileItem::make(files + QStringLiteral("photo-%1.jpg").arg(i), 4096 + i, 4096 + i, {}, {}, false, false));
+    for (int i = 0; i < itemCount; ++i) {
+        items.append({FileItem::make(files + QStringLiteral("photo-%1.jpg").arg(i), 4096 + i, 4096 + i, {}, {}, false, false),
+                      4096 + i});
+    }
 
     SmartCleanViewModel model;
     model.setHomePath(home.path());

@@ -1,6 +1,7 @@
 // Lists and empties a Trash of 100,000 small files in 50 folders inside a temporary home:
-// the size walk of the listing, then permanent deletion through the safety layer (which
-// clears locks before it deletes).
+// the size walk of the listing (what the list shows and what deleting frees, in one walk), then
+// permanent deletion through the safety layer (which clears locks before it deletes); the
+// deletion must free what the listing offered.
 #include "bench/BenchSupport.h"
 #include "core/engines/TrashManager.h"
 #include "core/platform/FreedesktopTrash.h"
@@ -36,21 +37,24 @@ int main(int argc, char **argv)
     TrashManager manager([] { return QStringList(); });
     QElapsedTimer timer;
     timer.start();
-    const QList<FileItem> items = manager.listTrashItems().result();
+    const QList<TrashOffer> offers = manager.listTrashOffers().result();
     const qint64 listMs = timer.elapsed();
     qint64 total = 0;
-    for (const FileItem &item : items)
-        total += item.size;
+    qint64 offered = 0;
+    for (const TrashOffer &offer : offers) {
+        total += offer.item.size;
+        offered += offer.size;
+    }
 
     timer.restart();
-    const qint64 freed = manager.deleteItems(items).result().bytesFreed;
+    const qint64 freed = manager.deleteItems(TrashOffer::itemsOf(offers)).result().bytesFreed;
     const qint64 deleteMs = timer.elapsed();
 
     const int entries = folders * filesPerFolder;
-    std::printf("trash listing: %d entries holding %d files (%lld bytes) in %lld ms (%.0f files/s)\n",
-                int(items.size()), entries, static_cast<long long>(total), static_cast<long long>(listMs),
-                listMs > 0 ? entries * 1000.0 / double(listMs) : 0.0);
+    std::printf("trash listing: %d entries holding %d files (%lld bytes listed, %lld to free) in %lld ms (%.0f files/s)\n",
+                int(offers.size()), entries, static_cast<long long>(total), static_cast<long long>(offered),
+                static_cast<long long>(listMs), listMs > 0 ? entries * 1000.0 / double(listMs) : 0.0);
     std::printf("trash deletion: %lld bytes freed in %lld ms (%.0f files/s)\n", static_cast<long long>(freed),
                 static_cast<long long>(deleteMs), deleteMs > 0 ? entries * 1000.0 / double(deleteMs) : 0.0);
-    return freed == total ? 0 : 1;
+    return freed == offered ? 0 : 1;
 }

@@ -286,8 +286,10 @@ QStringList CacheEngine::leftOutChildren(const QString &folder, const QSet<QStri
 FileMeasurement::Offered CacheEngine::offerOf(const QString &path, const QSet<QString> &runningFlatpaks,
                                               std::stop_token stop) const
 {
-    if (m_measure)
-        return {m_measure(path, stop), {}, ExclusionManager::shared().entriesInside(path)};
+    if (m_measure) {
+        const qint64 bytes = m_measure(path, stop);
+        return {bytes, {}, ExclusionManager::shared().entriesInside(path), bytes};
+    }
     return offerOfItem(path, leftOutChildren(path, runningFlatpaks), stop);
 }
 
@@ -362,9 +364,9 @@ RemovalResult CacheEngine::cleanBlocking(const QList<CacheCategory> &categories)
             }
             for (const QString &kept : outcome.kept)
                 result.addExcluded(kept);
-            // What left the disk: the blocks of the folders inside and of hidden files too, which
-            // the row's walk does not count; less than listed for a folder emptied in part
-            // meanwhile, or a file held by another hard link.
+            // What left the disk, as the row's walk counted it (the folders inside and hidden
+            // files too): less than listed for a folder emptied in part meanwhile, or a file held
+            // by another hard link.
             result.bytesFreed += outcome.bytesFreed;
         }
         // A folder that keeps some of its items keeps its row: with what is left, not its old size.

@@ -18,9 +18,11 @@
 // Finds the folders whose contents can be thrown away (the per-application folders of
 // Library/Caches and of the XDG cache folder, the caches inside sandbox containers and inside
 // Flatpak applications' data folders, Library/Logs and its crash reports), measures and rates
-// each one, and empties chosen folders permanently. A row's size is what emptying it frees: a
-// file with several names counts once, and not at all while a name of it lies outside the row
-// (the row keeps it among its shared files).
+// each one, and empties chosen folders permanently. A row's size is what emptying it frees, as
+// the clean-up counts it: the folders inside and hidden entries too (FileMeasurement::offerOfItem);
+// a file with several names counts once, and not at all while a name of it lies outside the row
+// (the row keeps it among its shared files). A folder is listed when its listing (sizeOfItem)
+// finds something in it.
 // Every byte belongs to one row of the application: a folder the developer clean-up lists is
 // left to it, the crash reports are measured and cleaned by their own row and not by the logs',
 // the cache of a Flatpak application installed nowhere belongs to its leftovers where the App
@@ -33,7 +35,8 @@
 // Failures: an excluded or unlistable root gives an empty part and unreadable entries are
 // skipped, so a scan never fails. A clean carries on past items it cannot remove, printing one
 // "Failed to remove item:" line for each and reporting it in its result, and counts only the
-// bytes it actually removed (the blocks of the folders it removes included); a cache folder
+// bytes it actually removed (the blocks of the folders it removes included, as the rows
+// promised them); a cache folder
 // that another program removed since the scan is reported as gone, one that is a link now is
 // left whole and reported as such (RemovalResult::addLinked), one that cannot be listed otherwise
 // is a failure, and what vanished from inside one meanwhile is no failure.
@@ -61,7 +64,7 @@ public:
 
     // `remove` empty: removal from the home folder (or the XDG folder that holds the item) down,
     // never through a link (CleanRemoval::removerBeneath). `measure` empty: the real measurement
-    // (FileMeasurement::sizeOfItem).
+    // (FileMeasurement::offerOfItem).
     explicit CacheEngine(QString homePath = Paths::homePath(), CleanRemoval::RemoveFunction remove = {},
                          MeasureFunction measure = {}, Options options = {});
     ~CacheEngine();

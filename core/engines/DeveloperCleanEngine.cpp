@@ -255,9 +255,8 @@ RemovalResult DeveloperCleanEngine::cleanBlocking(const QList<DeveloperTarget> &
             result.addExcluded(kept);
         if (!outcome.kept.isEmpty() && !outcome.failed)
             result.remainingSizes.insert(target.path, directoryAllocatedSize(target.path));
-        // What left the disk, the folders' own blocks included (the listing counts none): a
-        // target emptied meanwhile by another clean-up, or held by hard links elsewhere, frees
-        // less than it measured.
+        // What left the disk, the folders' own blocks included: a target emptied meanwhile by
+        // another clean-up, or held by hard links elsewhere, frees less than it measured.
         result.bytesFreed += outcome.bytesFreed;
     }
     return result;

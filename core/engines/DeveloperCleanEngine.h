@@ -34,8 +34,9 @@
 // are reached from the home folder (or the XDG folder that holds them) one folder at a time
 // without following a link, and
 // removal stays on the target's file system.
-// Only what the clean itself freed counts, the blocks of the folders it removed included: not
-// what something else removed since the scan, nor files whose data other hard links keep.
+// A target's size is what its clean frees, the blocks of its folders included. Only what the
+// clean itself freed counts: not what something else removed since the scan, nor files whose data
+// other hard links keep.
 class DeveloperCleanEngine
 {
 public:
@@ -91,8 +92,8 @@ public:
     QList<DeveloperTarget> scanBlocking(const std::function<bool()> &cancelled = [] { return false; });
     RemovalResult cleanBlocking(const QList<DeveloperTarget> &targets);
 
-    // Allocated bytes below a folder that removing it frees (FileMeasurement::offerOfTree),
-    // hidden files and package contents included.
+    // Allocated bytes that removing a folder frees (FileMeasurement::offerOfTree): its own and
+    // its folders' blocks, hidden files and package contents included.
     static qint64 directoryAllocatedSize(const QString &folder, std::stop_token stop = {});
     // "ModuleCache.noindex" is the module cache; otherwise the folder name without its last
     // "-" piece (the hash Xcode appends), or the whole name when nothing is left.

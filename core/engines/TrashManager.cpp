@@ -78,6 +78,11 @@ TrashManager::~TrashManager() { m_pool.waitForDone(); }
 
 QFuture<QList<FileItem>> TrashManager::listTrashItems()
 {
+    return m_pool.submit([this] { return TrashOffer::itemsOf(listNow()); });
+}
+
+QFuture<QList<TrashOffer>> TrashManager::listTrashOffers()
+{
     return m_pool.submit([this] { return listNow(); });
 }
 
@@ -120,9 +125,9 @@ QStringList TrashManager::trashFolders() const
     return folders;
 }
 
-QList<FileItem> TrashManager::listNow()
+QList<TrashOffer> TrashManager::listNow()
 {
-    QList<FileItem> items;
+    QList<TrashOffer> items;
     Listing listing;
     for (const FreedesktopTrash::OpenTrash &trash : openTrashes())
         items += scanTrashFolder(trash, &listing, m_instances, m_clock);
@@ -130,12 +135,12 @@ QList<FileItem> TrashManager::listNow()
     return items;
 }
 
-QList<FileItem> TrashManager::scanTrashFolder(const FreedesktopTrash::OpenTrash &trash, Listing *listing,
-                                              const InstanceReader &instances, const SecondClock &clock)
+QList<TrashOffer> TrashManager::scanTrashFolder(const FreedesktopTrash::OpenTrash &trash, Listing *listing,
+                                                const InstanceReader &instances, const SecondClock &clock)
 {
     // Taken before any entry is read: a file made after its entry was read is stamped no earlier.
     const qint64 listedSecond = fileSystemClockSecond(clock);
-    QList<FileItem> items;
+    QList<TrashOffer> items;
     // A descriptor of its own, so that reading the folder moves no other one's position.
     const int fd = ::openat(trash.filesFd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -156,25 +161,26 @@ QList<FileItem> TrashManager::scanTrashFolder(const FreedesktopTrash::OpenTrash 
         if (!st || !file)
             continue;
         const QString path = filesFolder + u'/' + FileNames::decode(entry->d_name);
-        const auto [size, allocated] = entrySizes(*st, path);
+        // One walk gives both what the list shows of a folder and what deleting it frees.
+        FileMeasurement::Offered offer = FileMeasurement::offerOfEntry(path);
+        const auto [size, allocated] = entrySizes(*st, offer.listed);
         const std::optional<QDateTime> deleted = trash.deletionDate(entry->d_name);
         const QDateTime modified = deleted.value_or(st->modified.isValid() ? st->modified : now);
         const QDateTime accessed = st->accessed.isValid() ? st->accessed : now;
-        items.append(FileItem::make(path, size, allocated, modified, accessed, st->isDirectory, st->isPackage,
-                                    FileInfo::contentType(path, st->isDirectory)));
+        items.append({FileItem::make(path, size, allocated, modified, accessed, st->isDirectory, st->isPackage,
+                                     FileInfo::contentType(path, st->isDirectory)),
+                      offer.bytes, std::move(offer.sharedElsewhere)});
         if (listing)
-            listing->insert(items.last().id, {*file, deleted, st->logicalSize, st->modified, listedSecond});
+            listing->insert(items.last().id(), {*file, deleted, st->logicalSize, st->modified, listedSecond, offer.bytes});
     }
     ::closedir(dir);
     return items;
 }
 
-std::pair<qint64, qint64> TrashManager::entrySizes(const FileStat &entry, const QString &path)
+std::pair<qint64, qint64> TrashManager::entrySizes(const FileStat &entry, qint64 folderSize)
 {
-    if (entry.isDirectory) {
-        const qint64 size = itemSize(path);
-        return {size, size};
-    }
+    if (entry.isDirectory)
+        return {folderSize, folderSize};
     return {std::max(entry.logicalSize, entry.allocatedSize), entry.allocatedSize};
 }
 
@@ -264,42 +270,34 @@ RemovalResult TrashManager::deleteNow(const QList<FileItem> &items) const
                 continue;
             }
         }
-        // What goes is what the entry holds now: a folder may have grown since it was listed.
-        const qint64 size = now ? entrySizes(*now, path).first : item.size;
-        // What this deletion removed, on the listing's scale: of a folder that another program
-        // emptied in part meanwhile, only what was still there for this one to remove.
-        const auto removedPart = [&](qint64 measured, qint64 unlinked) {
-            return now && now->isDirectory ? std::clamp<qint64>(unlinked, 0, measured) : measured;
-        };
+        // What another program took from a folder since the listing was already gone: the folder
+        // is measured as it is before it goes.
+        const bool isFolder = now && now->isDirectory;
+        const qint64 offeredNow = isFolder ? FileMeasurement::offerOfEntry(path).bytes : listed->offered;
+        // What this deletion unlinked is what it freed, whatever the entry was listed at.
         FileRemover::EntryRemoval done;
         if (const std::optional<RemovalError> error = FileRemover::removeEntryAt(trash.filesFd(), name, path, m_backend, &done)) {
-            // Another program removed the rest first: nothing of it is left, and only what this
-            // deletion took counts.
+            result.bytesFreed += done.bytesRemoved;
+            // Another program removed the rest first: nothing of it is left.
             if (FileOps::isGoneAt(trash.filesFd(), name)) {
                 result.addGone(path);
-                result.bytesFreed += std::clamp<qint64>(done.bytesRemoved, 0, size);
                 removeRecord();
                 continue;
             }
             fail(path, error->description());
-            // A folder may have lost part of its contents: its row shows what is left, and what
-            // went counts as freed. The entry is measured the way it was listed.
+            // A folder may have lost part of its contents: its row shows what is left, measured
+            // the way it was listed.
             const std::optional<FileStat> after = FileInfo::statAt(trash.filesFd(), name.constData());
-            if (now && now->isDirectory && after && after->device == now->device && after->inode == now->inode) {
-                const qint64 left = itemSize(path);
-                result.remainingSizes.insert(path, left);
-                result.bytesFreed += removedPart(std::max<qint64>(0, size - left), done.bytesRemoved);
-            }
+            if (isFolder && after && after->device == now->device && after->inode == now->inode)
+                result.remainingSizes.insert(path, itemSize(path));
             continue;
         }
         if (done.wasGone) {
             result.addGone(path);
         } else {
-            result.bytesFreed += removedPart(size, done.bytesRemoved);
-            // A folder that another program emptied in part since the listing: what it no
-            // longer held was already gone, which the user is told.
-            if (now && now->isDirectory)
-                result.bytesAlreadyGone += std::max<qint64>(0, item.size - size);
+            result.bytesFreed += done.bytesRemoved;
+            if (isFolder)
+                result.bytesAlreadyGone += std::max<qint64>(0, listed->offered - offeredNow);
         }
         removeRecord();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/FileItem.h"
+#include "core/models/TrashOffer.h"
 #include "core/platform/FileInfo.h"
 #include "core/platform/FreedesktopTrash.h"
 #include "core/services/FileRemover.h"
@@ -35,9 +36,11 @@
 // the listing's second is kept as changed, and one changed in that very second is kept as one
 // that could not be told from a newer entry (the next listing tells them apart). An entry
 // another program deleted after the listing is reported as gone and frees nothing; of a folder it
-// emptied in part, what was no longer there is reported as already gone. Entry sizes
-// count allocated space and never follow a link; the date an entry was trashed comes from its
-// .trashinfo.
+// emptied in part, what was no longer there is reported as already gone. Entry sizes never
+// follow a link: the listed size is a file's length (its blocks when they are more) and the
+// allocated size of a folder's listed contents; what deleting an entry frees counts blocks, as
+// the deletion does (FileMeasurement::offerOfEntry). The date an entry was trashed comes from
+// its .trashinfo, whose own block counts in neither figure.
 // Threading: the operations run one at a time on the manager's own worker thread and hand back
 // futures; the destructor waits for the running one. An unreadable folder or entry is left
 // out; each failed deletion prints one line, is reported in the result and costs only its own
@@ -63,13 +66,17 @@ public:
     TrashManager &operator=(const TrashManager &) = delete;
 
     QFuture<QList<FileItem>> listTrashItems();
-    // The bytes freed and each entry that could not be deleted. An entry counts as it measures
-    // just before it goes (on the listing's scale: it may have grown or shrunk since), and a
-    // folder never more than this deletion itself removed of it (another program may empty it
-    // meanwhile). One that another program removed first is reported as gone (its record goes
-    // too) and counts nothing. A path that is not an entry of a listed Trash folder's "files" is
-    // refused with one printed line and reported, and so is an entry that is not the one this
-    // manager listed under the item's id.
+    // The same listing, each entry with what deleting it frees: what the dashboard and Smart
+    // Clean promise of the Trash.
+    QFuture<QList<TrashOffer>> listTrashOffers();
+    // The bytes freed and each entry that could not be deleted. An entry counts the blocks its
+    // deletion unlinked: a folder what it held when it went (it may have grown or shrunk since
+    // it was listed), a file with other names nothing. Of a folder that another program emptied
+    // in part since the listing, what it offered then and no longer held is already gone. One that
+    // another program removed first is reported as gone (its record goes too) and counts nothing.
+    // A path that is not an entry of a listed Trash folder's "files" is refused with one printed
+    // line and reported, and so is an entry that is not the one this manager listed under the
+    // item's id.
     QFuture<RemovalResult> deleteItems(const QList<FileItem> &items);
 
     // The folders whose entries are listed, in listing order (the home Trash first): the
@@ -85,13 +92,15 @@ public:
         QDateTime modified;
         // The second of the clock that file systems stamp changes with, when the listing began.
         qint64 listedSecond = 0;
+        // What deleting it was offered to free (TrashOffer::size).
+        qint64 offered = 0;
     };
     using Listing = QHash<QUuid, ListedEntry>;
 
-    // The top-level entries of one opened Trash folder, dated from its records; each one's
-    // identity goes to `listing` under the item's id.
-    static QList<FileItem> scanTrashFolder(const FreedesktopTrash::OpenTrash &trash, Listing *listing = nullptr,
-                                           const InstanceReader &instances = {}, const SecondClock &clock = {});
+    // The top-level entries of one opened Trash folder, dated from its records, with what
+    // deleting each frees; each one's identity goes to `listing` under the item's id.
+    static QList<TrashOffer> scanTrashFolder(const FreedesktopTrash::OpenTrash &trash, Listing *listing = nullptr,
+                                             const InstanceReader &instances = {}, const SecondClock &clock = {});
     // Whether the entry found now is still the listed one: `notToldApart` where stamps of whole
     // seconds put its last change in the listing's own second, so that a newer file under its
     // name and inode number would look the same.
@@ -99,8 +108,8 @@ public:
     static EntryCheck checkListedEntry(const ListedEntry &listed, const FileInstance &file, const FileStat &now);
     // Why an entry that is not the listed one stays.
     static QString keptText(EntryCheck check);
-    // An entry's size and allocated size as the listing shows them.
-    static std::pair<qint64, qint64> entrySizes(const FileStat &entry, const QString &path);
+    // An entry's size and allocated size as the listing shows them, given a folder's listed size.
+    static std::pair<qint64, qint64> entrySizes(const FileStat &entry, qint64 folderSize);
     // A folder's size: the allocated size of everything inside it, without hidden entries and
     // without the contents of packages inside it; a file's logical size; 0 when missing.
     static qint64 itemSize(const QString &path);
@@ -108,7 +117,7 @@ public:
 private:
     // The Trash folders in listing order, each checked and opened, each once.
     std::vector<FreedesktopTrash::OpenTrash> openTrashes() const;
-    QList<FileItem> listNow();
+    QList<TrashOffer> listNow();
     RemovalResult deleteNow(const QList<FileItem> &items) const;
     std::optional<ListedEntry> listedEntry(const QUuid &id) const;
 

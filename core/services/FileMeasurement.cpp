@@ -20,9 +20,17 @@ namespace FileMeasurement {
 namespace {
 
 struct WalkRules {
+    // What a listing of the tree leaves out: hidden entries, and the contents of packages.
     bool skipHidden = false;
     bool skipPackageContents = false;
+    // The walk enters and counts what the listing leaves out all the same (a removal takes it
+    // too); `listed` then receives the listing's part alone.
+    bool countUnlisted = false;
     bool countFolders = false; // each folder inside adds its own blocks too
+    // Where the files and links the listing shows add their blocks, every name counted; none:
+    // not wanted. `inListing` is false below an entry the listing leaves out.
+    qint64 *listed = nullptr;
+    bool inListing = true;
     const QList<QByteArray> *skippedChildren = nullptr; // names left out at the top of the walk only
     // Where the names of files with several names are collected, to be counted once the walk
     // has met them all (SharedFileTally); none: every name counts its file's blocks.
@@ -45,8 +53,8 @@ bool isDotOrDotDot(const char *name)
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
-// Sums the allocated size of every non-folder entry below the folder open at `fd`, which this
-// function takes over and closes.
+// Sums the allocated size of every entry below the folder open at `fd` that `rules` count,
+// folders only with `countFolders`; takes the descriptor over and closes it.
 qint64 sumBelow(int fd, const WalkRules &rules, const std::stop_token &stop)
 {
     DIR *dir = ::fdopendir(fd);
@@ -60,8 +68,14 @@ qint64 sumBelow(int fd, const WalkRules &rules, const std::stop_token &stop)
         if (stop.stop_requested())
             break;
         const char *name = entry->d_name;
-        if (isDotOrDotDot(name) || (rules.skipHidden && name[0] == '.'))
+        if (isDotOrDotDot(name))
             continue;
+        bool listed = rules.inListing;
+        if (rules.skipHidden && name[0] == '.') {
+            if (!rules.countUnlisted)
+                continue;
+            listed = false;
+        }
         if (rules.skippedChildren && rules.skippedChildren->contains(QByteArray(name)))
             continue;
         // Compared as the removal compares them: the standardised form is composed (NFC), as the
@@ -89,18 +103,25 @@ qint64 sumBelow(int fd, const WalkRules &rules, const std::stop_token &stop)
                     rules.names->append(SharedFile{{st.st_dev, st.st_ino}, blocks, quint32(st.st_nlink), 1});
                 else
                     total += blocks;
+                if (listed && rules.listed)
+                    *rules.listed += blocks;
                 continue;
             }
         }
-        // A package is one item: its own entry (a folder, so no size) is all it adds.
-        if (rules.skipPackageContents && FileInfo::hasPackageExtension(FileNames::decode(name)))
-            continue;
+        // A package is one item to a listing: its own entry is all it shows of it.
+        if (rules.skipPackageContents && FileInfo::hasPackageExtension(FileNames::decode(name))) {
+            if (!rules.countUnlisted)
+                continue;
+            listed = false;
+        }
         const int childFd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (childFd >= 0) {
+            // A folder that leads to a kept item stays, and frees nothing of its own.
             struct stat own;
-            if (rules.countFolders && ::fstat(childFd, &own) == 0)
+            if (rules.countFolders && keptInside.isEmpty() && ::fstat(childFd, &own) == 0)
                 total += static_cast<qint64>(own.st_blocks) * 512;
             WalkRules inner = rules;
+            inner.inListing = listed;
             inner.skippedChildren = nullptr;
             inner.kept = keptInside.isEmpty() ? nullptr : &keptInside;
             inner.standardizedFolder = std::move(standardizedChild);
@@ -115,6 +136,14 @@ qint64 sumBelowPath(const QByteArray &encoded, const WalkRules &rules, const std
 {
     const int fd = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     return fd < 0 ? 0 : sumBelow(fd, rules, stop);
+}
+
+QList<QByteArray> encodedNames(const QStringList &names)
+{
+    QList<QByteArray> encoded;
+    for (const QString &name : names)
+        encoded.append(FileNames::encode(name));
+    return encoded;
 }
 
 // What an offer's walk leaves out below `path`: the exclusions a removal keeps there.
@@ -136,10 +165,8 @@ void keepIn(WalkRules &rules, const KeptBelow *kept)
     }
 }
 
-// sizeOfItem's walk, with files of several names counted in `names` and the exclusions of `kept`
-// left out when given.
-qint64 measureItem(const QString &path, const QStringList &leftOutChildren, SharedFiles *names,
-                   const std::stop_token &stop, const KeptBelow *kept = nullptr)
+// sizeOfItem's walk.
+qint64 measureItem(const QString &path, const QStringList &leftOutChildren, const std::stop_token &stop)
 {
     const QByteArray encoded = FileNames::encode(path);
     struct stat st;
@@ -147,38 +174,39 @@ qint64 measureItem(const QString &path, const QStringList &leftOutChildren, Shar
         return 0;
     if (!S_ISDIR(st.st_mode))
         return static_cast<qint64>(st.st_size);
-    QList<QByteArray> leftOut;
-    for (const QString &name : leftOutChildren)
-        leftOut.append(FileNames::encode(name));
-    WalkRules rules{.skipHidden = true,
-                    .skipPackageContents = true,
-                    .skippedChildren = leftOut.isEmpty() ? nullptr : &leftOut,
+    const QList<QByteArray> leftOut = encodedNames(leftOutChildren);
+    WalkRules rules{.skipHidden = true, .skipPackageContents = true, .skippedChildren = leftOut.isEmpty() ? nullptr : &leftOut};
+    return sumBelowPath(encoded, rules, stop);
+}
+
+// What removing everything below the folder `encoded` frees: every entry, hidden ones and package
+// contents included, and the folders' own blocks, but neither what `kept` keeps nor the folders
+// that lead to it. `listed` receives what a listing shows of the same tree: sizeOfItem's figure
+// when `listingSkips`, else every file's blocks.
+qint64 freedBelow(const QByteArray &encoded, bool listingSkips, const QList<QByteArray> *leftOut, SharedFiles *names,
+                  qint64 *listed, const std::stop_token &stop, const KeptBelow *kept)
+{
+    WalkRules rules{.skipHidden = listingSkips,
+                    .skipPackageContents = listingSkips,
+                    .countUnlisted = true,
+                    .countFolders = true,
+                    .listed = listed,
+                    .skippedChildren = leftOut,
                     .names = names};
     keepIn(rules, kept);
     return sumBelowPath(encoded, rules, stop);
 }
 
-// allocatedSizeOfTree's walk, with files of several names counted in `names` and the exclusions
-// of `kept` left out when given.
-qint64 measureTree(const QString &folder, SharedFiles *names, const std::stop_token &stop, const KeptBelow *kept = nullptr)
-{
-    const QByteArray encoded = FileNames::encode(folder);
-    if (encoded.isEmpty())
-        return 0;
-    WalkRules rules{.skipHidden = false, .skipPackageContents = false, .names = names};
-    keepIn(rules, kept);
-    return sumBelowPath(encoded, rules, stop);
-}
-
-// The exclusion list is asked once per walk.
+// A removal walk as an offer: the files of several names it met counted once all their names
+// were met, the rest listed as shared elsewhere.
 template <typename Walk>
-Offered offered(const QString &path, Walk walk)
+Offered offered(const KeptBelow *kept, Walk walk)
 {
-    const KeptBelow kept = keptBelow(path);
     SharedFiles names;
     Offered result;
-    result.excludedInside = kept.entries;
-    result.bytes = walk(&names, &kept);
+    if (kept)
+        result.excludedInside = kept->entries;
+    result.bytes = walk(&names, &result.listed);
     SharedFileTally tally;
     result.bytes += tally.add(std::move(names));
     result.sharedElsewhere = tally.outside();
@@ -187,11 +215,11 @@ Offered offered(const QString &path, Walk walk)
 
 } // namespace
 
-qint64 sizeOfItem(const QString &path, std::stop_token stop) { return measureItem(path, {}, nullptr, stop); }
+qint64 sizeOfItem(const QString &path, std::stop_token stop) { return measureItem(path, {}, stop); }
 
 qint64 sizeOfItem(const QString &path, const QStringList &leftOutChildren, std::stop_token stop)
 {
-    return measureItem(path, leftOutChildren, nullptr, stop);
+    return measureItem(path, leftOutChildren, stop);
 }
 
 qint64 sizeOfItemBesideExclusions(const QString &path, QStringList *excludedInside, std::stop_token stop)
@@ -204,14 +232,50 @@ qint64 sizeOfItemBesideExclusions(const QString &path, QStringList *excludedInsi
 
 Offered offerOfItem(const QString &path, const QStringList &leftOutChildren, std::stop_token stop)
 {
-    return offered(path, [&](SharedFiles *names, const KeptBelow *kept) {
-        return measureItem(path, leftOutChildren, names, stop, kept);
+    // The exclusion list is asked once per walk.
+    const KeptBelow kept = keptBelow(path);
+    return offered(&kept, [&](SharedFiles *names, qint64 *listed) -> qint64 {
+        const QByteArray encoded = FileNames::encode(path);
+        if (encoded.isEmpty())
+            return 0;
+        const QList<QByteArray> leftOut = encodedNames(leftOutChildren);
+        return freedBelow(encoded, true, leftOut.isEmpty() ? nullptr : &leftOut, names, listed, stop, &kept);
     });
 }
 
 Offered offerOfTree(const QString &folder, std::stop_token stop)
 {
-    return offered(folder, [&](SharedFiles *names, const KeptBelow *kept) { return measureTree(folder, names, stop, kept); });
+    const KeptBelow kept = keptBelow(folder);
+    return offered(&kept, [&](SharedFiles *names, qint64 *listed) -> qint64 {
+        const QByteArray encoded = FileNames::encode(folder);
+        struct stat st;
+        if (encoded.isEmpty() || ::lstat(encoded.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return 0;
+        const qint64 below = freedBelow(encoded, false, nullptr, names, listed, stop, &kept);
+        // The folder goes too, unless it stays for what is kept inside it.
+        return below + (kept.entries.isEmpty() ? static_cast<qint64>(st.st_blocks) * 512 : 0);
+    });
+}
+
+Offered offerOfEntry(const QString &path, std::stop_token stop)
+{
+    const QByteArray encoded = FileNames::encode(path);
+    struct stat st;
+    if (encoded.isEmpty() || ::lstat(encoded.constData(), &st) != 0)
+        return {};
+    const qint64 own = static_cast<qint64>(st.st_blocks) * 512;
+    if (!S_ISDIR(st.st_mode)) {
+        Offered file;
+        file.listed = static_cast<qint64>(st.st_size);
+        if (st.st_nlink > 1)
+            file.sharedElsewhere = {SharedFile{{st.st_dev, st.st_ino}, own, quint32(st.st_nlink), 1}};
+        else
+            file.bytes = own;
+        return file;
+    }
+    return offered(nullptr, [&](SharedFiles *names, qint64 *listed) {
+        return own + freedBelow(encoded, true, nullptr, names, listed, stop, nullptr);
+    });
 }
 
 qint64 allocatedSizeOfEntry(const QString &path)
@@ -223,7 +287,11 @@ qint64 allocatedSizeOfEntry(const QString &path)
     return static_cast<qint64>(st.st_blocks) * 512;
 }
 
-qint64 allocatedSizeOfTree(const QString &folder, std::stop_token stop) { return measureTree(folder, nullptr, stop); }
+qint64 allocatedSizeOfTree(const QString &folder, std::stop_token stop)
+{
+    const QByteArray encoded = FileNames::encode(folder);
+    return encoded.isEmpty() ? 0 : sumBelowPath(encoded, WalkRules{}, stop);
+}
 
 ItemExtent extentOfItem(const QString &path)
 {

@@ -20,9 +20,10 @@ namespace FileMeasurement {
 
 // Byte counts and dates of files and folders, shared by the engines that measure what they
 // list. Walks use descriptors relative to each folder and never follow or enter a symbolic
-// link (a link counts as itself). Folders report no size of their own, so only the files,
-// links and other entries inside a folder add to it. Safe to call from any thread; a requested
-// stop ends a walk early with the bytes counted so far.
+// link (a link counts as itself). A listing's walk (sizeOfItem) counts no folder of its own, so
+// only the files, links and other entries inside a folder add to it; a removal's walk (the
+// offers) counts what the removal takes, the folders' own blocks included. Safe to call from any
+// thread; a requested stop ends a walk early with the bytes counted so far.
 
 // The byte count of a file or folder. A folder adds, over one walk that skips hidden entries
 // and the contents of packages, each entry's allocated size; a single file (or link) counts
@@ -37,23 +38,34 @@ qint64 sizeOfItem(const QString &path, const QStringList &leftOutChildren, std::
 // left out in `excludedInside`, when given, to tell later whether the list has changed for it.
 qint64 sizeOfItemBesideExclusions(const QString &path, QStringList *excludedInside = nullptr, std::stop_token stop = {});
 
-// What emptying or removing a folder frees on its own: its walk's bytes with each file of
-// several names counted once, and only where the walk met all its names; the files whose other
-// names lie elsewhere (outside the folder, or where the walk does not look) are left out of
-// `bytes` and listed in `sharedElsewhere`. Files with one name count as the plain walk counts them.
+// What emptying or removing a folder frees on its own, as its removal counts it: the blocks of
+// everything the removal takes (hidden entries, the contents of packages and the folders' own
+// blocks included), each file of several names once, and only where the walk met all its names;
+// the files whose other names lie elsewhere (outside the folder, or where the walk does not
+// look) are left out of `bytes` and listed in `sharedElsewhere`.
 // What the exclusion list holds inside the folder stays when it is removed (CleanRemoval), so the
-// walk leaves it out, and the folders that lead to it add nothing, as ever: the list is read once
+// walk leaves it out, and the folders that lead to it stay and add nothing: the list is read once
 // per walk and the entries it left out are in `excludedInside`, to tell later whether the list
 // has changed for this folder since.
+// `listed` is what a listing shows of the same walk: the files' blocks, every name counted and no
+// folder; whether the folder is listed at all goes by it, so that a folder of empty folders or of
+// hidden files alone is not offered where the listing would not show it.
 struct Offered {
     qint64 bytes = 0;
     SharedFiles sharedElsewhere{};
     QStringList excludedInside{};
+    qint64 listed = 0;
 };
-// sizeOfItem's walk as an offer.
+// What emptying the folder frees (the folder itself stays), but for the direct children of the
+// given names; `listed` is sizeOfItem's figure (hidden entries and package contents left out).
 Offered offerOfItem(const QString &path, const QStringList &leftOutChildren = {}, std::stop_token stop = {});
-// allocatedSizeOfTree's walk as an offer.
+// What removing the folder frees, the folder's own blocks included; `listed` counts every file
+// (allocatedSizeOfTree's figure). Anything but a folder offers nothing.
 Offered offerOfTree(const QString &folder, std::stop_token stop = {});
+// What deleting the item at `path` whole frees, the exclusion list not asked (as the Trash deletes
+// an entry): a file's or a link's blocks (none while it has other names, then it is shared
+// elsewhere), a folder's own blocks and everything inside it. `listed` is sizeOfItem's figure.
+Offered offerOfEntry(const QString &path, std::stop_token stop = {});
 
 // What a folder's walk adds for one of its entries that is no folder: the bytes the entry itself
 // occupies (st_blocks * 512, a link counted as itself); 0 when nothing is there.
@@ -99,8 +111,8 @@ QString childPath(const QString &folder, const QString &name);
 // Measures listed candidates (records with `path`, `id`, `size`, `lastModified`, `isSelected`)
 // on the measurement pool, one walk each, and keeps in the candidates' order those that measure
 // more than 0 bytes: each with a fresh identity, its size and its modification date, unselected.
-// `size` gives a byte count, or an Offered for records with `sharedFiles`, which then keeps
-// also a record whose bytes all have names elsewhere.
+// `size` gives a byte count, or an Offered for records with `sharedFiles`, whose `listed` figure
+// decides (so a record whose bytes all have names elsewhere is kept too).
 // A stop or `cancelled()` leaves the candidates not yet measured out.
 template <typename Record, typename Size>
 QList<Record> measureCandidates(const QList<Record> &candidates, Size size, std::stop_token stop,
@@ -112,8 +124,8 @@ QList<Record> measureCandidates(const QList<Record> &candidates, Size size, std:
         Record record = candidate;
         if constexpr (std::is_same_v<std::invoke_result_t<Size, const QString &, std::stop_token>, Offered>) {
             Offered offer = size(candidate.path, stop);
-            if (offer.bytes < 1 && offer.sharedElsewhere.isEmpty())
-                return std::nullopt; // hasNothingToFree
+            if (offer.listed < 1 && offer.sharedElsewhere.isEmpty())
+                return std::nullopt;
             record.size = std::max<qint64>(offer.bytes, 0);
             record.sharedFiles = std::move(offer.sharedElsewhere);
             if constexpr (requires { record.excludedInside; })

@@ -28,13 +28,17 @@ qint64 DistinctBytes::addGroup(const QList<Folder> &folders, int owner, QHash<in
             countedBy(*inside, folder.size);
             continue;
         }
+        // What this folder's size holds of the counted folders inside it was theirs: never more
+        // than that size itself, where the two were measured apart (a cache row counts its folders'
+        // blocks, an application's leftover does not).
         qint64 outside = std::max<qint64>(folder.size, 0);
         bool holdsSharedNames = false; // names of shared files that the tally has already
         for (qsizetype i = 0; i < before.size(); ++i) {
             if (!covered.at(i) && Paths::isSameOrInside(before.at(i).folder.path, path)) {
                 covered[i] = true;
-                outside = saturatingSubtract(outside, before.at(i).folder.size);
-                countedBy(before.at(i), before.at(i).folder.size);
+                const qint64 theirs = std::min(outside, before.at(i).folder.size);
+                outside -= theirs;
+                countedBy(before.at(i), theirs);
                 holdsSharedNames = holdsSharedNames || !before.at(i).folder.shared.isEmpty();
             }
         }

@@ -65,7 +65,7 @@ struct ApplicationFootprint {
 struct FullScanEngines {
     std::function<QFuture<ScanStageTotals>()> scanCaches;           // the cache folders' sizes, summed
     std::function<QFuture<ScanStageTotals>()> scanDeveloperTargets; // the developer targets' sizes, summed
-    std::function<QFuture<ScanStageTotals>()> listTrashItems;       // the Trash entries' sizes, summed
+    std::function<QFuture<ScanStageTotals>()> listTrashItems;       // what deleting the Trash entries frees
     std::function<QFuture<QList<ApplicationFootprint>>()> scanApplications;
 
     // The product's own engines, each adapted to its runner (StandardScanEngines.cpp).

@@ -13,7 +13,8 @@
 //   caches      CacheEngine::scan            -> sum of CacheCategory::size, record count, folders
 //                                                   (with the files they share elsewhere)
 //   developer   DeveloperCleanEngine::scan   -> sum of DeveloperTarget::size, record count, folders
-//   trash       TrashManager::listTrashItems -> sum of FileItem::size, record count, items
+//   trash       TrashManager::listTrashOffers -> sum of TrashOffer::size, record count, entries
+//                                                   (with the files they share elsewhere)
 //   apps        AppUninstaller::scanApplications -> one ApplicationFootprint per InstalledApp
 //               (each AssociatedPath: kind == appBundle, size, path)
 namespace {
@@ -67,7 +68,7 @@ FullScanEngines FullScanEngines::over(std::shared_ptr<CacheEngine> caches, std::
     FullScanEngines engines;
     engines.scanCaches = stageRunner(std::move(caches), &CacheEngine::scan);
     engines.scanDeveloperTargets = stageRunner(std::move(developer), &DeveloperCleanEngine::scan);
-    engines.listTrashItems = stageRunner(std::move(trash), &TrashManager::listTrashItems);
+    engines.listTrashItems = stageRunner(std::move(trash), &TrashManager::listTrashOffers);
     engines.scanApplications = [uninstaller] {
         return uninstaller->scanApplications().then([](const QList<InstalledApp> &apps) { return footprintsOf(apps); });
     };

@@ -643,6 +643,19 @@ INSTANTIATE_TEST_SUITE_P(
         DistinctCase{"a folder holding a counted one",
                      {{{"/h/a/x", 5, linkedFile(7, 2, 1)}}, {{"/h/a", 10, linkedFile(7, 2, 1)}}}, {5, 5}, 4096}));
 
+// An outer folder measured otherwise than the counted folders inside it (an application's
+// leftover without its folders' blocks, a cache row with them) leaves them no more than its own
+// figure: what it adds and what it leaves to the others add up to that figure.
+TEST(DistinctBytesOwners, AnOuterFolderMeasuredSmallerLeavesTheFoldersInsideNoMoreThanItsSize)
+{
+    DistinctBytes counted;
+    counted.addGroup({{"/h/a/x", 30}, {"/h/a/y", 50}}, 1);
+    QHash<int, qint64> countedByOthers;
+    EXPECT_EQ(counted.addGroup({{"/h/a", 60}}, 2, &countedByOthers), 0);
+    EXPECT_EQ(countedByOthers, (QHash<int, qint64>{{1, 60}}));
+    EXPECT_EQ(counted.total(), 80);
+}
+
 TEST_F(AppStateTest, AFolderTwoStagesListCountsOnceInTheTotal)
 {
     const QString h = home.path();

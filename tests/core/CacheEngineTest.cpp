@@ -204,7 +204,7 @@ TEST_F(CacheEngineTest, UserCacheRecordsMeasureFoldersAndSkipWhatHoldsNothing)
 {
     const QString a = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/blobs/a"), 30000);
     const QString b = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/b"), 100);
-    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/.hidden"), 90000);
+    const QString hidden = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.app/.hidden"), 90000);
     home.makeDir(QStringLiteral("Library/Caches/com.example.empty/sub"));
     home.writeFile(QStringLiteral("Library/Caches/com.example.onlyhidden/.x"), "hidden");
     home.writeSizedFile(QStringLiteral("Library/Caches/plain-file.db"), 5000);
@@ -221,7 +221,8 @@ TEST_F(CacheEngineTest, UserCacheRecordsMeasureFoldersAndSkipWhatHoldsNothing)
     EXPECT_EQ(r.bundleID, QStringLiteral("com.example.app"));
     EXPECT_EQ(r.displayName, QStringLiteral("App"));
     EXPECT_EQ(r.path, dated);
-    EXPECT_EQ(r.size, allocatedSize(a) + allocatedSize(b));
+    // What emptying it frees: the hidden file and the folder inside too.
+    EXPECT_EQ(r.size, allocatedSize(a) + allocatedSize(b) + allocatedSize(hidden) + allocatedSize(QFileInfo(a).path()));
     EXPECT_EQ(r.group, Group::userCache);
     EXPECT_EQ(r.safetyLevel, Safety::safe);
     ASSERT_TRUE(r.lastModified.has_value());
@@ -251,7 +252,7 @@ TEST_F(CacheEngineTest, SandboxRecordsComeFromContainerCachesOnly)
     EXPECT_EQ(records[0].displayName, QStringLiteral("Notes"));
     EXPECT_EQ(records[0].path, cachesPath);
     EXPECT_TRUE(records[0].path.endsWith(QLatin1String("Data/Library/Caches")));
-    EXPECT_EQ(records[0].size, allocatedSize(f));
+    EXPECT_EQ(records[0].size, allocatedSize(f) + allocatedSize(QFileInfo(f).path()));
     EXPECT_EQ(records[0].group, Group::sandboxCache);
     EXPECT_EQ(records[0].safetyLevel, Safety::safe);
     EXPECT_EQ(records[0].lastModified->toSecsSinceEpoch(), 1'650'000'000);
@@ -671,7 +672,7 @@ struct ExcludedInsideARow {
     const char *name;
     QStringList files;    // below the row's folder, 50,000 bytes each
     const char *excluded; // below the row's folder
-    QStringList offered;  // the files the row's size counts
+    QStringList offered;  // the files the row's size counts, and the folders that go with them
     bool sinceTheScan;
     const char *linkedIntoExcluded = nullptr; // one of `files` that also has a name in the excluded folder
 };
@@ -741,8 +742,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ExcludedInsideARow{"OnlyTheExcludedFolderBeforeTheScan", {"keep/a", "keep/deeper/b"}, "keep", {}, false},
         ExcludedInsideARow{"OnlyTheExcludedFolderSinceTheScan", {"keep/a", "keep/deeper/b"}, "keep", {}, true},
-        ExcludedInsideARow{"BesideOtherFilesBeforeTheScan", {"keep/a", "plain", "sub/c"}, "keep", {"plain", "sub/c"}, false},
-        ExcludedInsideARow{"BesideOtherFilesSinceTheScan", {"keep/a", "plain", "sub/c"}, "keep", {"plain", "sub/c"}, true},
+        ExcludedInsideARow{"BesideOtherFilesBeforeTheScan", {"keep/a", "plain", "sub/c"}, "keep", {"plain", "sub/c", "sub"}, false},
+        ExcludedInsideARow{"BesideOtherFilesSinceTheScan", {"keep/a", "plain", "sub/c"}, "keep", {"plain", "sub/c", "sub"}, true},
         ExcludedInsideARow{"DeepBesideItsNeighboursSinceTheScan",
                            {"deep/er/keep/a", "deep/er/goes", "deep/goes", "plain"},
                            "deep/er/keep",
@@ -990,7 +991,8 @@ TEST_F(CacheEngineTest, ARowLeftAfterAFailureIsMeasuredAgainAsItsRemovalWouldFre
     const RemovalResult result = cleanResultOf(engine, records);
     testing::internal::GetCapturedStdout();
     ASSERT_FALSE(result.removedAll());
-    EXPECT_EQ(result.remainingSizes.value(records[0].path), allocatedSize(own)) << "the document keeps the shared file";
+    EXPECT_EQ(result.remainingSizes.value(records[0].path), allocatedSize(own) + allocatedSize(QFileInfo(own).path()))
+        << "the document keeps the shared file";
 }
 
 } // namespace
@@ -1079,7 +1081,8 @@ TEST_F(CacheEngineLinuxTest, ScanListsTheXdgCacheFolderAfterLibraryCachesAndFlat
     EXPECT_EQ(maps->path, flatpakData() + QStringLiteral("/org.gnome.Maps/cache"));
     EXPECT_EQ(maps->group, Group::sandboxCache);
     EXPECT_EQ(maps->safetyLevel, Safety::safe);
-    EXPECT_EQ(maps->size, allocatedSize(flatpakData() + QStringLiteral("/org.gnome.Maps/cache/tiles/1")));
+    EXPECT_EQ(maps->size, allocatedSize(flatpakData() + QStringLiteral("/org.gnome.Maps/cache/tiles/1"))
+                              + allocatedSize(flatpakData() + QStringLiteral("/org.gnome.Maps/cache/tiles")));
     const CacheCategory *thumbnails = find(records, QStringLiteral("thumbnails"));
     ASSERT_NE(thumbnails, nullptr);
     EXPECT_EQ(thumbnails->path, xdgCache() + QStringLiteral("/thumbnails"));
@@ -1327,9 +1330,9 @@ TEST_F(CacheEngineOverlapTest, ARunningFlatpaksTemporaryFolderIsLeftOutOfItsRowA
 
     QList<CacheCategory> records = scanOf(engine);
     ASSERT_EQ(records.size(), 1);
-    EXPECT_EQ(records[0].size, allocatedSize(fonts));
     // What goes is the file with the folder that holds it.
     const qint64 fontsOnDisk = allocatedSize(fonts) + allocatedSize(QFileInfo(fonts).path());
+    EXPECT_EQ(records[0].size, fontsOnDisk);
     EXPECT_EQ(cleanOf(engine, records), fontsOnDisk);
     EXPECT_FALSE(QFile::exists(fonts));
     EXPECT_TRUE(QFile::exists(socket));
@@ -1338,8 +1341,8 @@ TEST_F(CacheEngineOverlapTest, ARunningFlatpaksTemporaryFolderIsLeftOutOfItsRowA
     running = false;
     records = scanOf(engine);
     ASSERT_EQ(records.size(), 1);
-    EXPECT_EQ(records[0].size, allocatedSize(socket));
     const qint64 socketOnDisk = allocatedSize(socket) + allocatedSize(QFileInfo(socket).path());
+    EXPECT_EQ(records[0].size, socketOnDisk);
     EXPECT_EQ(cleanOf(engine, records), socketOnDisk);
     EXPECT_FALSE(QFile::exists(socket));
 }
@@ -1373,17 +1376,20 @@ TEST_P(DefaultCacheFolder, SwappedForALinkAfterTheScanItIsNeverFollowed)
 INSTANTIATE_TEST_SUITE_P(Variable, DefaultCacheFolder, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "set" : "unset"; });
 
-// What a clean-up reports freed is what left the disk: a file lying directly in a cache folder
-// counts the blocks it occupied, as the row's walk counted it, not its length, and the folders
-// inside count their own blocks, which no row promises (the rows' promise is all the rest).
+// What a clean-up reports freed is what left the disk, and what the rows promised: a file lying
+// directly in a cache folder counts the blocks it occupied, not its length, and the folders
+// inside count their own blocks, as do the hidden files and a package's contents, which the
+// clean-up removes too.
 struct BlocksCase {
     const char *name;
     int rows;
     int looseFiles;      // directly in each row's folder
     qint64 looseBytes;   // the length of each
-    int nestedFiles;     // in a folder inside each row's folder
+    int nestedFiles;     // in folders inside each row's folder
     qint64 nestedBytes;
     bool looseLink;      // a link with a long target (one that takes a block of its own) lies beside them
+    int nestedFolders = 1; // the nested files are spread over this many folders, each two deep
+    bool hiddenAndPackage = false; // a hidden file, a hidden folder and a package of files lie beside them
 };
 
 void PrintTo(const BlocksCase &c, std::ostream *os) { *os << c.name; }
@@ -1397,15 +1403,21 @@ TEST_P(FreedBlocksTest, TheFreedFigureIsWhatLeftTheDiskAndWhatTheRowsPromised)
         const QString folder = QStringLiteral(".cache/row%1/").arg(row);
         for (int i = 0; i < c.looseFiles; ++i)
             home.writeSizedFile(folder + QStringLiteral("loose%1").arg(i), c.looseBytes);
-        for (int i = 0; i < c.nestedFiles; ++i)
-            home.writeSizedFile(folder + QStringLiteral("inner/nested%1").arg(i), c.nestedBytes);
+        for (int i = 0; i < c.nestedFiles; ++i) {
+            const int spread = i % c.nestedFolders;
+            const QString inner = c.nestedFolders == 1 ? QStringLiteral("inner/")
+                                                       : QStringLiteral("inner%1/f%2/").arg(spread / 50).arg(spread);
+            home.writeSizedFile(folder + inner + QStringLiteral("nested%1").arg(i), c.nestedBytes);
+        }
         if (c.looseLink) {
             ASSERT_TRUE(QFile::link(QString(300, u'x'), home.filePath(folder + QStringLiteral("link"))));
         }
+        if (c.hiddenAndPackage) {
+            home.writeSizedFile(folder + QStringLiteral(".lock"), 100);
+            home.writeSizedFile(folder + QStringLiteral(".index/journal"), 30'000);
+            home.writeSizedFile(folder + QStringLiteral("Plugin.bundle/Contents/Resources/data"), 70'000);
+        }
     }
-    qint64 innerFolders = 0;
-    for (int row = 0; row < c.rows && c.nestedFiles > 0; ++row)
-        innerFolders += allocatedSize(home.filePath(QStringLiteral(".cache/row%1/inner").arg(row)));
     const qint64 before = duTotal(xdgCache(), {QStringLiteral("-sB1")});
     if (before < 0)
         GTEST_SKIP() << "du cannot be run here";
@@ -1424,14 +1436,16 @@ TEST_P(FreedBlocksTest, TheFreedFigureIsWhatLeftTheDiskAndWhatTheRowsPromised)
         EXPECT_TRUE(QDir(record.path).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
             << record.path.toStdString();
     EXPECT_EQ(result.bytesFreed, left) << "the blocks that left the disk";
-    EXPECT_EQ(promised, left - innerFolders) << "the rows' promise";
+    EXPECT_EQ(promised, left) << "the rows' promise, the folders inside included";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, FreedBlocksTest,
     ::testing::Values(BlocksCase{"FiveHundredTwelveFilesOfTenBytes", 1, 512, 10, 0, 0, false},
                       BlocksCase{"SeventeenRowsOfLooseAndNestedFiles", 17, 3, 1500, 2, 90'000, false},
-                      BlocksCase{"ALooseLinkBesideAnEmptyFileAndANestedOne", 2, 1, 0, 1, 5000, true}),
+                      BlocksCase{"ALooseLinkBesideAnEmptyFileAndANestedOne", 2, 1, 0, 1, 5000, true},
+                      BlocksCase{"TwoThousandFoldersOfSmallFiles", 1, 0, 0, 2000, 300, false, 2000},
+                      BlocksCase{"HiddenFilesAndAPackageBesideNestedFolders", 3, 2, 9000, 30, 2000, false, 10, true}),
     [](const ::testing::TestParamInfo<BlocksCase> &info) { return std::string(info.param.name); });
 
 } // namespace

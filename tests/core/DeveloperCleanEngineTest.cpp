@@ -148,7 +148,7 @@ TEST_F(DeveloperCleanEngineTest, EveryCatalogueLocationBecomesATargetLargestFirs
     for (size_t i = 0; i < std::size(expectedCatalogue); ++i) {
         const QString rel = QString::fromUtf8(expectedCatalogue[i].path);
         home.writeSizedFile(rel + QStringLiteral("/.hidden/blob"), qint64(i + 1) * 8192);
-        sizes.insert(rel, allocatedSizeOfTree(home.filePath(rel)));
+        sizes.insert(rel, onDisk(home.filePath(rel)));
     }
     DeveloperCleanEngine engine(home.path(), nothingRuns());
     const QList<DeveloperTarget> targets = scanOf(engine);
@@ -495,9 +495,18 @@ TEST_F(DeveloperCleanEngineTest, ATargetSwappedForALinkAfterTheScanIsLeftAndSaid
     EXPECT_FALSE(FileOps::exists(pip));
 }
 
-// The freed figure is what left the disk: the folders' own blocks (which no target's size
-// counts) with the files, whether one target goes or several at once.
-class DeveloperFreedBlocksTest : public DeveloperCleanEngineTest, public ::testing::WithParamInterface<int> {};
+// The freed figure is what left the disk, the folders' own blocks with the files, whether one
+// target goes or several at once; and the targets promised just that, also for a cache of
+// thousands of small folders (pip keeps one per response it caches).
+struct DeveloperBlocks {
+    const char *name;
+    int targets;      // the largest ones go
+    int pipFolders;   // folders of one small file each in pip's cache, beside the rest
+};
+
+void PrintTo(const DeveloperBlocks &c, std::ostream *os) { *os << c.name; }
+
+class DeveloperFreedBlocksTest : public DeveloperCleanEngineTest, public ::testing::WithParamInterface<DeveloperBlocks> {};
 
 TEST_P(DeveloperFreedBlocksTest, TheFreedFigureIsWhatLeftTheDisk)
 {
@@ -509,10 +518,12 @@ TEST_P(DeveloperFreedBlocksTest, TheFreedFigureIsWhatLeftTheDisk)
             home.writeSizedFile(tree.section(u'/', 0, -2) + QStringLiteral("/g%1").arg(i), 300);
         }
     }
+    for (int i = 0; i < GetParam().pipFolders; ++i)
+        home.writeSizedFile(QStringLiteral(".cache/pip/http-v2/%1/%2/body").arg(i % 16, 0, 16).arg(i), 200);
     DeveloperCleanEngine engine(home.path(), nothingRuns());
     QList<DeveloperTarget> targets = scanOf(engine);
     ASSERT_EQ(targets.size(), 3);
-    targets = targets.mid(0, GetParam());
+    targets = targets.mid(0, GetParam().targets);
     qint64 promised = 0;
     qint64 existed = 0;
     for (const DeveloperTarget &target : targets) {
@@ -524,15 +535,15 @@ TEST_P(DeveloperFreedBlocksTest, TheFreedFigureIsWhatLeftTheDisk)
 
     EXPECT_TRUE(result.removedAll());
     EXPECT_EQ(result.bytesFreed, existed);
-    EXPECT_LT(promised, result.bytesFreed) << "the promise counts the files alone";
+    EXPECT_EQ(promised, result.bytesFreed) << "the promise counts the folders too";
     for (const DeveloperTarget &target : targets)
         EXPECT_FALSE(FileOps::exists(target.path)) << target.path.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, DeveloperFreedBlocksTest, ::testing::Values(1, 3),
-                         [](const ::testing::TestParamInfo<int> &info) {
-                             return info.param == 1 ? std::string("OneTarget") : std::string("ThreeAtOnce");
-                         });
+INSTANTIATE_TEST_SUITE_P(Targets, DeveloperFreedBlocksTest,
+                         ::testing::Values(DeveloperBlocks{"OneTarget", 1, 0}, DeveloperBlocks{"ThreeAtOnce", 3, 0},
+                                           DeveloperBlocks{"APipCacheOfAThousandFolders", 1, 1000}),
+                         [](const ::testing::TestParamInfo<DeveloperBlocks> &info) { return std::string(info.param.name); });
 
 TEST_F(DeveloperCleanEngineTest, TheDefaultCacheFolderSwappedForALinkAfterTheScanIsNeverFollowed)
 {
@@ -622,7 +633,7 @@ TEST_F(DeveloperCleanEngineTest, FilesWhoseDataOtherLinksKeepAreNeitherPromisedN
     DeveloperCleanEngine engine(home.path(), nothingRuns());
     const QList<DeveloperTarget> targets = scanOf(engine);
     ASSERT_EQ(targets.size(), 1);
-    EXPECT_EQ(targets[0].size, allocatedSize(own));
+    EXPECT_EQ(targets[0].size, freedForReal);
     EXPECT_EQ(sharedBytes(targets[0].sharedFiles), allocatedSize(shared));
 
     EXPECT_EQ(cleanOf(engine, targets), freedForReal);
@@ -640,12 +651,14 @@ TEST_F(DeveloperCleanEngineTest, AFileTwoTargetsShareIsPromisedAndFreedWhenBothG
     DeveloperCleanEngine engine(home.path(), nothingRuns());
     const QList<DeveloperTarget> targets = scanOf(engine);
     ASSERT_EQ(targets.size(), 2);
-    // Alone, each frees only its own file.
-    EXPECT_EQ(targets[0].size + targets[1].size, allocatedSize(ownNpm) + allocatedSize(ownYarn));
+    // Alone, each frees only its own file, with its folders.
+    const qint64 alone = onDisk(home.filePath(QStringLiteral(".npm"))) + onDisk(home.filePath(QStringLiteral(".cache/yarn")))
+                         - 2 * allocatedSize(npm);
+    EXPECT_EQ(targets[0].size + targets[1].size, alone);
     for (const DeveloperTarget &target : targets)
         EXPECT_EQ(sharedBytes(target.sharedFiles), allocatedSize(npm)) << target.name.toStdString();
     const qint64 promised = DistinctBytes::offeredBytes(targets);
-    EXPECT_EQ(promised, allocatedSize(ownNpm) + allocatedSize(ownYarn) + allocatedSize(npm));
+    EXPECT_EQ(promised, alone + allocatedSize(npm));
 
     // Removed together, the file goes with its last name, and counts.
     EXPECT_GE(cleanOf(engine, targets), promised);

@@ -9,6 +9,7 @@
 #include "tests/support/TempHome.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -75,12 +76,15 @@ TEST_F(FileMeasurementTest, AllocatedSizeOfTreeIncludesHiddenEntriesAndPackageCo
 }
 
 // A file with several names, some of them in the measured folder "Row" and the rest elsewhere:
-// what the folder frees on its own counts it once when every name is inside, else not at all.
+// what the folder frees on its own counts it once when every name is inside, else not at all,
+// beside the blocks of the folders that go with it. The listing's figure counts every name it
+// shows.
 struct NamesCase {
     const char *name;
     QStringList names;      // the file's names, the first one written
     QStringList leftOut;    // children of Row that the item walk leaves out
-    quint32 insideForItem;  // names the item walk (hidden entries skipped) finds in Row
+    quint32 listedForItem;  // names a listing of Row shows (hidden entries and left-out children skipped)
+    quint32 insideForItem;  // names the item walk finds in Row (all but the left-out children)
     quint32 insideForTree;  // names the tree walk (everything) finds in Row
 };
 void PrintTo(const NamesCase &c, std::ostream *os) { *os << c.name; }
@@ -100,30 +104,42 @@ TEST_P(SharedFileWalks, AFileCountsOnceWhenAllItsNamesAreInsideAndIsSharedOtherw
     const quint32 links = quint32(c.names.size());
 
     const QString row = home.filePath(QStringLiteral("Row"));
-    const auto expect = [&](const Offered &offer, quint32 inside, const char *walk) {
+    // The folders inside Row, and those of them in the left-out children.
+    qint64 folders = 0;
+    qint64 leftOutFolders = 0;
+    QDirIterator inside(row, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (inside.hasNext()) {
+        const QString folder = inside.next();
+        folders += allocatedSize(folder);
+        if (c.leftOut.contains(QDir(row).relativeFilePath(folder).section(u'/', 0, 0)))
+            leftOutFolders += allocatedSize(folder);
+    }
+    const auto expect = [&](const Offered &offer, quint32 inside, qint64 folderBytes, quint32 listedNames, const char *walk) {
         const bool counted = inside == links;
-        EXPECT_EQ(offer.bytes, allocatedSize(plain) + (counted ? blocks : 0)) << walk;
+        EXPECT_EQ(offer.bytes, allocatedSize(plain) + folderBytes + (counted ? blocks : 0)) << walk;
         const SharedFiles shared = counted || inside == 0
             ? SharedFiles{}
             : SharedFiles{SharedFile{{st.st_dev, st.st_ino}, blocks, links, inside}};
         EXPECT_EQ(offer.sharedElsewhere, shared) << walk;
+        EXPECT_EQ(offer.listed, allocatedSize(plain) + listedNames * blocks) << walk;
     };
-    expect(offerOfItem(row, c.leftOut), c.insideForItem, "item");
-    expect(offerOfTree(row), c.insideForTree, "tree");
+    // Emptying Row leaves Row itself; removing it takes its own block too.
+    expect(offerOfItem(row, c.leftOut), c.insideForItem, folders - leftOutFolders, c.listedForItem, "item");
+    expect(offerOfTree(row), c.insideForTree, folders + allocatedSize(row), c.insideForTree, "tree");
     // The plain walks count every name, as they always did.
     EXPECT_EQ(allocatedSizeOfTree(row), allocatedSize(plain) + c.insideForTree * blocks);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, SharedFileWalks,
-    ::testing::Values(NamesCase{"TwoNamesInside", {"Row/a.bin", "Row/deeper/b.bin"}, {}, 2, 2},
-                      NamesCase{"ANameElsewhere", {"Row/a.bin", "Documents/report.bin"}, {}, 1, 1},
-                      NamesCase{"TwoOfThreeNamesInside", {"Row/a.bin", "Row/b.bin", "Projects/c.bin"}, {}, 2, 2},
-                      NamesCase{"OnlyNamesElsewhere", {"Documents/a.bin", "Projects/b.bin"}, {}, 0, 0},
-                      // The item walk leaves hidden entries and the children of other rows out: a
-                      // name there is one it does not offer.
-                      NamesCase{"ANameInAHiddenFolder", {"Row/a.bin", "Row/.hidden/b.bin"}, {}, 1, 2},
-                      NamesCase{"ANameInALeftOutChild", {"Row/a.bin", "Row/other/b.bin"}, {"other"}, 1, 2}),
+    ::testing::Values(NamesCase{"TwoNamesInside", {"Row/a.bin", "Row/deeper/b.bin"}, {}, 2, 2, 2},
+                      NamesCase{"ANameElsewhere", {"Row/a.bin", "Documents/report.bin"}, {}, 1, 1, 1},
+                      NamesCase{"TwoOfThreeNamesInside", {"Row/a.bin", "Row/b.bin", "Projects/c.bin"}, {}, 2, 2, 2},
+                      NamesCase{"OnlyNamesElsewhere", {"Documents/a.bin", "Projects/b.bin"}, {}, 0, 0, 0},
+                      // A hidden entry is removed with the rest though a listing leaves it out; the
+                      // children of other rows are neither removed nor offered.
+                      NamesCase{"ANameInAHiddenFolder", {"Row/a.bin", "Row/.hidden/b.bin"}, {}, 1, 2, 2},
+                      NamesCase{"ANameInALeftOutChild", {"Row/a.bin", "Row/other/b.bin"}, {"other"}, 1, 1, 2}),
     [](const ::testing::TestParamInfo<NamesCase> &info) { return std::string(info.param.name); });
 
 TEST_F(FileMeasurementTest, ACancelledWalkStopsEarly)

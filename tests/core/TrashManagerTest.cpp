@@ -8,7 +8,9 @@
 #include "core/services/Preferences.h"
 #include "tests/core/QtPrinters.h"
 #include "tests/support/AllocatedSize.h"
+#include "tests/support/DuTotal.h"
 #include "tests/support/Exclusions.h"
+#include "tests/support/HardLinks.h"
 #include "tests/support/LoopMount.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TempHome.h"
@@ -86,6 +88,18 @@ QStringList names(const QList<FileItem> &items)
     for (const FileItem &item : items)
         result.append(item.name());
     return result;
+}
+
+// What the entries hold on disk now, each with everything inside it, as du counts it: what
+// deleting them frees.
+qint64 heldOnDisk(const QList<FileItem> &items)
+{
+    QStringList paths;
+    for (const FileItem &item : items)
+        paths.append(item.path());
+    const qint64 held = bytesOnDisk(paths);
+    EXPECT_GE(held, 0) << "du cannot be run here";
+    return held;
 }
 
 class TrashManagerTest : public TempHomeTest
@@ -449,6 +463,9 @@ TEST_P(ChangedEntryTest, IsKeptAndReportedAsChanged)
     TrashManager manager(volumes({}));
     QList<FileItem> items = manager.listTrashItems().result();
     ASSERT_EQ(items.size(), 3);
+    QHash<QString, qint64> held;
+    for (const FileItem &item : items)
+        held.insert(item.path(), heldOnDisk({item}));
     GetParam().change(homeTrash());
     if (IsSkipped() || HasFatalFailure())
         return;
@@ -469,7 +486,7 @@ TEST_P(ChangedEntryTest, IsKeptAndReportedAsChanged)
     qint64 expected = 0;
     for (const FileItem &item : items) {
         if (item.path() != changed)
-            expected += item.size;
+            expected += held.value(item.path());
     }
     EXPECT_EQ(result.bytesFreed, expected);
     EXPECT_EQ(QDir(files).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QFileInfo(changed).fileName()});
@@ -679,7 +696,7 @@ TEST_F(TrashManagerTest, DeletingCountsRemovedEntriesAndPrintsEachFailure)
     items.append(FileItem::make(home.path(), 777, 777, {}, {}, true, false));
     ASSERT_TRUE(QFile::remove(homeFiles() + QStringLiteral("/vanished.txt"))); // another process was faster
 
-    const qint64 expected = find(items, QStringLiteral("Removed"))->size;
+    const qint64 expected = heldOnDisk({*find(items, QStringLiteral("Removed"))});
     ::testing::internal::CaptureStdout();
     const RemovalResult result = manager.deleteItems(items).result();
     const QString output = QString::fromStdString(::testing::internal::GetCapturedStdout());
@@ -756,6 +773,7 @@ TEST_P(VanishingEntryTest, CountsOnlyWhatThisDeletionRemoved)
     const FileItem *listed = find(items, QLatin1String(c.entry));
     const FileItem *other = find(items, QLatin1String(c.entry) == QLatin1String("note.bin") ? "Project" : "note.bin");
     ASSERT_TRUE(listed && other);
+    const qint64 otherHeld = heldOnDisk({*other});
     if (c.beforeDeletion)
         c.beforeDeletion(entry);
 
@@ -763,7 +781,7 @@ TEST_P(VanishingEntryTest, CountsOnlyWhatThisDeletionRemoved)
     const RemovalResult result = manager.deleteItems(items).result();
     const QString output = QString::fromStdString(::testing::internal::GetCapturedStdout());
 
-    EXPECT_EQ(result.bytesFreed, other->size + c.freed(listed->size, bBytes, folderBytes));
+    EXPECT_EQ(result.bytesFreed, otherHeld + c.freed(listed->size, bBytes, folderBytes));
     if (c.gone)
         EXPECT_EQ(result.failures, (QList<RemovalFailure>{{entry, RemovalResult::goneMessage(), true}}));
     else
@@ -842,11 +860,14 @@ TEST_P(ResizedFolderTest, CountsWhatItHeldWhenItWent)
     for (const QString &file : GetParam().filesLeft)
         held += allocatedSize(folder + u'/' + file);
     ASSERT_NE(held, items[0].size);
+    // With the blocks of the folders that hold them.
+    const qint64 onDisk = heldOnDisk(items);
+    EXPECT_GT(onDisk, held);
 
     const RemovalResult result = manager.deleteItems(items).result();
     EXPECT_TRUE(result.failures.isEmpty());
     EXPECT_FALSE(FileOps::exists(folder));
-    EXPECT_EQ(result.bytesFreed, held);
+    EXPECT_EQ(result.bytesFreed, onDisk);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -877,13 +898,102 @@ TEST_F(TrashManagerTest, ADeletionQueuedBehindANewerListingStillDeletesItsEntrie
     const QList<FileItem> shown = manager.listTrashItems().result();
     ASSERT_EQ(shown.size(), 2);
 
+    const qint64 held = heldOnDisk(shown);
     const QFuture<QList<FileItem>> newer = manager.listTrashItems();
     const RemovalResult result = manager.deleteItems(shown).result();
     EXPECT_EQ(newer.result().size(), 2);
     EXPECT_TRUE(result.failures.isEmpty());
-    EXPECT_EQ(result.bytesFreed, shown[0].size + shown[1].size);
+    EXPECT_EQ(result.bytesFreed, held);
     EXPECT_TRUE(QDir(homeFiles()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
+
+// What deleting an entry frees is what left the disk with it, whatever its listed size: a file's
+// blocks (nothing while another name keeps its data, only what is written of a sparse file), a
+// folder's own blocks with everything inside it, hidden entries and a package's contents too.
+// The listing offers just that (what the dashboard and Smart Clean promise of the Trash), while
+// the list keeps the entry's listed size. The entry's record is no entry: neither counts it.
+struct HeldEntry {
+    const char *name;
+    // Makes the entry at `entry`, a path in the home Trash's "files" folder; returns the size the
+    // list shows for it, or -1 when this file system cannot hold it.
+    std::function<qint64(TempHome &home, const QString &entry)> make;
+    bool sharedElsewhere = false; // a file of it keeps a name outside the Trash
+};
+
+void PrintTo(const HeldEntry &c, std::ostream *os) { *os << c.name; }
+
+class HeldEntryTest : public TrashManagerTest, public ::testing::WithParamInterface<HeldEntry> {};
+
+TEST_P(HeldEntryTest, WhatItOffersAndFreesIsWhatLeftTheDisk)
+{
+    const QString entry = homeFiles() + QStringLiteral("/held");
+    const qint64 listedSize = GetParam().make(home, entry);
+    if (listedSize < 0)
+        GTEST_SKIP() << "this file system does not keep sparse files";
+    if (HasFailure())
+        return;
+    writeInfo(homeTrash(), QStringLiteral("held"), "2024-01-01T00:00:00");
+    const qint64 record = allocatedSize(FreedesktopTrash::infoFile(homeTrash(), QStringLiteral("held")));
+    const qint64 before = duTotal(home.path(), {QStringLiteral("-sB1")});
+    if (before < 0)
+        GTEST_SKIP() << "du cannot be run here";
+    TrashManager manager(volumes({}));
+    const QList<TrashOffer> offers = manager.listTrashOffers().result();
+    ASSERT_EQ(offers.size(), 1);
+    EXPECT_EQ(offers[0].item.size, listedSize) << "the list shows the listed size";
+
+    const RemovalResult result = manager.deleteItems(TrashOffer::itemsOf(offers)).result();
+
+    EXPECT_TRUE(result.removedAll());
+    EXPECT_FALSE(FileOps::exists(entry));
+    const qint64 left = before - duTotal(home.path(), {QStringLiteral("-sB1")}) - record;
+    EXPECT_EQ(result.bytesFreed, left) << "listed as " << listedSize;
+    EXPECT_EQ(offers[0].size, left) << "what the listing offered";
+    EXPECT_EQ(!offers[0].sharedFiles.isEmpty(), GetParam().sharedElsewhere);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, HeldEntryTest,
+    ::testing::Values(
+        HeldEntry{"AFileWhoseOtherNameIsInTheDocuments",
+                  [](TempHome &home, const QString &entry) {
+                      const QString file = home.writeSizedFile(QDir(home.path()).relativeFilePath(entry), 4 * 1024 * 1024);
+                      EXPECT_TRUE(addHardLink(file, home.filePath(QStringLiteral("Documents/report.bin"))));
+                      return qint64(4 * 1024 * 1024);
+                  },
+                  true},
+        HeldEntry{"ASparseGigabyteWithFourKibibytesWritten",
+                  [](TempHome &home, const QString &entry) {
+                      QFile file(home.writeSizedFile(QDir(home.path()).relativeFilePath(entry), 4096));
+                      EXPECT_TRUE(file.resize(qint64(1) << 30));
+                      return allocatedSize(entry) < qint64(1) << 20 ? qint64(1) << 30 : -1;
+                  }},
+        HeldEntry{"AFolderOfFoldersHiddenFilesAndAPackage",
+                  [](TempHome &home, const QString &entry) {
+                      const QString folder = QDir(home.path()).relativeFilePath(entry);
+                      const QString a = home.writeSizedFile(folder + QStringLiteral("/a.bin"), 9000);
+                      const QString b = home.writeSizedFile(folder + QStringLiteral("/sub/deeper/b.bin"), 5000);
+                      home.writeSizedFile(folder + QStringLiteral("/.hidden"), 30'000);
+                      home.writeSizedFile(folder + QStringLiteral("/.git/objects/x"), 2000);
+                      home.writeSizedFile(folder + QStringLiteral("/Tool.app/Contents/big"), 70'000);
+                      // The list shows the visible files alone.
+                      return allocatedSize(a) + allocatedSize(b);
+                  }},
+        HeldEntry{"ANodeModulesOfAPackageStoresFiles",
+                  [](TempHome &home, const QString &entry) {
+                      const QString folder = QDir(home.path()).relativeFilePath(entry);
+                      qint64 listed = 0;
+                      for (const QString &package : {QStringLiteral("react"), QStringLiteral("vue"), QStringLiteral("lit"),
+                                                     QStringLiteral("redux")}) {
+                          const QString stored =
+                              home.writeSizedFile(QStringLiteral(".local/share/pnpm/store/v3/files/") + package, 1024 * 1024);
+                          EXPECT_TRUE(addHardLink(stored, home.filePath(folder + u'/' + package + QStringLiteral("/index.js"))));
+                          listed += allocatedSize(stored);
+                      }
+                      return listed;
+                  },
+                  true}),
+    [](const ::testing::TestParamInfo<HeldEntry> &info) { return std::string(info.param.name); });
 
 TEST_F(TrashManagerTest, AFolderThatLostPartOfItsContentsReportsWhatIsLeftAndWhatWent)
 {
@@ -1013,9 +1123,10 @@ TEST_P(OtherTrashClientTest, WhatItTrashesIsListedAndDeletedWithItsRecord)
         EXPECT_LE(item.dateModified, QDateTime::currentDateTime().addSecs(2)) << item.name().toStdString();
     }
 
+    const qint64 held = heldOnDisk(items);
     const RemovalResult result = manager.deleteItems(items).result();
     EXPECT_TRUE(result.failures.isEmpty());
-    EXPECT_EQ(result.bytesFreed, items[0].size + items[1].size);
+    EXPECT_EQ(result.bytesFreed, held);
     for (const QString &folderName : {QStringLiteral("/files"), QStringLiteral("/info")})
         EXPECT_TRUE(QDir(homeTrash() + folderName).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }

@@ -87,13 +87,14 @@ Item {
             return view
         }
 
-        // A screen that has listed three entries: two on the system disk, one on Backup.
+        // A screen that has listed three entries: two on the system disk, one on Backup. They are
+        // written out, so that deleting them frees at least their listed sizes.
         function openScreen() {
             const fixture = createTemporaryObject(fixtureComponent, testCase)
             fixture.build([
-                { name: "movie.mkv", size: 300000, daysAgo: 40 },
-                { name: "notes.txt", size: 2000, daysAgo: 1 },
-                { name: "photo.png", size: 50000, daysAgo: 9, volume: "Backup" }
+                { name: "movie.mkv", size: 300000, daysAgo: 40, written: true },
+                { name: "notes.txt", size: 2000, daysAgo: 1, written: true },
+                { name: "photo.png", size: 50000, daysAgo: 9, volume: "Backup", written: true }
             ])
             return { view: open(fixture), fixture: fixture }
         }

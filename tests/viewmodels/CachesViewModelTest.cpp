@@ -806,7 +806,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct ExclusionInsideARowChanged {
     const char *name;
     QStringList files;         // below the row's folder, 50,000 bytes each
-    QStringList offeredAfter;  // the files the row offers once the exclusion changed
+    QStringList offeredAfter;  // the files the row offers once the exclusion changed, and the folders going with them
     bool excludedBeforeTheScan; // and dropped since; else added since
     bool atTheWatchsLook;       // else before the confirmation
 };
@@ -872,9 +872,9 @@ INSTANTIATE_TEST_SUITE_P(
         ExclusionInsideARowChanged{"ARowHoldingOnlyTheFolderExcludedBeforeTheConfirmation", {"keep/a", "keep/b/c"}, {}, false, false},
         ExclusionInsideARowChanged{"ARowHoldingOnlyTheFolderExcludedAtTheWatchsLook", {"keep/a", "keep/b/c"}, {}, false, true},
         ExclusionInsideARowChanged{"AnExcludedFolderBesideOtherFilesBeforeTheConfirmation",
-                                   {"keep/a", "plain", "sub/d"}, {"plain", "sub/d"}, false, false},
+                                   {"keep/a", "plain", "sub/d"}, {"plain", "sub/d", "sub"}, false, false},
         ExclusionInsideARowChanged{"AnExclusionDroppedSinceTheScanAtTheWatchsLook",
-                                   {"keep/a", "plain"}, {"keep/a", "plain"}, true, true}),
+                                   {"keep/a", "plain"}, {"keep/a", "keep", "plain"}, true, true}),
     [](const ::testing::TestParamInfo<ExclusionInsideARowChanged> &info) { return std::string(info.param.name); });
 
 // A row cleaned on its own that keeps only an excluded folder inside has nothing left to free:
@@ -948,13 +948,20 @@ TEST_P(CachesSharedNamesTest, TheSelectionPromisesWhatItsCleanUpFreesAndSaysWhat
         for (qsizetype i = 1; i < names.size(); ++i)
             ASSERT_TRUE(addHardLink(first, home.filePath(at(names.at(i)))));
     }
+    // The folders inside the rows go with the files, and are promised with them.
+    qint64 folderBlocks = 0;
+    for (const QString &row : {one, two}) {
+        QDirIterator folders(home.filePath(row), QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (folders.hasNext())
+            folderBlocks += allocatedSize(folders.next());
+    }
     CachesViewModel real;
     real.setHomePath(home.path());
     real.scanCaches();
     ASSERT_TRUE(waitUntil([&] { return !real.isScanning(); }));
     ASSERT_EQ(real.selectedCount(), real.categoryCount()) << "every row is safe";
 
-    EXPECT_EQ(real.selectedSize(), c.promised * blocks);
+    EXPECT_EQ(real.selectedSize(), c.promised * blocks + folderBlocks);
     EXPECT_EQ(real.selectedSharedSize(), c.sharedBySelection * blocks);
     qint64 sharedByRows = 0;
     for (const CacheCategory &row : real.categories()) {
@@ -964,19 +971,12 @@ TEST_P(CachesSharedNamesTest, TheSelectionPromisesWhatItsCleanUpFreesAndSaysWhat
     }
     EXPECT_EQ(sharedByRows, c.sharedByRows * blocks);
 
-    // What the clean-up frees is the promise and, beside it, at most the folders' own blocks.
-    qint64 folderBlocks = 0;
-    for (const QString &row : {one, two}) {
-        QDirIterator folders(home.filePath(row), QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-        while (folders.hasNext())
-            folderBlocks += allocatedSize(folders.next());
-    }
+    // What the clean-up frees is the promise.
     const qint64 promised = real.selectedSize();
     QSignalSpy cleaned(&real, &CachesViewModel::selectedCleaned);
     real.cleanSelected();
     ASSERT_TRUE(waitUntil([&] { return cleaned.count() == 1; }));
-    EXPECT_GE(cleaned.at(0).at(0).toLongLong(), promised);
-    EXPECT_LE(cleaned.at(0).at(0).toLongLong(), promised + folderBlocks);
+    EXPECT_EQ(cleaned.at(0).at(0).toLongLong(), promised);
     for (const QStringList &names : c.files) {
         for (const QString &name : names) {
             if (name.startsWith(QStringLiteral("Documents/"))) {

@@ -3,6 +3,8 @@
 #include "core/engines/DeveloperCleanEngine.h"
 #include "core/engines/TrashManager.h"
 #include "core/state/AppState.h"
+#include "core/platform/FreedesktopTrash.h"
+#include "core/services/Preferences.h"
 #include "core/state/FullScanEngines.h"
 #include "viewmodels/shell/SidebarRules.h"
 #include "viewmodels/smartclean/SmartCleanViewModel.h"
@@ -95,11 +97,12 @@ protected:
         return lines.last().split('\t').first().toLongLong();
     }
 
-    // The application state after a full scan over these engines (the Trash left empty).
-    std::unique_ptr<AppState> scanned()
+    // The application state after a full scan over these engines (the Trash left empty unless given).
+    std::unique_ptr<AppState> scanned(std::shared_ptr<TrashManager> trash = nullptr)
     {
-        FullScanEngines engines = FullScanEngines::over(caches, developer, std::make_shared<TrashManager>(), uninstaller);
-        engines.listTrashItems = [] { return QtFuture::makeReadyFuture(ScanStageTotals{}); };
+        FullScanEngines engines = FullScanEngines::over(caches, developer, trash ? trash : std::make_shared<TrashManager>(), uninstaller);
+        if (!trash)
+            engines.listTrashItems = [] { return QtFuture::makeReadyFuture(ScanStageTotals{}); };
         Volumes::Source volumes{[] { return std::optional<QList<Volumes::MountedVolume>>(QList<Volumes::MountedVolume>{}); },
                                 [](const QString &) { return Volumes::CapacityReading{std::nullopt, QStringLiteral("none")}; }};
         PermissionMonitor::Probe probe{[](const QString &) { return true; }, [](const QString &) {},
@@ -111,13 +114,13 @@ protected:
         return state;
     }
 
-    // Smart Clean over these engines, the Trash left empty.
-    SmartCleanViewModel::Operations smartCleanOperations()
+    // Smart Clean over these engines, the Trash left empty unless given.
+    SmartCleanViewModel::Operations smartCleanOperations(TrashManager *trash = nullptr)
     {
-        return {
+        SmartCleanViewModel::Operations operations{
             [this] { return caches->scan(); },
             [this] { return developer->scan(); },
-            [] { return QtFuture::makeReadyFuture(QList<FileItem>{}); },
+            [] { return QtFuture::makeReadyFuture(QList<TrashOffer>{}); },
             [this](const QList<CacheCategory> &chosen) { return caches->clean(chosen); },
             [this](const QList<DeveloperTarget> &chosen) { return developer->clean(chosen); },
             [](const QList<FileItem> &) {
@@ -126,6 +129,44 @@ protected:
             },
             [] { return QtFuture::makeReadyFuture(true); },
         };
+        if (trash) {
+            operations.listTrash = [trash] { return trash->listTrashOffers(); };
+            operations.deleteTrash = [trash](const QList<FileItem> &chosen) { return trash->deleteItems(chosen); };
+        }
+        return operations;
+    }
+
+    // Runs Smart Clean's clean-up of what is chosen and checks its figures: nothing fails, the freed
+    // figure is what left the disk (du with `options`, less `aside`), and the promise made before
+    // is that to within a block per chosen item. Returns the freed figure.
+    static qint64 cleanedAsPromised(SmartCleanViewModel &smartClean, const QString &home, const QStringList &options,
+                                    qint64 aside = 0)
+    {
+        const qint64 promised = smartClean.selectedTotal();
+        const int chosen = smartClean.selectedItemCount();
+        const qint64 before = duTotal(home, options);
+        EXPECT_GE(before, 0) << "du cannot be run here";
+        QSignalSpy finished(&smartClean, &SmartCleanViewModel::cleanupFinished);
+        smartClean.confirmClean();
+        if (!waitUntil([&] { return finished.count() == 1; })) {
+            ADD_FAILURE() << "the clean-up did not finish";
+            return -1;
+        }
+        const qint64 freed = finished.at(0).at(0).toLongLong();
+        EXPECT_EQ(smartClean.failureCount(), 0);
+        EXPECT_EQ(freed, before - duTotal(home, options) - aside) << "what left the disk";
+        EXPECT_LE(promised, freed);
+        EXPECT_LE(freed, promised + chosen * 4096) << "promised " << promised;
+        return freed;
+    }
+
+    // Smart Clean's review of these engines, everything safe chosen.
+    static bool reviewed(SmartCleanViewModel &smartClean)
+    {
+        smartClean.startAnalysis();
+        const bool review = waitUntil([&] { return smartClean.flowState() == SmartCleanViewModel::FlowState::Review; });
+        smartClean.selectAllSafe();
+        return review;
     }
 
     std::shared_ptr<CacheEngine> caches;
@@ -215,14 +256,16 @@ TEST_F(HonestTotalsTest, AFileWithSeveralNamesIsPromisedOnceAndOnlyWhenAllItsNam
     const qint64 report = linked(QStringLiteral("Documents/report.bin"), QStringLiteral("Library/Caches/com.spotify.client/report.bin"));
     const qint64 package = linked(QStringLiteral(".local/share/pnpm/store/v3/files/ab/index.js"),
                                   QStringLiteral("Projects/site/node_modules/.pnpm/index.js"));
+    // The store's folders are a developer row's of their own, which goes with them.
+    const qint64 storeFolders = bytesOnDisk({home.filePath(QStringLiteral(".local/share/pnpm/store"))}) - package;
 
     const std::unique_ptr<AppState> state = scanned();
     ASSERT_TRUE(state);
-    EXPECT_EQ(state->totalReclaimableBytes(), plain->totalReclaimableBytes() + twice + pair + across);
+    EXPECT_EQ(state->totalReclaimableBytes(), plain->totalReclaimableBytes() + twice + pair + across + storeFolders);
 
     ASSERT_TRUE(review());
     const qint64 promised = smartClean.selectedTotal();
-    EXPECT_EQ(promised, plainPromise + twice + pair + across);
+    EXPECT_EQ(promised, plainPromise + twice + pair + across + storeFolders);
     EXPECT_EQ(smartClean.selectedSharedBytes(), report + package);
     const qint64 before = duTotal(home.path(), {QStringLiteral("-sB1")});
     QSignalSpy finished(&smartClean, &SmartCleanViewModel::cleanupFinished);
@@ -238,6 +281,98 @@ TEST_F(HonestTotalsTest, AFileWithSeveralNamesIsPromisedOnceAndOnlyWhenAllItsNam
     EXPECT_EQ(allocatedSize(home.filePath(QStringLiteral("Projects/site/node_modules/.pnpm/index.js"))), package);
 }
 
+// What the Trash adds to the dashboard and to Smart Clean's promise is what emptying it frees: a
+// sparse disk image by the blocks written, a node_modules whose files are names of a package
+// store's by its folders alone, its files counted once, with the store's row, where that row is
+// offered too, and said to be shared with files elsewhere where it is not. Emptying frees that,
+// and the freed figure and the lifetime total count what left the disk.
+TEST_F(HonestTotalsTest, TheTrashAddsWhatEmptyingItWouldFree)
+{
+    const QString trash = FreedesktopTrash::homeTrashPath();
+    const QString files = QDir(home.path()).relativeFilePath(FreedesktopTrash::filesFolder(trash));
+    qint64 storeFiles = 0;
+    for (const QString &package : {QStringLiteral("react"), QStringLiteral("vue"), QStringLiteral("lit"), QStringLiteral("redux")}) {
+        const QString stored = home.writeSizedFile(QStringLiteral(".local/share/pnpm/store/v3/files/") + package, 1024 * 1024);
+        ASSERT_TRUE(addHardLink(stored, home.filePath(files + QStringLiteral("/node_modules/") + package + QStringLiteral("/index.js"))));
+        storeFiles += allocatedSize(stored);
+    }
+    {
+        QFile image(home.writeSizedFile(files + QStringLiteral("/disk.img"), 4096));
+        ASSERT_TRUE(image.resize(qint64(1) << 30));
+    }
+    if (allocatedSize(home.filePath(files + QStringLiteral("/disk.img"))) >= qint64(1) << 20)
+        GTEST_SKIP() << "this file system does not keep sparse files";
+    qint64 records = 0;
+    for (const QString &entry : {QStringLiteral("node_modules"), QStringLiteral("disk.img")}) {
+        const QString record = FreedesktopTrash::infoFile(trash, entry);
+        QDir().mkpath(QFileInfo(record).path());
+        QFile info(record);
+        ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+        info.write("[Trash Info]\nPath=/somewhere/" + entry.toUtf8() + "\nDeletionDate=2024-01-01T00:00:00\n");
+        info.close();
+        records += allocatedSize(record);
+    }
+    // What the entries hold on their own: the image's blocks and the node_modules' folders.
+    const qint64 entries = bytesOnDisk({home.filePath(files + QStringLiteral("/node_modules")), home.filePath(files + QStringLiteral("/disk.img"))})
+                           - storeFiles;
+    ASSERT_LT(entries, 1024 * 1024);
+
+    // The dashboard: the store's row offers its files' other names, so they count once, in the Trash's part.
+    const std::unique_ptr<AppState> plain = scanned();
+    const auto manager = std::make_shared<TrashManager>([] { return QStringList(); });
+    const std::unique_ptr<AppState> state = scanned(manager);
+    ASSERT_TRUE(plain && state);
+    EXPECT_EQ(state->categoryBytes().value(CleanCategory::trash), entries + storeFiles);
+    EXPECT_EQ(state->totalReclaimableBytes(), plain->totalReclaimableBytes() + entries + storeFiles);
+
+    // Smart Clean, the store's row chosen too: the same.
+    SmartCleanViewModel smartClean;
+    smartClean.setHomePath(home.path());
+    smartClean.setOperations(smartCleanOperations(manager.get()));
+    ASSERT_TRUE(reviewed(smartClean));
+    EXPECT_EQ(smartClean.selectedBytes(SmartCleanViewModel::Stage::Trash), entries + storeFiles);
+    EXPECT_EQ(smartClean.selectedSharedBytes(), 0);
+    // Without it, the Trash promises what it holds on its own, and says what is shared elsewhere.
+    const auto store = std::find_if(smartClean.devTargets().cbegin(), smartClean.devTargets().cend(),
+                                    [](const DeveloperTarget &target) { return target.path.endsWith(QLatin1String("pnpm/store")); });
+    ASSERT_NE(store, smartClean.devTargets().cend());
+    smartClean.setItemSelected(SmartCleanViewModel::Stage::Developer, store->id.toString(), false);
+    EXPECT_EQ(smartClean.selectedBytes(SmartCleanViewModel::Stage::Trash), entries);
+    EXPECT_EQ(smartClean.selectedSharedBytes(), storeFiles);
+
+    const qint64 lifetime = state->lifetimeBytesReclaimed();
+    smartClean.setAppState(state.get());
+    // The lifetime total is written to the preferences meanwhile; the entries' records are no entries.
+    const qint64 freed = cleanedAsPromised(
+        smartClean, home.path(),
+        {QStringLiteral("-sB1"), QStringLiteral("--exclude=") + QFileInfo(Preferences::defaultStorePath()).path()}, records);
+    EXPECT_TRUE(waitUntil([&] { return state->lifetimeBytesReclaimed() == lifetime + freed; }));
+    EXPECT_EQ(allocatedSize(home.filePath(QStringLiteral(".local/share/pnpm/store/v3/files/react"))), storeFiles / 4);
+}
+
+// A row's size is what its clean-up frees, for rows of thousands of small folders too (a
+// thumbnail cache, pip's cache of responses): Smart Clean promises what then leaves the disk, to
+// the block, and the dashboard counts those rows as Smart Clean does.
+TEST_F(HonestTotalsTest, RowsOfManyFoldersPromiseWhatTheirCleanUpFrees)
+{
+    for (int i = 0; i < 1000; ++i)
+        OverlapHome::writeFile(home.path(), QStringLiteral("Library/Caches/com.example.Tiles/%1/%2/tile").arg(i / 100).arg(i), 1);
+    OverlapHome::writeFile(home.path(), QStringLiteral("Library/Caches/com.example.Tiles/.journal/log"), 12);
+    for (int i = 0; i < 500; ++i)
+        OverlapHome::writeFile(home.path(), QStringLiteral(".cache/pip/http-v2/%1/%2/body").arg(i % 16, 0, 16).arg(i), 1);
+
+    const std::unique_ptr<AppState> state = scanned();
+    ASSERT_TRUE(state);
+    SmartCleanViewModel smartClean;
+    smartClean.setHomePath(home.path());
+    smartClean.setOperations(smartCleanOperations());
+    ASSERT_TRUE(reviewed(smartClean));
+    ASSERT_EQ(smartClean.safeCaches().size(), caches->scan().result().size()) << "every cache row is safe here";
+    EXPECT_EQ(state->categoryBytes().value(CleanCategory::caches), smartClean.selectedBytes(SmartCleanViewModel::Stage::Caches));
+
+    cleanedAsPromised(smartClean, home.path(), {QStringLiteral("-sB1")});
+}
+
 // The App Uninstaller's figure in the sidebar (and on the dashboard) leaves out the applications'
 // caches, which Caches & Junk lists too and counts: with an orphan whose Library caches lie beside
 // its support folder, the badge is smaller than the orphans' banner. The badge's note names the
@@ -249,22 +384,24 @@ TEST_F(HonestTotalsTest, TheAppUninstallersBadgeAndItsNoteAddUpToTheLeftoversItL
     OverlapHome::writeFile(home.path(), QStringLiteral("Library/Caches/Scrapbook/thumbnails.bin"), 480);
     qint64 listed = 0;
     qint64 orphans = 0; // the banner's figure
+    // Scrapbook's caches, and the installed Maps' data folder's (which holds nothing else), as the
+    // App Uninstaller lists them: the part of its figure that Caches & Junk counts (there with the
+    // blocks of the folders inside them too).
+    qint64 cachesOfApplications = 0;
     for (const InstalledApp &app : uninstaller->scanApplications().result()) {
         listed += app.leftoverSize();
         if (!app.bundleExists())
             orphans += app.leftoverSize();
+        for (const InstalledApp::AssociatedPath &path : app.associatedPaths) {
+            if (path.path() == home.filePath(QStringLiteral("Library/Caches/Scrapbook"))
+                || path.path() == home.filePath(QStringLiteral(".var/app/org.gnome.Maps")))
+                cachesOfApplications += path.size;
+        }
     }
     const std::unique_ptr<AppState> state = scanned();
     ASSERT_TRUE(state);
 
     const qint64 badge = state->categoryBytes().value(CleanCategory::appUninstaller);
-    // Scrapbook's caches, and the installed Maps' data folder's, as the Caches rows measure them.
-    qint64 cachesOfApplications = 0;
-    for (const CacheCategory &category : caches->scan().result()) {
-        if (category.path == home.filePath(QStringLiteral("Library/Caches/Scrapbook"))
-            || category.path == home.filePath(QStringLiteral(".var/app/org.gnome.Maps/cache")))
-            cachesOfApplications += category.size;
-    }
     EXPECT_GE(cachesOfApplications, (480 + 800) * 1024);
     EXPECT_EQ(state->bytesCountedElsewhere(CleanCategory::appUninstaller),
               (QHash<CleanCategory, qint64>{{CleanCategory::caches, cachesOfApplications}}));

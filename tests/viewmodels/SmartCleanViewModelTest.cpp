@@ -55,7 +55,7 @@ struct Held {
 struct FakeEngines {
     Held<QList<CacheCategory>> cacheScans;
     Held<QList<DeveloperTarget>> developerScans;
-    Held<QList<FileItem>> trashLists;
+    Held<QList<TrashOffer>> trashLists;
     Held<RemovalResult> cacheCleans, developerCleans, trashDeletes;
     Held<bool> pauses;
     QList<QList<CacheCategory>> cleanedCaches;
@@ -100,14 +100,15 @@ DeveloperTarget target(const QString &name, const QString &path, qint64 size)
     return t;
 }
 
-FileItem trashItem(const QString &name, qint64 size)
+// An entry of one name whose blocks are its length: deleting it frees its listed size.
+TrashOffer trashItem(const QString &name, qint64 size)
 {
-    return FileItem::make(QStringLiteral("/home/u/.local/share/Trash/files/") + name, size, size, {}, {}, false, false);
+    return {FileItem::make(QStringLiteral("/home/u/.local/share/Trash/files/") + name, size, size, {}, {}, false, false), size};
 }
 
-QList<FileItem> trashItems(int count, qint64 size)
+QList<TrashOffer> trashItems(int count, qint64 size)
 {
-    QList<FileItem> items;
+    QList<TrashOffer> items;
     for (int i = 0; i < count; ++i)
         items.append(trashItem(QStringLiteral("item-%1").arg(i), size));
     return items;
@@ -141,7 +142,7 @@ protected:
     }
 
     // Runs the analysis through with these findings, up to the review.
-    void analyse(const QList<CacheCategory> &caches, const QList<DeveloperTarget> &targets, const QList<FileItem> &items)
+    void analyse(const QList<CacheCategory> &caches, const QList<DeveloperTarget> &targets, const QList<TrashOffer> &items)
     {
         const int developer = engines.developerScans.count();
         const int trash = engines.trashLists.count();
@@ -513,10 +514,10 @@ TEST_F(SmartCleanViewModelTest, CleaningWalksItsStagesSkipsAnEmptyKindAndIgnores
 {
     const CacheCategory a = cache("a", 100);
     const DeveloperTarget d = target("d", home.path() + "/.npm", 300);
-    const QList<FileItem> items = trashItems(2, 10);
+    const QList<TrashOffer> items = trashItems(2, 10);
     analyse({a}, {d}, items);
     vm->setKindSelected(Stage::Developer, false);
-    vm->setItemSelected(Stage::Trash, items.at(1).id.toString(), false);
+    vm->setItemSelected(Stage::Trash, items.at(1).id().toString(), false);
 
     vm->confirmClean();
     EXPECT_TRUE(vm->isCleaning());
@@ -536,7 +537,7 @@ TEST_F(SmartCleanViewModelTest, CleaningWalksItsStagesSkipsAnEmptyKindAndIgnores
     EXPECT_EQ(vm->currentStepText(), "Emptying selected trash items...");
     ASSERT_EQ(engines.deletedItems.size(), 1);
     ASSERT_EQ(engines.deletedItems.first().size(), 1);
-    EXPECT_EQ(engines.deletedItems.first().first().id, items.at(0).id) << "only the ticked item";
+    EXPECT_EQ(engines.deletedItems.first().first().id, items.at(0).id()) << "only the ticked item";
     EXPECT_EQ(engines.cleanedCaches.first().first().id, a.id);
 
     engines.trashDeletes.finish(0, RemovalResult{10, {}});
@@ -674,7 +675,7 @@ TEST_F(SmartCleanViewModelTest, TheTrashStepKeepsAnEntryThatChangedSinceTheAnaly
     trashFile("notes.txt", QByteArray(3000, 'n'), "2024-01-01T00:00:00");
     TrashManager manager([] { return QStringList(); });
     SmartCleanViewModel::Operations operations = engines.operations();
-    operations.listTrash = [&manager] { return manager.listTrashItems(); };
+    operations.listTrash = [&manager] { return manager.listTrashOffers(); };
     operations.deleteTrash = [&manager](const QList<FileItem> &items) { return manager.deleteItems(items); };
     vm->setOperations(operations);
 
@@ -687,8 +688,8 @@ TEST_F(SmartCleanViewModelTest, TheTrashStepKeepsAnEntryThatChangedSinceTheAnaly
     ASSERT_TRUE(waitUntil([&] { return vm->flowState() == Flow::Review; }));
     ASSERT_EQ(vm->trashItems().size(), 2);
     qint64 notesSize = 0;
-    for (const FileItem &item : vm->trashItems())
-        notesSize += item.name() == "notes.txt" ? item.size : 0;
+    for (const TrashOffer &offer : vm->trashItems())
+        notesSize += offer.item.name() == "notes.txt" ? offer.size : 0;
 
     // Another program restores the draft, and a different file is trashed under its name.
     trashFile("draft.txt", "a newer draft", "2024-06-01T00:00:00");
@@ -739,7 +740,7 @@ TEST_F(SmartCleanViewModelTest, WhatAnotherProgramRemovedSinceTheReviewIsSaidToB
     SmartCleanViewModel::Operations operations = engines.operations();
     operations.scanCaches = [&caches] { return caches.scan(); };
     operations.cleanCaches = [&caches](const QList<CacheCategory> &chosen) { return caches.clean(chosen); };
-    operations.listTrash = [&manager] { return manager.listTrashItems(); };
+    operations.listTrash = [&manager] { return manager.listTrashOffers(); };
     operations.deleteTrash = [&manager](const QList<FileItem> &items) { return manager.deleteItems(items); };
     vm->setOperations(operations);
 
@@ -754,11 +755,9 @@ TEST_F(SmartCleanViewModelTest, WhatAnotherProgramRemovedSinceTheReviewIsSaidToB
     qint64 kept = 0;
     for (const CacheCategory &category : vm->safeCaches())
         kept += category.bundleID == "com.example.Kept" ? category.size : 0;
-    for (const FileItem &item : vm->trashItems())
-        kept += item.name() == "notes.txt" ? item.size : 0;
+    for (const TrashOffer &offer : vm->trashItems())
+        kept += offer.item.name() == "notes.txt" ? offer.size : 0;
     ASSERT_LT(kept, vm->selectedTotal());
-    // The folder inside the cache that goes leaves the disk with its own blocks too.
-    kept += allocatedSize(home.filePath("Library/Caches/com.example.Kept/data"));
 
     ASSERT_TRUE(QDir(home.filePath("Library/Caches/com.example.Gone")).removeRecursively());
     ASSERT_TRUE(QFile::remove(trash + "/files/old-installer.iso"));
@@ -795,7 +794,7 @@ TEST_F(SmartCleanViewModelTest, AFolderExcludedWhileTheCleanUpWalksStaysAndIsNot
     operations.scanCaches = [&caches] { return caches.scan(); };
     operations.cleanCaches = [&caches](const QList<CacheCategory> &chosen) { return caches.clean(chosen); };
     operations.scanDeveloper = [] { return QtFuture::makeReadyFuture(QList<DeveloperTarget>{}); };
-    operations.listTrash = [] { return QtFuture::makeReadyFuture(QList<FileItem>{}); };
+    operations.listTrash = [] { return QtFuture::makeReadyFuture(QList<TrashOffer>{}); };
     operations.pause = [] { return QtFuture::makeReadyFuture(true); };
     vm->setOperations(operations);
     vm->startAnalysis();
@@ -836,7 +835,7 @@ TEST_F(SmartCleanViewModelTest, WhatAnotherProgramTookFromAChosenTrashFolderIsSa
     info.close();
     TrashManager manager([] { return QStringList(); });
     SmartCleanViewModel::Operations operations = engines.operations();
-    operations.listTrash = [&manager] { return manager.listTrashItems(); };
+    operations.listTrash = [&manager] { return manager.listTrashOffers(); };
     operations.deleteTrash = [&manager](const QList<FileItem> &items) { return manager.deleteItems(items); };
     vm->setOperations(operations);
 
@@ -849,7 +848,8 @@ TEST_F(SmartCleanViewModelTest, WhatAnotherProgramTookFromAChosenTrashFolderIsSa
     ASSERT_TRUE(waitUntil([&] { return vm->flowState() == Flow::Review; }));
     ASSERT_EQ(vm->trashItems().size(), 1);
     const qint64 takenBytes = allocatedSize(taken);
-    const qint64 staysBytes = allocatedSize(stays);
+    // The folders go with what they hold.
+    const qint64 staysBytes = allocatedSize(stays) + allocatedSize(trash + "/files/Project") + allocatedSize(QFileInfo(taken).path());
     ASSERT_EQ(vm->selectedTotal(), takenBytes + staysBytes);
 
     ASSERT_TRUE(QFile::remove(taken));

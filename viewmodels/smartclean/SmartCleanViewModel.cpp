@@ -59,12 +59,21 @@ constexpr std::array<SectionText, 3> kSections{{
 }};
 
 template <typename Record>
+QUuid idOf(const Record &record)
+{
+    if constexpr (requires { record.id(); })
+        return record.id();
+    else
+        return record.id;
+}
+
+template <typename Record>
 QSet<QUuid> idsOf(const QList<Record> &records)
 {
     QSet<QUuid> ids;
     ids.reserve(records.size());
     for (const Record &record : records)
-        ids.insert(record.id);
+        ids.insert(idOf(record));
     return ids;
 }
 
@@ -73,7 +82,7 @@ QList<Record> selectedOf(const QList<Record> &records, const QSet<QUuid> &ids)
 {
     QList<Record> chosen;
     for (const Record &record : records) {
-        if (ids.contains(record.id))
+        if (ids.contains(idOf(record)))
             chosen.append(record);
     }
     return chosen;
@@ -216,7 +225,7 @@ SmartCleanViewModel::Operations &SmartCleanViewModel::operations()
         m_operations = Operations{
             [caches] { return caches->scan(); },
             [developer] { return developer->scan(); },
-            [trash] { return trash->listTrashItems(); },
+            [trash] { return trash->listTrashOffers(); },
             [caches](const QList<CacheCategory> &chosen) { return caches->clean(chosen); },
             [developer](const QList<DeveloperTarget> &chosen) { return developer->clean(chosen); },
             [trash](const QList<FileItem> &chosen) { return trash->deleteItems(chosen); },
@@ -351,17 +360,18 @@ QSet<QUuid> SmartCleanViewModel::safeDevTargetIDs() const
     return safe;
 }
 
-void SmartCleanViewModel::setTrashItems(QList<FileItem> items)
+void SmartCleanViewModel::setTrashItems(QList<TrashOffer> items)
 {
     m_trashItems = std::move(items);
     QList<SmartCleanRowModel::Row> rows;
     rows.reserve(m_trashItems.size());
-    for (const FileItem &item : m_trashItems) {
-        const QString path = item.path();
+    for (const TrashOffer &offer : m_trashItems) {
+        const QString path = offer.path();
         // The folder that holds the entry.
         const qsizetype slash = path.lastIndexOf(u'/');
         const QString folder = slash > 0 ? path.left(slash) : QStringLiteral("/");
-        rows.append({item.id, item.name(), folder, item.size, {}, path, {}, {}});
+        // A row shows its part of the promise: what deleting the entry frees.
+        rows.append({offer.id(), offer.item.name(), folder, offer.size, {}, path, {}, {}});
     }
     showList(Stage::Trash, rows, idsOf(m_trashItems));
 }
@@ -399,7 +409,7 @@ std::array<qint64, 3> SmartCleanViewModel::selectedBytesByStage(qint64 *shared) 
     const auto chosenFolders = [this](const auto &records, Stage stage) {
         QList<DistinctBytes::Folder> folders;
         for (const auto &record : records) {
-            if (m_selection.at(index(stage)).contains(record.id))
+            if (m_selection.at(index(stage)).contains(idOf(record)))
                 folders.append(DistinctBytes::folderOf(record));
         }
         return folders;
@@ -563,8 +573,8 @@ void SmartCleanViewModel::runAnalysis(const std::shared_ptr<AnalysisRun> &run)
                 run->target.model->setDevTargets(run->targets);
                 run->target.model->applyStep(Chain::Analysis, 3);
             }
-            run->await(run, run->target.operations.listTrash(), [run](std::optional<QList<FileItem>> items) {
-                const QList<FileItem> listed = items.value_or(QList<FileItem>{});
+            run->await(run, run->target.operations.listTrash(), [run](std::optional<QList<TrashOffer>> items) {
+                const QList<TrashOffer> listed = items.value_or(QList<TrashOffer>{});
                 if (run->target.model) {
                     run->target.model->setTrashItems(listed);
                     run->target.model->applyStep(Chain::Analysis, 4);
@@ -607,7 +617,7 @@ void SmartCleanViewModel::confirmClean()
     run->target = {operations(), this, m_appState};
     run->caches = selectedOf(m_safeCaches, m_selection[0].ids());
     run->targets = selectedOf(m_devTargets, m_selection[1].ids());
-    run->items = selectedOf(m_trashItems, m_selection[2].ids());
+    run->items = TrashOffer::itemsOf(selectedOf(m_trashItems, m_selection[2].ids()));
     run->hold = m_tracker->holdCleanup();
     run->freed.start();
     // The freed total is recorded when the three clean-ups have ended, also after the screen
@@ -675,7 +685,7 @@ void SmartCleanViewModel::refreshFigures(const std::shared_ptr<CleaningRun> &run
         run->await(run, run->target.operations.scanDeveloper(), [run, write](std::optional<QList<DeveloperTarget>> targets) {
             if (targets)
                 write(CleanCategory::developer, DistinctBytes::offeredBytes(*targets));
-            run->await(run, run->target.operations.listTrash(), [run, write](std::optional<QList<FileItem>> items) {
+            run->await(run, run->target.operations.listTrash(), [run, write](std::optional<QList<TrashOffer>> items) {
                 if (items)
                     write(CleanCategory::trash, DistinctBytes::offeredBytes(*items));
                 run->await(run, run->target.operations.pause(), [run](std::optional<bool>) {

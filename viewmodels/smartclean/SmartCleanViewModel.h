@@ -3,6 +3,7 @@
 #include "core/models/CacheCategory.h"
 #include "core/models/DeveloperTarget.h"
 #include "core/models/FileItem.h"
+#include "core/models/TrashOffer.h"
 #include "core/services/RemovalResult.h"
 #include "core/state/AppState.h"
 #include "viewmodels/shared/CleanupReport.h"
@@ -109,7 +110,7 @@ public:
     struct Operations {
         std::function<QFuture<QList<CacheCategory>>()> scanCaches;
         std::function<QFuture<QList<DeveloperTarget>>()> scanDeveloper;
-        std::function<QFuture<QList<FileItem>>()> listTrash;
+        std::function<QFuture<QList<TrashOffer>>()> listTrash;
         std::function<QFuture<RemovalResult>(const QList<CacheCategory> &)> cleanCaches;
         std::function<QFuture<RemovalResult>(const QList<DeveloperTarget> &)> cleanDeveloper;
         std::function<QFuture<RemovalResult>(const QList<FileItem> &)> deleteTrash;
@@ -144,7 +145,7 @@ public:
     SmartCleanRowModel *rows(Stage stage) const { return m_rows.at(index(stage)); }
     const QList<CacheCategory> &safeCaches() const { return m_safeCaches; }
     const QList<DeveloperTarget> &devTargets() const { return m_devTargets; }
-    const QList<FileItem> &trashItems() const { return m_trashItems; }
+    const QList<TrashOffer> &trashItems() const { return m_trashItems; }
     bool isAlreadyClean() const;
 
     const QSet<QUuid> &selectedIDs(Stage stage) const { return m_selection.at(index(stage)).ids(); }
@@ -222,7 +223,7 @@ private:
     // A new list, with the default choice or with `selected`.
     void setCaches(QList<CacheCategory> caches, std::optional<QSet<QUuid>> selected = std::nullopt);
     void setDevTargets(QList<DeveloperTarget> targets, std::optional<QSet<QUuid>> selected = std::nullopt);
-    void setTrashItems(QList<FileItem> items);
+    void setTrashItems(QList<TrashOffer> items);
     void showList(Stage stage, const QList<SmartCleanRowModel::Row> &rows, QSet<QUuid> selected);
     void selectionUpdated(Stage stage, bool changed);
     void finishCleaning(const RemovalResult &result);
@@ -249,7 +250,7 @@ private:
     QList<DeveloperTarget> m_devTargets;
     MeasureAgain<CacheCategory> m_cachesAgain;
     MeasureAgain<DeveloperTarget> m_devTargetsAgain;
-    QList<FileItem> m_trashItems;
+    QList<TrashOffer> m_trashItems;
     std::array<SmartCleanRowModel *, 3> m_rows{};
     std::array<SelectionSet<QUuid>, 3> m_selection;
 
