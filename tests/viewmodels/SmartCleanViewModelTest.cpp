@@ -582,6 +582,7 @@ TEST_F(SmartCleanViewModelTest, FinishedFiguresForSuccessPartialAndTotalFailure)
         QString nothingRemovedText;
         QString failureTitle = {}; // checked where given
         QString leftAsLinksText = {};
+        QString alreadyGoneText = {};
     };
     const RemovalFailure left{QStringLiteral("/x"), QStringLiteral("Permission denied")};
     const RemovalFailure gone{QStringLiteral("/y"), RemovalResult::goneMessage(), true};
@@ -590,6 +591,10 @@ TEST_F(SmartCleanViewModelTest, FinishedFiguresForSuccessPartialAndTotalFailure)
     const RemovalFailure unknown{QStringLiteral("/u"), FileRemoverError::exclusionsUnknown(QStringLiteral("/u"), reason).description()};
     // The chosen developer folder (see analyse below) is a link now: its promise did not go.
     const RemovalFailure linked{home.path() + "/.npm", RemovalResult::linkedMessage(), false, true};
+    // Or gone whole, beside a Trash folder that another program emptied in part.
+    const RemovalFailure goneWhole{home.path() + "/.npm", RemovalResult::goneMessage(), true};
+    RemovalResult partlyGone{6};
+    partlyGone.bytesAlreadyGone = 4;
     const QList<Case> cases{
         {"success", {{100, {}}, {300, {}}, {10, {}}}, 410, 0, Outcome::Success, {}, {}},
         {"partial", {{100, {}}, {0, {left}}, {10, {}}}, 110, 1, Outcome::PartialFailure,
@@ -630,6 +635,10 @@ TEST_F(SmartCleanViewModelTest, FinishedFiguresForSuccessPartialAndTotalFailure)
          "is not followed.",
          "1 Item Was Left as a Link",
          "300 bytes of the chosen items was left where it is: the folder that held it became a link after the review."},
+        // The lines add up to the promise of 410 bytes: 106 reclaimed, 304 already gone.
+        {"one gone whole beside one gone in part", {{100, {}}, {0, {goneWhole}}, partlyGone}, 106, 1, Outcome::PartialFailure,
+         "1 item was already gone.", {}, "1 Item Was Already Gone", {},
+         "304 bytes of the chosen items was already gone: another program removed it after the review."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -642,6 +651,7 @@ TEST_F(SmartCleanViewModelTest, FinishedFiguresForSuccessPartialAndTotalFailure)
         EXPECT_EQ(vm->failureText(), c.failureText);
         EXPECT_EQ(vm->nothingRemovedText(), c.nothingRemovedText);
         EXPECT_EQ(vm->leftAsLinksText(), c.leftAsLinksText);
+        EXPECT_EQ(vm->alreadyGoneText(), c.alreadyGoneText);
         EXPECT_EQ(vm->failureTitle().isEmpty(), c.failures == 0);
         if (!c.failureTitle.isEmpty()) {
             EXPECT_EQ(vm->failureTitle(), c.failureTitle);
@@ -872,6 +882,68 @@ TEST_F(SmartCleanViewModelTest, WhatAnotherProgramTookFromAChosenTrashFolderIsSa
     EXPECT_FALSE(QFileInfo::exists(trash + "/files/Project"));
 }
 
+// Another program empties a chosen Trash folder in part and deletes a whole chosen entry (the
+// real Trash engine, in the test's home): what was reclaimed and what was already gone add up to
+// the promise, and the whole entry is also counted as an item already gone.
+TEST_F(SmartCleanViewModelTest, WhatWasReclaimedAndWhatWasAlreadyGoneAddUpToThePromise)
+{
+    const QString trash = FreedesktopTrash::homeTrashPath();
+    ASSERT_TRUE(QDir().mkpath(trash + "/info"));
+    const QString files = QDir(home.path()).relativeFilePath(trash) + "/files/";
+    const QString taken = home.writeSizedFile(files + "Project/objects.bin", 3 * 1024 * 1024);
+    home.writeSizedFile(files + "Project/sources.bin", 1024 * 1024);
+    const QString image = home.writeSizedFile(files + "old.iso", 2 * 1024 * 1024);
+    for (const char *name : {"Project", "old.iso"}) {
+        QFile info(FreedesktopTrash::infoFile(trash, name));
+        ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+        info.write(QByteArray("[Trash Info]\nPath=/somewhere/") + name + "\nDeletionDate=2024-01-01T00:00:00\n");
+    }
+    TrashManager manager([] { return QStringList(); });
+    SmartCleanViewModel::Operations operations = engines.operations();
+    operations.listTrash = [&manager] { return manager.listTrashItems(); };
+    operations.deleteTrash = [&manager](const QList<FileItem> &items) { return manager.deleteItems(items); };
+    vm->setOperations(operations);
+
+    vm->startAnalysis();
+    engines.cacheScans.finishLast({cache("a", 7 * 1024 * 1024)});
+    ASSERT_TRUE(waitUntil([&] { return engines.developerScans.count() == 1; }));
+    engines.developerScans.finishLast({});
+    ASSERT_TRUE(waitUntil([&] { return engines.pauses.count() == 1; }));
+    engines.pauses.finishLast(true);
+    ASSERT_TRUE(waitUntil([&] { return vm->flowState() == Flow::Review; }));
+    ASSERT_EQ(vm->trashItems().size(), 2);
+    const qint64 promise = vm->selectedTotal();
+    // The entry's share of the promise: what the promise loses without it.
+    const QString imageID = vm->trashItems().at(vm->trashItems().at(0).name() == "old.iso" ? 0 : 1).id.toString();
+    vm->setItemSelected(Stage::Trash, imageID, false);
+    const qint64 imageShare = promise - vm->selectedTotal();
+    vm->setItemSelected(Stage::Trash, imageID, true);
+    ASSERT_EQ(vm->selectedTotal(), promise);
+    ASSERT_GT(imageShare, 0);
+    const qint64 takenBytes = allocatedSize(taken);
+
+    ASSERT_TRUE(QFile::remove(taken));
+    ASSERT_TRUE(QFile::remove(image));
+    ASSERT_TRUE(QFile::remove(FreedesktopTrash::infoFile(trash, "old.iso")));
+    vm->confirmClean();
+    ASSERT_TRUE(waitUntil([&] { return engines.cacheCleans.count() == 1; }));
+    engines.cacheCleans.finishLast({7 * 1024 * 1024, {}});
+    ASSERT_TRUE(waitUntil([&] { return engines.cacheScans.count() == 2; }));
+    engines.cacheScans.finishLast({});
+    ASSERT_TRUE(waitUntil([&] { return engines.developerScans.count() == 2; }));
+    engines.developerScans.finishLast({});
+    ASSERT_TRUE(waitUntil([&] { return engines.pauses.count() == 2; }));
+    engines.pauses.finishLast(true);
+    ASSERT_TRUE(waitUntil([&] { return vm->flowState() == Flow::Finished; }));
+
+    EXPECT_EQ(vm->outcome(), Outcome::PartialFailure);
+    EXPECT_EQ(vm->failureText(), "1 item was already gone.");
+    EXPECT_EQ(vm->alreadyGoneBytes(), imageShare + takenBytes) << "the whole entry and the part of the folder";
+    EXPECT_EQ(vm->freedBytes() + vm->alreadyGoneBytes(), promise) << "nothing stayed";
+    EXPECT_EQ(vm->alreadyGoneText(), formatBytes(vm->alreadyGoneBytes())
+                                         + " of the chosen items was already gone: another program removed it after the review.");
+}
+
 TEST_F(SmartCleanViewModelTest, AnEngineThatGivesNoResultCountsItsItemsAsLeft)
 {
     analyse({cache("a", 100)}, {}, {});
@@ -914,3 +986,4 @@ TEST_F(SmartCleanViewModelTest, ChainsRunOnAndWriteTheStateAfterTheScreenCloses)
     ASSERT_TRUE(waitUntil([&] { return figure(CleanCategory::developer) == 30; }));
     EXPECT_EQ(figure(CleanCategory::caches), 70);
 }
+
