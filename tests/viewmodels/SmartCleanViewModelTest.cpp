@@ -8,6 +8,8 @@
 #include "core/services/ByteFormatter.h"
 #include "core/services/FileRemover.h"
 #include "viewmodels/shared/ExclusionListWatch.h"
+#include "viewmodels/shell/AppStateAccess.h"
+#include "viewmodels/shell/SidebarRules.h"
 #include "tests/support/AllocatedSize.h"
 #include "tests/support/Exclusions.h"
 #include "tests/support/PreferencesClient.h"
@@ -20,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPromise>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -123,12 +126,18 @@ protected:
         scans.scanDeveloperTargets = [] { return QtFuture::makeReadyFuture(ScanStageTotals{}); };
         scans.listTrashItems = [] { return QtFuture::makeReadyFuture(ScanStageTotals{}); };
         scans.scanApplications = [] { return QtFuture::makeReadyFuture(QList<ApplicationFootprint>{}); };
+        state = makeState(scans);
+        vm = makeModel();
+    }
+
+    // A state over these scans, without volumes, that has access to everything.
+    static std::unique_ptr<AppState> makeState(const FullScanEngines &scans)
+    {
         Volumes::Source volumes{[] { return std::optional<QList<Volumes::MountedVolume>>(QList<Volumes::MountedVolume>{}); },
                                 [](const QString &) { return Volumes::CapacityReading{std::nullopt, QStringLiteral("none")}; }};
         PermissionMonitor::Probe probe{[](const QString &) { return true; }, [](const QString &) {},
                                        [] { return QStringList{}; }, [] { return QStringList{}; }};
-        state = std::make_unique<AppState>(scans, volumes, probe);
-        vm = makeModel();
+        return std::make_unique<AppState>(scans, volumes, probe);
     }
 
     std::unique_ptr<SmartCleanViewModel> makeModel()
@@ -987,3 +996,78 @@ TEST_F(SmartCleanViewModelTest, ChainsRunOnAndWriteTheStateAfterTheScreenCloses)
     EXPECT_EQ(figure(CleanCategory::caches), 70);
 }
 
+// The sidebar's badges (and the dashboard) show the application state's figures: an exclusion
+// that Smart Clean's promise follows moves them alike, whichever wrote them last (the full scan,
+// then the analysis), with the real engines in the test's home.
+struct BadgeExclusionCase {
+    const char *name;
+    const char *excluded;
+    CleanCategory category;
+    Stage stage;
+};
+
+void PrintTo(const BadgeExclusionCase &c, std::ostream *os) { *os << c.name; }
+
+class BadgeExclusionTest : public SmartCleanViewModelTest, public ::testing::WithParamInterface<BadgeExclusionCase> {};
+
+TEST_P(BadgeExclusionTest, TheBadgeFollowsTheExclusionThatThePromiseFollows)
+{
+    const BadgeExclusionCase &c = GetParam();
+    constexpr qint64 MiB = 1024 * 1024;
+    home.writeSizedFile(".cache/com.example.one/data", 3 * MiB);
+    home.writeSizedFile(".cache/com.example.two/data", 3 * MiB);
+    home.writeSizedFile(".cache/com.example.three/data", MiB);
+    home.writeSizedFile(".cache/com.example.three/keep/data", 2 * MiB);
+    home.writeSizedFile(".npm/_cacache/index", MiB);
+    home.writeSizedFile(".npm/_cacache/keep/data", 2 * MiB);
+
+    auto caches = std::make_shared<CacheEngine>(home.path());
+    auto developer = std::make_shared<DeveloperCleanEngine>(home.path());
+    auto trash = std::make_shared<TrashManager>([] { return QStringList(); });
+    FullScanEngines scans = FullScanEngines::over(caches, developer, trash, nullptr);
+    scans.scanApplications = [] { return QtFuture::makeReadyFuture(QList<ApplicationFootprint>{}); };
+    const std::unique_ptr<AppState> followed = makeState(scans);
+    AppStateAccess::setAppState(followed.get());
+    const auto forget = qScopeGuard([] { AppStateAccess::setAppState(nullptr); });
+    followed->startScan();
+    ASSERT_TRUE(waitUntil([&] { return !followed->isScanning(); }));
+
+    SmartCleanViewModel smart;
+    smart.setHomePath(home.path());
+    smart.setAppState(followed.get());
+    SmartCleanViewModel::Operations operations{
+        [caches] { return caches->scan(); },
+        [developer] { return developer->scan(); },
+        [trash] { return trash->listTrashItems(); },
+        [caches](const QList<CacheCategory> &chosen) { return caches->clean(chosen); },
+        [developer](const QList<DeveloperTarget> &chosen) { return developer->clean(chosen); },
+        [trash](const QList<FileItem> &chosen) { return trash->deleteItems(chosen); },
+        [] { return QtFuture::makeReadyFuture(true); },
+        [caches](const QList<CacheCategory> &listed) { return caches->measureAgain(listed); },
+        [developer](const QList<DeveloperTarget> &listed) { return developer->measureAgain(listed); },
+    };
+    smart.setOperations(operations);
+    smart.startAnalysis();
+    ASSERT_TRUE(waitUntil([&] { return smart.flowState() == Flow::Review; }));
+    const qint64 promised = smart.selectedBytes(c.stage);
+    const auto badge = [&] { return followed->categoryBytes().value(c.category, -1); };
+    ASSERT_EQ(badge(), promised) << "every item of the kind is chosen";
+
+    setExclusions({home.filePath(c.excluded)});
+    smart.findChild<ExclusionListWatch *>()->check();
+    if (auto *watch = followed->findChild<ExclusionListWatch *>())
+        watch->check();
+    ASSERT_TRUE(waitUntil([&] { return smart.selectedBytes(c.stage) < promised; }));
+    ASSERT_TRUE(waitUntil([&] { return badge() == smart.selectedBytes(c.stage); }))
+        << badge() << " against the promise " << smart.selectedBytes(c.stage);
+    EXPECT_EQ(SidebarRules().byteBadgeText(followed.get(), int(c.category)), formatBytes(smart.selectedBytes(c.stage)));
+    EXPECT_EQ(followed->totalReclaimableBytes(), smart.selectedTotal());
+}
+
+INSTANTIATE_TEST_SUITE_P(Exclusions, BadgeExclusionTest,
+                         ::testing::Values(BadgeExclusionCase{"ACacheFolder", ".cache/com.example.two", CleanCategory::caches, Stage::Caches},
+                                           BadgeExclusionCase{"AFolderInsideACacheFolder", ".cache/com.example.three/keep",
+                                                              CleanCategory::caches, Stage::Caches},
+                                           BadgeExclusionCase{"AFolderInsideADeveloperTarget", ".npm/_cacache/keep",
+                                                              CleanCategory::developer, Stage::Developer}),
+                         [](const ::testing::TestParamInfo<BadgeExclusionCase> &info) { return std::string(info.param.name); });
