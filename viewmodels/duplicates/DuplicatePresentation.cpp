@@ -72,19 +72,14 @@ QString scanningTitle(std::optional<ScanProgress::Stage> stage)
 
 Freeing freedByMoving(const DuplicateGroup &group, const QList<FileItem> &moving)
 {
-    Freeing freeing;
-    SharedFiles linked;
+    SharedFiles names;
+    names.reserve(moving.size());
     for (const FileItem &file : moving) {
         const DuplicateGroup::ScannedFile *scanned = group.scannedFile(file.id);
-        if (scanned && scanned->links > 1)
-            linked.append({scanned->identity, file.size, scanned->links, 1});
-        else
-            freeing.bytes += file.size;
+        names.append(scanned ? SharedFile{scanned->identity, file.size, scanned->links, 1} : SharedFile{{}, file.size, 1, 1});
     }
-    // The names of one file add up, so a move that takes all of them frees the file once.
-    SharedFileTally tally;
-    freeing.bytes += tally.add(std::move(linked));
-    freeing.shared = tally.outsideBytes();
+    Freeing freeing;
+    freeing.bytes = freedByRemovingNames(names, &freeing.shared);
     return freeing;
 }
 
