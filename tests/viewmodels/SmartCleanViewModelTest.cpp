@@ -194,6 +194,45 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return vm->flowState() == Flow::Finished; }));
     }
 
+    // The Trash step on a real manager (of the test's home); the other kinds stay held by the test.
+    void useTrashOf(TrashManager &manager)
+    {
+        SmartCleanViewModel::Operations operations = engines.operations();
+        operations.listTrash = [&manager] { return manager.listTrashItems(); };
+        operations.deleteTrash = [&manager](const QList<FileItem> &items) { return manager.deleteItems(items); };
+        vm->setOperations(operations);
+    }
+
+    // Runs the analysis through with these findings and the Trash as the real manager lists it,
+    // up to the review.
+    void analyseOverTheTrash(const QList<CacheCategory> &caches, const QList<DeveloperTarget> &targets)
+    {
+        vm->startAnalysis();
+        engines.cacheScans.finishLast(caches);
+        ASSERT_TRUE(waitUntil([&] { return engines.developerScans.count() == 1; }));
+        engines.developerScans.finishLast(targets);
+        ASSERT_TRUE(waitUntil([&] { return engines.pauses.count() == 1; }));
+        engines.pauses.finishLast(true);
+        ASSERT_TRUE(waitUntil([&] { return vm->flowState() == Flow::Review; }));
+    }
+
+    // After a clean-up: answers the rescans, each engine's second scan (finding nothing; the
+    // Trash's only while the test holds it), and the pause, up to the finished state.
+    void answerRescans(bool trashHeld = true)
+    {
+        ASSERT_TRUE(waitUntil([&] { return engines.cacheScans.count() == 2; }));
+        engines.cacheScans.finishLast({});
+        ASSERT_TRUE(waitUntil([&] { return engines.developerScans.count() == 2; }));
+        engines.developerScans.finishLast({});
+        if (trashHeld) {
+            ASSERT_TRUE(waitUntil([&] { return engines.trashLists.count() == 2; }));
+            engines.trashLists.finishLast({});
+        }
+        ASSERT_TRUE(waitUntil([&] { return engines.pauses.count() == 2; }));
+        engines.pauses.finishLast(true);
+        ASSERT_TRUE(waitUntil([&] { return vm->flowState() == Flow::Finished; }));
+    }
+
     QList<Status> statuses() const
     {
         return {vm->stageStatus(Stage::Caches), vm->stageStatus(Stage::Developer), vm->stageStatus(Stage::Trash)};
@@ -692,18 +731,9 @@ TEST_F(SmartCleanViewModelTest, TheTrashStepKeepsAnEntryThatChangedSinceTheAnaly
     trashFile("draft.txt", QByteArray(5000, 'd'), "2024-01-01T00:00:00");
     trashFile("notes.txt", QByteArray(3000, 'n'), "2024-01-01T00:00:00");
     TrashManager manager([] { return QStringList(); });
-    SmartCleanViewModel::Operations operations = engines.operations();
-    operations.listTrash = [&manager] { return manager.listTrashItems(); };
-    operations.deleteTrash = [&manager](const QList<FileItem> &items) { return manager.deleteItems(items); };
-    vm->setOperations(operations);
+    useTrashOf(manager);
 
-    vm->startAnalysis();
-    engines.cacheScans.finishLast({cache("a", 100)});
-    ASSERT_TRUE(waitUntil([&] { return engines.developerScans.count() == 1; }));
-    engines.developerScans.finishLast({target("d", home.path() + "/.npm", 300)});
-    ASSERT_TRUE(waitUntil([&] { return engines.pauses.count() == 1; }));
-    engines.pauses.finishLast(true);
-    ASSERT_TRUE(waitUntil([&] { return vm->flowState() == Flow::Review; }));
+    analyseOverTheTrash({cache("a", 100)}, {target("d", home.path() + "/.npm", 300)});
     ASSERT_EQ(vm->trashItems().size(), 2);
     qint64 notesSize = 0;
     for (const FileItem &item : vm->trashItems())
@@ -717,13 +747,7 @@ TEST_F(SmartCleanViewModelTest, TheTrashStepKeepsAnEntryThatChangedSinceTheAnaly
     engines.cacheCleans.finishLast({100, {}});
     ASSERT_TRUE(waitUntil([&] { return engines.developerCleans.count() == 1; }));
     engines.developerCleans.finishLast({300, {}});
-    ASSERT_TRUE(waitUntil([&] { return engines.cacheScans.count() == 2; }));
-    engines.cacheScans.finishLast({});
-    ASSERT_TRUE(waitUntil([&] { return engines.developerScans.count() == 2; }));
-    engines.developerScans.finishLast({});
-    ASSERT_TRUE(waitUntil([&] { return engines.pauses.count() == 2; }));
-    engines.pauses.finishLast(true);
-    ASSERT_TRUE(waitUntil([&] { return vm->flowState() == Flow::Finished; }));
+    answerRescans(/*trashHeld=*/false);
 
     EXPECT_EQ(vm->freedBytes(), 100 + 300 + notesSize);
     EXPECT_EQ(vm->failureCount(), 1);
@@ -854,18 +878,9 @@ TEST_F(SmartCleanViewModelTest, WhatAnotherProgramTookFromAChosenTrashFolderIsSa
     info.write("[Trash Info]\nPath=/somewhere/Project\nDeletionDate=2024-01-01T00:00:00\n");
     info.close();
     TrashManager manager([] { return QStringList(); });
-    SmartCleanViewModel::Operations operations = engines.operations();
-    operations.listTrash = [&manager] { return manager.listTrashItems(); };
-    operations.deleteTrash = [&manager](const QList<FileItem> &items) { return manager.deleteItems(items); };
-    vm->setOperations(operations);
+    useTrashOf(manager);
 
-    vm->startAnalysis();
-    engines.cacheScans.finishLast({});
-    ASSERT_TRUE(waitUntil([&] { return engines.developerScans.count() == 1; }));
-    engines.developerScans.finishLast({});
-    ASSERT_TRUE(waitUntil([&] { return engines.pauses.count() == 1; }));
-    engines.pauses.finishLast(true);
-    ASSERT_TRUE(waitUntil([&] { return vm->flowState() == Flow::Review; }));
+    analyseOverTheTrash({}, {});
     ASSERT_EQ(vm->trashItems().size(), 1);
     const qint64 takenBytes = allocatedSize(taken);
     const qint64 staysBytes = allocatedSize(stays);
@@ -874,13 +889,7 @@ TEST_F(SmartCleanViewModelTest, WhatAnotherProgramTookFromAChosenTrashFolderIsSa
     ASSERT_TRUE(QFile::remove(taken));
     const qint64 lifetimeBefore = state->lifetimeBytesReclaimed();
     vm->confirmClean();
-    ASSERT_TRUE(waitUntil([&] { return engines.cacheScans.count() == 2; }));
-    engines.cacheScans.finishLast({});
-    ASSERT_TRUE(waitUntil([&] { return engines.developerScans.count() == 2; }));
-    engines.developerScans.finishLast({});
-    ASSERT_TRUE(waitUntil([&] { return engines.pauses.count() == 2; }));
-    engines.pauses.finishLast(true);
-    ASSERT_TRUE(waitUntil([&] { return vm->flowState() == Flow::Finished; }));
+    answerRescans(/*trashHeld=*/false);
 
     EXPECT_EQ(vm->freedBytes(), staysBytes);
     EXPECT_EQ(state->lifetimeBytesReclaimed() - lifetimeBefore, staysBytes);
@@ -908,18 +917,9 @@ TEST_F(SmartCleanViewModelTest, WhatWasReclaimedAndWhatWasAlreadyGoneAddUpToTheP
         info.write(QByteArray("[Trash Info]\nPath=/somewhere/") + name + "\nDeletionDate=2024-01-01T00:00:00\n");
     }
     TrashManager manager([] { return QStringList(); });
-    SmartCleanViewModel::Operations operations = engines.operations();
-    operations.listTrash = [&manager] { return manager.listTrashItems(); };
-    operations.deleteTrash = [&manager](const QList<FileItem> &items) { return manager.deleteItems(items); };
-    vm->setOperations(operations);
+    useTrashOf(manager);
 
-    vm->startAnalysis();
-    engines.cacheScans.finishLast({cache("a", 7 * 1024 * 1024)});
-    ASSERT_TRUE(waitUntil([&] { return engines.developerScans.count() == 1; }));
-    engines.developerScans.finishLast({});
-    ASSERT_TRUE(waitUntil([&] { return engines.pauses.count() == 1; }));
-    engines.pauses.finishLast(true);
-    ASSERT_TRUE(waitUntil([&] { return vm->flowState() == Flow::Review; }));
+    analyseOverTheTrash({cache("a", 7 * 1024 * 1024)}, {});
     ASSERT_EQ(vm->trashItems().size(), 2);
     const qint64 promise = vm->selectedTotal();
     // The entry's share of the promise: what the promise loses without it.
@@ -937,13 +937,7 @@ TEST_F(SmartCleanViewModelTest, WhatWasReclaimedAndWhatWasAlreadyGoneAddUpToTheP
     vm->confirmClean();
     ASSERT_TRUE(waitUntil([&] { return engines.cacheCleans.count() == 1; }));
     engines.cacheCleans.finishLast({7 * 1024 * 1024, {}});
-    ASSERT_TRUE(waitUntil([&] { return engines.cacheScans.count() == 2; }));
-    engines.cacheScans.finishLast({});
-    ASSERT_TRUE(waitUntil([&] { return engines.developerScans.count() == 2; }));
-    engines.developerScans.finishLast({});
-    ASSERT_TRUE(waitUntil([&] { return engines.pauses.count() == 2; }));
-    engines.pauses.finishLast(true);
-    ASSERT_TRUE(waitUntil([&] { return vm->flowState() == Flow::Finished; }));
+    answerRescans(/*trashHeld=*/false);
 
     EXPECT_EQ(vm->outcome(), Outcome::PartialFailure);
     EXPECT_EQ(vm->failureText(), "1 item was already gone.");
@@ -958,15 +952,7 @@ TEST_F(SmartCleanViewModelTest, AnEngineThatGivesNoResultCountsItsItemsAsLeft)
     analyse({cache("a", 100)}, {}, {});
     vm->confirmClean();
     engines.cacheCleans.calls.last()->finish(); // no result
-    ASSERT_TRUE(waitUntil([&] { return engines.cacheScans.count() == 2; }));
-    engines.cacheScans.finishLast({});
-    ASSERT_TRUE(waitUntil([&] { return engines.developerScans.count() == 2; }));
-    engines.developerScans.finishLast({});
-    ASSERT_TRUE(waitUntil([&] { return engines.trashLists.count() == 2; }));
-    engines.trashLists.finishLast({});
-    ASSERT_TRUE(waitUntil([&] { return engines.pauses.count() == 2; }));
-    engines.pauses.finishLast(true);
-    ASSERT_TRUE(waitUntil([&] { return vm->flowState() == Flow::Finished; }));
+    answerRescans();
     EXPECT_EQ(vm->outcome(), Outcome::NothingRemoved);
     EXPECT_EQ(vm->failureCount(), 1);
 }
@@ -1035,18 +1021,7 @@ TEST_P(BadgeExclusionTest, TheBadgeFollowsTheExclusionThatThePromiseFollows)
     SmartCleanViewModel smart;
     smart.setHomePath(home.path());
     smart.setAppState(followed.get());
-    SmartCleanViewModel::Operations operations{
-        [caches] { return caches->scan(); },
-        [developer] { return developer->scan(); },
-        [trash] { return trash->listTrashItems(); },
-        [caches](const QList<CacheCategory> &chosen) { return caches->clean(chosen); },
-        [developer](const QList<DeveloperTarget> &chosen) { return developer->clean(chosen); },
-        [trash](const QList<FileItem> &chosen) { return trash->deleteItems(chosen); },
-        [] { return QtFuture::makeReadyFuture(true); },
-        [caches](const QList<CacheCategory> &listed) { return caches->measureAgain(listed); },
-        [developer](const QList<DeveloperTarget> &listed) { return developer->measureAgain(listed); },
-    };
-    smart.setOperations(operations);
+    smart.setOperations(SmartCleanViewModel::operationsOver(caches, developer, trash));
     smart.startAnalysis();
     ASSERT_TRUE(waitUntil([&] { return smart.flowState() == Flow::Review; }));
     const qint64 promised = smart.selectedBytes(c.stage);

@@ -206,24 +206,30 @@ void SmartCleanViewModel::setAppState(AppState *state)
 
 void SmartCleanViewModel::setOperations(Operations operations) { m_operations = std::move(operations); }
 
+SmartCleanViewModel::Operations SmartCleanViewModel::operationsOver(std::shared_ptr<CacheEngine> caches,
+                                                                   std::shared_ptr<DeveloperCleanEngine> developer,
+                                                                   std::shared_ptr<TrashManager> trash)
+{
+    // Each operation keeps its engine alive for every chain that still uses it.
+    return Operations{
+        [caches] { return caches->scan(); },
+        [developer] { return developer->scan(); },
+        [trash] { return trash->listTrashItems(); },
+        [caches](const QList<CacheCategory> &chosen) { return caches->clean(chosen); },
+        [developer](const QList<DeveloperTarget> &chosen) { return developer->clean(chosen); },
+        [trash](const QList<FileItem> &chosen) { return trash->deleteItems(chosen); },
+        &realPause,
+        [caches](const QList<CacheCategory> &listed) { return caches->measureAgain(listed); },
+        [developer](const QList<DeveloperTarget> &listed) { return developer->measureAgain(listed); },
+    };
+}
+
 SmartCleanViewModel::Operations &SmartCleanViewModel::operations()
 {
+    // Engines of its own.
     if (!m_operations) {
-        // Engines of its own, kept alive by every chain that still uses them.
-        auto caches = std::make_shared<CacheEngine>(homePath());
-        auto developer = std::make_shared<DeveloperCleanEngine>(homePath());
-        auto trash = std::make_shared<TrashManager>();
-        m_operations = Operations{
-            [caches] { return caches->scan(); },
-            [developer] { return developer->scan(); },
-            [trash] { return trash->listTrashItems(); },
-            [caches](const QList<CacheCategory> &chosen) { return caches->clean(chosen); },
-            [developer](const QList<DeveloperTarget> &chosen) { return developer->clean(chosen); },
-            [trash](const QList<FileItem> &chosen) { return trash->deleteItems(chosen); },
-            &realPause,
-            [caches](const QList<CacheCategory> &listed) { return caches->measureAgain(listed); },
-            [developer](const QList<DeveloperTarget> &listed) { return developer->measureAgain(listed); },
-        };
+        m_operations = operationsOver(std::make_shared<CacheEngine>(homePath()), std::make_shared<DeveloperCleanEngine>(homePath()),
+                                      std::make_shared<TrashManager>());
     }
     return *m_operations;
 }

@@ -24,6 +24,10 @@
 #include <functional>
 #include <memory>
 
+class CacheEngine;
+class DeveloperCleanEngine;
+class TrashManager;
+
 // The Smart Clean flow: a one-click analysis of the safe caches, the developer build junk and
 // the Trash, a review in three sections with a selection, the confirmed clean-up (permanent
 // deletion) and its outcome. It holds what the screen shows at each state (ready, analysing,
@@ -120,6 +124,10 @@ public:
         MeasureAgain<CacheCategory>::Measure measureCaches{};
         MeasureAgain<DeveloperTarget>::Measure measureDeveloper{};
     };
+
+    // The operations of these engines, with the real pause.
+    static Operations operationsOver(std::shared_ptr<CacheEngine> caches, std::shared_ptr<DeveloperCleanEngine> developer,
+                                     std::shared_ptr<TrashManager> trash);
 
     explicit SmartCleanViewModel(QObject *parent = nullptr);
     ~SmartCleanViewModel() override;
