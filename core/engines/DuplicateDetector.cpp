@@ -41,11 +41,13 @@ struct Match {
     quint32 index = 0;
     bool readable = false;
     bool wholeFile = false; // `digest` already covers the whole file: only its identity is needed
+    quint16 links = 1;      // the file's names, at most 65535 (fits beside the flags)
     qint64 size = 0;
     dev_t device = 0;
     ino_t inode = 0;
     Digest digest{};
 };
+static_assert(sizeof(Match) == 64);
 
 // Opens the files of one folder after another relative to that folder, so the system looks the
 // folder's path up once instead of once per file. One per hashing thread.
@@ -305,7 +307,7 @@ void DuplicateDetector::run(QPromise<ScanProgress> &promise, const QList<FileIte
     keepMatching();
     std::vector<Match> matches(candidates.size());
     for (std::size_t i = 0; i < candidates.size(); ++i)
-        matches[i] = Match{candidates[i].index, false, candidates[i].wholeFile, candidates[i].size, 0, 0, candidates[i].digest};
+        matches[i] = Match{candidates[i].index, false, candidates[i].wholeFile, 1, candidates[i].size, 0, 0, candidates[i].digest};
     std::vector<Candidate>().swap(candidates);
 
     promise.addResult(ScanProgress::stageChanged(ScanProgress::Stage::fullHashing));
@@ -314,18 +316,21 @@ void DuplicateDetector::run(QPromise<ScanProgress> &promise, const QList<FileIte
         if (cancelled())
             return;
         struct stat st;
-        // A file read whole by its head read needs no second read while it keeps its size.
-        if (m.wholeFile && opener.status(files.at(m.index), &st) && S_ISREG(st.st_mode) && st.st_size == m.size) {
+        const auto identify = [&m, &st] {
             m.device = st.st_dev;
             m.inode = st.st_ino;
+            m.links = quint16(std::min<nlink_t>(st.st_nlink, 0xffff));
+        };
+        // A file read whole by its head read needs no second read while it keeps its size.
+        if (m.wholeFile && opener.status(files.at(m.index), &st) && S_ISREG(st.st_mode) && st.st_size == m.size) {
+            identify();
             m.readable = true;
             return;
         }
         const int fd = opener.open(files.at(m.index), &st);
         if (fd < 0)
             return;
-        m.device = st.st_dev;
-        m.inode = st.st_ino;
+        identify();
         m.readable = FileHashing::fullDigest(fd, fullChunkSize, m.digest, cancelled, nullptr);
         ::close(fd);
     });
@@ -353,6 +358,7 @@ void DuplicateDetector::run(QPromise<ScanProgress> &promise, const QList<FileIte
     struct Member {
         quint32 index = 0;
         FileIdentity identity;
+        quint32 links = 1;
     };
     struct Run {
         Digest digest;
@@ -366,7 +372,7 @@ void DuplicateDetector::run(QPromise<ScanProgress> &promise, const QList<FileIte
             ++end;
         Run run{matches[begin].digest, {}};
         for (std::size_t i = begin; i < end; ++i)
-            run.members.push_back(Member{matches[i].index, FileIdentity{matches[i].device, matches[i].inode}});
+            run.members.push_back(Member{matches[i].index, FileIdentity{matches[i].device, matches[i].inode}, matches[i].links});
         std::sort(run.members.begin(), run.members.end(), memberOrder);
         runs.push_back(std::move(run));
         begin = end;
@@ -382,7 +388,7 @@ void DuplicateDetector::run(QPromise<ScanProgress> &promise, const QList<FileIte
         scanned.reserve(qsizetype(run.members.size()));
         for (const Member &member : run.members) {
             members.append(files.at(member.index));
-            scanned.append({members.last().id, member.identity});
+            scanned.append({members.last().id, member.identity, member.links});
         }
         const qint64 size = members.first().size;
         groups.append(DuplicateGroup(FileHashing::hexString(run.digest), size, std::move(members)));

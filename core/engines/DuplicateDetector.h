@@ -16,7 +16,9 @@
 // files are copy-on-write clones of one another.
 // Entries that name the same file (the same device and inode: hard links, or a path reported
 // twice by overlapping roots) count once, so a group never holds one file twice. Each group
-// records which file each of its paths named when it was read (DuplicateGroup::scannedFiles).
+// records which file each of its paths named when it was read and how many names that file had
+// (DuplicateGroup::scannedFiles): moving a copy whose file has a name the group does not list
+// frees nothing.
 //
 // Order: the same files give the same groups in the same order, whatever the order of the input
 // and the number of threads. Paths are compared as the file system's bytes. Of the names of one

@@ -9,11 +9,17 @@ DuplicateGroup::DuplicateGroup(QString hash, qint64 fileSize, QList<FileItem> fi
 
 std::optional<FileIdentity> DuplicateGroup::scannedIdentity(const QUuid &fileID) const
 {
+    const ScannedFile *scanned = scannedFile(fileID);
+    return scanned ? std::optional<FileIdentity>(scanned->identity) : std::nullopt;
+}
+
+const DuplicateGroup::ScannedFile *DuplicateGroup::scannedFile(const QUuid &fileID) const
+{
     for (const ScannedFile &scanned : scannedFiles) {
         if (scanned.fileID == fileID)
-            return scanned.identity;
+            return &scanned;
     }
-    return std::nullopt;
+    return nullptr;
 }
 
 namespace DuplicateKeepStrategies {

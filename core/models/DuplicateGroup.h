@@ -18,14 +18,18 @@ struct DuplicateGroup {
     QList<FileItem> files;
     bool isAPFSClone = false; // every file shares the physical location of its first block
 
-    // The file a copy's path named when the detection read its contents (links followed).
+    // The file a copy's path named when the detection read its contents (links followed), and
+    // how many names that file had then: a copy whose file keeps a name the move does not take
+    // frees nothing when it goes.
     struct ScannedFile {
         QUuid fileID;
         FileIdentity identity;
+        quint32 links = 1;
     };
     // One for each file the detection compared; none in a group made without a detection.
     QList<ScannedFile> scannedFiles;
     std::optional<FileIdentity> scannedIdentity(const QUuid &fileID) const;
+    const ScannedFile *scannedFile(const QUuid &fileID) const;
 
     DuplicateGroup() = default;
     DuplicateGroup(QString hash, qint64 fileSize, QList<FileItem> files);

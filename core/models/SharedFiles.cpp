@@ -22,6 +22,23 @@ qint64 sharedBytes(const SharedFiles &files)
     return total;
 }
 
+qint64 freedByRemovingNames(const SharedFiles &names, qint64 *shared)
+{
+    qint64 freed = 0;
+    SharedFiles linked;
+    for (const SharedFile &name : names) {
+        if (name.links > 1)
+            linked.append(name);
+        else
+            freed += std::max<qint64>(name.bytes, 0);
+    }
+    SharedFileTally tally;
+    freed += tally.add(std::move(linked));
+    if (shared)
+        *shared = tally.outsideBytes();
+    return freed;
+}
+
 qint64 SharedFileTally::add(SharedFiles files)
 {
     if (!std::is_sorted(files.cbegin(), files.cend(), comesBefore))

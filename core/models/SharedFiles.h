@@ -22,6 +22,11 @@ using SharedFiles = QList<SharedFile>;
 // The blocks of the files, each counted once.
 qint64 sharedBytes(const SharedFiles &files);
 
+// What removing the given names frees (an entry per name, or per several names of one file): a
+// file of one name its bytes, a file of several names its bytes once, when all its names are
+// among them. `shared`, when given, receives the bytes of the files that keep a name elsewhere.
+qint64 freedByRemovingNames(const SharedFiles &names, qint64 *shared = nullptr);
+
 // Adds up the names of files with several names over what is offered together (the names one
 // walk met, or the folders of a selection): a file's blocks count once, when the last of its
 // names joins, and until then it is shared with files elsewhere. Files with one name never come

@@ -165,8 +165,9 @@ void keepIn(WalkRules &rules, const KeptBelow *kept)
     }
 }
 
-// sizeOfItem's walk.
-qint64 measureItem(const QString &path, const QStringList &leftOutChildren, const std::stop_token &stop)
+// sizeOfItem's walk, with the exclusions of `kept` left out when given.
+qint64 measureItem(const QString &path, const QStringList &leftOutChildren, const std::stop_token &stop,
+                   const KeptBelow *kept = nullptr)
 {
     const QByteArray encoded = FileNames::encode(path);
     struct stat st;
@@ -176,6 +177,7 @@ qint64 measureItem(const QString &path, const QStringList &leftOutChildren, cons
         return static_cast<qint64>(st.st_size);
     const QList<QByteArray> leftOut = encodedNames(leftOutChildren);
     WalkRules rules{.skipHidden = true, .skipPackageContents = true, .skippedChildren = leftOut.isEmpty() ? nullptr : &leftOut};
+    keepIn(rules, kept);
     return sumBelowPath(encoded, rules, stop);
 }
 
@@ -227,7 +229,7 @@ qint64 sizeOfItemBesideExclusions(const QString &path, QStringList *excludedInsi
     const KeptBelow kept = keptBelow(path);
     if (excludedInside)
         *excludedInside = kept.entries;
-    return measureItem(path, {}, nullptr, stop, &kept);
+    return measureItem(path, {}, stop, &kept);
 }
 
 Offered offerOfItem(const QString &path, const QStringList &leftOutChildren, std::stop_token stop)

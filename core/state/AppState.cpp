@@ -5,6 +5,7 @@
 
 #include <QTimer>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -179,6 +180,47 @@ void AppState::cancelScan()
     m_cancelled = true;
     stopTicker();
     setIsScanning(false);
+    if (std::exchange(m_exclusionsChangedInScan, false))
+        followExclusionChange();
+}
+
+void AppState::followExclusionChange()
+{
+    if (m_isScanning) {
+        m_exclusionsChangedInScan = true;
+        return;
+    }
+    const bool cachesKnown = m_categoryBytes.contains(CleanCategory::caches);
+    const bool developerKnown = m_categoryBytes.contains(CleanCategory::developer);
+    if (!cachesKnown && !developerKnown)
+        return;
+    const quint64 follow = ++m_exclusionFollow;
+    const quint64 scan = m_generation;
+    const auto current = [this, follow, scan] { return follow == m_exclusionFollow && scan == m_generation && !m_isScanning; };
+    const auto measure = [](const std::function<QFuture<ScanStageTotals>()> &runner) {
+        return runner ? runner() : QtFuture::makeReadyFuture(ScanStageTotals{});
+    };
+    // One stage after the other, as the scan runs them: the developer figure leaves out what the
+    // caches counted.
+    FutureResult::whenFinished(this, measure(m_engines.scanCaches), [=, this](std::optional<ScanStageTotals> caches) {
+        if (!current())
+            return;
+        FutureResult::whenFinished(this, measure(m_engines.scanDeveloperTargets), [=, this](std::optional<ScanStageTotals> developer) {
+            if (!current())
+                return;
+            DistinctBytes counted;
+            QHash<CleanCategory, qint64> cachesElsewhere;
+            QHash<CleanCategory, qint64> developerElsewhere;
+            const qint64 cachesBytes = countStage(counted, CleanCategory::caches, caches.value_or(ScanStageTotals{}), cachesElsewhere);
+            const qint64 developerBytes =
+                countStage(counted, CleanCategory::developer, developer.value_or(ScanStageTotals{}), developerElsewhere);
+            // A stage that gave no result leaves its figure as it was.
+            if (cachesKnown && caches)
+                setStageFigure(CleanCategory::caches, cachesBytes, cachesElsewhere);
+            if (developerKnown && developer)
+                setStageFigure(CleanCategory::developer, developerBytes, developerElsewhere);
+        });
+    });
 }
 
 void AppState::tick()
@@ -266,29 +308,11 @@ void AppState::finishStage(quint64 generation, int index, ScanStageTotals totals
         return;
 
     const Stage &stage = stages().at(index);
-    // A folder listed by two rows (a developer cache inside the caches, an application's cache
-    // inside its data folder) counts once, under the stage that found it first.
-    const int owner = static_cast<int>(stage.category);
-    QHash<int, qint64> countedByOthers;
-    if (!totals.folders.isEmpty()) {
-        if (totals.foldersMayOverlap) {
-            totals.bytes = 0;
-            for (const DistinctBytes::Folder &folder : std::as_const(totals.folders))
-                totals.bytes = saturatingAdd(totals.bytes, m_counted.addGroup({folder}, owner, &countedByOthers));
-        } else {
-            totals.bytes = m_counted.addGroup(totals.folders, owner, &countedByOthers);
-        }
-    }
     QHash<CleanCategory, qint64> elsewhere;
-    for (auto it = countedByOthers.cbegin(); it != countedByOthers.cend(); ++it) {
-        if (it.value() > 0)
-            elsewhere.insert(static_cast<CleanCategory>(it.key()), it.value());
-    }
-    // Before the figure changes, so that what shows the figure reads both alike.
-    m_countedElsewhere.insert(stage.category, elsewhere);
+    totals.bytes = countStage(m_counted, stage.category, totals, elsewhere);
     if (stage.category == CleanCategory::appUninstaller)
         m_orphanLeftoverBytes = totals.orphanLeftoverBytes;
-    updateCategoryBytes(stage.category, totals.bytes);
+    setStageFigure(stage.category, totals.bytes, elsewhere);
 
     m_scanStats.filesScanned = saturatingAdd(m_scanStats.filesScanned, totals.itemCount);
     m_scanStats.bytesAnalyzed = saturatingAdd(m_scanStats.bytesAnalyzed, totals.bytes);
@@ -306,6 +330,38 @@ void AppState::finishStage(quint64 generation, int index, ScanStageTotals totals
     finishScan();
 }
 
+qint64 AppState::countStage(DistinctBytes &counted, CleanCategory category, const ScanStageTotals &totals,
+                            QHash<CleanCategory, qint64> &elsewhere)
+{
+    // A folder listed by two rows (a developer cache inside the caches, an application's cache
+    // inside its data folder) counts once, under the stage that found it first.
+    const int owner = static_cast<int>(category);
+    QHash<int, qint64> countedByOthers;
+    qint64 bytes = totals.bytes;
+    if (!totals.folders.isEmpty()) {
+        if (totals.foldersMayOverlap) {
+            bytes = 0;
+            for (const DistinctBytes::Folder &folder : totals.folders)
+                bytes = saturatingAdd(bytes, counted.addGroup({folder}, owner, &countedByOthers));
+        } else {
+            bytes = counted.addGroup(totals.folders, owner, &countedByOthers);
+        }
+    }
+    elsewhere.clear();
+    for (auto it = countedByOthers.cbegin(); it != countedByOthers.cend(); ++it) {
+        if (it.value() > 0)
+            elsewhere.insert(static_cast<CleanCategory>(it.key()), it.value());
+    }
+    return bytes;
+}
+
+void AppState::setStageFigure(CleanCategory category, qint64 bytes, const QHash<CleanCategory, qint64> &elsewhere)
+{
+    // Before the figure changes, so that what shows the figure reads both alike.
+    m_countedElsewhere.insert(category, elsewhere);
+    updateCategoryBytes(category, bytes);
+}
+
 void AppState::finishScan()
 {
     m_scanStats.elapsedTime = std::floor(double(m_clock.nsecsElapsed()) / 1e9);
@@ -313,4 +369,6 @@ void AppState::finishScan()
     stopTicker();
     setHasCompletedInitialScan(true);
     setIsScanning(false);
+    if (std::exchange(m_exclusionsChangedInScan, false))
+        followExclusionChange();
 }

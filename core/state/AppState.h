@@ -98,6 +98,11 @@ public:
     // Starts the full scan; does nothing while one runs.
     Q_INVOKABLE void startScan();
     Q_INVOKABLE void cancelScan();
+    // The exclusion list has changed: the caches and developer figures, whose walks leave what
+    // it names out, are measured again by their stages as a new scan would measure them (a
+    // category not measured yet stays so). While a scan runs, that happens once it has ended;
+    // a scan started meanwhile owns the figures, and only the latest measurement counts.
+    void followExclusionChange();
 
     void updateCategoryBytes(CleanCategory category, qint64 bytes);
     Q_INVOKABLE void updateCategoryBytes(int category, qint64 bytes);
@@ -123,6 +128,12 @@ private:
     void setHasCompletedInitialScan(bool value);
     void runStage(quint64 generation, int index);
     void finishStage(quint64 generation, int index, ScanStageTotals totals);
+    // Adds a stage's folders to `counted` and returns the stage's figure; `elsewhere` receives
+    // what it found that an earlier stage counted, by that stage's category.
+    static qint64 countStage(DistinctBytes &counted, CleanCategory category, const ScanStageTotals &totals,
+                             QHash<CleanCategory, qint64> &elsewhere);
+    // Sets a measured stage's figure and what it left to others.
+    void setStageFigure(CleanCategory category, qint64 bytes, const QHash<CleanCategory, qint64> &elsewhere);
     void finishScan();
     void tick();
     void stopTicker();
@@ -146,6 +157,8 @@ private:
     quint64 m_generation = 0;   // of the latest scan started
     DistinctBytes m_counted;    // what the stages of the latest scan counted, so that no byte counts twice
     bool m_cancelled = false;   // the latest scan was cancelled
+    quint64 m_exclusionFollow = 0;        // of the latest measurement after an exclusion change
+    bool m_exclusionsChangedInScan = false; // to be followed once the running scan ends
     QElapsedTimer m_clock;      // monotonic, from the latest scan's start
     QTimer *m_ticker = nullptr;
     QFuture<void> m_runningStage; // the latest stage's work, stopped when the state goes

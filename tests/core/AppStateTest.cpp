@@ -683,3 +683,53 @@ TEST_F(AppStateTest, AFolderTwoStagesListCountsOnceInTheTotal)
 }
 
 } // namespace
+
+// After a change of the exclusion list the caches and developer figures are measured again by
+// their stages, once a running scan has ended; a scan started meanwhile owns the figures.
+TEST_F(AppStateTest, AnExclusionChangeMeasuresTheCachesAndDeveloperAgainOnceTheScanEnds)
+{
+    state->followExclusionChange();
+    settle();
+    EXPECT_EQ(engines.caches.calls, 0) << "nothing measured yet, nothing to follow";
+
+    state->startScan();
+    advanceTo(2);
+    state->followExclusionChange();
+    settle();
+    EXPECT_EQ(engines.caches.calls, 1) << "not while the scan runs";
+    engines.finish(2);
+    ASSERT_TRUE(waitUntil([&] { return engines.calls(3) == 1; }));
+    engines.finish(3);
+    ASSERT_TRUE(waitUntil([&] { return engines.calls(4) == 1; }));
+    engines.finish(4);
+    ASSERT_TRUE(waitUntil([&] { return engines.caches.calls == 2; })) << "once it has ended";
+    EXPECT_FALSE(state->isScanning());
+
+    engines.caches.result = {100, 1};
+    engines.developer.result = {50, 1};
+    engines.finish(1);
+    ASSERT_TRUE(waitUntil([&] { return engines.developer.calls == 2; }));
+    engines.finish(2);
+    ASSERT_TRUE(waitUntil([&] { return state->categoryBytes().value(CleanCategory::caches) == 100; }));
+    EXPECT_EQ(state->categoryBytes().value(CleanCategory::developer), 50);
+    EXPECT_EQ(state->categoryBytes().value(CleanCategory::appUninstaller), 35) << "its walk ignores exclusions";
+    EXPECT_EQ(state->totalReclaimableBytes(), 185);
+    EXPECT_EQ(engines.calls(3), 1);
+    EXPECT_EQ(engines.calls(4), 1);
+
+    // A scan started while the caches are measured again: what that measurement finds is old.
+    state->followExclusionChange();
+    ASSERT_TRUE(waitUntil([&] { return engines.caches.calls == 3; }));
+    const std::shared_ptr<QPromise<ScanStageTotals>> followed = engines.caches.pending.last();
+    state->startScan();
+    ASSERT_TRUE(waitUntil([&] { return engines.caches.calls == 4; }));
+    followed->addResult(ScanStageTotals{7, 1});
+    followed->finish();
+    ASSERT_TRUE(waitUntilDelivered(followed->future()));
+    settle();
+    EXPECT_EQ(engines.developer.calls, 2) << "the superseded measurement goes no further";
+    EXPECT_EQ(state->categoryBytes().value(CleanCategory::caches), 100);
+    engines.caches.result = {70, 1};
+    engines.finish(1);
+    ASSERT_TRUE(waitUntil([&] { return state->categoryBytes().value(CleanCategory::caches) == 70; }));
+}

@@ -632,8 +632,11 @@ TEST_P(ExcludedMidCleanTest, TheKeptItemIsNamedWithTheReason)
     EXPECT_TRUE(result.leftAtOrInside(second));
     // What is left inside the row is the excluded item and the folders leading to it: nothing a
     // clean-up would free. A row excluded as a whole is not measured again (it leaves the list).
-    // Kept because the list became unknown, what is left is measured as it is.
-    const qint64 leftToFree = *c.excluded == '\0' ? records[1].size : c.writer == Writer::garbage ? leftInside : 0;
+    // Kept because the list became unknown, what is left is measured as it is: the files left and
+    // the folder that holds them.
+    const qint64 leftToFree = *c.excluded == '\0'           ? records[1].size
+                              : c.writer == Writer::garbage ? leftInside + allocatedSize(reached)
+                                                            : 0;
     EXPECT_EQ(result.remainingSizes.value(second, records[1].size), leftToFree) << "the row stays with what is left to free";
     EXPECT_EQ(result.bytesFreed, before - duTotal(caches(), {QStringLiteral("-sB1")})) << "only what went is counted";
 }

@@ -9,6 +9,7 @@
 #include "viewmodels/duplicates/DuplicatesViewModel.h"
 #include "tests/core/QtPrinters.h"
 #include "tests/support/Exclusions.h"
+#include "tests/support/HardLinks.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitUntil.h"
 
@@ -1031,4 +1032,164 @@ TEST_F(DuplicatesViewModelTest, TheListTellsCardsAboutTheirMarks)
     vm.setSearchText("a");
     EXPECT_EQ(resets.count(), 0);
     EXPECT_EQ(removed.count(), 1);
+}
+
+// ---- Copies whose files have other names
+
+namespace {
+
+// A scan of a home where some copies are files with another name (a hard link) that the move
+// to the Trash does not take: moving such a copy frees nothing, so "Wasted" and the reclaimable
+// space leave it out, its row says so, and emptying the Trash after the move frees exactly the
+// reclaimable space.
+struct NameElsewhereCase {
+    struct Copy {
+        const char *path;
+        qint64 size;
+        char fill; // copies of one fill and size are one group
+        int daysAgo;
+    };
+    const char *name;
+    QList<Copy> copies;
+    QList<std::pair<const char *, const char *>> otherNames; // {a copy, another name of its file}
+    qint64 wasted;
+    qint64 reclaimable; // of the copies Keep Newest marks
+    qint64 shared;
+    QStringList saidElsewhere; // the copies whose rows say that their file has another name
+};
+
+void PrintTo(const NameElsewhereCase &c, std::ostream *os) { *os << c.name; }
+
+class NameElsewhereTest : public TempHomeTest, public ::testing::WithParamInterface<NameElsewhereCase> {};
+
+// What emptying the Trash would free: the files in it that have no other name.
+qint64 freedByEmptyingTheTrash(const QString &trashFiles)
+{
+    qint64 bytes = 0;
+    for (const QFileInfo &entry : QDir(trashFiles).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const std::optional<FileStat> st = FileInfo::stat(entry.filePath());
+        if (st && st->linkCount == 1)
+            bytes += st->logicalSize;
+    }
+    return bytes;
+}
+
+} // namespace
+
+TEST_P(NameElsewhereTest, WastedAndReclaimableLeaveOutCopiesThatFreeNothing)
+{
+    const NameElsewhereCase &c = GetParam();
+    for (const char *folder : {"Downloads", "Documents", "Desktop", "Pictures"})
+        home.makeDir(folder);
+    for (const NameElsewhereCase::Copy &copy : c.copies)
+        setModified(home.writeSizedFile(copy.path, copy.size, copy.fill), copy.daysAgo);
+    for (const auto &[copy, name] : c.otherNames)
+        ASSERT_TRUE(addHardLink(home.filePath(copy), home.filePath(name)));
+
+    DuplicatesViewModel real;
+    real.findDuplicates();
+    ASSERT_TRUE(waitUntil([&] { return !real.isScanning(); }));
+    ASSERT_GE(real.groupCount(), 1);
+
+    EXPECT_EQ(real.totalWastedSpace(), c.wasted);
+    EXPECT_EQ(real.selectedSize(), c.reclaimable);
+    EXPECT_EQ(real.selectedSharedSize(), c.shared);
+    qint64 sliced = 0;
+    for (const DuplicatePresentation::KindSlice &slice : real.kindSlices())
+        sliced += slice.wastedBytes;
+    EXPECT_EQ(sliced, c.wasted) << "the kind bar shares out the same figure";
+
+    QStringList said;
+    qint64 cardsWasted = 0;
+    DuplicateGroupListModel *rows = real.groups();
+    for (int i = 0; i < rows->rowCount(); ++i) {
+        for (const QVariant &row : rows->data(rows->index(i), DuplicateGroupListModel::FilesRole).toList()) {
+            const QVariantMap file = row.toMap();
+            const QString text = file.value("nameElsewhereText").toString();
+            if (!text.isEmpty()) {
+                said.append(QDir(home.path()).relativeFilePath(file.value("path").toString()));
+                EXPECT_EQ(text, "This file has another name elsewhere, so moving this copy frees no space.");
+            }
+        }
+        cardsWasted += DuplicatePresentation::wastedBytes(real.duplicateGroups().at(i));
+    }
+    said.sort();
+    QStringList expected = c.saidElsewhere;
+    expected.sort();
+    EXPECT_EQ(said, expected);
+    EXPECT_EQ(cardsWasted, c.wasted);
+
+    QSignalSpy finished(&real, &DuplicatesViewModel::trashFinished);
+    real.trashSelectedDuplicates();
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+    EXPECT_EQ(real.cleanupReport()->failureCount(), 0);
+    EXPECT_EQ(freedByEmptyingTheTrash(home.filePath(".local/share/Trash/files")), c.reclaimable)
+        << "the promise is what emptying the Trash frees";
+    // A name the move left keeps the file where it was.
+    for (const auto &[copy, name] : c.otherNames)
+        EXPECT_TRUE(QFileInfo::exists(home.filePath(copy)) || QFileInfo::exists(home.filePath(name))) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Homes, NameElsewhereTest,
+    ::testing::Values(
+        // Keep Newest marks the copy in Documents, whose file is also in the music folder.
+        NameElsewhereCase{"AnotherNameOutsideTheScannedFolders",
+                          {{"Documents/hl2/a.bin", 3'000'000, 'a', 5}, {"Desktop/a-copy.bin", 3'000'000, 'a', 1}},
+                          {{"Documents/hl2/a.bin", "Music/a-link.bin"}},
+                          0, 0, 3'000'000, {"Documents/hl2/a.bin"}},
+        // Three groups: one copy of three has another name, two plain triplets' worth, and a
+        // pair whose two files both have other names.
+        NameElsewhereCase{"SeveralGroups",
+                          {{"Documents/vm/disk.img", 800'000, 'd', 9},
+                           {"Desktop/disk.img", 800'000, 'd', 3},
+                           {"Downloads/disk.img", 800'000, 'd', 1},
+                           {"Pictures/p.raw", 600'000, 'p', 4},
+                           {"Downloads/p.raw", 600'000, 'p', 2},
+                           {"Desktop/p.raw", 600'000, 'p', 6},
+                           {"Documents/song.flac", 150'000, 's', 7},
+                           {"Desktop/song.flac", 150'000, 's', 2}},
+                          {{"Documents/vm/disk.img", "Music/disk.img"},
+                           {"Documents/song.flac", "Music/song.flac"},
+                           {"Desktop/song.flac", "Music/song-2.flac"}},
+                          800'000 + 2 * 600'000, 800'000 + 2 * 600'000, 800'000 + 150'000,
+                          {"Documents/vm/disk.img", "Documents/song.flac", "Desktop/song.flac"}},
+        // Both names are in the scanned folders: the group lists the file once, by the name that
+        // sorts first, and moving that name leaves the other.
+        NameElsewhereCase{"TheOtherNameIsScannedToo",
+                          {{"Documents/a.bin", 3'000'000, 'a', 5}, {"Downloads/a-copy.bin", 3'000'000, 'a', 1}},
+                          {{"Documents/a.bin", "Desktop/a.bin"}},
+                          0, 0, 3'000'000, {"Desktop/a.bin"}},
+        NameElsewhereCase{"NoOtherName",
+                          {{"Documents/b.bin", 2'000'000, 'b', 5}, {"Desktop/b.bin", 2'000'000, 'b', 1}},
+                          {},
+                          2'000'000, 2'000'000, 0, {}}),
+    [](const ::testing::TestParamInfo<NameElsewhereCase> &info) { return std::string(info.param.name); });
+
+// A group that lists two names of one file (as a detection never does, but a move must count
+// right all the same): moving both frees the file once, moving one of them frees nothing.
+TEST_F(DuplicatesViewModelTest, TwoNamesOfOneFileFreeItOnceAndOnlyWhenBothMove)
+{
+    const FileItem first = onDisk("Documents/a.bin", 5000, 5);
+    ASSERT_TRUE(addHardLink(first.path(), home.filePath("Downloads/a.bin")));
+    const FileItem second = FileItem::make(home.filePath("Downloads/a.bin"), 5000, 5000, first.dateModified,
+                                           first.dateAccessed, false, false);
+    const FileItem copy = onDisk("Desktop/a.bin", 5000, 1);
+    DuplicateGroup both = group({first, second, copy});
+    const FileIdentity linked = *FileInfo::identity(first.path());
+    both.scannedFiles = {{first.id, linked, 2}, {second.id, linked, 2}, {copy.id, *FileInfo::identity(copy.path()), 1}};
+    load({both});
+
+    // Keep Newest keeps the copy and marks both names.
+    ASSERT_EQ(vm.selectedCount(), 2);
+    EXPECT_EQ(vm.selectedSize(), 5000);
+    EXPECT_EQ(vm.selectedSharedSize(), 0);
+    EXPECT_EQ(vm.totalWastedSpace(), 5000);
+    const QVariantList rows = vm.groups()->data(vm.groups()->index(0), DuplicateGroupListModel::FilesRole).toList();
+    for (const QVariant &row : rows)
+        EXPECT_EQ(row.toMap().value("nameElsewhereText").toString(), QString()) << "the group lists every name";
+
+    vm.toggleSelection(second.id);
+    EXPECT_EQ(vm.selectedSize(), 0);
+    EXPECT_EQ(vm.selectedSharedSize(), 5000);
 }

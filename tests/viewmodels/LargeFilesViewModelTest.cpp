@@ -10,6 +10,7 @@
 #include "core/platform/FileInfo.h"
 #include "tests/core/QtPrinters.h"
 #include "tests/support/ChangedAfterScan.h"
+#include "tests/support/HardLinks.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitUntil.h"
 
@@ -691,3 +692,31 @@ TEST_F(LargeFilesViewModelTest, MovingToTheTrashGoesThroughTheSafetyLayerAndRepo
 }
 
 } // namespace
+
+// A file whose other name lies outside what the move takes frees nothing when it goes to the
+// Trash: the reclaimable space leaves it out and the confirmation shows it as shared. Both names
+// of one file chosen together free it once.
+TEST_F(LargeFilesViewModelTest, AFileWithAnotherNameTheMoveLeavesIsNotReclaimable)
+{
+    sparseFile(home, QStringLiteral("Downloads/plain.iso"), 60'000'000);
+    const QString image = sparseFile(home, QStringLiteral("Downloads/vm.img"), 70'000'000);
+    ASSERT_TRUE(addHardLink(image, home.filePath("Music/vm.img")));
+    const QString backup = sparseFile(home, QStringLiteral("Documents/backup.tar"), 80'000'000);
+    ASSERT_TRUE(addHardLink(backup, home.filePath("Desktop/backup.tar")));
+    LargeFilesViewModel real;
+    real.scanLargeFiles();
+    ASSERT_TRUE(waitUntil([&] { return !real.isScanning(); }));
+    ASSERT_EQ(real.fileCount(), 4);
+
+    real.selectAllFiltered();
+    EXPECT_EQ(real.selectedSize(), 60'000'000 + 80'000'000);
+    EXPECT_EQ(real.selectedSharedSize(), 70'000'000);
+    EXPECT_EQ(real.selectionSummary(), LargeFilePresentation::selectionSummary(4, 60'000'000 + 80'000'000));
+
+    for (const LargeFiles::LargeFile &file : real.filteredFiles()) {
+        if (file.item.path() == home.filePath("Desktop/backup.tar"))
+            real.toggleSelection(file.item.id.toString());
+    }
+    EXPECT_EQ(real.selectedSize(), 60'000'000);
+    EXPECT_EQ(real.selectedSharedSize(), 70'000'000 + 80'000'000);
+}

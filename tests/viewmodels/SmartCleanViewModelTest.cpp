@@ -8,6 +8,8 @@
 #include "core/services/ByteFormatter.h"
 #include "core/services/FileRemover.h"
 #include "viewmodels/shared/ExclusionListWatch.h"
+#include "viewmodels/shell/AppStateAccess.h"
+#include "viewmodels/shell/SidebarRules.h"
 #include "tests/support/AllocatedSize.h"
 #include "tests/support/Exclusions.h"
 #include "tests/support/PreferencesClient.h"
@@ -20,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPromise>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -124,12 +127,18 @@ protected:
         scans.scanDeveloperTargets = [] { return QtFuture::makeReadyFuture(ScanStageTotals{}); };
         scans.listTrashItems = [] { return QtFuture::makeReadyFuture(ScanStageTotals{}); };
         scans.scanApplications = [] { return QtFuture::makeReadyFuture(QList<ApplicationFootprint>{}); };
+        state = makeState(scans);
+        vm = makeModel();
+    }
+
+    // A state over these scans, without volumes, that has access to everything.
+    static std::unique_ptr<AppState> makeState(const FullScanEngines &scans)
+    {
         Volumes::Source volumes{[] { return std::optional<QList<Volumes::MountedVolume>>(QList<Volumes::MountedVolume>{}); },
                                 [](const QString &) { return Volumes::CapacityReading{std::nullopt, QStringLiteral("none")}; }};
         PermissionMonitor::Probe probe{[](const QString &) { return true; }, [](const QString &) {},
                                        [] { return QStringList{}; }, [] { return QStringList{}; }};
-        state = std::make_unique<AppState>(scans, volumes, probe);
-        vm = makeModel();
+        return std::make_unique<AppState>(scans, volumes, probe);
     }
 
     std::unique_ptr<SmartCleanViewModel> makeModel()
@@ -182,6 +191,45 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return engines.trashLists.count() > trashLists; }));
         engines.trashLists.finishLast({});
         ASSERT_TRUE(waitUntil([&] { return engines.pauses.count() > pauses; }));
+        engines.pauses.finishLast(true);
+        ASSERT_TRUE(waitUntil([&] { return vm->flowState() == Flow::Finished; }));
+    }
+
+    // The Trash step on a real manager (of the test's home); the other kinds stay held by the test.
+    void useTrashOf(TrashManager &manager)
+    {
+        SmartCleanViewModel::Operations operations = engines.operations();
+        operations.listTrash = [&manager] { return manager.listTrashOffers(); };
+        operations.deleteTrash = [&manager](const QList<FileItem> &items) { return manager.deleteItems(items); };
+        vm->setOperations(operations);
+    }
+
+    // Runs the analysis through with these findings and the Trash as the real manager lists it,
+    // up to the review.
+    void analyseOverTheTrash(const QList<CacheCategory> &caches, const QList<DeveloperTarget> &targets)
+    {
+        vm->startAnalysis();
+        engines.cacheScans.finishLast(caches);
+        ASSERT_TRUE(waitUntil([&] { return engines.developerScans.count() == 1; }));
+        engines.developerScans.finishLast(targets);
+        ASSERT_TRUE(waitUntil([&] { return engines.pauses.count() == 1; }));
+        engines.pauses.finishLast(true);
+        ASSERT_TRUE(waitUntil([&] { return vm->flowState() == Flow::Review; }));
+    }
+
+    // After a clean-up: answers the rescans, each engine's second scan (finding nothing; the
+    // Trash's only while the test holds it), and the pause, up to the finished state.
+    void answerRescans(bool trashHeld = true)
+    {
+        ASSERT_TRUE(waitUntil([&] { return engines.cacheScans.count() == 2; }));
+        engines.cacheScans.finishLast({});
+        ASSERT_TRUE(waitUntil([&] { return engines.developerScans.count() == 2; }));
+        engines.developerScans.finishLast({});
+        if (trashHeld) {
+            ASSERT_TRUE(waitUntil([&] { return engines.trashLists.count() == 2; }));
+            engines.trashLists.finishLast({});
+        }
+        ASSERT_TRUE(waitUntil([&] { return engines.pauses.count() == 2; }));
         engines.pauses.finishLast(true);
         ASSERT_TRUE(waitUntil([&] { return vm->flowState() == Flow::Finished; }));
     }
@@ -583,6 +631,7 @@ TEST_F(SmartCleanViewModelTest, FinishedFiguresForSuccessPartialAndTotalFailure)
         QString nothingRemovedText;
         QString failureTitle = {}; // checked where given
         QString leftAsLinksText = {};
+        QString alreadyGoneText = {};
     };
     const RemovalFailure left{QStringLiteral("/x"), QStringLiteral("Permission denied")};
     const RemovalFailure gone{QStringLiteral("/y"), RemovalResult::goneMessage(), true};
@@ -591,6 +640,10 @@ TEST_F(SmartCleanViewModelTest, FinishedFiguresForSuccessPartialAndTotalFailure)
     const RemovalFailure unknown{QStringLiteral("/u"), FileRemoverError::exclusionsUnknown(QStringLiteral("/u"), reason).description()};
     // The chosen developer folder (see analyse below) is a link now: its promise did not go.
     const RemovalFailure linked{home.path() + "/.npm", RemovalResult::linkedMessage(), false, true};
+    // Or gone whole, beside a Trash folder that another program emptied in part.
+    const RemovalFailure goneWhole{home.path() + "/.npm", RemovalResult::goneMessage(), true};
+    RemovalResult partlyGone{6};
+    partlyGone.bytesAlreadyGone = 4;
     const QList<Case> cases{
         {"success", {{100, {}}, {300, {}}, {10, {}}}, 410, 0, Outcome::Success, {}, {}},
         {"partial", {{100, {}}, {0, {left}}, {10, {}}}, 110, 1, Outcome::PartialFailure,
@@ -631,6 +684,10 @@ TEST_F(SmartCleanViewModelTest, FinishedFiguresForSuccessPartialAndTotalFailure)
          "is not followed.",
          "1 Item Was Left as a Link",
          "300 bytes of the chosen items was left where it is: the folder that held it became a link after the review."},
+        // The lines add up to the promise of 410 bytes: 106 reclaimed, 304 already gone.
+        {"one gone whole beside one gone in part", {{100, {}}, {0, {goneWhole}}, partlyGone}, 106, 1, Outcome::PartialFailure,
+         "1 item was already gone.", {}, "1 Item Was Already Gone", {},
+         "304 bytes of the chosen items was already gone: another program removed it after the review."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -643,6 +700,7 @@ TEST_F(SmartCleanViewModelTest, FinishedFiguresForSuccessPartialAndTotalFailure)
         EXPECT_EQ(vm->failureText(), c.failureText);
         EXPECT_EQ(vm->nothingRemovedText(), c.nothingRemovedText);
         EXPECT_EQ(vm->leftAsLinksText(), c.leftAsLinksText);
+        EXPECT_EQ(vm->alreadyGoneText(), c.alreadyGoneText);
         EXPECT_EQ(vm->failureTitle().isEmpty(), c.failures == 0);
         if (!c.failureTitle.isEmpty()) {
             EXPECT_EQ(vm->failureTitle(), c.failureTitle);
@@ -674,18 +732,9 @@ TEST_F(SmartCleanViewModelTest, TheTrashStepKeepsAnEntryThatChangedSinceTheAnaly
     trashFile("draft.txt", QByteArray(5000, 'd'), "2024-01-01T00:00:00");
     trashFile("notes.txt", QByteArray(3000, 'n'), "2024-01-01T00:00:00");
     TrashManager manager([] { return QStringList(); });
-    SmartCleanViewModel::Operations operations = engines.operations();
-    operations.listTrash = [&manager] { return manager.listTrashOffers(); };
-    operations.deleteTrash = [&manager](const QList<FileItem> &items) { return manager.deleteItems(items); };
-    vm->setOperations(operations);
+    useTrashOf(manager);
 
-    vm->startAnalysis();
-    engines.cacheScans.finishLast({cache("a", 100)});
-    ASSERT_TRUE(waitUntil([&] { return engines.developerScans.count() == 1; }));
-    engines.developerScans.finishLast({target("d", home.path() + "/.npm", 300)});
-    ASSERT_TRUE(waitUntil([&] { return engines.pauses.count() == 1; }));
-    engines.pauses.finishLast(true);
-    ASSERT_TRUE(waitUntil([&] { return vm->flowState() == Flow::Review; }));
+    analyseOverTheTrash({cache("a", 100)}, {target("d", home.path() + "/.npm", 300)});
     ASSERT_EQ(vm->trashItems().size(), 2);
     qint64 notesSize = 0;
     for (const TrashOffer &offer : vm->trashItems())
@@ -699,13 +748,7 @@ TEST_F(SmartCleanViewModelTest, TheTrashStepKeepsAnEntryThatChangedSinceTheAnaly
     engines.cacheCleans.finishLast({100, {}});
     ASSERT_TRUE(waitUntil([&] { return engines.developerCleans.count() == 1; }));
     engines.developerCleans.finishLast({300, {}});
-    ASSERT_TRUE(waitUntil([&] { return engines.cacheScans.count() == 2; }));
-    engines.cacheScans.finishLast({});
-    ASSERT_TRUE(waitUntil([&] { return engines.developerScans.count() == 2; }));
-    engines.developerScans.finishLast({});
-    ASSERT_TRUE(waitUntil([&] { return engines.pauses.count() == 2; }));
-    engines.pauses.finishLast(true);
-    ASSERT_TRUE(waitUntil([&] { return vm->flowState() == Flow::Finished; }));
+    answerRescans(/*trashHeld=*/false);
 
     EXPECT_EQ(vm->freedBytes(), 100 + 300 + notesSize);
     EXPECT_EQ(vm->failureCount(), 1);
@@ -834,18 +877,9 @@ TEST_F(SmartCleanViewModelTest, WhatAnotherProgramTookFromAChosenTrashFolderIsSa
     info.write("[Trash Info]\nPath=/somewhere/Project\nDeletionDate=2024-01-01T00:00:00\n");
     info.close();
     TrashManager manager([] { return QStringList(); });
-    SmartCleanViewModel::Operations operations = engines.operations();
-    operations.listTrash = [&manager] { return manager.listTrashOffers(); };
-    operations.deleteTrash = [&manager](const QList<FileItem> &items) { return manager.deleteItems(items); };
-    vm->setOperations(operations);
+    useTrashOf(manager);
 
-    vm->startAnalysis();
-    engines.cacheScans.finishLast({});
-    ASSERT_TRUE(waitUntil([&] { return engines.developerScans.count() == 1; }));
-    engines.developerScans.finishLast({});
-    ASSERT_TRUE(waitUntil([&] { return engines.pauses.count() == 1; }));
-    engines.pauses.finishLast(true);
-    ASSERT_TRUE(waitUntil([&] { return vm->flowState() == Flow::Review; }));
+    analyseOverTheTrash({}, {});
     ASSERT_EQ(vm->trashItems().size(), 1);
     const qint64 takenBytes = allocatedSize(taken);
     // The folders go with what they hold.
@@ -855,13 +889,7 @@ TEST_F(SmartCleanViewModelTest, WhatAnotherProgramTookFromAChosenTrashFolderIsSa
     ASSERT_TRUE(QFile::remove(taken));
     const qint64 lifetimeBefore = state->lifetimeBytesReclaimed();
     vm->confirmClean();
-    ASSERT_TRUE(waitUntil([&] { return engines.cacheScans.count() == 2; }));
-    engines.cacheScans.finishLast({});
-    ASSERT_TRUE(waitUntil([&] { return engines.developerScans.count() == 2; }));
-    engines.developerScans.finishLast({});
-    ASSERT_TRUE(waitUntil([&] { return engines.pauses.count() == 2; }));
-    engines.pauses.finishLast(true);
-    ASSERT_TRUE(waitUntil([&] { return vm->flowState() == Flow::Finished; }));
+    answerRescans(/*trashHeld=*/false);
 
     EXPECT_EQ(vm->freedBytes(), staysBytes);
     EXPECT_EQ(state->lifetimeBytesReclaimed() - lifetimeBefore, staysBytes);
@@ -872,20 +900,59 @@ TEST_F(SmartCleanViewModelTest, WhatAnotherProgramTookFromAChosenTrashFolderIsSa
     EXPECT_FALSE(QFileInfo::exists(trash + "/files/Project"));
 }
 
+// Another program empties a chosen Trash folder in part and deletes a whole chosen entry (the
+// real Trash engine, in the test's home): what was reclaimed and what was already gone add up to
+// the promise, and the whole entry is also counted as an item already gone.
+TEST_F(SmartCleanViewModelTest, WhatWasReclaimedAndWhatWasAlreadyGoneAddUpToThePromise)
+{
+    const QString trash = FreedesktopTrash::homeTrashPath();
+    ASSERT_TRUE(QDir().mkpath(trash + "/info"));
+    const QString files = QDir(home.path()).relativeFilePath(trash) + "/files/";
+    const QString taken = home.writeSizedFile(files + "Project/objects.bin", 3 * 1024 * 1024);
+    home.writeSizedFile(files + "Project/sources.bin", 1024 * 1024);
+    const QString image = home.writeSizedFile(files + "old.iso", 2 * 1024 * 1024);
+    for (const char *name : {"Project", "old.iso"}) {
+        QFile info(FreedesktopTrash::infoFile(trash, name));
+        ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+        info.write(QByteArray("[Trash Info]\nPath=/somewhere/") + name + "\nDeletionDate=2024-01-01T00:00:00\n");
+    }
+    TrashManager manager([] { return QStringList(); });
+    useTrashOf(manager);
+
+    analyseOverTheTrash({cache("a", 7 * 1024 * 1024)}, {});
+    ASSERT_EQ(vm->trashItems().size(), 2);
+    const qint64 promise = vm->selectedTotal();
+    // The entry's share of the promise: what the promise loses without it.
+    const QString imageID = vm->trashItems().at(vm->trashItems().at(0).item.name() == "old.iso" ? 0 : 1).id().toString();
+    vm->setItemSelected(Stage::Trash, imageID, false);
+    const qint64 imageShare = promise - vm->selectedTotal();
+    vm->setItemSelected(Stage::Trash, imageID, true);
+    ASSERT_EQ(vm->selectedTotal(), promise);
+    ASSERT_GT(imageShare, 0);
+    const qint64 takenBytes = allocatedSize(taken);
+
+    ASSERT_TRUE(QFile::remove(taken));
+    ASSERT_TRUE(QFile::remove(image));
+    ASSERT_TRUE(QFile::remove(FreedesktopTrash::infoFile(trash, "old.iso")));
+    vm->confirmClean();
+    ASSERT_TRUE(waitUntil([&] { return engines.cacheCleans.count() == 1; }));
+    engines.cacheCleans.finishLast({7 * 1024 * 1024, {}});
+    answerRescans(/*trashHeld=*/false);
+
+    EXPECT_EQ(vm->outcome(), Outcome::PartialFailure);
+    EXPECT_EQ(vm->failureText(), "1 item was already gone.");
+    EXPECT_EQ(vm->alreadyGoneBytes(), imageShare + takenBytes) << "the whole entry and the part of the folder";
+    EXPECT_EQ(vm->freedBytes() + vm->alreadyGoneBytes(), promise) << "nothing stayed";
+    EXPECT_EQ(vm->alreadyGoneText(), formatBytes(vm->alreadyGoneBytes())
+                                         + " of the chosen items was already gone: another program removed it after the review.");
+}
+
 TEST_F(SmartCleanViewModelTest, AnEngineThatGivesNoResultCountsItsItemsAsLeft)
 {
     analyse({cache("a", 100)}, {}, {});
     vm->confirmClean();
     engines.cacheCleans.calls.last()->finish(); // no result
-    ASSERT_TRUE(waitUntil([&] { return engines.cacheScans.count() == 2; }));
-    engines.cacheScans.finishLast({});
-    ASSERT_TRUE(waitUntil([&] { return engines.developerScans.count() == 2; }));
-    engines.developerScans.finishLast({});
-    ASSERT_TRUE(waitUntil([&] { return engines.trashLists.count() == 2; }));
-    engines.trashLists.finishLast({});
-    ASSERT_TRUE(waitUntil([&] { return engines.pauses.count() == 2; }));
-    engines.pauses.finishLast(true);
-    ASSERT_TRUE(waitUntil([&] { return vm->flowState() == Flow::Finished; }));
+    answerRescans();
     EXPECT_EQ(vm->outcome(), Outcome::NothingRemoved);
     EXPECT_EQ(vm->failureCount(), 1);
 }
@@ -914,3 +981,68 @@ TEST_F(SmartCleanViewModelTest, ChainsRunOnAndWriteTheStateAfterTheScreenCloses)
     ASSERT_TRUE(waitUntil([&] { return figure(CleanCategory::developer) == 30; }));
     EXPECT_EQ(figure(CleanCategory::caches), 70);
 }
+
+// The sidebar's badges (and the dashboard) show the application state's figures: an exclusion
+// that Smart Clean's promise follows moves them alike, whichever wrote them last (the full scan,
+// then the analysis), with the real engines in the test's home.
+struct BadgeExclusionCase {
+    const char *name;
+    const char *excluded;
+    CleanCategory category;
+    Stage stage;
+};
+
+void PrintTo(const BadgeExclusionCase &c, std::ostream *os) { *os << c.name; }
+
+class BadgeExclusionTest : public SmartCleanViewModelTest, public ::testing::WithParamInterface<BadgeExclusionCase> {};
+
+TEST_P(BadgeExclusionTest, TheBadgeFollowsTheExclusionThatThePromiseFollows)
+{
+    const BadgeExclusionCase &c = GetParam();
+    constexpr qint64 MiB = 1024 * 1024;
+    home.writeSizedFile(".cache/com.example.one/data", 3 * MiB);
+    home.writeSizedFile(".cache/com.example.two/data", 3 * MiB);
+    home.writeSizedFile(".cache/com.example.three/data", MiB);
+    home.writeSizedFile(".cache/com.example.three/keep/data", 2 * MiB);
+    home.writeSizedFile(".npm/_cacache/index", MiB);
+    home.writeSizedFile(".npm/_cacache/keep/data", 2 * MiB);
+
+    auto caches = std::make_shared<CacheEngine>(home.path());
+    auto developer = std::make_shared<DeveloperCleanEngine>(home.path());
+    auto trash = std::make_shared<TrashManager>([] { return QStringList(); });
+    FullScanEngines scans = FullScanEngines::over(caches, developer, trash, nullptr);
+    scans.scanApplications = [] { return QtFuture::makeReadyFuture(QList<ApplicationFootprint>{}); };
+    const std::unique_ptr<AppState> followed = makeState(scans);
+    AppStateAccess::setAppState(followed.get());
+    const auto forget = qScopeGuard([] { AppStateAccess::setAppState(nullptr); });
+    followed->startScan();
+    ASSERT_TRUE(waitUntil([&] { return !followed->isScanning(); }));
+
+    SmartCleanViewModel smart;
+    smart.setHomePath(home.path());
+    smart.setAppState(followed.get());
+    smart.setOperations(SmartCleanViewModel::operationsOver(caches, developer, trash));
+    smart.startAnalysis();
+    ASSERT_TRUE(waitUntil([&] { return smart.flowState() == Flow::Review; }));
+    const qint64 promised = smart.selectedBytes(c.stage);
+    const auto badge = [&] { return followed->categoryBytes().value(c.category, -1); };
+    ASSERT_EQ(badge(), promised) << "every item of the kind is chosen";
+
+    setExclusions({home.filePath(c.excluded)});
+    smart.findChild<ExclusionListWatch *>()->check();
+    if (auto *watch = followed->findChild<ExclusionListWatch *>())
+        watch->check();
+    ASSERT_TRUE(waitUntil([&] { return smart.selectedBytes(c.stage) < promised; }));
+    ASSERT_TRUE(waitUntil([&] { return badge() == smart.selectedBytes(c.stage); }))
+        << badge() << " against the promise " << smart.selectedBytes(c.stage);
+    EXPECT_EQ(SidebarRules().byteBadgeText(followed.get(), int(c.category)), formatBytes(smart.selectedBytes(c.stage)));
+    EXPECT_EQ(followed->totalReclaimableBytes(), smart.selectedTotal());
+}
+
+INSTANTIATE_TEST_SUITE_P(Exclusions, BadgeExclusionTest,
+                         ::testing::Values(BadgeExclusionCase{"ACacheFolder", ".cache/com.example.two", CleanCategory::caches, Stage::Caches},
+                                           BadgeExclusionCase{"AFolderInsideACacheFolder", ".cache/com.example.three/keep",
+                                                              CleanCategory::caches, Stage::Caches},
+                                           BadgeExclusionCase{"AFolderInsideADeveloperTarget", ".npm/_cacache/keep",
+                                                              CleanCategory::developer, Stage::Developer}),
+                         [](const ::testing::TestParamInfo<BadgeExclusionCase> &info) { return std::string(info.param.name); });

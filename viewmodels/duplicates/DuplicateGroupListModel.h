@@ -32,7 +32,7 @@ public:
         IsCloneRole,
         FileCountRole,
         // [{fileId, name, path, folder, modifiedText, sizeText, isMarked, isKeptCopy,
-        // keptCopyReason}] in the group's order.
+        // keptCopyReason, nameElsewhereText}] in the group's order.
         FilesRole,
     };
     Q_ENUM(Role)

@@ -1,5 +1,6 @@
 #include "viewmodels/duplicates/DuplicatePresentation.h"
 
+#include "core/models/SharedFiles.h"
 #include "viewmodels/shared/ScreenContent.h"
 
 #include <QCollator>
@@ -69,9 +70,41 @@ QString scanningTitle(std::optional<ScanProgress::Stage> stage)
     return stage ? ScanProgress::rawValue(*stage) : QStringLiteral("Finding Duplicate Files…");
 }
 
+Freeing freedByMoving(const DuplicateGroup &group, const QList<FileItem> &moving)
+{
+    SharedFiles names;
+    names.reserve(moving.size());
+    for (const FileItem &file : moving) {
+        const DuplicateGroup::ScannedFile *scanned = group.scannedFile(file.id);
+        names.append(scanned ? SharedFile{scanned->identity, file.size, scanned->links, 1} : SharedFile{{}, file.size, 1, 1});
+    }
+    Freeing freeing;
+    freeing.bytes = freedByRemovingNames(names, &freeing.shared);
+    return freeing;
+}
+
+bool hasNameElsewhere(const DuplicateGroup &group, const FileItem &file)
+{
+    const DuplicateGroup::ScannedFile *scanned = group.scannedFile(file.id);
+    if (!scanned || scanned->links <= 1)
+        return false;
+    const auto listed = std::count_if(group.files.cbegin(), group.files.cend(), [&](const FileItem &other) {
+        const DuplicateGroup::ScannedFile *named = group.scannedFile(other.id);
+        return named && named->identity == scanned->identity;
+    });
+    return quint32(listed) < scanned->links;
+}
+
+QString nameElsewhereText()
+{
+    return QStringLiteral("This file has another name elsewhere, so moving this copy frees no space.");
+}
+
 qint64 wastedBytes(const DuplicateGroup &group)
 {
-    return group.files.isEmpty() ? 0 : group.fileSize * qint64(group.files.size() - 1);
+    // Only the files whose names the group lists all can go, and one copy stays: at worst one
+    // of those.
+    return std::max<qint64>(0, freedByMoving(group, group.files).bytes - group.fileSize);
 }
 
 qint64 totalWastedSpace(const QList<DuplicateGroup> &groups)

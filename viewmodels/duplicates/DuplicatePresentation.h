@@ -24,7 +24,24 @@ QString stageDescription(ScanProgress::Stage stage);
 // The busy state's title: the stage's name, or "Finding Duplicate Files…" before the first.
 QString scanningTitle(std::optional<ScanProgress::Stage> stage);
 
-// The bytes the extra copies take: the file size times one less than the number of files.
+// What moving `moving` (copies of `group`) to the Trash frees once the Trash is emptied: each
+// file once, and only when the move takes every name the file had when the scan read it. A copy
+// whose file has a name the move leaves (a hard link elsewhere) frees nothing: its bytes are
+// `shared` instead. A copy the scan did not read counts as a file of one name.
+struct Freeing {
+    qint64 bytes = 0;
+    qint64 shared = 0;
+};
+Freeing freedByMoving(const DuplicateGroup &group, const QList<FileItem> &moving);
+// Whether the copy's file has a name that its group does not list, so that moving it frees
+// nothing.
+bool hasNameElsewhere(const DuplicateGroup &group, const FileItem &file);
+// What the row of such a copy says.
+QString nameElsewhereText();
+
+// The bytes the extra copies waste: the least that moving every copy but one frees, whichever
+// copy stays. Without copies that have names elsewhere, the file size times one less than the
+// number of files.
 qint64 wastedBytes(const DuplicateGroup &group);
 qint64 totalWastedSpace(const QList<DuplicateGroup> &groups);
 

@@ -298,14 +298,14 @@ QVariantList DuplicatesViewModel::kindSliceValues() const
     return values;
 }
 
-qint64 DuplicatesViewModel::selectedSize() const
+DuplicatePresentation::Freeing DuplicatesViewModel::selectedFreeing() const
 {
-    qint64 total = 0;
+    // What a move would take of each group.
+    DuplicatePresentation::Freeing total;
     for (const DuplicateGroup &group : m_groups) {
-        for (const FileItem &file : group.files) {
-            if (m_marks.isMarked(file.id))
-                total += file.size;
-        }
+        const DuplicatePresentation::Freeing freeing = DuplicatePresentation::freedByMoving(group, m_marks.markedFiles(group));
+        total.bytes += freeing.bytes;
+        total.shared += freeing.shared;
     }
     return total;
 }
@@ -358,6 +358,9 @@ QVariantList DuplicatesViewModel::fileRows(const DuplicateGroup &group) const
             {QStringLiteral("isMarked"), marked},
             {QStringLiteral("isKeptCopy"), !marked && m_marks.isKeptCopy(group, file.id)},
             {QStringLiteral("keptCopyReason"), m_marks.keptCopyReason(group, file.id)},
+            {QStringLiteral("nameElsewhereText"), DuplicatePresentation::hasNameElsewhere(group, file)
+                                                      ? DuplicatePresentation::nameElsewhereText()
+                                                      : QString()},
         });
     }
     return rows;

@@ -78,7 +78,10 @@ class DuplicatesViewModel : public QObject
     Q_PROPERTY(QVariantList kindSlices READ kindSliceValues NOTIFY groupsChanged)
     Q_PROPERTY(int filteredCount READ filteredCount NOTIFY filteredChanged)
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectionChanged)
+    // What the marked copies free once the Trash is emptied: copies whose files keep a name
+    // elsewhere count nothing, and are `selectedSharedSize` instead.
     Q_PROPERTY(qint64 selectedSize READ selectedSize NOTIFY selectionChanged)
+    Q_PROPERTY(qint64 selectedSharedSize READ selectedSharedSize NOTIFY selectionChanged)
     Q_PROPERTY(QString selectionSummary READ selectionSummary NOTIFY selectionChanged)
     Q_PROPERTY(QString trashTitle READ trashTitle NOTIFY selectionChanged)
     Q_PROPERTY(ScreenContent::State contentState READ contentState NOTIFY contentStateChanged)
@@ -173,7 +176,8 @@ public:
     QVariantList kindSliceValues() const;
     const QSet<QUuid> &selectedIDs() const { return m_marks.ids(); }
     int selectedCount() const { return m_marks.count(); }
-    qint64 selectedSize() const;
+    qint64 selectedSize() const { return selectedFreeing().bytes; }
+    qint64 selectedSharedSize() const { return selectedFreeing().shared; }
     QString selectionSummary() const;
     QString trashTitle() const;
     ScreenContent::State contentState() const { return m_contentState; }
@@ -231,6 +235,7 @@ private:
 
     Operations &operations();
     QVariantList fileRows(const DuplicateGroup &group) const;
+    DuplicatePresentation::Freeing selectedFreeing() const;
     const DuplicateGroup *groupOfFile(const QUuid &fileId) const;
     const DuplicateGroup *groupByID(const QUuid &groupId) const;
     void setCurrentStage(std::optional<ScanProgress::Stage> stage);

@@ -1,5 +1,7 @@
 #include "viewmodels/largefiles/LargeFileFilters.h"
 
+#include "core/models/SharedFiles.h"
+
 #include <QCollator>
 
 #include <algorithm>
@@ -188,7 +190,7 @@ QList<LargeFile> prepare(const QList<FileItem> &files)
     QList<LargeFile> prepared;
     prepared.reserve(files.size());
     for (const FileItem &item : files)
-        prepared.append(LargeFile{item, item.name(), item.kind(), 0, item.dateModified.toLocalTime()});
+        prepared.append(LargeFile{item, item.name(), item.kind(), 0, item.dateModified.toLocalTime(), {}, 1});
 
     // Sort keys would compare faster, but the C locale's keys do not ignore case; the costly
     // comparisons are made once here, so that a name sort later compares numbers.
@@ -206,6 +208,25 @@ QList<LargeFile> prepare(const QList<FileItem> &files)
         prepared[order[i]].nameRank = rank;
     }
     return prepared;
+}
+
+void recordNames(QList<LargeFile> &files)
+{
+    for (LargeFile &file : files) {
+        if (const std::optional<FileStat> st = FileInfo::stat(file.item.path()); st && st->linkCount > 1) {
+            file.identity = {st->device, st->inode};
+            file.links = quint32(st->linkCount);
+        }
+    }
+}
+
+qint64 freedByMoving(const QList<LargeFile> &files, qint64 *shared)
+{
+    SharedFiles names;
+    names.reserve(files.size());
+    for (const LargeFile &file : files)
+        names.append({file.identity, file.item.size, file.links, 1});
+    return freedByRemovingNames(names, shared);
 }
 
 QList<LargeFile> filtered(const QList<LargeFile> &files, const Criteria &criteria, const QDateTime &now)

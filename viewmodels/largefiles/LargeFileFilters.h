@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/FileItem.h"
+#include "core/platform/FileInfo.h"
 
 #include <QDateTime>
 #include <QList>
@@ -60,7 +61,8 @@ bool ageAdmits(AgeFilter filter, const QDateTime &localModified, const QDateTime
 // Tested on the path's text: "/Downloads" and so on anywhere in it, case included.
 bool locationAdmits(LocationFilter filter, const QString &path);
 
-// One listed file with what filtering and sorting read again and again, worked out once.
+// One listed file with what filtering, sorting and the reclaimable space read again and again,
+// worked out once.
 struct LargeFile {
     FileItem item;
     QString name;
@@ -68,6 +70,10 @@ struct LargeFile {
     // The place of the name in the locale's case-insensitive order; equal names share it.
     int nameRank = 0;
     QDateTime localModified;
+    // The file and how many names it had when the scan listed it: moving one of several names
+    // frees nothing while another stays (recordNames).
+    FileIdentity identity = {};
+    quint32 links = 1;
 
     // Kept rows that changed are told to the views (FileItem itself compares by location).
     friend bool operator==(const LargeFile &a, const LargeFile &b)
@@ -113,5 +119,11 @@ struct KindSlice {
 // The kinds that hold at least a byte, largest first (kinds of equal bytes in kind order);
 // nothing when the files hold no bytes at all.
 QList<KindSlice> kindSlices(const QList<LargeFile> &files);
+
+// Reads how many names each file has, and which file it is where it has several.
+void recordNames(QList<LargeFile> &files);
+// What moving these files to the Trash frees once it is emptied: a file with a name elsewhere
+// frees nothing (its bytes go to `shared`, when given), a file whose names all go frees once.
+qint64 freedByMoving(const QList<LargeFile> &files, qint64 *shared = nullptr);
 
 } // namespace LargeFiles

@@ -52,7 +52,9 @@ QFuture<QList<LargeFile>> LargeFilesViewModel::scanForLargeFiles(const QStringLi
         }
         if (stopped())
             return;
-        promise.addResult(LargeFiles::prepare(large));
+        QList<LargeFile> prepared = LargeFiles::prepare(large);
+        LargeFiles::recordNames(prepared);
+        promise.addResult(std::move(prepared));
     });
 }
 
@@ -219,9 +221,23 @@ qint64 LargeFilesViewModel::totalSize() const
     return total;
 }
 
-qint64 LargeFilesViewModel::selectedSize() const
+QList<LargeFile> LargeFilesViewModel::selectedFiles() const
 {
-    return m_selection.sum(m_allFiles, idOf, [](const LargeFile &file) { return file.item.size; });
+    QList<LargeFile> chosen;
+    for (const LargeFile &file : m_allFiles) {
+        if (m_selection.contains(file.item.id))
+            chosen.append(file);
+    }
+    return chosen;
+}
+
+qint64 LargeFilesViewModel::selectedSize() const { return LargeFiles::freedByMoving(selectedFiles()); }
+
+qint64 LargeFilesViewModel::selectedSharedSize() const
+{
+    qint64 shared = 0;
+    LargeFiles::freedByMoving(selectedFiles(), &shared);
+    return shared;
 }
 
 QVariantList LargeFilesViewModel::kindSliceValues() const

@@ -65,7 +65,10 @@ class LargeFilesViewModel : public QObject
     Q_PROPERTY(QVariantList kindSlices READ kindSliceValues NOTIFY filesChanged)
     Q_PROPERTY(int filteredCount READ filteredCount NOTIFY filteredChanged)
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectionChanged)
+    // What moving the selected files frees once the Trash is emptied: a file with another name
+    // elsewhere counts nothing, and is `selectedSharedSize` instead.
     Q_PROPERTY(qint64 selectedSize READ selectedSize NOTIFY selectionChanged)
+    Q_PROPERTY(qint64 selectedSharedSize READ selectedSharedSize NOTIFY selectionChanged)
     Q_PROPERTY(QString selectionSummary READ selectionSummary NOTIFY selectionChanged)
     Q_PROPERTY(QString trashSheetTitle READ trashSheetTitle NOTIFY selectionChanged)
     // The table's current row, the one the arrow keys move from (-1: none, or hidden).
@@ -134,6 +137,7 @@ public:
     int selectedCount() const { return m_selection.count(); }
     // Over every listed file, also those the filters hide.
     qint64 selectedSize() const;
+    qint64 selectedSharedSize() const;
     QList<LargeFiles::KindSlice> kindSlices() const { return LargeFiles::kindSlices(m_allFiles); }
     QVariantList kindSliceValues() const;
     ScreenContent::State contentState() const { return m_contentState; }
@@ -197,6 +201,7 @@ signals:
 
 private:
     Operations &operations();
+    QList<LargeFiles::LargeFile> selectedFiles() const;
     void applyScan(std::optional<QList<LargeFile>> found);
     void applyTrash(const RemovalResult &result, const QList<FileItem> &moved);
     void setAllFiles(QList<LargeFile> files);

@@ -1,5 +1,7 @@
 #include "viewmodels/shell/AppStateAccess.h"
 
+#include "viewmodels/shared/ExclusionListWatch.h"
+
 #include <QQmlEngine>
 
 namespace {
@@ -8,6 +10,15 @@ QPointer<AppState> &current()
 {
     static QPointer<AppState> state;
     return state;
+}
+
+// The figures the sidebar and the dashboard show follow the exclusion list, once per state.
+void followExclusions(AppState *state)
+{
+    if (!state || state->findChild<ExclusionListWatch *>(QString(), Qt::FindDirectChildrenOnly))
+        return;
+    auto *watch = new ExclusionListWatch(state);
+    QObject::connect(watch, &ExclusionListWatch::changed, state, &AppState::followExclusionChange);
 }
 
 } // namespace
@@ -24,12 +35,16 @@ AppStateAccess *AppStateAccess::create(QQmlEngine *engine, QJSEngine *)
         // No application around this engine: the state lives as long as the engine does.
         state = new AppState();
         state->setParent(engine);
-        current() = state;
+        setAppState(state);
     }
     auto *access = new AppStateAccess(state);
     return access;
 }
 
-void AppStateAccess::setAppState(AppState *state) { current() = state; }
+void AppStateAccess::setAppState(AppState *state)
+{
+    current() = state;
+    followExclusions(state);
+}
 
 AppState *AppStateAccess::appState() { return current(); }

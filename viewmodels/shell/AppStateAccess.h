@@ -12,7 +12,9 @@ class QJSEngine;
 
 // Gives the views the one application state of the process: `App.state` in QML.
 // The application sets it before it loads any QML; a view loaded without one (a rendering
-// fixture, a view test) gets a state of its own on first use.
+// fixture, a view test) gets a state of its own on first use. The state given here follows
+// changes of the exclusion list for as long as it lives (AppState::followExclusionChange), as
+// the screens' lists do.
 class AppStateAccess : public QObject
 {
     Q_OBJECT

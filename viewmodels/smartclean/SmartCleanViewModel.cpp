@@ -215,24 +215,30 @@ void SmartCleanViewModel::setAppState(AppState *state)
 
 void SmartCleanViewModel::setOperations(Operations operations) { m_operations = std::move(operations); }
 
+SmartCleanViewModel::Operations SmartCleanViewModel::operationsOver(std::shared_ptr<CacheEngine> caches,
+                                                                   std::shared_ptr<DeveloperCleanEngine> developer,
+                                                                   std::shared_ptr<TrashManager> trash)
+{
+    // Each operation keeps its engine alive for every chain that still uses it.
+    return Operations{
+        [caches] { return caches->scan(); },
+        [developer] { return developer->scan(); },
+        [trash] { return trash->listTrashOffers(); },
+        [caches](const QList<CacheCategory> &chosen) { return caches->clean(chosen); },
+        [developer](const QList<DeveloperTarget> &chosen) { return developer->clean(chosen); },
+        [trash](const QList<FileItem> &chosen) { return trash->deleteItems(chosen); },
+        &realPause,
+        [caches](const QList<CacheCategory> &listed) { return caches->measureAgain(listed); },
+        [developer](const QList<DeveloperTarget> &listed) { return developer->measureAgain(listed); },
+    };
+}
+
 SmartCleanViewModel::Operations &SmartCleanViewModel::operations()
 {
+    // Engines of its own.
     if (!m_operations) {
-        // Engines of its own, kept alive by every chain that still uses them.
-        auto caches = std::make_shared<CacheEngine>(homePath());
-        auto developer = std::make_shared<DeveloperCleanEngine>(homePath());
-        auto trash = std::make_shared<TrashManager>();
-        m_operations = Operations{
-            [caches] { return caches->scan(); },
-            [developer] { return developer->scan(); },
-            [trash] { return trash->listTrashOffers(); },
-            [caches](const QList<CacheCategory> &chosen) { return caches->clean(chosen); },
-            [developer](const QList<DeveloperTarget> &chosen) { return developer->clean(chosen); },
-            [trash](const QList<FileItem> &chosen) { return trash->deleteItems(chosen); },
-            &realPause,
-            [caches](const QList<CacheCategory> &listed) { return caches->measureAgain(listed); },
-            [developer](const QList<DeveloperTarget> &listed) { return developer->measureAgain(listed); },
-        };
+        m_operations = operationsOver(std::make_shared<CacheEngine>(homePath()), std::make_shared<DeveloperCleanEngine>(homePath()),
+                                      std::make_shared<TrashManager>());
     }
     return *m_operations;
 }
@@ -400,17 +406,20 @@ qint64 SmartCleanViewModel::selectedBytes(Stage stage) const
     return selectedBytesByStage().at(index(stage));
 }
 
-std::array<qint64, 3> SmartCleanViewModel::selectedBytesByStage(qint64 *shared) const
+std::array<qint64, 3> SmartCleanViewModel::selectedBytesByStage(qint64 *shared, const QSet<QString> &leftOut) const
 {
     // The promise counts each byte once: a chosen folder that is, or lies inside, a folder chosen
     // in an earlier kind adds nothing (its clean-up would find it gone), and a file with several
     // names counts once all of them are chosen.
     DistinctBytes counted;
-    const auto chosenFolders = [this](const auto &records, Stage stage) {
+    const auto chosenFolders = [this, &leftOut](const auto &records, Stage stage) {
         QList<DistinctBytes::Folder> folders;
         for (const auto &record : records) {
-            if (m_selection.at(index(stage)).contains(idOf(record)))
-                folders.append(DistinctBytes::folderOf(record));
+            if (!m_selection.at(index(stage)).contains(idOf(record)))
+                continue;
+            DistinctBytes::Folder folder = DistinctBytes::folderOf(record);
+            if (!leftOut.contains(folder.path))
+                folders.append(std::move(folder));
         }
         return folders;
     };
@@ -420,6 +429,16 @@ std::array<qint64, 3> SmartCleanViewModel::selectedBytesByStage(qint64 *shared) 
     if (shared)
         *shared = counted.sharedBytes();
     return bytes;
+}
+
+qint64 SmartCleanViewModel::promisedAt(const QSet<QString> &paths) const
+{
+    if (paths.isEmpty())
+        return 0;
+    qint64 without = 0;
+    for (const qint64 bytes : selectedBytesByStage(nullptr, paths))
+        without = saturatingAdd(without, bytes);
+    return std::max<qint64>(0, saturatingSubtract(selectedTotal(), without));
 }
 
 qint64 SmartCleanViewModel::selectedSharedBytes() const
@@ -701,23 +720,18 @@ void SmartCleanViewModel::refreshFigures(const std::shared_ptr<CleaningRun> &run
 void SmartCleanViewModel::finishCleaning(const RemovalResult &result)
 {
     m_freedBytes = result.bytesFreed;
-    m_alreadyGoneBytes = result.bytesAlreadyGone;
-    // The promise of each chosen folder left as a link: none of it went. A folder listed under
-    // two kinds was promised once.
+    // The promise of each chosen item that was gone whole, and of each chosen folder left as a
+    // link (none of it went), as the choice promised it: what the freed figure leaves out.
+    QSet<QString> gone;
     QSet<QString> linked;
     for (const RemovalFailure &failure : result.failures) {
-        if (failure.linked)
+        if (failure.gone)
+            gone.insert(failure.path);
+        else if (failure.linked)
             linked.insert(failure.path);
     }
-    const auto promised = [&linked](const auto &rows) {
-        qint64 bytes = 0;
-        for (const auto &row : rows) {
-            if (linked.remove(row.path))
-                bytes = saturatingAdd(bytes, row.size);
-        }
-        return bytes;
-    };
-    m_leftAsLinksBytes = saturatingAdd(promised(m_safeCaches), promised(m_devTargets));
+    m_alreadyGoneBytes = saturatingAdd(result.bytesAlreadyGone, promisedAt(gone));
+    m_leftAsLinksBytes = promisedAt(linked);
     m_failureCount = int(result.failures.size());
     m_report->report(result);
     emit finishedChanged();

@@ -25,6 +25,10 @@
 #include <functional>
 #include <memory>
 
+class CacheEngine;
+class DeveloperCleanEngine;
+class TrashManager;
+
 // The Smart Clean flow: a one-click analysis of the safe caches, the developer build junk and
 // the Trash, a review in three sections with a selection, the confirmed clean-up (permanent
 // deletion) and its outcome. It holds what the screen shows at each state (ready, analysing,
@@ -83,7 +87,8 @@ class SmartCleanViewModel : public QObject
     Q_PROPERTY(QString failureTitle READ failureTitle NOTIFY finishedChanged)
     Q_PROPERTY(QString failureText READ failureText NOTIFY finishedChanged)
     // What another program had already taken from the chosen items since the review (a Trash
-    // folder emptied in part): "2.00 MB of the chosen items was already gone: …"; empty when none.
+    // folder emptied in part, an item gone whole): "2.00 MB of the chosen items was already
+    // gone: …"; empty when none. With the freed bytes and what stayed, it makes up the promise.
     Q_PROPERTY(QString alreadyGoneText READ alreadyGoneText NOTIFY finishedChanged)
     // How much of the promise was left because a chosen folder became a link (never followed):
     // "8.00 MB of the chosen items was left where it is: the folder that held it became a link
@@ -120,6 +125,10 @@ public:
         MeasureAgain<CacheCategory>::Measure measureCaches{};
         MeasureAgain<DeveloperTarget>::Measure measureDeveloper{};
     };
+
+    // The operations of these engines, with the real pause.
+    static Operations operationsOver(std::shared_ptr<CacheEngine> caches, std::shared_ptr<DeveloperCleanEngine> developer,
+                                     std::shared_ptr<TrashManager> trash);
 
     explicit SmartCleanViewModel(QObject *parent = nullptr);
     ~SmartCleanViewModel() override;
@@ -164,6 +173,7 @@ public:
     QString failureText() const;
     QString nothingRemovedText() const;
     QString alreadyGoneText() const;
+    qint64 alreadyGoneBytes() const { return m_alreadyGoneBytes; }
     QString leftAsLinksText() const;
     CleanupReport *cleanupReport() const { return m_report; }
 
@@ -214,8 +224,12 @@ private:
     // Every developer target but the user's own build archives.
     QSet<QUuid> safeDevTargetIDs() const;
     // The chosen bytes of each kind, a folder chosen twice counted under the first kind; `shared`,
-    // when given, receives what the chosen items share with files elsewhere.
-    std::array<qint64, 3> selectedBytesByStage(qint64 *shared = nullptr) const;
+    // when given, receives what the chosen items share with files elsewhere. The items at the
+    // paths of `leftOut` count as not chosen.
+    std::array<qint64, 3> selectedBytesByStage(qint64 *shared = nullptr, const QSet<QString> &leftOut = {}) const;
+    // What the choice promised of the items at `paths`: the promise less that of the choice
+    // without them.
+    qint64 promisedAt(const QSet<QString> &paths) const;
     Operations &operations();
     // Makes the chain's assignments of one of its four steps (1 to 4).
     void applyStep(Chain chain, int step);

@@ -9,7 +9,8 @@ import Tallowbracken
 Item {
     id: row
 
-    // {fileId, name, path, folder, modifiedText, sizeText, isMarked, isKeptCopy, keptCopyReason}
+    // {fileId, name, path, folder, modifiedText, sizeText, isMarked, isKeptCopy, keptCopyReason,
+    // nameElsewhereText}
     property var file: ({})
     readonly property bool isMarked: file.isMarked === true
 
@@ -120,6 +121,27 @@ Item {
                     color: Theme.secondary
                 }
                 Item { Layout.fillWidth: true }
+            }
+            // A copy whose file keeps another name frees nothing when it goes.
+            RowLayout {
+                objectName: "fileNameElsewhere"
+                Layout.fillWidth: true
+                visible: (row.file.nameElsewhereText || "") !== ""
+                spacing: 4
+                SymbolImage {
+                    name: "info.circle"
+                    size: Typography.caption2
+                    color: Theme.orange
+                }
+                DesignText {
+                    objectName: "fileNameElsewhereText"
+                    Layout.fillWidth: true
+                    text: row.file.nameElsewhereText || ""
+                    font.pixelSize: Typography.caption2
+                    color: Theme.orange
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
             }
         }
 

@@ -116,6 +116,7 @@ ScreenFrame {
         subtitle: "Selected duplicate copies will be moved to the system Trash. Original copies will remain safely untouched."
         fileCount: viewModel.selectedCount
         totalSize: viewModel.selectedSize
+        sharedSize: viewModel.selectedSharedSize
         confirmButtonTitle: "Move to Trash"
         systemImage: "trash.fill"
         badgeColor: Theme.red

@@ -117,6 +117,7 @@ ScreenFrame {
         subtitle: "These files will be moved to the system Trash. You can restore them from Trash at any time."
         fileCount: viewModel.selectedCount
         totalSize: viewModel.selectedSize
+        sharedSize: viewModel.selectedSharedSize
         confirmButtonTitle: "Move to Trash"
         systemImage: "trash.fill"
         badgeColor: Theme.red
