@@ -660,7 +660,8 @@ TEST_P(SwappedBeforeTheRenameTest, OnlyTheListedItemCanStayInTheTrash)
     };
     if (!c.nameTakenAgain) {
         EXPECT_EQ(error, ListedItem::changedMessage());
-        const struct stat back = statusAt(item);
+        struct stat back {};
+        EXPECT_EQ(::lstat(FileNames::encode(item).constData(), &back), 0);
         EXPECT_EQ(back.st_ino, decoyStatus.st_ino) << "the lookalike is back under the name it was taken from";
         EXPECT_EQ(SwappedNames::fingerprint(item), decoyContents);
         EXPECT_TRUE(entries(FreedesktopTrash::filesFolder(trash)).isEmpty());
@@ -672,10 +673,12 @@ TEST_P(SwappedBeforeTheRenameTest, OnlyTheListedItemCanStayInTheTrash)
                          + QStringLiteral(" What was put in its place went to the Trash instead and stays there, as ")
                          + inTrash + QStringLiteral(": ") + item + QStringLiteral(": File exists"));
     QFile taken(item);
-    ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(taken.open(QIODevice::ReadOnly));
     EXPECT_EQ(taken.readAll(), "taken again") << "what took the name again is left as it is";
     EXPECT_EQ(SwappedNames::fingerprint(inTrash), decoyContents);
-    EXPECT_EQ(statusAt(inTrash).st_ino, decoyStatus.st_ino);
+    struct stat moved {};
+    EXPECT_EQ(::lstat(FileNames::encode(inTrash).constData(), &moved), 0);
+    EXPECT_EQ(moved.st_ino, decoyStatus.st_ino);
     EXPECT_TRUE(FreedesktopTrash::deletionDate(trash, QStringLiteral("chosen")).has_value())
         << "its record stays, so that it can be put back";
 }

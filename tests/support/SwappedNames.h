@@ -29,10 +29,12 @@ inline void exchange(const QString &a, const QString &b)
 }
 
 // What an entry holds: the SHA-256 of a file's bytes under "", or of every file of a folder under
-// its relative path (a folder inside under its path and "/").
+// its relative path (a folder inside under its path and "/"); nothing when nothing is there.
 inline QMap<QString, QByteArray> fingerprint(const QString &path)
 {
     QMap<QString, QByteArray> found;
+    if (!QFileInfo::exists(path))
+        return found;
     const auto digest = [](const QString &file) {
         QFile f(file);
         QCryptographicHash hash(QCryptographicHash::Sha256);

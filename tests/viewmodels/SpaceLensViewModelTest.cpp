@@ -12,6 +12,7 @@
 #include "tests/core/QtPrinters.h"
 #include "tests/support/ChangedAfterScan.h"
 #include "tests/support/DuTotal.h"
+#include "tests/support/HardLinks.h"
 #include "tests/support/MidWalkExclusion.h"
 #include "tests/support/SpaceLensTrees.h"
 #include "tests/support/SwappedNames.h"
@@ -970,6 +971,29 @@ INSTANTIATE_TEST_SUITE_P(AfterTheScan, CollectedFolderMoveTest,
                                            FolderCase{"AnotherFolder", FolderChange::anotherFolder, false},
                                            FolderCase{"AFile", FolderChange::aFile, false}),
                          [](const ::testing::TestParamInfo<FolderCase> &info) { return std::string(info.param.name); });
+
+// Moving one name of a file moves the file's status-change time on: another of its names
+// collected from another folder's scan is still the file that walk listed, and goes too.
+class CollectedNamesTest : public TempHomeTest {};
+
+TEST_F(CollectedNamesTest, TwoNamesOfOneFileCollectedFromTwoScansBothGo)
+{
+    const QString first = home.writeSizedFile(QStringLiteral("drive/A/a.iso"), 70'000);
+    ASSERT_TRUE(addHardLink(first, home.filePath(QStringLiteral("drive/B/b.iso"))));
+    SpaceLensViewModel vm;
+    for (const char *folder : {"A", "B"}) {
+        vm.chooseCustomFolder(home.filePath(QStringLiteral("drive/") + QLatin1String(folder)));
+        ASSERT_TRUE(waitUntil([&] { return vm.hasTree() && !vm.isScanning(); }));
+        ASSERT_EQ(vm.currentNode()->children.size(), 1);
+        vm.addToCollector(vm.currentNode()->children.first());
+    }
+
+    const QString output = trashCollected(vm);
+
+    EXPECT_EQ(vm.lastMovedCount(), 2);
+    EXPECT_EQ(vm.lastFailedCount(), 0) << output.toStdString();
+    EXPECT_EQ(trashEntries(home), QStringList({QStringLiteral("a.iso"), QStringLiteral("b.iso")}));
+}
 
 // Another program exchanges a collected folder's name with a lookalike folder's after the move's
 // last look at it and before its rename: the lookalike goes back to that name with everything in
