@@ -905,16 +905,23 @@ AppRemovalResult AppUninstaller::removePaths(const QList<InstalledApp::Associate
         // or stopped part-way, what went. Flatpak removes an application itself and reports
         // nothing of it.
         result.bytesFreed += flatpak ? (error ? 0 : path.size) : std::max<qint64>(done.bytesRemoved, 0);
-        if (!error)
-            continue;
-        Console::printLine(QStringLiteral("Failed to remove item: ") + path.url.toString(QUrl::FullyEncoded)
-                           + QStringLiteral(", error: ") + error->description());
-        result.failures.append(PathRemovalFailure{path, *error});
-        // What the user excluded stayed as asked, the rest went: reported, but no failure.
-        if (error->keptExcluded())
-            continue;
-        if (uninstalling ? path.kind == Kind::appBundle : !result.error)
-            result.error = *error;
+        // What could not go, then each item kept with its reason: what the user excluded stayed
+        // as asked while the rest went, reported but no failure; what stayed because the list was
+        // unknown fails as any other.
+        QList<RemovalError> left;
+        if (const std::optional<RemovalError> failure = done.failureBesideKept(error))
+            left.append(*failure);
+        for (const KeptItem &kept : done.kept)
+            left.append(RemovalError(kept.reason));
+        for (const RemovalError &why : std::as_const(left)) {
+            Console::printLine(QStringLiteral("Failed to remove item: ") + path.url.toString(QUrl::FullyEncoded)
+                               + QStringLiteral(", error: ") + why.description());
+            result.failures.append(PathRemovalFailure{path, why});
+            if (why.keptExcluded())
+                continue;
+            if (uninstalling ? path.kind == Kind::appBundle : !result.error)
+                result.error = why;
+        }
     }
     return result;
 }

@@ -45,7 +45,8 @@ private:
     QString m_subject;
 };
 
-// One location a removal could not remove.
+// One location a removal could not remove in full, and why: what could not go, or one item it
+// kept with its reason (the refusal that names it).
 struct PathRemovalFailure {
     InstalledApp::AssociatedPath path;
     RemovalError error;
@@ -55,7 +56,9 @@ struct PathRemovalFailure {
 // operation failed, so callers can record what was freed and still show the error.
 struct AppRemovalResult {
     qint64 bytesFreed = 0;
-    // Every location that could not be removed, in walk order.
+    // What every location left, in walk order: for each, what could not go (the first piece that
+    // could not be removed or moved, with its error), then every item it kept, each with its
+    // reason (FileRemover::EntryRemoval::kept, as the refusal that names it).
     QList<PathRemovalFailure> failures;
     // Set when a system application was refused: nothing was terminated or removed.
     std::optional<AppUninstallerError> refusal;
@@ -126,7 +129,8 @@ struct AppUninstallerOptions {
 // layer item by item, prints one "Failed to remove item:" line per failure, carries on, and
 // returns the bytes freed together with the failures. A folder excluded inside a location stays
 // with the folders that hold it, in either mode, and the rest of the location goes and counts
-// (FileRemover::removeItem); the location is reported with the refusal that names the folder.
+// (FileRemover::removeItem); the location is reported with the refusal that names each folder it
+// kept, and apart from them with what else could not go.
 // A location that another program removed after the scan frees nothing: it is returned as gone,
 // with an "Item already gone:" line. A location is listed without what an exclusion inside it
 // keeps.
