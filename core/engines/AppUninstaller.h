@@ -70,6 +70,9 @@ struct AppRemovalResult {
     // Every location that was no longer there when its turn came (another program removed it
     // after the scan), in walk order: neither freed nor a failure, and nothing of it is left.
     QList<InstalledApp::AssociatedPath> gone;
+    // Every location that was a link when its turn came but was listed as something else (put in
+    // its place after the scan), in walk order: left as it is, link and target; no failure.
+    QList<InstalledApp::AssociatedPath> linked;
 
     bool failed() const { return refusal.has_value() || error.has_value(); }
     // The user-facing description of the refusal or of the error; empty when nothing failed.
@@ -132,8 +135,9 @@ struct AppUninstallerOptions {
 // (FileRemover::removeItem); the location is reported with the refusal that names each folder it
 // kept, and apart from them with what else could not go.
 // A location that another program removed after the scan frees nothing: it is returned as gone,
-// with an "Item already gone:" line. A location is listed without what an exclusion inside it
-// keeps.
+// with an "Item already gone:" line; one that was swapped for a link after the scan is left as it
+// is and returned as linked, with an "Item left as a link:" line. A location is listed without
+// what an exclusion inside it keeps.
 // Names and identifiers read from a bundle never lead outside the Library folder they are
 // meant for. Launch agents and group containers match an identifier of at least two components
 // only as a whole run of dot-separated components of their stem ("TEAMID.com.example.tool" and

@@ -1019,13 +1019,14 @@ TEST_F(RemovalTest, ALocationAnotherProgramRemovedAfterTheScanIsAlreadyGoneNotFr
 }
 
 // A leftover that changed after the scan counts only what this removal took, in both modes: one
-// swapped for a link goes as the link (what the link leads to stays, whole), one that another
-// program emptied in part goes with what was left of it.
+// swapped for a link is left as it is, link and target, and said to be (nothing of it went, and
+// it fails nothing); one that another program emptied in part goes with what was left of it.
 struct ChangedLeftover {
     const char *name;
     // Runs after the scan; `folder` is the listed leftover, `outside` a folder beside the Library
     // holding 2.5 MB.
     std::function<void(const QString &folder, const QString &outside)> change;
+    bool leftAsALink = false;
 };
 
 void PrintTo(const ChangedLeftover &c, std::ostream *os) { *os << c.name; }
@@ -1057,9 +1058,17 @@ TEST_P(ChangedLeftoverTest, CountsOnlyWhatThisRemovalTook)
     testing::internal::GetCapturedStdout();
 
     EXPECT_FALSE(result.failed()) << result.errorDescription().toStdString();
+    EXPECT_TRUE(result.failures.isEmpty());
     EXPECT_TRUE(result.gone.isEmpty());
-    EXPECT_EQ(result.bytesFreed, std::min(leftover.size, standing)) << "the listed " << leftover.size;
-    EXPECT_FALSE(FileOps::exists(folder));
+    EXPECT_EQ(result.linked.size(), c.leftAsALink ? 1 : 0);
+    if (c.leftAsALink) {
+        EXPECT_EQ(result.linked.value(0).path(), folder);
+        EXPECT_EQ(result.bytesFreed, 0);
+        EXPECT_TRUE(QFileInfo(folder).isSymLink()) << "the link stays";
+    } else {
+        EXPECT_EQ(result.bytesFreed, std::min(leftover.size, standing)) << "the listed " << leftover.size;
+        EXPECT_FALSE(FileOps::exists(folder));
+    }
     EXPECT_EQ(QFileInfo(kept).size(), 2'500'000) << "nothing outside is touched";
     EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"keep.bin"});
 }
@@ -1071,7 +1080,8 @@ INSTANTIATE_TEST_SUITE_P(
                                           [](const QString &folder, const QString &outside) {
                                               ASSERT_TRUE(QDir(folder).removeRecursively());
                                               ASSERT_TRUE(QFile::link(outside, folder));
-                                          }},
+                                          },
+                                          true},
                           ChangedLeftover{"EmptiedInPart",
                                           [](const QString &folder, const QString &) {
                                               ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/big.bin")));
