@@ -15,27 +15,27 @@ deps:
 	@$(INSTALL_DEPS)
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DTALLOWBRACKEN_WERROR=$(WERROR) >/dev/null
+	@cmake -S . -B "$(BUILD_DIR)" -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DTALLOWBRACKEN_WERROR=$(WERROR) >/dev/null
 
 # Everything: the program, what `make install` installs beside it, the tests and the benchmarks.
 build: configure
-	@cmake --build $(BUILD_DIR) -j $(JOBS)
+	@cmake --build "$(BUILD_DIR)" -j $(JOBS)
 
 # The program alone: a first `make run` does not wait for the tests and benchmarks to build.
 program: configure
-	@cmake --build $(BUILD_DIR) -j $(JOBS) --target tallowbracken
+	@cmake --build "$(BUILD_DIR)" -j $(JOBS) --target tallowbracken
 
 run: program
-	$(BUILD_DIR)/tallowbracken
+	"$(BUILD_DIR)/tallowbracken"
 
 test: build
-	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd "$(BUILD_DIR)" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # The programs the benchmarks compare against (and Xlib for the launch benchmark) come first.
 bench:
 	@$(INSTALL_DEPS) --bench
 	@$(MAKE) --no-print-directory build
-	@for b in $(BUILD_DIR)/bench/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; done
+	@for b in "$(BUILD_DIR)"/bench/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; done
 
 # Installs what `make build` built (stripped) under PREFIX (DESTDIR for staging): the program,
 # its manual page, desktop entry, icon and metadata. It builds nothing, so that `sudo make install`
@@ -141,7 +141,7 @@ uninstall:
 
 # A Debian package of the same files under /usr, in the build folder.
 package: build
-	cd $(BUILD_DIR) && cpack -G DEB
+	cd "$(BUILD_DIR)" && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf "$(BUILD_DIR)"
