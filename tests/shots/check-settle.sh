@@ -43,8 +43,8 @@ starved)
   scratch=$(mktemp -d)
   pid=
   trap 'if [[ -n $pid ]]; then kill -CONT "$pid" 2>/dev/null; kill "$pid" 2>/dev/null; fi; rm -rf "$scratch"' EXIT
-  "$qmlshot" --settle-polls 20 "$scenes/settles.qml" "$scratch/alone.png" >/dev/null || fail "the scene did not render alone"
-  "$qmlshot" --settle-polls 20 "$scenes/settles.qml" "$picture" >"$scratch/said" 2>&1 &
+  "$qmlshot" --settle-polls 20 "$scenes/settles.qml" "$scratch/alone.png" 200 120 >/dev/null || fail "the scene did not render alone"
+  "$qmlshot" --settle-polls 20 "$scenes/settles.qml" "$picture" 200 120 >"$scratch/said" 2>&1 &
   pid=$!
   while kill -STOP "$pid" 2>/dev/null; do
     sleep 0.3

@@ -1,6 +1,6 @@
 import QtQuick
 
-// A scene that settles after a few polls: a square fades in, and a label's width follows it.
+// A scene that settles after a few polls: a square fades in beside a label.
 Item {
     width: 200
     height: 120
