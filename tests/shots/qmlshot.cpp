@@ -131,8 +131,8 @@ public:
             m_lastPicture = m_last.isNull() ? Picture::First : Picture::Changed;
             if (m_lastPicture == Picture::Changed) {
                 ++m_changes;
-                m_changed = changedArea(m_last, image);
-                m_changedUnder = drawnIn(m_changed);
+                m_changedFrom = m_last;
+                m_changedTo = image;
             }
             m_samePolls = 0;
             m_last = image;
@@ -168,16 +168,18 @@ public:
                              .arg(kStablePolls));
             break;
         }
-        if (m_changes > 0)
+        if (m_changes > 0) {
+            const QRect changed = changedArea(m_changedFrom, m_changedTo);
             parts.append(QStringLiteral("it %1changed in %2x%3 pixels at (%4, %5), over %6, at %7 of the %8 polls that took a picture")
                              .arg(m_lastPicture == Picture::Changed ? QString() : QStringLiteral("last "))
-                             .arg(m_changed.width())
-                             .arg(m_changed.height())
-                             .arg(m_changed.x())
-                             .arg(m_changed.y())
-                             .arg(m_changedUnder)
+                             .arg(changed.width())
+                             .arg(changed.height())
+                             .arg(changed.x())
+                             .arg(changed.y())
+                             .arg(drawnIn(changed))
                              .arg(m_changes)
                              .arg(m_pictures));
+        }
         if (!m_lastPending.isEmpty())
             parts.append(QStringLiteral("until poll %1, %2").arg(m_lastPendingAt).arg(m_lastPending));
         return parts.join(QStringLiteral("; "));
@@ -205,8 +207,8 @@ private:
         return area;
     }
 
-    // The items that draw something in `area` (of a picture's pixels), the smallest first: those
-    // are the likeliest to be what changed there. A text says what it reads.
+    // The items that draw something in `area` (of a picture's pixels) now, the smallest first:
+    // those are the likeliest to be what changed there. A text says what it reads.
     QString drawnIn(const QRect &area) const
     {
         const qreal ratio = m_window->effectiveDevicePixelRatio();
@@ -331,8 +333,8 @@ private:
     int m_pictures = 0;                // polls that found nothing pending and took a picture
     int m_samePolls = 0;               // polls in a row whose picture was the one before
     int m_changes = 0;                 // polls whose picture differed from the one before
-    QRect m_changed;                   // where it did last
-    QString m_changedUnder;            // and what is drawn there
+    QImage m_changedFrom;              // the pictures of the last change
+    QImage m_changedTo;
 };
 
 // One colour everywhere: nothing was drawn.
