@@ -16,12 +16,13 @@ ApplicationWindow {
 
     title: "Tallowbracken \u2014 " + contentView.title
     // Its design size, and never more than the screen it opens on has room for (at any scale
-    // factor): on a smaller screen it opens as large as the room, and the screens scroll.
+    // factor): on a smaller screen it opens maximized, and the screens scroll.
     width: fit.opening.width
     height: fit.opening.height
     minimumWidth: fit.minimum.width
     minimumHeight: fit.minimum.height
     visible: true
+    visibility: fit.maximized ? Window.Maximized : Window.Windowed
     color: Theme.windowBackground
 
     WindowFit {

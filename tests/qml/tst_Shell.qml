@@ -184,18 +184,18 @@ Item {
         }
 
         // The window never opens larger than the room its screen leaves windows, nor asks for a
-        // smallest size the room cannot hold (the offscreen screen is smaller than the window's
-        // design size; the rule's cases are WindowFitRule's).
+        // smallest size the room cannot hold: the offscreen screen is smaller than the window's
+        // design size, so it opens maximized (the rule's cases are WindowFitRule's).
         function test_the_window_opens_within_its_screens_room() {
             const room = Qt.size(Screen.desktopAvailableWidth, Screen.desktopAvailableHeight)
             verify(room.width > 0 && room.height > 0)
+            verify(room.width < 1100 || room.height < 720, "a screen smaller than the design")
             const window = root.window
             verify(root.openedAt.width <= room.width && root.openedAt.height <= room.height,
                    "opened at " + root.openedAt.width + "x" + root.openedAt.height + " in a room of " + room.width + "x" + room.height)
             verify(window.minimumWidth <= room.width && window.minimumHeight <= room.height,
                    "smallest " + window.minimumWidth + "x" + window.minimumHeight)
-            compare(root.openedAt.width, Math.min(1100, room.width))
-            compare(root.openedAt.height, Math.min(720, room.height))
+            compare(window.visibility, Window.Maximized)
         }
 
         // The nearest item above `item` that scrolls it, or null.

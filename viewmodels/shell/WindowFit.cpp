@@ -1,13 +1,16 @@
 #include "WindowFit.h"
 
+#include <QGuiApplication>
 #include <QScreen>
 
-WindowSizes fitWindowToRoom(QSize design, QSize designMinimum, QSize room)
+WindowSizes fitWindowToRoom(QSize design, QSize designMinimum, QSize room, QMargins frame)
 {
     if (room.isEmpty())
-        return {design, designMinimum};
-    const QSize minimum = designMinimum.boundedTo(room);
-    return {design.boundedTo(room).expandedTo(minimum), minimum};
+        return {design, designMinimum, false};
+    const QSize inside = room.shrunkBy(frame).expandedTo(QSize(1, 1));
+    const QSize minimum = designMinimum.boundedTo(inside);
+    const QSize opening = design.boundedTo(inside).expandedTo(minimum);
+    return {opening, minimum, opening != design};
 }
 
 WindowFit::WindowFit(QObject *parent)
@@ -67,16 +70,30 @@ void WindowFit::watchScreen()
         m_roomWatch = connect(screen, &QScreen::availableGeometryChanged, this, &WindowFit::fit);
 }
 
+QMargins WindowFit::knownFrame() const
+{
+    if (m_window && !m_window->frameMargins().isNull())
+        return m_window->frameMargins();
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    for (const QWindow *other : windows) {
+        if (other != m_window && other->isVisible() && !other->frameMargins().isNull())
+            return other->frameMargins();
+    }
+    return frameAllowance;
+}
+
 void WindowFit::fit()
 {
     const QSize room = m_watchedScreen ? m_watchedScreen->availableGeometry().size() : QSize();
-    const WindowSizes sizes = fitWindowToRoom(m_designSize, m_designMinimum, room);
+    const WindowSizes sizes = fitWindowToRoom(m_designSize, m_designMinimum, room, knownFrame());
     // The opening size is the window's until it shows: then it is the user's to change.
     const bool opens = !m_window || !m_window->isVisible();
-    const bool openingChanges = opens && sizes.opening != m_sizes.opening;
+    const bool openingChanges = opens && (sizes.opening != m_sizes.opening || sizes.maximized != m_sizes.maximized);
     const bool minimumChanges = sizes.minimum != m_sizes.minimum;
-    if (opens)
+    if (opens) {
         m_sizes.opening = sizes.opening;
+        m_sizes.maximized = sizes.maximized;
+    }
     m_sizes.minimum = sizes.minimum;
     if (openingChanges)
         emit openingChanged();
