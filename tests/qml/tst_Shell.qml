@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Layouts
 import QtTest
 import Tallowbracken
 import Tallowbracken.ViewModels
@@ -41,6 +42,17 @@ Item {
     Component {
         id: spaceLensFixtureComponent
         SpaceLensFixture {}
+    }
+
+    // A sheet taller than the window (the onboarding in a window on a small screen).
+    Component {
+        id: tallSheetComponent
+        ShellSheet {
+            sheetWidth: 580
+            onDismissed: close()
+            Rectangle { Layout.fillWidth: true; Layout.preferredHeight: 500; color: "transparent" }
+            DesignText { objectName: "lastLine"; text: "Continue" }
+        }
     }
 
     // The Trash screen as the window builds it, listing a fixture's Trash folders rather than the
@@ -196,6 +208,26 @@ Item {
             verify(window.minimumWidth <= room.width && window.minimumHeight <= room.height,
                    "smallest " + window.minimumWidth + "x" + window.minimumHeight)
             compare(window.visibility, Window.Maximized)
+        }
+
+        // A sheet taller or wider than its window stands inside it and scrolls: its last line,
+        // scrolled to, is in sight (the onboarding's buttons were out of reach below the window).
+        function test_a_sheet_larger_than_the_window_scrolls_inside_it() {
+            const sheet = createTemporaryObject(tallSheetComponent, root)
+            sheet.open()
+            tryCompare(sheet, "opened", true, root.sheetWait)
+            const window = root.Window
+            const inWindow = (item) => {
+                const at = item.mapToItem(null, 0, 0)
+                return at.x >= -0.5 && at.y >= -0.5 && at.x + item.width <= window.width + 0.5 && at.y + item.height <= window.height + 0.5
+            }
+            verify(inWindow(sheet.background), "the sheet stands inside the window")
+            const last = findChild(sheet.contentItem, "lastLine")
+            const scroller = scrollerOf(last)
+            verify(scroller !== null, "something scrolls the sheet")
+            scroller.contentY = scroller.contentHeight - scroller.height
+            verify(inWindow(last), "its last line comes in sight")
+            sheet.close()
         }
 
         // The nearest item above `item` that scrolls it, or null.
