@@ -29,8 +29,8 @@ qint64 DistinctBytes::addGroup(const QList<Folder> &folders, int owner, QHash<in
             continue;
         }
         // What this folder's size holds of the counted folders inside it was theirs: never more
-        // than that size itself, where the two were measured apart (a cache row counts its folders'
-        // blocks, an application's leftover does not).
+        // than that size itself, where the two were measured apart (a cache row counts what
+        // emptying its folder frees, an application's leftover what removing it frees).
         qint64 outside = std::max<qint64>(folder.size, 0);
         bool holdsSharedNames = false; // names of shared files that the tally has already
         for (qsizetype i = 0; i < before.size(); ++i) {

@@ -644,7 +644,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {{{"/h/a/x", 5, linkedFile(7, 2, 1)}}, {{"/h/a", 10, linkedFile(7, 2, 1)}}}, {5, 5}, 4096}));
 
 // An outer folder measured otherwise than the counted folders inside it (an application's
-// leftover without its folders' blocks, a cache row with them) leaves them no more than its own
+// leftover as its removal, a cache row as emptying its folder) leaves them no more than its own
 // figure: what it adds and what it leaves to the others add up to that figure.
 TEST(DistinctBytesOwners, AnOuterFolderMeasuredSmallerLeavesTheFoldersInsideNoMoreThanItsSize)
 {

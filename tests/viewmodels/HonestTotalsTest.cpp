@@ -9,11 +9,13 @@
 #include "viewmodels/shell/SidebarRules.h"
 #include "viewmodels/smartclean/SmartCleanViewModel.h"
 #include "core/services/ByteFormatter.h"
+#include "core/services/FileMeasurement.h"
 #include "tests/core/QtPrinters.h"
 #include "tests/support/HardLinks.h"
 #include "tests/support/OverlapHome.h"
 #include "tests/support/AllocatedSize.h"
 #include "tests/support/DuTotal.h"
+#include "tests/support/Exclusions.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitUntil.h"
 
@@ -194,11 +196,13 @@ TEST_F(HonestTotalsTest, RowsDashboardAndSmartCleanCountEveryByteOnce)
     // Nothing listed was left out of the rows either: only the folders' own entries differ.
     EXPECT_GT(sum, du * 9 / 10);
 
-    // The dashboard's total is that sum (the installed application's data folder holds nothing
-    // but its cache, which the Caches row counts).
+    // The dashboard's total is that sum, and what removing the installed application's data folder
+    // frees beside its cache, which the Caches row counts: the blocks of the two folders themselves.
     const std::unique_ptr<AppState> state = scanned();
     ASSERT_TRUE(state);
-    EXPECT_EQ(state->totalReclaimableBytes(), sum);
+    const QString mapsData = home.filePath(QStringLiteral(".var/app/org.gnome.Maps"));
+    EXPECT_EQ(state->totalReclaimableBytes(),
+              sum + FileMeasurement::allocatedSizeOfEntry(mapsData) + FileMeasurement::allocatedSizeOfEntry(mapsData + QStringLiteral("/cache")));
 
     // Smart Clean frees what it promises, and the folders' own blocks beside: what left the disk.
     SmartCleanViewModel smartClean;
@@ -384,19 +388,23 @@ TEST_F(HonestTotalsTest, TheAppUninstallersBadgeAndItsNoteAddUpToTheLeftoversItL
     OverlapHome::writeFile(home.path(), QStringLiteral("Library/Caches/Scrapbook/thumbnails.bin"), 480);
     qint64 listed = 0;
     qint64 orphans = 0; // the banner's figure
-    // Scrapbook's caches, and the installed Maps' data folder's (which holds nothing else), as the
-    // App Uninstaller lists them: the part of its figure that Caches & Junk counts (there with the
-    // blocks of the folders inside them too).
+    // Scrapbook's caches folder as the App Uninstaller lists it, and the cache inside the installed
+    // Maps' data folder as the Caches row counts it: the part of the App Uninstaller's figure that
+    // Caches & Junk counts. The data folder's own blocks and its cache folder's are the App
+    // Uninstaller's alone.
     qint64 cachesOfApplications = 0;
     for (const InstalledApp &app : uninstaller->scanApplications().result()) {
         listed += app.leftoverSize();
         if (!app.bundleExists())
             orphans += app.leftoverSize();
         for (const InstalledApp::AssociatedPath &path : app.associatedPaths) {
-            if (path.path() == home.filePath(QStringLiteral("Library/Caches/Scrapbook"))
-                || path.path() == home.filePath(QStringLiteral(".var/app/org.gnome.Maps")))
+            if (path.path() == home.filePath(QStringLiteral("Library/Caches/Scrapbook")))
                 cachesOfApplications += path.size;
         }
+    }
+    for (const CacheCategory &category : caches->scan().result()) {
+        if (category.path == home.filePath(QStringLiteral(".var/app/org.gnome.Maps/cache")))
+            cachesOfApplications += category.size;
     }
     const std::unique_ptr<AppState> state = scanned();
     ASSERT_TRUE(state);
