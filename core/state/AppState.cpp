@@ -192,35 +192,46 @@ void AppState::followExclusionChange()
     }
     const bool cachesKnown = m_categoryBytes.contains(CleanCategory::caches);
     const bool developerKnown = m_categoryBytes.contains(CleanCategory::developer);
-    if (!cachesKnown && !developerKnown)
+    const bool trashKnown = m_categoryBytes.contains(CleanCategory::trash);
+    if (!cachesKnown && !developerKnown && !trashKnown)
         return;
     const quint64 follow = ++m_exclusionFollow;
     const quint64 scan = m_generation;
     const auto current = [this, follow, scan] { return follow == m_exclusionFollow && scan == m_generation && !m_isScanning; };
-    const auto measure = [](const std::function<QFuture<ScanStageTotals>()> &runner) {
-        return runner ? runner() : QtFuture::makeReadyFuture(ScanStageTotals{});
+    // A category not measured yet is not measured now either.
+    const auto measure = [](bool known, const std::function<QFuture<ScanStageTotals>()> &runner) {
+        return known && runner ? runner() : QtFuture::makeReadyFuture(ScanStageTotals{});
     };
-    // One stage after the other, as the scan runs them: the developer figure leaves out what the
-    // caches counted.
-    FutureResult::whenFinished(this, measure(m_engines.scanCaches), [=, this](std::optional<ScanStageTotals> caches) {
+    // One stage after the other, as the scan runs them; a stage that gave no result leaves its
+    // figure as it was.
+    const auto known = [](bool isKnown, std::optional<ScanStageTotals> totals) { return isKnown ? totals : std::nullopt; };
+    FutureResult::whenFinished(this, measure(cachesKnown, m_engines.scanCaches), [=, this](std::optional<ScanStageTotals> caches) {
         if (!current())
             return;
-        FutureResult::whenFinished(this, measure(m_engines.scanDeveloperTargets), [=, this](std::optional<ScanStageTotals> developer) {
-            if (!current())
-                return;
-            DistinctBytes counted;
-            QHash<CleanCategory, qint64> cachesElsewhere;
-            QHash<CleanCategory, qint64> developerElsewhere;
-            const qint64 cachesBytes = countStage(counted, CleanCategory::caches, caches.value_or(ScanStageTotals{}), cachesElsewhere);
-            const qint64 developerBytes =
-                countStage(counted, CleanCategory::developer, developer.value_or(ScanStageTotals{}), developerElsewhere);
-            // A stage that gave no result leaves its figure as it was.
-            if (cachesKnown && caches)
-                setStageFigure(CleanCategory::caches, cachesBytes, cachesElsewhere);
-            if (developerKnown && developer)
-                setStageFigure(CleanCategory::developer, developerBytes, developerElsewhere);
-        });
+        FutureResult::whenFinished(
+            this, measure(developerKnown, m_engines.scanDeveloperTargets), [=, this](std::optional<ScanStageTotals> developer) {
+                if (!current())
+                    return;
+                FutureResult::whenFinished(
+                    this, measure(trashKnown, m_engines.listTrashItems), [=, this](std::optional<ScanStageTotals> trash) {
+                        if (current())
+                            takeMeasuredStages({known(cachesKnown, caches), known(developerKnown, developer), known(trashKnown, trash)});
+                    });
+            });
     });
+}
+
+void AppState::takeMeasuredStages(const MeasuredStages &measured)
+{
+    DistinctBytes counted;
+    for (const auto &[category, totals] : {std::pair{CleanCategory::caches, &measured.caches},
+                                           std::pair{CleanCategory::developer, &measured.developer},
+                                           std::pair{CleanCategory::trash, &measured.trash}}) {
+        QHash<CleanCategory, qint64> elsewhere;
+        const qint64 bytes = countStage(counted, category, totals->value_or(ScanStageTotals{}), elsewhere);
+        if (*totals)
+            setStageFigure(category, bytes, elsewhere);
+    }
 }
 
 void AppState::tick()

@@ -99,10 +99,23 @@ public:
     Q_INVOKABLE void startScan();
     Q_INVOKABLE void cancelScan();
     // The exclusion list has changed: the caches and developer figures, whose walks leave what
-    // it names out, are measured again by their stages as a new scan would measure them (a
-    // category not measured yet stays so). While a scan runs, that happens once it has ended;
-    // a scan started meanwhile owns the figures, and only the latest measurement counts.
+    // it names out, are measured again by their stages as a new scan would measure them, and so
+    // is the Trash's, which counts the files it shares with their rows (a category not measured
+    // yet stays so). While a scan runs, that happens once it has ended; a scan started meanwhile
+    // owns the figures, and only the latest measurement counts.
     void followExclusionChange();
+
+    // The first three stages measured again outside a full scan (Smart Clean's analysis and its
+    // rescans, an exclusion change): each counted as the scan counts it, against the stages
+    // before it, so that a folder that rows of two stages list, or a file whose names lie in rows
+    // of two stages, counts where the scan counts it. A stage without totals keeps its figure and
+    // counts nothing for the stages after it.
+    struct MeasuredStages {
+        std::optional<ScanStageTotals> caches;
+        std::optional<ScanStageTotals> developer;
+        std::optional<ScanStageTotals> trash;
+    };
+    void takeMeasuredStages(const MeasuredStages &measured);
 
     void updateCategoryBytes(CleanCategory category, qint64 bytes);
     Q_INVOKABLE void updateCategoryBytes(int category, qint64 bytes);
