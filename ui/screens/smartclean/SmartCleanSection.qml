@@ -136,28 +136,32 @@ Item {
                 width: parent.width
                 Repeater {
                     model: section.expanded ? (section.info.balanceLines || []) : []
-                    delegate: RowLayout {
+                    delegate: LayoutHolder {
+                        id: line
                         required property var modelData
                         objectName: "sectionBalanceLine"
                         width: balance.width
                         height: 28
-                        spacing: 12
-                        DesignText {
-                            objectName: "sectionBalanceLabel"
-                            Layout.fillWidth: true
-                            // Under the rows' names: past the checkbox and the icon.
-                            Layout.leftMargin: 24 + 16 + 12 + 24 + 12
-                            text: modelData.label
-                            font.pixelSize: Typography.caption
-                            color: Theme.secondary
-                            elide: Text.ElideRight
-                        }
-                        DesignText {
-                            objectName: "sectionBalanceBytes"
-                            Layout.rightMargin: 24
-                            text: modelData.bytesText
-                            font.pixelSize: Typography.caption
-                            color: Theme.secondary
+                        RowLayout {
+                            anchors.fill: parent
+                            spacing: 12
+                            DesignText {
+                                objectName: "sectionBalanceLabel"
+                                Layout.fillWidth: true
+                                // Under the rows' names: past the checkbox and the icon.
+                                Layout.leftMargin: 24 + 16 + 12 + 24 + 12
+                                text: line.modelData.label
+                                font.pixelSize: Typography.caption
+                                color: Theme.secondary
+                                elide: Text.ElideRight
+                            }
+                            DesignText {
+                                objectName: "sectionBalanceBytes"
+                                Layout.rightMargin: 24
+                                text: line.modelData.bytesText
+                                font.pixelSize: Typography.caption
+                                color: Theme.secondary
+                            }
                         }
                     }
                 }
