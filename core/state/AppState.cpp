@@ -132,6 +132,12 @@ void AppState::recordReclaimed(CleanCategory category, qint64 bytes)
     const qint64 current = m_categoryBytes.value(category, 0);
     updateCategoryBytes(category, current > bytes ? current - bytes : 0);
     m_volumeInfo->refresh();
+    // A figure that holds files whose other names other rows keep (a node_modules in the Trash of
+    // a package store's files) loses them with its clean-up only where those rows went too; where
+    // they stayed, their rows free the files now. The figures are measured again, as a new scan
+    // would measure them.
+    if (m_namesCompleted.value(category) > 0)
+        measureStagesAgain();
 }
 
 bool AppState::addToLifetimeTotal(qint64 bytes)
@@ -180,14 +186,16 @@ void AppState::cancelScan()
     m_cancelled = true;
     stopTicker();
     setIsScanning(false);
-    if (std::exchange(m_exclusionsChangedInScan, false))
-        followExclusionChange();
+    if (std::exchange(m_measureAgainAfterScan, false))
+        measureStagesAgain();
 }
 
-void AppState::followExclusionChange()
+void AppState::followExclusionChange() { measureStagesAgain(); }
+
+void AppState::measureStagesAgain()
 {
     if (m_isScanning) {
-        m_exclusionsChangedInScan = true;
+        m_measureAgainAfterScan = true;
         return;
     }
     const bool cachesKnown = m_categoryBytes.contains(CleanCategory::caches);
@@ -195,9 +203,9 @@ void AppState::followExclusionChange()
     const bool trashKnown = m_categoryBytes.contains(CleanCategory::trash);
     if (!cachesKnown && !developerKnown && !trashKnown)
         return;
-    const quint64 follow = ++m_exclusionFollow;
+    const quint64 follow = ++m_measuredAgain;
     const quint64 scan = m_generation;
-    const auto current = [this, follow, scan] { return follow == m_exclusionFollow && scan == m_generation && !m_isScanning; };
+    const auto current = [this, follow, scan] { return follow == m_measuredAgain && scan == m_generation && !m_isScanning; };
     // A category not measured yet is not measured now either.
     const auto measure = [](bool known, const std::function<QFuture<ScanStageTotals>()> &runner) {
         return known && runner ? runner() : QtFuture::makeReadyFuture(ScanStageTotals{});
@@ -227,10 +235,9 @@ void AppState::takeMeasuredStages(const MeasuredStages &measured)
     for (const auto &[category, totals] : {std::pair{CleanCategory::caches, &measured.caches},
                                            std::pair{CleanCategory::developer, &measured.developer},
                                            std::pair{CleanCategory::trash, &measured.trash}}) {
-        QHash<CleanCategory, qint64> elsewhere;
-        const qint64 bytes = countStage(counted, category, totals->value_or(ScanStageTotals{}), elsewhere);
+        const StageCount count = countStage(counted, category, totals->value_or(ScanStageTotals{}));
         if (*totals)
-            setStageFigure(category, bytes, elsewhere);
+            setStageFigure(category, count);
     }
 }
 
@@ -319,11 +326,11 @@ void AppState::finishStage(quint64 generation, int index, ScanStageTotals totals
         return;
 
     const Stage &stage = stages().at(index);
-    QHash<CleanCategory, qint64> elsewhere;
-    totals.bytes = countStage(m_counted, stage.category, totals, elsewhere);
+    const StageCount count = countStage(m_counted, stage.category, totals);
+    totals.bytes = count.bytes;
     if (stage.category == CleanCategory::appUninstaller)
         m_orphanLeftoverBytes = totals.orphanLeftoverBytes;
-    setStageFigure(stage.category, totals.bytes, elsewhere);
+    setStageFigure(stage.category, count);
 
     m_scanStats.filesScanned = saturatingAdd(m_scanStats.filesScanned, totals.itemCount);
     m_scanStats.bytesAnalyzed = saturatingAdd(m_scanStats.bytesAnalyzed, totals.bytes);
@@ -341,36 +348,36 @@ void AppState::finishStage(quint64 generation, int index, ScanStageTotals totals
     finishScan();
 }
 
-qint64 AppState::countStage(DistinctBytes &counted, CleanCategory category, const ScanStageTotals &totals,
-                            QHash<CleanCategory, qint64> &elsewhere)
+AppState::StageCount AppState::countStage(DistinctBytes &counted, CleanCategory category, const ScanStageTotals &totals)
 {
     // A folder listed by two rows (a developer cache inside the caches, an application's cache
     // inside its data folder) counts once, under the stage that found it first.
     const int owner = static_cast<int>(category);
     QHash<int, qint64> countedByOthers;
-    qint64 bytes = totals.bytes;
+    StageCount count;
+    count.bytes = totals.bytes;
     if (!totals.folders.isEmpty()) {
         if (totals.foldersMayOverlap) {
-            bytes = 0;
+            count.bytes = 0;
             for (const DistinctBytes::Folder &folder : totals.folders)
-                bytes = saturatingAdd(bytes, counted.addGroup({folder}, owner, &countedByOthers));
+                count.bytes = saturatingAdd(count.bytes, counted.addGroup({folder}, owner, &countedByOthers, &count.namesCompleted));
         } else {
-            bytes = counted.addGroup(totals.folders, owner, &countedByOthers);
+            count.bytes = counted.addGroup(totals.folders, owner, &countedByOthers, &count.namesCompleted);
         }
     }
-    elsewhere.clear();
     for (auto it = countedByOthers.cbegin(); it != countedByOthers.cend(); ++it) {
         if (it.value() > 0)
-            elsewhere.insert(static_cast<CleanCategory>(it.key()), it.value());
+            count.elsewhere.insert(static_cast<CleanCategory>(it.key()), it.value());
     }
-    return bytes;
+    return count;
 }
 
-void AppState::setStageFigure(CleanCategory category, qint64 bytes, const QHash<CleanCategory, qint64> &elsewhere)
+void AppState::setStageFigure(CleanCategory category, const StageCount &count)
 {
     // Before the figure changes, so that what shows the figure reads both alike.
-    m_countedElsewhere.insert(category, elsewhere);
-    updateCategoryBytes(category, bytes);
+    m_countedElsewhere.insert(category, count.elsewhere);
+    m_namesCompleted.insert(category, count.namesCompleted);
+    updateCategoryBytes(category, count.bytes);
 }
 
 void AppState::finishScan()
@@ -380,6 +387,6 @@ void AppState::finishScan()
     stopTicker();
     setHasCompletedInitialScan(true);
     setIsScanning(false);
-    if (std::exchange(m_exclusionsChangedInScan, false))
-        followExclusionChange();
+    if (std::exchange(m_measureAgainAfterScan, false))
+        measureStagesAgain();
 }

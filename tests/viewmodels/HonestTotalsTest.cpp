@@ -8,6 +8,7 @@
 #include "core/state/FullScanEngines.h"
 #include "viewmodels/shell/SidebarRules.h"
 #include "viewmodels/smartclean/SmartCleanViewModel.h"
+#include "viewmodels/trash/TrashViewModel.h"
 #include "core/services/ByteFormatter.h"
 #include "core/services/FileMeasurement.h"
 #include "tests/core/QtPrinters.h"
@@ -454,6 +455,38 @@ TEST_F(HonestTotalsTest, TheTrashsShareFollowsAnExclusionOfTheRowItSharesFilesWi
     state->followExclusionChange();
     ASSERT_TRUE(waitUntil([&] { return state->categoryBytes().value(CleanCategory::developer) == developerFigure; }));
     EXPECT_EQ(state->categoryBytes().value(CleanCategory::trash), trash);
+}
+
+// Emptied on the Trash screen alone, the Trash frees its own blocks, and the store's files stay
+// with the store's row, which now frees them alone: the Trash's share leaves them to the developer
+// figure, as a new full scan counts the two, and the total stays what the disk holds.
+TEST_F(HonestTotalsTest, TheFilesTheTrashSharedGoToTheStoresRowOnceTheTrashIsEmptiedAlone)
+{
+    const qint64 storeFiles = storeSharedWithTheTrash({"react", "vue"}, 1024 * 1024);
+    writeTrashRecord(QStringLiteral("node_modules"));
+    const auto manager = std::make_shared<TrashManager>([] { return QStringList(); });
+    const std::unique_ptr<AppState> state = scanned(manager);
+    ASSERT_TRUE(state);
+    const qint64 developerFigure = state->categoryBytes().value(CleanCategory::developer);
+    ASSERT_GT(state->categoryBytes().value(CleanCategory::trash), storeFiles);
+
+    TrashViewModel trashScreen;
+    trashScreen.setOperations(TrashViewModel::operationsOn(manager.get()));
+    trashScreen.setReclaimRecorder(state->reclaimRecorder());
+    trashScreen.loadTrash();
+    ASSERT_TRUE(waitUntil([&] { return !trashScreen.isLoading(); }));
+    QSignalSpy emptied(&trashScreen, &TrashViewModel::trashEmptied);
+    trashScreen.emptyTrash();
+    ASSERT_TRUE(waitUntil([&] { return emptied.count() == 1; }));
+    ASSERT_GT(emptied.at(0).at(0).toLongLong(), 0);
+    EXPECT_EQ(allocatedSize(home.filePath(QStringLiteral(".local/share/pnpm/store/v3/files/react"))), storeFiles / 2);
+
+    ASSERT_TRUE(waitUntil([&] { return state->categoryBytes().value(CleanCategory::trash) == 0; }))
+        << state->categoryBytes().value(CleanCategory::trash);
+    EXPECT_EQ(state->categoryBytes().value(CleanCategory::developer), developerFigure + storeFiles);
+    const std::unique_ptr<AppState> fresh = scanned(manager);
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(state->totalReclaimableBytes(), fresh->totalReclaimableBytes());
 }
 
 // A row's size is what its clean-up frees, for rows of thousands of small folders too (a

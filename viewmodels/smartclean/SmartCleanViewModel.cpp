@@ -416,25 +416,15 @@ SmartCleanViewModel::ChosenBytes SmartCleanViewModel::chosenBytes(const QSet<QSt
     const auto addKind = [&](const auto &records, Stage stage) {
         const int kind = index(stage);
         QList<DistinctBytes::Folder> folders;
-        qint64 rows = 0;
         for (const auto &record : records) {
             if (!m_selection.at(kind).contains(idOf(record)))
                 continue;
             DistinctBytes::Folder folder = DistinctBytes::folderOf(record);
             if (leftOut.contains(folder.path))
                 continue;
-            rows = saturatingAdd(rows, std::max<qint64>(folder.size, 0));
             folders.append(std::move(folder));
         }
-        QHash<int, qint64> above;
-        const qint64 bytes = counted.addGroup(folders, kind, &above);
-        chosen.bytes.at(kind) = bytes;
-        chosen.countedAbove.at(kind) = above;
-        // What the figure holds beside the rows' own sizes, less what the kinds above took.
-        qint64 taken = 0;
-        for (const qint64 theirs : std::as_const(above))
-            taken = saturatingAdd(taken, theirs);
-        chosen.sharedWithOthers.at(kind) = std::max<qint64>(0, saturatingAdd(saturatingSubtract(bytes, rows), taken));
+        chosen.bytes.at(kind) = counted.addGroup(folders, kind, &chosen.countedAbove.at(kind), &chosen.sharedWithOthers.at(kind));
     };
     addKind(m_safeCaches, Stage::Caches);
     addKind(m_devTargets, Stage::Developer);
