@@ -200,6 +200,26 @@ protected:
         }
         return storeFiles;
     }
+    // A full scan of the home once a pnpm store shares two files of 1 MiB with a node_modules in
+    // the Trash: the Trash's share holds them (beside the folders of its entry).
+    struct SharedTrash {
+        std::shared_ptr<TrashManager> manager;
+        std::unique_ptr<AppState> state;
+        qint64 storeFiles = 0;
+    };
+    SharedTrash scannedWithAStoreSharedWithTheTrash()
+    {
+        SharedTrash shared;
+        shared.storeFiles = storeSharedWithTheTrash({"react", "vue"}, 1024 * 1024);
+        writeTrashRecord(QStringLiteral("node_modules"));
+        shared.manager = std::make_shared<TrashManager>([] { return QStringList(); });
+        shared.state = scanned(shared.manager);
+        if (shared.state && shared.state->categoryBytes().value(CleanCategory::trash) <= shared.storeFiles) {
+            ADD_FAILURE() << "the store's files do not count in the Trash's share";
+            shared.state.reset();
+        }
+        return shared;
+    }
     // The Trash's rows of Smart Clean's review that are chosen, added up, and the lines that say
     // what the section holds beside them, added up.
     static std::pair<qint64, qint64> trashRowsAndLines(const SmartCleanViewModel &smartClean)
@@ -433,20 +453,18 @@ TEST_F(HonestTotalsTest, TheTrashsShareStaysTheFullScansOnceSmartCleanHasAnalyse
 // new full scan counts it: deleting the Trash alone would not free them.
 TEST_F(HonestTotalsTest, TheTrashsShareFollowsAnExclusionOfTheRowItSharesFilesWith)
 {
-    const qint64 storeFiles = storeSharedWithTheTrash({"react", "vue"}, 1024 * 1024);
-    writeTrashRecord(QStringLiteral("node_modules"));
-    const auto manager = std::make_shared<TrashManager>([] { return QStringList(); });
-    const std::unique_ptr<AppState> state = scanned(manager);
-    ASSERT_TRUE(state);
+    const SharedTrash shared = scannedWithAStoreSharedWithTheTrash();
+    ASSERT_TRUE(shared.state);
+    AppState *state = shared.state.get();
     const qint64 trash = state->categoryBytes().value(CleanCategory::trash);
     const qint64 developerFigure = state->categoryBytes().value(CleanCategory::developer);
-    ASSERT_GT(trash, storeFiles);
+    const qint64 storeFiles = shared.storeFiles;
 
     setExclusions({home.filePath(QStringLiteral(".local/share/pnpm/store"))});
     state->followExclusionChange();
     ASSERT_TRUE(waitUntil([&] { return state->categoryBytes().value(CleanCategory::developer) < developerFigure; }));
     EXPECT_EQ(state->categoryBytes().value(CleanCategory::trash), trash - storeFiles);
-    const std::unique_ptr<AppState> fresh = scanned(manager);
+    const std::unique_ptr<AppState> fresh = scanned(shared.manager);
     ASSERT_TRUE(fresh);
     EXPECT_EQ(state->categoryBytes().value(CleanCategory::trash), fresh->categoryBytes().value(CleanCategory::trash));
     EXPECT_EQ(state->totalReclaimableBytes(), fresh->totalReclaimableBytes());
@@ -462,16 +480,14 @@ TEST_F(HonestTotalsTest, TheTrashsShareFollowsAnExclusionOfTheRowItSharesFilesWi
 // figure, as a new full scan counts the two, and the total stays what the disk holds.
 TEST_F(HonestTotalsTest, TheFilesTheTrashSharedGoToTheStoresRowOnceTheTrashIsEmptiedAlone)
 {
-    const qint64 storeFiles = storeSharedWithTheTrash({"react", "vue"}, 1024 * 1024);
-    writeTrashRecord(QStringLiteral("node_modules"));
-    const auto manager = std::make_shared<TrashManager>([] { return QStringList(); });
-    const std::unique_ptr<AppState> state = scanned(manager);
-    ASSERT_TRUE(state);
+    const SharedTrash shared = scannedWithAStoreSharedWithTheTrash();
+    ASSERT_TRUE(shared.state);
+    AppState *state = shared.state.get();
     const qint64 developerFigure = state->categoryBytes().value(CleanCategory::developer);
-    ASSERT_GT(state->categoryBytes().value(CleanCategory::trash), storeFiles);
+    const qint64 storeFiles = shared.storeFiles;
 
     TrashViewModel trashScreen;
-    trashScreen.setOperations(TrashViewModel::operationsOn(manager.get()));
+    trashScreen.setOperations(TrashViewModel::operationsOn(shared.manager.get()));
     trashScreen.setReclaimRecorder(state->reclaimRecorder());
     trashScreen.loadTrash();
     ASSERT_TRUE(waitUntil([&] { return !trashScreen.isLoading(); }));
@@ -484,7 +500,7 @@ TEST_F(HonestTotalsTest, TheFilesTheTrashSharedGoToTheStoresRowOnceTheTrashIsEmp
     ASSERT_TRUE(waitUntil([&] { return state->categoryBytes().value(CleanCategory::trash) == 0; }))
         << state->categoryBytes().value(CleanCategory::trash);
     EXPECT_EQ(state->categoryBytes().value(CleanCategory::developer), developerFigure + storeFiles);
-    const std::unique_ptr<AppState> fresh = scanned(manager);
+    const std::unique_ptr<AppState> fresh = scanned(shared.manager);
     ASSERT_TRUE(fresh);
     EXPECT_EQ(state->totalReclaimableBytes(), fresh->totalReclaimableBytes());
 }
