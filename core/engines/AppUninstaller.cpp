@@ -33,18 +33,24 @@ constexpr qint64 kSupportOrphanFloor = 500'000;
 constexpr qint64 kContainerOrphanFloor = OrphanRules::containerFloor;
 constexpr double kIconSize = 72;
 
-// A location's size without what an exclusion inside it keeps (its removal leaves that), and
-// the exclusions it left out.
+// A location as its removal takes it: its size is what that frees (the folders' own blocks,
+// hidden entries and package contents included, but neither what an exclusion inside it keeps
+// nor a file that keeps a name elsewhere), `listed` what a listing shows of it (the orphans' size
+// floors go by that), and the exclusions it left out.
 struct Measured {
     qint64 size = 0;
+    qint64 listed = 0;
     QStringList excludedInside;
 };
 
-Measured measure(const QString &path)
+// An application Flatpak installed (`installedByFlatpak`) goes with the objects of its
+// repository that its files are other names of: each of its files counts once, wherever its
+// other names are.
+Measured measure(const QString &path, bool installedByFlatpak = false)
 {
-    Measured measured;
-    measured.size = FileMeasurement::sizeOfItemBesideExclusions(path, &measured.excludedInside);
-    return measured;
+    FileMeasurement::Offered offer = FileMeasurement::offerOfRemoval(path);
+    const qint64 repository = installedByFlatpak ? sharedBytes(offer.sharedElsewhere) : 0;
+    return {offer.bytes + repository, offer.listed, std::move(offer.excludedInside)};
 }
 
 InstalledApp::AssociatedPath associatedPath(const QString &path, Kind kind, const Measured &measured)
@@ -274,7 +280,7 @@ QFuture<QList<InstalledApp::AssociatedPath>> AppUninstaller::measureAgain(const 
 QList<InstalledApp::AssociatedPath> AppUninstaller::measureAgainBlocking(QList<InstalledApp::AssociatedPath> paths) const
 {
     for (InstalledApp::AssociatedPath &path : paths) {
-        const Measured measured = measure(path.path());
+        const Measured measured = measure(path.path(), path.kind == Kind::appBundle && flatpakTargetAt(path.path()));
         path.size = measured.size;
         path.excludedInside = measured.excludedInside;
     }
@@ -573,7 +579,7 @@ InstalledApp AppUninstaller::loadFlatpakApp(const Flatpak::Application &applicat
     app.version = Flatpak::releaseVersion(application);
     const QString icon = entry ? entry->value(group, QStringLiteral("Icon")).value_or(application.id) : application.id;
     app.icon = AppIconLoader::iconForDesktopEntry(application.folder, icon, {Flatpak::exportedIconRoot(application)}, kIconSize);
-    app.associatedPaths.append(associatedPath(application.folder, Kind::appBundle, measure(application.folder)));
+    app.associatedPaths.append(associatedPath(application.folder, Kind::appBundle, measure(application.folder, true)));
     app.associatedPaths.append(findAssociatedPaths(app.bundleID, app.name));
     // The id is a valid Flatpak id, so both names stay inside their folders.
     const QString data = Flatpak::dataFolder(m_home, application.id);
@@ -771,7 +777,7 @@ QList<InstalledApp> AppUninstaller::findOrphanedLeftovers(const QSet<QString> &k
                 continue;
             const QString path = childPath(support, entry.name);
             const Measured measured = measure(path);
-            if (measured.size <= kSupportOrphanFloor)
+            if (measured.listed <= kSupportOrphanFloor)
                 continue;
             InstalledApp orphan;
             orphan.id = QUuid::createUuid();
@@ -795,7 +801,7 @@ QList<InstalledApp> AppUninstaller::findOrphanedLeftovers(const QSet<QString> &k
                 continue;
             const QString path = childPath(containers, entry.name);
             const Measured measured = measure(path);
-            if (measured.size <= kContainerOrphanFloor)
+            if (measured.listed <= kContainerOrphanFloor)
                 continue;
             InstalledApp orphan;
             orphan.id = QUuid::createUuid();
@@ -839,7 +845,7 @@ QList<InstalledApp> AppUninstaller::findFlatpakOrphans(const QSet<QString> &know
         const QString path = childPath(root, entry.name);
         const Measured measured = measure(path);
         // The rule the cache engine asks too: a data folder not offered here keeps its cache there.
-        if (!OrphanRules::offersFlatpakDataFolder(entry.name, measured.size))
+        if (!OrphanRules::offersFlatpakDataFolder(entry.name, measured.listed))
             continue;
         if (!installedKnown) {
             *withheld = true;

@@ -3,7 +3,10 @@
 #include "core/services/ExclusionManager.h"
 #include "core/services/FileMeasurement.h"
 #include "core/services/Preferences.h"
+#include "tests/support/AllocatedSize.h"
 #include "tests/support/DuTotal.h"
+#include "tests/support/Exclusions.h"
+#include "tests/support/HardLinks.h"
 #include "tests/support/Fifos.h"
 #include "tests/support/FlatpakFixture.h"
 #include "tests/support/FlatpakInstallationCases.h"
@@ -29,7 +32,6 @@
 #include <unistd.h>
 
 using Kind = InstalledApp::AssociatedPath::Kind;
-using FileMeasurement::sizeOfItem;
 
 namespace {
 
@@ -218,13 +220,14 @@ TEST_F(AppUninstallerTest, DiscoversBundlesWithTheirDetailsAndEveryKindOfLeftove
         {Kind::groupContainer, library("Group Containers/ABCDE.com.example.tool")},
     };
     EXPECT_EQ(kindsAndPaths(*app), expected);
+    // Each at what its removal frees, as du counts it.
     for (const auto &path : app->associatedPaths) {
-        EXPECT_EQ(path.size, sizeOfItem(path.path())) << path.path().toStdString();
+        EXPECT_EQ(path.size, bytesOnDisk({path.path()})) << path.path().toStdString();
         EXPECT_GT(path.size, 0) << path.path().toStdString();
         EXPECT_FALSE(path.isSelected);
     }
     EXPECT_GE(app->associatedPaths.first().size, 50'000);
-    EXPECT_EQ(app->associatedPaths.at(4).size, 321) << "a single file counts its logical size";
+    EXPECT_EQ(app->associatedPaths.at(4).size, 4096) << "a single file counts the block it holds";
     EXPECT_EQ(app->leftoverSize(), app->totalSize() - app->associatedPaths.first().size);
     EXPECT_NE(app->associatedPaths.at(0).id, app->associatedPaths.at(1).id);
 
@@ -368,11 +371,12 @@ TEST_F(AppUninstallerTest, OrphansFollowTheirThresholdsSkipNamesAndOrder)
     EXPECT_EQ(kindsAndPaths(*chrome), (QList<std::pair<Kind, QString>>{
                                           {Kind::applicationSupport, library("Application Support/Google Chrome")},
                                           {Kind::caches, library("Caches/Google Chrome")}}));
-    EXPECT_EQ(chrome->associatedPaths[1].size, sizeOfItem(library("Caches/Google Chrome")));
+    EXPECT_EQ(chrome->associatedPaths[1].size, bytesOnDisk({library("Caches/Google Chrome")}));
     const InstalledApp *justOver = find(all, QStringLiteral("JustOver"));
     ASSERT_TRUE(justOver);
     EXPECT_EQ(justOver->associatedPaths.size(), 1) << "a Caches folder is added only when it exists";
-    EXPECT_EQ(justOver->associatedPaths[0].size, 500'001);
+    EXPECT_EQ(justOver->associatedPaths[0].size, allocatedSize(library("Application Support/JustOver")))
+        << "listed at the blocks its removal frees";
 
     const InstalledApp *myTool = find(all, QStringLiteral("com.example.MyTool"));
     ASSERT_TRUE(myTool);
@@ -1188,6 +1192,83 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_ToTheTrash" : "_Permanently");
     });
 
+// A location's listed size is what its removal then takes off the disk, as du sees it: a folder of
+// thousands of folders their blocks too, hidden entries and a package's contents with the rest, a
+// sparse file the blocks written, a file with another name in Documents nothing (that name
+// stays), and a folder excluded inside neither itself nor the folders that lead to it.
+struct MeasuredLeftover {
+    const char *name;
+    const char *path; // below the home folder
+    std::function<void(const TempHome &home)> make;
+};
+
+void PrintTo(const MeasuredLeftover &c, std::ostream *os) { *os << c.name; }
+
+class LeftoverSizeTest : public RemovalTest, public ::testing::WithParamInterface<MeasuredLeftover> {};
+
+TEST_P(LeftoverSizeTest, TheListedSizeIsWhatTheRemovalTakesOffTheDisk)
+{
+    const MeasuredLeftover &c = GetParam();
+    Preferences::shared().setValue(QStringLiteral("moveToTrash"), false);
+    makeBundle(systemApps, QStringLiteral("Tool.app"), {{"CFBundleIdentifier", "com.example.tool"}, {"CFBundleName", "Tool"}});
+    c.make(home);
+    if (QFile::exists(home.filePath(QStringLiteral("Library/Preferences/com.example.tool.plist")))
+        && allocatedSize(home.filePath(QStringLiteral("Library/Preferences/com.example.tool.plist"))) >= qint64(1) << 20)
+        GTEST_SKIP() << "this file system does not keep sparse files";
+    const QString path = home.filePath(QString::fromLatin1(c.path));
+    const std::optional<InstalledApp> app = engine()->loadInstalledApp(systemApps + QStringLiteral("/Tool.app"));
+    ASSERT_TRUE(app);
+    const auto listed = std::find_if(app->associatedPaths.cbegin(), app->associatedPaths.cend(),
+                                     [&](const InstalledApp::AssociatedPath &p) { return p.path() == path; });
+    ASSERT_NE(listed, app->associatedPaths.cend()) << path.toStdString();
+
+    // The preferences are written meanwhile, and are no leftover.
+    const QStringList du{QStringLiteral("-sB1"), QStringLiteral("--exclude=") + QFileInfo(Preferences::defaultStorePath()).path()};
+    const qint64 before = duTotal(home.path(), du);
+    ASSERT_GT(before, 0) << "du cannot be run here";
+    const AppRemovalResult result = engine()->removeLeftovers({*listed}).result();
+    EXPECT_FALSE(result.failed()) << result.errorDescription().toStdString();
+    EXPECT_EQ(listed->size, before - duTotal(home.path(), du));
+    if (QFile::exists(home.filePath(QStringLiteral("Documents/shared.bin")))) {
+        EXPECT_EQ(QFileInfo(home.filePath(QStringLiteral("Documents/shared.bin"))).size(), 1024 * 1024) << "the other name stays";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, LeftoverSizeTest,
+    ::testing::Values(
+        MeasuredLeftover{"AFolderOfTwoThousandFolders", "Library/Application Support/com.example.tool",
+                         [](const TempHome &home) {
+                             for (int i = 0; i < 2000; ++i)
+                                 home.writeSizedFile(QStringLiteral("Library/Application Support/com.example.tool/%1/f").arg(i), 1);
+                         }},
+        MeasuredLeftover{"HiddenEntriesAndAPackage", "Library/Caches/com.example.tool",
+                         [](const TempHome &home) {
+                             home.writeSizedFile(QStringLiteral("Library/Caches/com.example.tool/blob"), 12'000);
+                             home.writeSizedFile(QStringLiteral("Library/Caches/com.example.tool/.journal/log"), 30'000);
+                             home.writeSizedFile(QStringLiteral("Library/Caches/com.example.tool/Helper.app/Contents/big"), 70'000);
+                         }},
+        MeasuredLeftover{"ASparseFile", "Library/Preferences/com.example.tool.plist",
+                         [](const TempHome &home) {
+                             QFile file(home.writeSizedFile(QStringLiteral("Library/Preferences/com.example.tool.plist"), 4096));
+                             ASSERT_TRUE(file.resize(qint64(1) << 30));
+                         }},
+        MeasuredLeftover{"AFileWithANameInDocuments", "Library/Application Support/com.example.tool",
+                         [](const TempHome &home) {
+                             home.writeSizedFile(QStringLiteral("Library/Application Support/com.example.tool/db"), 7000);
+                             const QString shared = home.writeSizedFile(QStringLiteral("Documents/shared.bin"), 1024 * 1024);
+                             ASSERT_TRUE(addHardLink(shared, home.filePath(QStringLiteral(
+                                                                  "Library/Application Support/com.example.tool/data/shared.bin"))));
+                         }},
+        MeasuredLeftover{"AFolderExcludedInside", "Library/Application Support/com.example.tool",
+                         [](const TempHome &home) {
+                             home.writeSizedFile(QStringLiteral("Library/Application Support/com.example.tool/db"), 7000);
+                             home.writeSizedFile(QStringLiteral("Library/Application Support/com.example.tool/a/keep/k.bin"), 9000);
+                             home.writeSizedFile(QStringLiteral("Library/Application Support/com.example.tool/a/beside"), 5000);
+                             setExclusions({home.filePath(QStringLiteral("Library/Application Support/com.example.tool/a/keep"))});
+                         }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(RemovalTest, AnAppBundlePassedAsALeftoverIsRemovedLikeAnyOther)
 {
     Preferences::shared().setValue(QStringLiteral("moveToTrash"), false);
@@ -1352,8 +1433,8 @@ TEST_F(LinuxAppsTest, FlatpakApplicationsOfBothInstallationsWithTheirEntryIconVe
     EXPECT_EQ(kindsAndPaths(editor), (QList<std::pair<Kind, QString>>{{Kind::appBundle, editor.bundlePath()},
                                                                       {Kind::container, data},
                                                                       {Kind::launchAgent, autostart}}));
-    EXPECT_EQ(editor.associatedPaths[0].size, sizeOfItem(editor.bundlePath()));
-    EXPECT_EQ(editor.associatedPaths[1].size, sizeOfItem(data));
+    EXPECT_EQ(editor.associatedPaths[0].size, bytesOnDisk({editor.bundlePath()}));
+    EXPECT_EQ(editor.associatedPaths[1].size, bytesOnDisk({data}));
 
     const QList<InstalledApp> apps = engine()->scanApplications().result();
     const InstalledApp *viewer = find(apps, QStringLiteral("org.example.Viewer"));
@@ -1364,6 +1445,23 @@ TEST_F(LinuxAppsTest, FlatpakApplicationsOfBothInstallationsWithTheirEntryIconVe
     const InstalledApp *console = find(apps, QStringLiteral("org.example.Console"));
     ASSERT_NE(console, nullptr);
     EXPECT_EQ(console->name, QStringLiteral("org.example.Console")) << "without a desktop entry the id names it";
+}
+
+// Flatpak checks an application's files out as other names of its repository's objects, and its
+// uninstall takes both: the application counts each of its files once, as du counts the folder.
+TEST_F(LinuxAppsTest, AFlatpakApplicationCountsEachFileItsRepositoryHoldsOnce)
+{
+    makeFlatpakApp(userFlatpak(), {QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), QStringLiteral("3.1"), Qt::red});
+    const QString object = home.writeSizedFile(QStringLiteral(".local/share/flatpak/repo/objects/ab/cdef.file"), 1024 * 1024);
+    const QString bundle = userFlatpak() + QStringLiteral("/app/org.example.Editor");
+    ASSERT_TRUE(addHardLink(object, bundle + QStringLiteral("/x86_64/stable/abc123/files/lib/libeditor.so")));
+
+    const QList<InstalledApp> apps = engine()->scanApplications().result();
+    const InstalledApp *editor = find(apps, QStringLiteral("org.example.Editor"));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->associatedPaths.first().kind, Kind::appBundle);
+    EXPECT_GT(editor->associatedPaths.first().size, 1024 * 1024);
+    EXPECT_EQ(editor->associatedPaths.first().size, bytesOnDisk({bundle}));
 }
 
 TEST_F(LinuxAppsTest, AppImagesWithTheFoldersNamedAfterThemAndTheirDesktopIntegration)
@@ -1403,7 +1501,7 @@ TEST_F(LinuxAppsTest, AppImagesWithTheFoldersNamedAfterThemAndTheirDesktopIntegr
                                                {Kind::caches, home.filePath(QStringLiteral(".cache/Obsidian"))},
                                                {Kind::applicationSupport, home.filePath(QStringLiteral(".local/share/OBSIDIAN"))},
                                                {Kind::other, entry}}));
-    EXPECT_EQ(obsidian->associatedPaths[0].size, 20000);
+    EXPECT_EQ(obsidian->associatedPaths[0].size, allocatedSize(image)) << "a file by its blocks";
     const InstalledApp *nvim = find(apps, QStringLiteral("nvim.appimage"));
     ASSERT_NE(nvim, nullptr);
     EXPECT_EQ(nvim->name, QStringLiteral("nvim"));

@@ -1028,10 +1028,12 @@ TEST_F(EngineViewModelTest, ALeftoverIsMeasuredAgainWhenTheExclusionsInsideItCha
         }
         return qint64(-1);
     };
+    // Listed at what its removal frees; with the folder inside excluded, that folder stays, and so
+    // does the one that holds it.
     const qint64 whole = listedCaches();
-    ASSERT_EQ(whole, FileMeasurement::sizeOfItem(caches));
+    ASSERT_EQ(whole, bytesOnDisk({caches}));
     const qint64 total = vm.totalBytes();
-    const qint64 kept = FileMeasurement::sizeOfItem(keep);
+    const qint64 kept = bytesOnDisk({keep}) + FileMeasurement::allocatedSizeOfEntry(caches);
 
     QSignalSpy changed(&vm, &VM::appsChanged);
     setExclusions({keep});
@@ -1042,6 +1044,70 @@ TEST_F(EngineViewModelTest, ALeftoverIsMeasuredAgainWhenTheExclusionsInsideItCha
     setExclusions({});
     ASSERT_TRUE(waitUntil([&] { return listedCaches() == whole; })) << listedCaches();
     EXPECT_EQ(vm.totalBytes(), total);
+}
+
+// Measured again after an exclusion changed inside a leftover, the rows follow as the header does:
+// each card's total and place in the list, its expanded list's location and the figure on its
+// button, which is what the confirmation then promises.
+TEST_F(EngineViewModelTest, TheRowsShowWhatALeftoverMeasuresAfterTheExclusionsInsideItChange)
+{
+    QAbstractItemModelTester tester(vm.rows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const QString caches = home.filePath(QStringLiteral("Library/Caches/com.example.tool"));
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.tool/keep/small.bin"), 8'000);
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.tool/more/large.bin"), 700'000);
+    home.writeSizedFile(QStringLiteral("Library/Application Support/org.notes/notes.db"), 300'000);
+    vm.setSortOrder(VM::SortOrder::TotalSizeDescending);
+    scan();
+    const auto rowOf = [&](const QString &name) {
+        for (int i = 0; i < vm.rows()->count(); ++i) {
+            if (vm.rows()->data(vm.rows()->index(i), AppUninstallerListModel::NameRole).toString() == name)
+                return i;
+        }
+        return -1;
+    };
+    const auto role = [&](const QString &name, int r) { return vm.rows()->data(vm.rows()->index(rowOf(name)), r); };
+    // What the card of the tool shows against what its record now holds.
+    const auto shownAsMeasured = [&] {
+        const std::optional<InstalledApp> tool = named(QStringLiteral("Tool"));
+        if (!tool || rowOf(QStringLiteral("Tool")) < 0)
+            return false;
+        QString cachesText;
+        for (const QVariant &path : role(QStringLiteral("Tool"), AppUninstallerListModel::PathsRole).toList()) {
+            if (path.toMap().value(QStringLiteral("path")).toString() == caches)
+                cachesText = path.toMap().value(QStringLiteral("sizeText")).toString();
+        }
+        qint64 listedCaches = -1;
+        for (const auto &path : tool->associatedPaths)
+            listedCaches = path.path() == caches ? path.size : listedCaches;
+        const QVariantMap sheet = vm.selectedPathsSheet(tool->id.toString(QUuid::WithoutBraces));
+        return role(QStringLiteral("Tool"), AppUninstallerListModel::TotalSizeRole).toLongLong() == tool->totalSize()
+               && role(QStringLiteral("Tool"), AppUninstallerListModel::TotalTextRole).toString() == formatBytes(tool->totalSize())
+               && cachesText == formatBytes(listedCaches)
+               && role(QStringLiteral("Tool"), AppUninstallerListModel::ChosenSizeTextRole).toString()
+                      == formatBytes(sheet.value(QStringLiteral("totalSize")).toLongLong());
+    };
+    ASSERT_TRUE(shownAsMeasured());
+    ASSERT_GE(rowOf(QStringLiteral("Notes")), 0);
+    ASSERT_LT(rowOf(QStringLiteral("Tool")), rowOf(QStringLiteral("Notes")));
+    const qint64 total = vm.totalBytes();
+
+    // Smaller, the tool keeps its place above the notes.
+    setExclusions({caches + QStringLiteral("/keep")});
+    ASSERT_TRUE(waitUntil([&] { return vm.totalBytes() < total; }));
+    EXPECT_TRUE(shownAsMeasured()) << role(QStringLiteral("Tool"), AppUninstallerListModel::TotalTextRole).toString().toStdString();
+    EXPECT_LT(rowOf(QStringLiteral("Tool")), rowOf(QStringLiteral("Notes")));
+
+    // Smaller than the notes, it moves below them.
+    const qint64 smaller = vm.totalBytes();
+    setExclusions({caches + QStringLiteral("/keep"), caches + QStringLiteral("/more")});
+    ASSERT_TRUE(waitUntil([&] { return vm.totalBytes() < smaller; }));
+    EXPECT_TRUE(shownAsMeasured());
+    EXPECT_GT(rowOf(QStringLiteral("Tool")), rowOf(QStringLiteral("Notes")));
+
+    setExclusions({});
+    ASSERT_TRUE(waitUntil([&] { return vm.totalBytes() == total; }));
+    EXPECT_TRUE(shownAsMeasured());
+    EXPECT_LT(rowOf(QStringLiteral("Tool")), rowOf(QStringLiteral("Notes")));
 }
 
 namespace {
@@ -1240,11 +1306,15 @@ TEST_P(KeptInsideTest, TheExcludedFolderStaysAndOnlyWhatLeftIsCounted)
         if (path.path() == caches)
             listedCaches = path.size;
     }
-    qint64 excludedSize = 0;
+    // Listed at what its removal frees, without what the exclusions keep and the folders that hold
+    // them (which stay), once they are stored.
+    qint64 keptSize = 0;
     for (const QString &folder : excluded)
-        excludedSize += FileMeasurement::sizeOfItem(folder);
-    // Listed without what the exclusions keep, once they are stored.
-    EXPECT_EQ(listedCaches, FileMeasurement::sizeOfItem(caches) - (c.storedDuringTheMove ? 0 : excludedSize));
+        keptSize += bytesOnDisk({folder});
+    keptSize += FileMeasurement::allocatedSizeOfEntry(caches);
+    if (c.twoKept)
+        keptSize += FileMeasurement::allocatedSizeOfEntry(caches + QStringLiteral("/sub"));
+    EXPECT_EQ(listedCaches, bytesOnDisk({caches}) - (c.storedDuringTheMove ? 0 : keptSize));
     const qint64 before = bytesOnDisk(locations);
     ASSERT_GT(before, 0) << "du cannot be run here";
 
