@@ -67,6 +67,10 @@ public:
     // What the walk kept because an exclusion names it, each once, as reached from the path given:
     // the excluded item, or the path itself when the exclusion holds it.
     const QStringList &kept() const { return m_kept; }
+    // The mount points the walk (or the move) met and kept, each once, as reached from the path
+    // given: the path itself when it is one. The keep test hears of them (FileOps::KeepTest).
+    const QStringList &keptMountPoints() const { return m_keptMountPoints; }
+    void keepMountPoint(const QString &path);
     // Why the rest was left: the exclusions were unknown, or became so during the removal.
     const std::optional<QString> &unknownReason() const { return m_unknown; }
 
@@ -79,6 +83,7 @@ private:
     quint64 m_revision = 0; // the store's revision that m_touching was read at
     QStringList m_touching;
     QStringList m_kept;
+    QStringList m_keptMountPoints;
     std::optional<QString> m_unknown;
 };
 
@@ -89,7 +94,9 @@ using MoveFunction = std::function<bool(const QString &path, QString *error)>;
 // Moves `path` to the Trash with `move`, but never an excluded item inside it, as a permanent
 // removal keeps one: the excluded item stays with every folder that holds it, and everything else
 // in those folders is moved, each piece an entry of its own in the Trash that goes back to its own
-// place. `watch`, made for `path`, is asked before each piece (ExclusionWatch::keepTest), so an
+// place. A mount point inside it (the mount table read once), or the item itself when it is one,
+// stays the same way and is told to `watch` (ExclusionWatch::keptMountPoints): a move never
+// carries a mounted volume into the Trash. `watch`, made for `path`, is asked before each piece (ExclusionWatch::keepTest), so an
 // exclusion stored while the move runs keeps what it names from then on; once the list is unknown
 // nothing more moves. A piece with nothing excluded inside it on disk goes in one move, as an item
 // without exclusions does. A folder is entered only as a real folder, never through a link; one
@@ -101,15 +108,18 @@ struct RemovalOutcome {
     bool failed = false;     // something that should have gone is left; `error` tells the first
     bool keptExcluded = false; // excluded items inside were left on purpose
     QStringList kept;          // those items, as reached from the path given (the path itself when it is one)
+    // The mount points the removal met and kept, the same way (ExclusionWatch::keptMountPoints).
+    QStringList keptMountPoints;
     QString error;
     qint64 bytesFreed = 0;   // as the remover reports it
 
-    bool removedAll() const { return !failed && !keptExcluded; }
+    bool removedAll() const { return !failed && !keptExcluded && keptMountPoints.isEmpty(); }
 };
 
 // Removes `path` with `remove`, but never an excluded item below it: when the exclusion list
 // holds something inside `path`, the folders leading to it stay and everything else in them is
-// removed. That holds for an exclusion stored while the removal runs too (ExclusionWatch).
+// removed. That holds for an exclusion stored while the removal runs too (ExclusionWatch). The
+// remover's walk keeps the mount points it meets (FileOps::KeepTest) and the outcome names them.
 // Callers test `path` itself against the exclusion list first. While the exclusion list cannot
 // be read (ExclusionManager::unknownReason) nothing is removed: the outcome fails with the
 // refusal's words.
