@@ -364,6 +364,8 @@ RemovalResult CacheEngine::cleanBlocking(const QList<CacheCategory> &categories)
             }
             for (const QString &kept : outcome.kept)
                 result.addExcluded(kept);
+            for (const QString &mountPoint : outcome.keptMountPoints)
+                result.addMountPoint(mountPoint);
             // What left the disk, as the row's walk counted it (the folders inside and hidden
             // files too): less than listed for a folder emptied in part meanwhile, or a file held
             // by another hard link.

@@ -253,7 +253,9 @@ RemovalResult DeveloperCleanEngine::cleanBlocking(const QList<DeveloperTarget> &
         // What an exclusion kept inside stays listed with the target, at what is left of it.
         for (const QString &kept : outcome.kept)
             result.addExcluded(kept);
-        if (!outcome.kept.isEmpty() && !outcome.failed)
+        for (const QString &mountPoint : outcome.keptMountPoints)
+            result.addMountPoint(mountPoint);
+        if ((!outcome.kept.isEmpty() || !outcome.keptMountPoints.isEmpty()) && !outcome.failed)
             result.remainingSizes.insert(target.path, directoryAllocatedSize(target.path));
         // What left the disk, the folders' own blocks included: a target emptied meanwhile by
         // another clean-up, or held by hard links elsewhere, frees less than it measured.

@@ -31,6 +31,8 @@ QString FileRemoverError::description() const
         return QStringLiteral("Operation blocked: '") + m_path + QStringLiteral("' is not an absolute path.");
     case Case::exclusionsUnknown:
         return QStringLiteral("Operation blocked: '") + m_path + QStringLiteral("' was left where it is. ") + m_reason;
+    case Case::mountPointProtected:
+        return QStringLiteral("Operation blocked: '") + m_path + QStringLiteral("' is a mount point of another volume.");
     }
     return {};
 }
@@ -115,6 +117,8 @@ std::optional<RemovalError> exclusionRefusal(const CleanRemoval::ExclusionWatch 
         return RemovalError(FileRemoverError::exclusionProtected(Paths::standardizedPath(exclusions.kept().first())));
     if (const std::optional<QString> &unknown = exclusions.unknownReason())
         return RemovalError(FileRemoverError::exclusionsUnknown(standardized, *unknown));
+    if (!exclusions.keptMountPoints().isEmpty())
+        return RemovalError(FileRemoverError::mountPointProtected(exclusions.keptMountPoints().first()));
     return std::nullopt;
 }
 
@@ -255,6 +259,7 @@ std::optional<RemovalError> remove(const QString &standardized, const QString &g
             return false;
         };
         const bool moved = CleanRemoval::moveKeepingExclusions(plain, exclusions, movePiece, &error);
+        removal.keptMountPoints = exclusions.keptMountPoints();
         if (std::optional<RemovalError> refusal = exclusionRefusal(exclusions, standardized))
             return refusal;
         if (moved)
@@ -269,6 +274,7 @@ std::optional<RemovalError> remove(const QString &standardized, const QString &g
     // rest of the item is left where it is, never handed to the administrator removal.
     CleanRemoval::ExclusionWatch exclusions(plain);
     const bool removed = removePermanently(backend, plain, &error, &removal.bytesRemoved, exclusions.keepTest());
+    removal.keptMountPoints = exclusions.keptMountPoints();
     if (std::optional<RemovalError> refusal = exclusionRefusal(exclusions, standardized))
         return refusal;
     // A permanent removal that failed once nothing is left lost the rest of the item to another
@@ -387,9 +393,15 @@ std::optional<RemovalError> removeEntryAt(int folderFd, const QByteArray &name, 
     else
         FileLocks::clearAt(folderFd, name);
     QString error;
+    const FileOps::KeepTest mountPoints({}, [&](const QByteArray &walked) {
+        removal.keptMountPoints.append(FileNames::decode(walked));
+    });
     if (backend.removeEntryAt ? backend.removeEntryAt(folderFd, name, path, &error, &removal.bytesRemoved)
-                              : FileOps::removeEntryAt(folderFd, name, path, &error, &removal.bytesRemoved))
+                              : FileOps::removeEntryAt(folderFd, name, path, &error, &removal.bytesRemoved, mountPoints)) {
+        if (!removal.keptMountPoints.isEmpty())
+            return RemovalError(FileRemoverError::mountPointProtected(removal.keptMountPoints.first()));
         return std::nullopt;
+    }
     return RemovalError::fileSystem(orDefault(error, QStringLiteral("Could not delete the item: "), path));
 }
 

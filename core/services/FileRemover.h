@@ -15,7 +15,7 @@
 class FileRemoverError
 {
 public:
-    enum class Case { criticalPathProtected, exclusionProtected, emptyPath, relativePath, exclusionsUnknown };
+    enum class Case { criticalPathProtected, exclusionProtected, emptyPath, relativePath, exclusionsUnknown, mountPointProtected };
 
     static FileRemoverError criticalPathProtected(const QString &path) { return {Case::criticalPathProtected, path}; }
     static FileRemoverError exclusionProtected(const QString &path) { return {Case::exclusionProtected, path}; }
@@ -27,6 +27,10 @@ public:
     {
         return {Case::exclusionsUnknown, path, reason};
     }
+    // Another volume is mounted at `path` (a disk, a tmpfs, a bind mount of a folder), inside the
+    // item a removal or a move was given or the item itself: no removal enters it and no move
+    // carries it, so it stays with the folders that hold it.
+    static FileRemoverError mountPointProtected(const QString &path) { return {Case::mountPointProtected, path}; }
 
     Case errorCase() const { return m_case; }
     QString path() const { return m_path; }
@@ -77,10 +81,12 @@ public:
     Kind kind() const { return m_kind; }
     const std::optional<FileRemoverError> &refusal() const { return m_refusal; }
     // A refusal because the exclusion list names the item, or an item the removal kept inside
-    // it while the rest went (the refusal's path names it).
+    // it while the rest went (the refusal's path names it): an excluded one, or a mount point.
     bool keptExcluded() const
     {
-        return m_refusal && m_refusal->errorCase() == FileRemoverError::Case::exclusionProtected;
+        return m_refusal
+               && (m_refusal->errorCase() == FileRemoverError::Case::exclusionProtected
+                   || m_refusal->errorCase() == FileRemoverError::Case::mountPointProtected);
     }
     // "FileRemoverError" for refusals, "FileSystem" for file-system errors, or the privileged or
     // package-manager domain.
@@ -173,6 +179,9 @@ struct EntryRemoval {
     // (FileMeasurement::ItemExtent::length: a link put there counts its own), the pieces moved
     // around a kept item included; 0 otherwise.
     qint64 lengthMoved = 0;
+    // The mount points inside the item the removal met and kept with the folders that hold them
+    // (the item itself when it is one), as reached from the path given.
+    QStringList keptMountPoints;
 };
 
 // The same, telling in `done` also what went.
@@ -191,8 +200,10 @@ struct EntryRemoval {
 // Validates `path`, then deletes for good the entry `name` of the folder open at `folderFd`,
 // which the caller opened and checked as the folder that holds `path`: the entry is reached
 // through that descriptor alone, so a folder on the way swapped for a link leads nowhere.
-// Succeeds when nothing is there; never falls back to the administrator removal. `done`, when
-// given, says which it was and what went.
+// Succeeds when nothing is there; never falls back to the administrator removal. A mount point
+// inside stays with the folders that hold it, and the removal is refused naming it
+// (FileRemoverError::mountPointProtected) once the rest went. `done`, when given, says which it
+// was and what went.
 [[nodiscard]] std::optional<RemovalError> removeEntryAt(int folderFd, const QByteArray &name, const QString &path,
                                                         const Backend &backend = {}, EntryRemoval *done = nullptr);
 

@@ -10,6 +10,11 @@ void RemovalResult::addExcluded(const QString &path)
     addFailure(path, FileRemoverError::exclusionProtected(Paths::standardizedPath(path)).description());
 }
 
+void RemovalResult::addMountPoint(const QString &path)
+{
+    addFailure(path, FileRemoverError::mountPointProtected(path).description());
+}
+
 void RemovalResult::addFailure(const QString &path, const RemovalError &error)
 {
     addFailure(error.keptExcluded() ? error.refusal()->path() : path, error.description());

@@ -53,6 +53,8 @@ struct RemovalResult {
     // An item the clean-up kept because it is in the exclusion list now (it may have been added
     // by another window since the scan): said as the deletion gate says a refusal.
     void addExcluded(const QString &path);
+    // A mount point the clean-up met inside an item and kept, with the folders that hold it.
+    void addMountPoint(const QString &path);
     // The removal of `path` (as given) failed with `error`: one refused because it kept an
     // excluded item inside is named by that item, as the other clean-ups name it, so that it
     // counts among those kept.
