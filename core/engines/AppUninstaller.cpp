@@ -49,8 +49,9 @@ Measured measure(const QString &path)
 
 InstalledApp::AssociatedPath associatedPath(const QString &path, Kind kind, const Measured &measured)
 {
+    const std::optional<FileStat> listed = FileInfo::stat(path);
     return InstalledApp::AssociatedPath{QUuid::createUuid(), FileNames::toUrl(path), measured.size, kind, false,
-                                        measured.excludedInside};
+                                        measured.excludedInside, listed && listed->isSymlink};
 }
 
 std::optional<QString> textValue(const QVariantMap &info, const QString &key)
@@ -891,6 +892,15 @@ AppRemovalResult AppUninstaller::removePaths(const QList<InstalledApp::Associate
         // A Flatpak application is removed by Flatpak itself, which keeps its records right.
         const std::optional<FlatpakTarget> flatpak =
             path.kind == Kind::appBundle ? flatpakTargetAt(path.path()) : std::nullopt;
+        // A link put in the place of what was listed since the scan is neither followed nor
+        // removed: what the user chose was what the scan found, and the link may be theirs.
+        if (!flatpak && !path.listedAsLink) {
+            if (const std::optional<FileStat> now = FileInfo::stat(path.path()); now && now->isSymlink) {
+                Console::printLine(QStringLiteral("Item left as a link: ") + path.url.toString(QUrl::FullyEncoded));
+                result.linked.append(path);
+                continue;
+            }
+        }
         FileRemover::EntryRemoval done;
         const std::optional<RemovalError> error = flatpak ? uninstallFlatpak(path.path(), *flatpak, &done.wasGone)
                                                           : FileRemover::removeItem(path.url, std::nullopt, m_removal, &done);
@@ -899,22 +909,28 @@ AppRemovalResult AppUninstaller::removePaths(const QList<InstalledApp::Associate
             result.gone.append(path);
             continue;
         }
-        // What this removal took: a leftover swapped for a link since the scan went as a link,
-        // one emptied in part with what was left, a single file by the blocks it held (listed by
-        // its length) and a folder with its own blocks; of one that kept an excluded item inside,
-        // or stopped part-way, what went. Flatpak removes an application itself and reports
-        // nothing of it.
+        // What this removal took: one emptied in part with what was left, a single file by the
+        // blocks it held (listed by its length) and a folder with its own blocks; of one that kept
+        // an excluded item inside, or stopped part-way, what went. Flatpak removes an application
+        // itself and reports nothing of it.
         result.bytesFreed += flatpak ? (error ? 0 : path.size) : std::max<qint64>(done.bytesRemoved, 0);
-        if (!error)
-            continue;
-        Console::printLine(QStringLiteral("Failed to remove item: ") + path.url.toString(QUrl::FullyEncoded)
-                           + QStringLiteral(", error: ") + error->description());
-        result.failures.append(PathRemovalFailure{path, *error});
-        // What the user excluded stayed as asked, the rest went: reported, but no failure.
-        if (error->keptExcluded())
-            continue;
-        if (uninstalling ? path.kind == Kind::appBundle : !result.error)
-            result.error = *error;
+        // What could not go, then each item kept with its reason: what the user excluded stayed
+        // as asked while the rest went, reported but no failure; what stayed because the list was
+        // unknown fails as any other.
+        QList<RemovalError> left;
+        if (const std::optional<RemovalError> failure = done.failureBesideKept(error))
+            left.append(*failure);
+        for (const KeptItem &kept : done.kept)
+            left.append(RemovalError(kept.reason));
+        for (const RemovalError &why : std::as_const(left)) {
+            Console::printLine(QStringLiteral("Failed to remove item: ") + path.url.toString(QUrl::FullyEncoded)
+                               + QStringLiteral(", error: ") + why.description());
+            result.failures.append(PathRemovalFailure{path, why});
+            if (why.keptExcluded())
+                continue;
+            if (uninstalling ? path.kind == Kind::appBundle : !result.error)
+                result.error = why;
+        }
     }
     return result;
 }

@@ -109,17 +109,15 @@ bool moveToTrash(const Backend &backend, const QString &item, const QString &pat
     return CleanRemoval::trashMoverBeneath({QFileInfo(item).path()})(path, error);
 }
 
-// What a removal that kept an excluded item, or stopped once the exclusions became unknown,
-// returns: the refusal naming the first item kept, or saying why the rest stayed.
-std::optional<RemovalError> exclusionRefusal(const CleanRemoval::ExclusionWatch &exclusions, const QString &standardized)
+// What a removal that went as far as it should returns: nothing when nothing was kept, else the
+// refusal of the first kept item that fails it (the rest stayed once the list became unknown),
+// else of the first one.
+std::optional<RemovalError> keptRefusal(const QList<KeptItem> &kept)
 {
-    if (!exclusions.kept().isEmpty())
-        return RemovalError(FileRemoverError::exclusionProtected(Paths::standardizedPath(exclusions.kept().first())));
-    if (const std::optional<QString> &unknown = exclusions.unknownReason())
-        return RemovalError(FileRemoverError::exclusionsUnknown(standardized, *unknown));
-    if (!exclusions.keptMountPoints().isEmpty())
-        return RemovalError(FileRemoverError::mountPointProtected(exclusions.keptMountPoints().first()));
-    return std::nullopt;
+    if (kept.isEmpty())
+        return std::nullopt;
+    const auto failing = std::find_if(kept.cbegin(), kept.cend(), [](const KeptItem &item) { return !item.isChosen(); });
+    return RemovalError(failing != kept.cend() ? failing->reason : kept.first().reason);
 }
 
 
@@ -185,17 +183,17 @@ std::optional<FileRemoverError> validateGiven(const QString &givenPath, const QS
 }
 
 // The real removal reports what it unlinked; a backend's is told by what stood there before
-// and what is left of it (what it kept).
+// and what is left of it (what it kept, and what it could not remove: what went around a piece
+// that failed counts as the real removal counts it).
 bool removePermanently(const Backend &backend, const QString &path, QString *error, qint64 *bytesRemoved,
                        const FileOps::KeepTest &keep)
 {
     if (!backend.removePermanently)
         return FileOps::removeRecursively(path, error, bytesRemoved, keep);
     const qint64 before = FileMeasurement::extentOfItem(path).allocated;
-    if (!backend.removePermanently(path, error, keep))
-        return false;
+    const bool removed = backend.removePermanently(path, error, keep);
     *bytesRemoved += std::max<qint64>(0, before - FileMeasurement::extentOfItem(path).allocated);
-    return true;
+    return removed;
 }
 
 // `listed`, for a move to the Trash: only that item goes (see trashListedItem).
@@ -205,8 +203,13 @@ std::optional<RemovalError> remove(const QString &standardized, const QString &g
     EntryRemoval ignored;
     EntryRemoval &removal = done ? *done : ignored;
     removal = {};
-    if (const std::optional<FileRemoverError> refusal = validateGiven(givenPath, standardized))
+    if (const std::optional<FileRemoverError> refusal = validateGiven(givenPath, standardized)) {
+        // Left whole for the exclusion list: the item itself is what was kept.
+        if (refusal->errorCase() == FileRemoverError::Case::exclusionProtected
+            || refusal->errorCase() == FileRemoverError::Case::exclusionsUnknown)
+            removal.kept.append({givenPath, *refusal});
         return RemovalError(*refusal);
+    }
     // Validation read "." and ".." and trailing slashes as text; the removal must act on that
     // same item, not on what the system finds by resolving a link before a "..", "." or "/".
     const QString plain = QDir::cleanPath(givenPath);
@@ -259,11 +262,10 @@ std::optional<RemovalError> remove(const QString &standardized, const QString &g
             return false;
         };
         const bool moved = CleanRemoval::moveKeepingExclusions(plain, exclusions, movePiece, &error);
-        removal.keptMountPoints = exclusions.keptMountPoints();
-        if (std::optional<RemovalError> refusal = exclusionRefusal(exclusions, standardized))
-            return refusal;
+        removal.kept = exclusions.kept();
         if (moved)
-            return std::nullopt;
+            return keptRefusal(removal.kept);
+        // A piece that stayed for no choice of the user's is the failure, beside what was kept.
         if (changedMeanwhile)
             return RemovalError::fileSystem(ListedItem::changedMessage());
         return RemovalError::fileSystem(orDefault(error, QStringLiteral("Could not move the item to the Trash: "), plain));
@@ -274,13 +276,15 @@ std::optional<RemovalError> remove(const QString &standardized, const QString &g
     // rest of the item is left where it is, never handed to the administrator removal.
     CleanRemoval::ExclusionWatch exclusions(plain);
     const bool removed = removePermanently(backend, plain, &error, &removal.bytesRemoved, exclusions.keepTest());
-    removal.keptMountPoints = exclusions.keptMountPoints();
-    if (std::optional<RemovalError> refusal = exclusionRefusal(exclusions, standardized))
-        return refusal;
+    removal.kept = exclusions.kept();
     // A permanent removal that failed once nothing is left lost the rest of the item to another
     // program: what it did delete is not known here, so none of it counts.
     if (removed || gone())
-        return std::nullopt;
+        return keptRefusal(removal.kept);
+    // A piece that stayed for no choice of the user's is the failure, beside what was kept; with
+    // something kept inside, the rest is never handed to the administrator removal.
+    if (!removal.kept.isEmpty())
+        return RemovalError::fileSystem(orDefault(error, QStringLiteral("Could not delete the item: "), plain));
     if (const std::optional<QString> target = privilegedTarget(plain, backend)) {
         const qint64 rest = FileMeasurement::extentOfItem(plain).allocated;
         std::optional<RemovalError> failure = runPrivileged(*target, backend);
@@ -292,6 +296,16 @@ std::optional<RemovalError> remove(const QString &standardized, const QString &g
 }
 
 } // namespace
+
+std::optional<RemovalError> EntryRemoval::failureBesideKept(const std::optional<RemovalError> &error) const
+{
+    if (!error || !error->refusal())
+        return error;
+    const FileRemoverError &refusal = *error->refusal();
+    if (std::any_of(kept.cbegin(), kept.cend(), [&](const KeptItem &item) { return item.reason == refusal; }))
+        return std::nullopt;
+    return error;
+}
 
 const QSet<QString> &criticalPaths()
 {
@@ -394,14 +408,12 @@ std::optional<RemovalError> removeEntryAt(int folderFd, const QByteArray &name, 
         FileLocks::clearAt(folderFd, name);
     QString error;
     const FileOps::KeepTest mountPoints({}, [&](const QByteArray &walked) {
-        removal.keptMountPoints.append(FileNames::decode(walked));
+        const QString mountPoint = FileNames::decode(walked);
+        removal.kept.append({mountPoint, FileRemoverError::mountPointProtected(mountPoint)});
     });
     if (backend.removeEntryAt ? backend.removeEntryAt(folderFd, name, path, &error, &removal.bytesRemoved)
-                              : FileOps::removeEntryAt(folderFd, name, path, &error, &removal.bytesRemoved, mountPoints)) {
-        if (!removal.keptMountPoints.isEmpty())
-            return RemovalError(FileRemoverError::mountPointProtected(removal.keptMountPoints.first()));
-        return std::nullopt;
-    }
+                              : FileOps::removeEntryAt(folderFd, name, path, &error, &removal.bytesRemoved, mountPoints))
+        return keptRefusal(removal.kept);
     return RemovalError::fileSystem(orDefault(error, QStringLiteral("Could not delete the item: "), path));
 }
 

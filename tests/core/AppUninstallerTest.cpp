@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -789,7 +790,9 @@ TEST_F(RemovalTest, AHoldingFolderSwappedForALinkAfterTheScanIsNotFollowed)
 // leftover fails naming the excluded folder, nothing of it goes to the administrator removal, and
 // the rest of the application goes. Garbage written over the store as the folder of files is
 // emptied keeps what is left the same way, with the unknown list's words, and nothing is removed
-// after it.
+// after it. In a move to the Trash, which takes a leftover with an exclusion inside piece by
+// piece, garbage written once the first piece went keeps every piece after it, and the leftover
+// says why.
 constexpr int filesInKeepme = 300;
 
 struct UninstallExcluded {
@@ -800,6 +803,9 @@ struct UninstallExcluded {
     // moment is the walk's question about its fileNumber-th file.
     int fileNumber = 0;
     bool afterTheAnswer = false;
+    // To the Trash, with the exclusion known from the start; the garbage comes once the bundle and
+    // the leftover's first piece moved.
+    bool toTrash = false;
 };
 
 void PrintTo(const UninstallExcluded &c, std::ostream *os) { *os << c.name; }
@@ -820,13 +826,28 @@ TEST_P(UninstallExcludedTest, KeepsTheExcludedFolderAndNamesIt)
         home.writeSizedFile(QStringLiteral("Library/Application Support/com.example.tool/deep/keep0/f"), 5000);
     }
     const QString beside = home.writeSizedFile(QStringLiteral("Library/Application Support/com.example.tool/deep/beside"), 5000);
+    if (c.toTrash) {
+        for (int i = 0; i < 3; ++i)
+            home.writeSizedFile(QStringLiteral("Library/Application Support/com.example.tool/p%1").arg(i), 5000);
+    }
+    const auto filesIn = [](const QString &folder) {
+        int files = 0;
+        for (QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories); it.hasNext(); it.next())
+            ++files;
+        return files;
+    };
     const InstalledApp app = discoveredApp();
+    const int supportFiles = filesIn(support);
     const qint64 before = onDisk(app);
-    Preferences::shared().setValue(QStringLiteral("moveToTrash"), false);
+    Preferences::shared().setValue(QStringLiteral("moveToTrash"), c.toTrash);
     MidWalkExclusion exclusion(excluded, c.writer);
     if (!c.asTheWalkReachesIt)
         exclusion.store();
     AppUninstallerOptions o = options();
+    if (c.toTrash) {
+        setExclusions({excluded});
+        o.removal.moveToTrash = exclusion.trashMover(home.path(), 2);
+    }
     o.removal.removePermanently = [remove = exclusion.remover(home.path(), {excluded, c.fileNumber, c.afterTheAnswer})](
                                       const QString &path, QString *error, const FileOps::KeepTest &keep) {
         return remove(path, error, nullptr, keep);
@@ -856,7 +877,28 @@ TEST_P(UninstallExcludedTest, KeepsTheExcludedFolderAndNamesIt)
     }
     ASSERT_FALSE(result.failures.isEmpty());
     EXPECT_EQ(result.failures[0].path.path(), support);
-    if (garbage) {
+    if (garbage && c.toTrash) {
+        // The bundle and one piece of the leftover went, and nothing after them.
+        EXPECT_EQ(filesIn(support), supportFiles - 1);
+        EXPECT_EQ(QDir(home.filePath(QStringLiteral(".local/share/Trash/files"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
+        EXPECT_TRUE(FileOps::exists(library("Caches/com.example.tool")));
+        const std::optional<QString> unknown = ExclusionManager::shared().unknownReason();
+        ASSERT_TRUE(unknown.has_value());
+        // The leftover says why the rest of it stayed; the excluded folder, when the move reached
+        // it before the damage, is named as kept; what came after is refused by the gate, untouched.
+        bool said = false;
+        for (const PathRemovalFailure &failure : result.failures) {
+            ASSERT_TRUE(failure.error.refusal().has_value()) << failure.error.description().toStdString();
+            if (failure.path.path() == support && failure.error.keptExcluded()) {
+                EXPECT_EQ(failure.error.refusal()->path(), excluded);
+                continue;
+            }
+            EXPECT_EQ(failure.error.refusal()->errorCase(), FileRemoverError::Case::exclusionsUnknown);
+            said |= failure.path.path() == support
+                    && failure.error.description() == FileRemoverError::exclusionsUnknown(support, *unknown).description();
+        }
+        EXPECT_TRUE(said);
+    } else if (garbage) {
         const std::optional<QString> unknown = ExclusionManager::shared().unknownReason();
         ASSERT_TRUE(unknown.has_value());
         EXPECT_EQ(result.failures[0].error.description(), FileRemoverError::exclusionsUnknown(support, *unknown).description());
@@ -893,6 +935,12 @@ INSTANTIATE_TEST_SUITE_P(
         UninstallExcluded{"GarbageOverTheStorePartWayThroughAFolderOfFiles", true, MidWalkExclusion::Writer::garbage, 150},
         UninstallExcluded{"GarbageOverTheStoreAfterTheLastFileOfAFolder", true, MidWalkExclusion::Writer::garbage,
                           filesInKeepme, true}),
+    [](const ::testing::TestParamInfo<UninstallExcluded> &info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    ToTheTrash, UninstallExcludedTest,
+    ::testing::Values(UninstallExcluded{"GarbageOverTheStoreAfterTheFirstPieceMoved", true, MidWalkExclusion::Writer::garbage, 0,
+                                        false, true}),
     [](const ::testing::TestParamInfo<UninstallExcluded> &info) { return std::string(info.param.name); });
 
 // What stops the owner from deleting a leftover (here the immutable attribute, which stops root
@@ -1019,13 +1067,14 @@ TEST_F(RemovalTest, ALocationAnotherProgramRemovedAfterTheScanIsAlreadyGoneNotFr
 }
 
 // A leftover that changed after the scan counts only what this removal took, in both modes: one
-// swapped for a link goes as the link (what the link leads to stays, whole), one that another
-// program emptied in part goes with what was left of it.
+// swapped for a link is left as it is, link and target, and said to be (nothing of it went, and
+// it fails nothing); one that another program emptied in part goes with what was left of it.
 struct ChangedLeftover {
     const char *name;
     // Runs after the scan; `folder` is the listed leftover, `outside` a folder beside the Library
     // holding 2.5 MB.
     std::function<void(const QString &folder, const QString &outside)> change;
+    bool leftAsALink = false;
 };
 
 void PrintTo(const ChangedLeftover &c, std::ostream *os) { *os << c.name; }
@@ -1057,9 +1106,17 @@ TEST_P(ChangedLeftoverTest, CountsOnlyWhatThisRemovalTook)
     testing::internal::GetCapturedStdout();
 
     EXPECT_FALSE(result.failed()) << result.errorDescription().toStdString();
+    EXPECT_TRUE(result.failures.isEmpty());
     EXPECT_TRUE(result.gone.isEmpty());
-    EXPECT_EQ(result.bytesFreed, std::min(leftover.size, standing)) << "the listed " << leftover.size;
-    EXPECT_FALSE(FileOps::exists(folder));
+    EXPECT_EQ(result.linked.size(), c.leftAsALink ? 1 : 0);
+    if (c.leftAsALink) {
+        EXPECT_EQ(result.linked.value(0).path(), folder);
+        EXPECT_EQ(result.bytesFreed, 0);
+        EXPECT_TRUE(QFileInfo(folder).isSymLink()) << "the link stays";
+    } else {
+        EXPECT_EQ(result.bytesFreed, std::min(leftover.size, standing)) << "the listed " << leftover.size;
+        EXPECT_FALSE(FileOps::exists(folder));
+    }
     EXPECT_EQ(QFileInfo(kept).size(), 2'500'000) << "nothing outside is touched";
     EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"keep.bin"});
 }
@@ -1071,7 +1128,8 @@ INSTANTIATE_TEST_SUITE_P(
                                           [](const QString &folder, const QString &outside) {
                                               ASSERT_TRUE(QDir(folder).removeRecursively());
                                               ASSERT_TRUE(QFile::link(outside, folder));
-                                          }},
+                                          },
+                                          true},
                           ChangedLeftover{"EmptiedInPart",
                                           [](const QString &folder, const QString &) {
                                               ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/big.bin")));

@@ -108,21 +108,25 @@ CollectorTrashResult moveNodes(const QList<SpaceLensNode> &nodes, const MoveToTr
         } else {
             if (gone())
                 continue;
-            failure = moveKeepingExclusions(node, move, &done);
-            if ((done.wasGone || (failure && !failure->keptExcluded())) && gone())
+            // What could not go, apart from what was kept on purpose.
+            failure = done.failureBesideKept(moveKeepingExclusions(node, move, &done));
+            if ((done.wasGone || failure) && gone())
                 continue;
         }
         // What went counts, also around an excluded item kept inside.
         result.bytesMoved += done.bytesRemoved;
-        if (failure) {
-            Console::printLine(QStringLiteral("Failed to trash item %1: %2").arg(node.url().toString(), failure->description()));
-            // An excluded item kept inside is named itself, so that it counts as kept.
-            RemovalResult failed;
-            failed.addFailure(node.path, *failure);
-            result.failures.append(failed.failures);
-            continue;
-        }
-        ++result.movedCount;
+        // What could not go, then each item kept, named itself with its reason, so that one the
+        // user excluded counts as kept.
+        RemovalResult left;
+        if (failure)
+            left.addFailure(node.path, *failure);
+        for (const KeptItem &kept : done.kept)
+            left.addKept(kept);
+        for (const RemovalFailure &item : std::as_const(left.failures))
+            Console::printLine(QStringLiteral("Failed to trash item %1: %2").arg(node.url().toString(), item.message));
+        result.failures.append(left.failures);
+        if (left.failures.isEmpty())
+            ++result.movedCount;
     }
     return result;
 }
