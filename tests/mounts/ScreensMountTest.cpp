@@ -10,6 +10,7 @@
 #include "tests/core/QtPrinters.h"
 #include "tests/mounts/MountedInside.h"
 #include "tests/support/AllocatedSize.h"
+#include "viewmodels/shared/CleanupReport.h"
 #include "viewmodels/spacelens/SpaceLensCollector.h"
 
 #include <QDirIterator>
@@ -26,6 +27,10 @@ struct Reported {
     qint64 went = -1;
     // Every item it said was left, with its words, as (path, message).
     QList<QPair<QString, QString>> left;
+    // Whether the screen took the removal for a failure (the uninstaller's alert).
+    bool failed = false;
+    // The items the collector counted as moved whole (-1 elsewhere).
+    int movedWhole = -1;
 };
 
 // One screen's removal or move of the chosen folder `chosen` (relative to the home), which holds
@@ -68,7 +73,7 @@ Reported uninstallerRemoval(const TempHome &home, const QString &chosen, bool to
                                                                InstalledApp::AssociatedPath::Kind::applicationSupport, true}})
             .result();
     const AppRemovalResult result = uninstaller.removeLeftoversBlocking(measured);
-    Reported reported{measured.value(0).size, result.bytesFreed, {}};
+    Reported reported{measured.value(0).size, result.bytesFreed, {}, result.failed()};
     for (const PathRemovalFailure &failure : result.failures)
         reported.left.append({failure.error.keptExcluded() ? failure.error.refusal()->path() : failure.path.path(),
                               failure.error.description()});
@@ -142,7 +147,8 @@ const Screen screens[] = {
          collector.add(*node);
          const CollectorTrashResult result = SpaceLensTrash::moveNodes(collector.nodes());
          // The sheet's "Reclaimable space" and the banner's "Moved … to Trash".
-         return Reported{collector.totalSize(), result.bytesMoved, leftOf(result.failures)};
+         return Reported{collector.totalSize(), result.bytesMoved, leftOf(result.failures), result.failedCount() > 0,
+                         result.movedCount};
      }},
 };
 
@@ -206,8 +212,19 @@ TEST_P(ScreensMountTest, AVolumeMountedInsideStaysAndOnlyWhatLeftCounts)
         EXPECT_FALSE(inTrash.contains(QStringLiteral("deep.bin"))) << "the volume went into the Trash";
     }
 
+    // Named with its reason, and counted as kept: neither a failure nor a success.
     const QPair<QString, QString> kept{mountPoint, FileRemoverError::mountPointProtected(mountPoint).description()};
     EXPECT_TRUE(reported.left.contains(kept)) << ::testing::PrintToString(reported.left);
+    RemovalResult said;
+    for (const auto &[path, message] : reported.left)
+        said.addFailure(path, message);
+    const CleanupReport::Counts counts = CleanupReport::countsOf(said);
+    EXPECT_EQ(counts.mountPoints, 1);
+    EXPECT_EQ(counts.stays + counts.kept + counts.gone + counts.linked, 0) << ::testing::PrintToString(reported.left);
+    EXPECT_FALSE(reported.failed);
+    if (reported.movedWhole >= 0) {
+        EXPECT_EQ(reported.movedWhole, 0);
+    }
     const qint64 left = before - du(measured);
     EXPECT_GT(left, 100000);
     EXPECT_EQ(reported.went, left);
