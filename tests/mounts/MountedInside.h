@@ -2,6 +2,7 @@
 
 #include "core/platform/FileNames.h"
 #include "core/platform/Mounts.h"
+#include "tests/core/QtPrinters.h"
 #include "tests/support/DuTotal.h"
 #include "tests/support/PrivateMounts.h"
 #include "tests/support/ScratchFolder.h"

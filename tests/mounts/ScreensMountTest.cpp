@@ -7,7 +7,6 @@
 #include "core/platform/FreedesktopTrash.h"
 #include "core/services/FileRemover.h"
 #include "core/services/Preferences.h"
-#include "tests/core/QtPrinters.h"
 #include "tests/mounts/MountedInside.h"
 #include "tests/support/AllocatedSize.h"
 #include "viewmodels/shared/CleanupReport.h"
