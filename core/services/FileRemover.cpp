@@ -3,6 +3,7 @@
 
 #include "core/platform/FileLocks.h"
 #include "core/platform/FileOps.h"
+#include "core/platform/Mounts.h"
 #include "core/platform/Paths.h"
 #include "core/platform/PrivilegedRemoval.h"
 #include "core/services/CleanRemoval.h"
@@ -286,6 +287,15 @@ std::optional<RemovalError> remove(const QString &standardized, const QString &g
     if (!removal.kept.isEmpty())
         return RemovalError::fileSystem(orDefault(error, QStringLiteral("Could not delete the item: "), plain));
     if (const std::optional<QString> target = privilegedTarget(plain, backend)) {
+        // rm walks into what is mounted inside, a bind mount of the same file system too: with a
+        // mount point where the walk did not reach, the rest stays with it.
+        const QStringList mounted = Mounts::mountPointsInside(*target);
+        for (const QString &mountPoint : mounted) {
+            const QString named = plain + mountPoint.mid(target->size());
+            removal.kept.append({named, FileRemoverError::mountPointProtected(named)});
+        }
+        if (!mounted.isEmpty())
+            return RemovalError::fileSystem(orDefault(error, QStringLiteral("Could not delete the item: "), plain));
         const qint64 rest = FileMeasurement::extentOfItem(plain).allocated;
         std::optional<RemovalError> failure = runPrivileged(*target, backend);
         if (!failure)

@@ -628,7 +628,8 @@ TEST_F(PrivilegedRemovalTest, AnItemInsideTheApplicationsFolderIsHandedToPkexecA
     ASSERT_FALSE(error.has_value()) << error->description().toStdString();
     ASSERT_EQ(runs.size(), 1);
     EXPECT_EQ(runs[0].program, QStringLiteral("/usr/bin/pkexec"));
-    EXPECT_EQ(runs[0].arguments, (QStringList{QStringLiteral("/bin/rm"), QStringLiteral("-rf"), QStringLiteral("--"),
+    EXPECT_EQ(runs[0].arguments, (QStringList{QStringLiteral("/bin/rm"), QStringLiteral("-rf"),
+                                              QStringLiteral("--one-file-system"), QStringLiteral("--"),
                                               QFileInfo(applications).canonicalFilePath() + u'/' + weird}));
     EXPECT_FALSE(QFile::exists(bundle));
 }

@@ -2,6 +2,7 @@
 #include "core/platform/FileOps.h"
 #include "core/platform/FreedesktopTrash.h"
 #include "core/services/CleanRemoval.h"
+#include "core/services/FileRemover.h"
 #include "core/services/FileMeasurement.h"
 #include "tests/mounts/MountedInside.h"
 #include "tests/support/AllocatedSize.h"
@@ -225,5 +226,47 @@ TEST_F(MountedInsideTest, TheTrashMoversRefuseAMountedFolderAndAFolderThatHoldsO
         for (const QString &trash : trashes)
             EXPECT_FALSE(FileOps::exists(trash)) << trash.toStdString();
         PrivateMounts::detachAllUnder(mounted);
+    }
+}
+
+// The administrator removal (rm, for an application the walk could not remove) would walk into
+// what is mounted inside: an application that holds a mount point is never handed to it, and
+// the mount point is named as kept.
+TEST_F(MountedInsideTest, AnApplicationThatHoldsAMountIsNeverHandedToTheAdministratorRemoval)
+{
+    for (const MountKind kind : allMountKinds) {
+        SCOPED_TRACE(::testing::PrintToString(kind));
+        const QString bundle = home.filePath(QStringLiteral("Applications/Tool.app"));
+        home.writeFile(QStringLiteral("Applications/Tool.app/Contents/binary"), "b");
+        const QString mountPoint = bundle + QStringLiteral("/Contents/Resources/mnt");
+        const QString inside = mountVolume(kind, mountPoint);
+        const QByteArray contents = contentsOf(inside);
+        FileRemover::Backend backend;
+        backend.applicationsFolder = home.filePath(QStringLiteral("Applications"));
+        // The walk stops before it reaches the mount point.
+        backend.removePermanently = [](const QString &, QString *error, const FileOps::KeepTest &) {
+            *error = QStringLiteral("Permission denied");
+            return false;
+        };
+        int runs = 0;
+        backend.runner = [&](const QString &, const QStringList &arguments, int) {
+            ++runs;
+            FileOps::removeRecursively(arguments.last());
+            ProcessResult result;
+            result.started = true;
+            result.exitCode = 0;
+            return result;
+        };
+
+        FileRemover::EntryRemoval done;
+        const std::optional<RemovalError> error = FileRemover::removeItem(bundle, false, backend, &done);
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->description(), QStringLiteral("Permission denied"));
+        EXPECT_EQ(runs, 0);
+        EXPECT_EQ(done.kept, (QList<KeptItem>{{mountPoint, FileRemoverError::mountPointProtected(mountPoint)}}));
+        EXPECT_EQ(contentsOf(inside), contents);
+        EXPECT_TRUE(QFile::exists(bundle + QStringLiteral("/Contents/binary")));
+        PrivateMounts::detachAllUnder(bundle);
+        FileOps::removeRecursively(bundle);
     }
 }
