@@ -62,9 +62,7 @@ protected:
 
     void expectOnlyTheMountAndWhatHoldsItStay()
     {
-        EXPECT_TRUE(isMountedAt(home.filePath(QStringLiteral("victim/inner/mnt"))));
-        EXPECT_EQ(contentsOf(m_volumeFile), m_volume);
-        EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("victim/inner/mnt/inner/deep.bin"))));
+        expectVolumeUntouched(home.filePath(QStringLiteral("victim/inner/mnt")), m_volume);
         for (const char *gone : {"victim/a.bin", "victim/inner/b.bin", "victim/inner/sub", "victim/other"})
             EXPECT_FALSE(FileOps::exists(home.filePath(QLatin1String(gone)))) << gone;
         EXPECT_TRUE(QFileInfo(home.filePath(QStringLiteral("victim/inner"))).isDir());

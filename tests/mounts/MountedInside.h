@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
 #include <ostream>
 #include <vector>
 
@@ -53,8 +54,9 @@ protected:
             GTEST_SKIP() << "needs a private mount namespace: " << reason;
     }
 
-    // Mounts a volume of `kind` at `mountPoint` (made), holding `keep.txt` (40 KB of `contents`'
-    // pattern) and a folder with a file; returns the file's path as seen through the mount point.
+    // Mounts a volume of `kind` at `mountPoint` (made), holding `keep.txt` (40 KB of `fill`) and a
+    // folder its owner may not write to (0555) with a file; returns keep.txt's path as seen
+    // through the mount point.
     QString mountVolume(MountKind kind, const QString &mountPoint, char fill = 'v')
     {
         QDir().mkpath(mountPoint);
@@ -78,7 +80,27 @@ protected:
         writeBytes(file, QByteArray(40 * 1024, fill));
         QDir().mkpath(mountPoint + QStringLiteral("/inner"));
         writeBytes(mountPoint + QStringLiteral("/inner/deep.bin"), QByteArray(12 * 1024, fill));
+        EXPECT_EQ(::chmod(FileNames::encode(mountPoint + QStringLiteral("/inner")).constData(), readOnlyFolder), 0);
         return file;
+    }
+
+    // The mode the volume's folder is made with, which nothing may open up.
+    static constexpr mode_t readOnlyFolder = 0555;
+
+    static mode_t modeOf(const QString &path)
+    {
+        struct stat st;
+        return ::lstat(FileNames::encode(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+    }
+
+    // Whether the volume mounted at `mountPoint` is as mountVolume made it: `contents` in keep.txt,
+    // its folder still closed to writing.
+    static void expectVolumeUntouched(const QString &mountPoint, const QByteArray &contents)
+    {
+        EXPECT_TRUE(isMountedAt(mountPoint)) << mountPoint.toStdString();
+        EXPECT_EQ(contentsOf(mountPoint + QStringLiteral("/keep.txt")), contents);
+        EXPECT_TRUE(QFile::exists(mountPoint + QStringLiteral("/inner/deep.bin")));
+        EXPECT_EQ(modeOf(mountPoint + QStringLiteral("/inner")), readOnlyFolder) << "opened up through the mount";
     }
 
     static void writeBytes(const QString &path, const QByteArray &bytes)

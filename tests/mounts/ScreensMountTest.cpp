@@ -197,9 +197,7 @@ TEST_P(ScreensMountTest, AVolumeMountedInsideStaysAndOnlyWhatLeftCounts)
 
     const Reported reported = screen().run(home, chosen);
 
-    EXPECT_TRUE(isMountedAt(mountPoint));
-    EXPECT_EQ(contentsOf(volumeFile), volume);
-    EXPECT_TRUE(QFile::exists(mountPoint + QStringLiteral("/inner/deep.bin")));
+    expectVolumeUntouched(mountPoint, volume);
     EXPECT_TRUE(QFileInfo(chosen + QStringLiteral("/inner")).isDir());
     for (const char *gone : {"/a.bin", "/inner/b.bin", "/other"})
         EXPECT_FALSE(FileOps::exists(chosen + QLatin1String(gone))) << gone;
