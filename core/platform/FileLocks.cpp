@@ -108,6 +108,23 @@ void grantOwnerAccessAt(int dirFd, const char *name, const Entry &entry)
         return;
 }
 
+void clearContents(int fd, const Mounts::Boundary &boundary);
+
+// Clears what is inside the folder `name` of the folder open at `dirFd`, unless it is the top of
+// another mount.
+void clearInside(int dirFd, const char *name, const Mounts::Boundary &boundary)
+{
+    const int fd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (crossedInto(boundary, fd))
+        ::close(fd);
+    else
+        clearContents(fd, boundary);
+}
+
+// Clears what stops the removal of each entry of the folder open at `fd` (which this function
+// closes) and of everything below it.
 void clearContents(int fd, const Mounts::Boundary &boundary)
 {
     DIR *dir = ::fdopendir(fd);
@@ -127,13 +144,7 @@ void clearContents(int fd, const Mounts::Boundary &boundary)
         if (!S_ISDIR(entry.mode))
             continue;
         grantOwnerAccessAt(dirFd, name, entry);
-        const int childFd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (childFd < 0)
-            continue;
-        if (crossedInto(boundary, childFd))
-            ::close(childFd);
-        else
-            clearContents(childFd, boundary);
+        clearInside(dirFd, name, boundary);
     }
     ::closedir(dir);
 }
@@ -168,13 +179,7 @@ void clearAt(int folderFd, const QByteArray &name)
     if (!S_ISDIR(entry.mode))
         return;
     grantOwnerAccessAt(folderFd, name.constData(), entry);
-    const int fd = ::openat(folderFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    if (crossedInto(boundary, fd))
-        ::close(fd);
-    else
-        clearContents(fd, boundary);
+    clearInside(folderFd, name.constData(), boundary);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "core/services/FileRemover.h"
 #include "core/services/FileMeasurement.h"
 #include "tests/mounts/MountedInside.h"
+#include "tests/support/AdministratorRemoval.h"
 #include "tests/support/AllocatedSize.h"
 
 #include <fcntl.h>
@@ -239,28 +240,14 @@ TEST_F(MountedInsideTest, AnApplicationThatHoldsAMountIsNeverHandedToTheAdminist
         const QString mountPoint = bundle + QStringLiteral("/Contents/Resources/mnt");
         const QString inside = mountVolume(kind, mountPoint);
         const QByteArray contents = contentsOf(inside);
-        FileRemover::Backend backend;
-        backend.applicationsFolder = home.filePath(QStringLiteral("Applications"));
         // The walk stops before it reaches the mount point.
-        backend.removePermanently = [](const QString &, QString *error, const FileOps::KeepTest &) {
-            *error = QStringLiteral("Permission denied");
-            return false;
-        };
-        int runs = 0;
-        backend.runner = [&](const QString &, const QStringList &arguments, int) {
-            ++runs;
-            FileOps::removeRecursively(arguments.last());
-            ProcessResult result;
-            result.started = true;
-            result.exitCode = 0;
-            return result;
-        };
+        AdministratorRemoval administrator(home.filePath(QStringLiteral("Applications")));
 
         FileRemover::EntryRemoval done;
-        const std::optional<RemovalError> error = FileRemover::removeItem(bundle, false, backend, &done);
+        const std::optional<RemovalError> error = FileRemover::removeItem(bundle, false, administrator.backend, &done);
         ASSERT_TRUE(error.has_value());
         EXPECT_EQ(error->description(), QStringLiteral("Permission denied"));
-        EXPECT_EQ(runs, 0);
+        EXPECT_TRUE(administrator.runs.isEmpty());
         EXPECT_EQ(done.kept, (QList<KeptItem>{{mountPoint, FileRemoverError::mountPointProtected(mountPoint)}}));
         EXPECT_EQ(contentsOf(inside), contents);
         EXPECT_TRUE(QFile::exists(bundle + QStringLiteral("/Contents/binary")));
