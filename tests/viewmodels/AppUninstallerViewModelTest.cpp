@@ -1106,6 +1106,7 @@ protected:
     // Runs `action` on the application, as its button does, and waits for its end.
     void run(Action action)
     {
+        ran = action;
         ASSERT_EQ(app.bundleExists(), action != Action::cleanAllLeftovers);
         QSignalSpy ended(&vm, &VM::removalEnded);
         testing::internal::CaptureStdout();
@@ -1133,6 +1134,19 @@ protected:
                 left.append(location);
         }
         return left;
+    }
+
+    // Checks that of the locations only `stays` is left (and the bundle, which "Delete Selected
+    // Data" does not take), and that the figure recorded and the one the removal ended with are
+    // what left the disk since `before` (bytesOnDisk of every location): that figure.
+    qint64 expectWentAllBut(const QString &stays, qint64 before)
+    {
+        const QStringList left = standing();
+        EXPECT_EQ(left, ran == Action::deleteSelectedData ? (QStringList{app.bundlePath(), stays}) : QStringList{stays});
+        const qint64 went = before - bytesOnDisk(left);
+        EXPECT_EQ(recorded, went) << "what left the disk, and no more";
+        EXPECT_EQ(endedWith, went);
+        return went;
     }
 
     // What went to the Trash went piece by piece, each to go back to its own place; nothing went
@@ -1176,6 +1190,7 @@ protected:
     std::shared_ptr<AppUninstaller> engine;
     InstalledApp app;
     QStringList locations;
+    Action ran = Action::deleteEntireApp;
     qint64 recorded = 0;
     qint64 endedWith = -1;
     ReclaimRecorder recorder;
@@ -1248,12 +1263,7 @@ TEST_P(KeptInsideTest, TheExcludedFolderStaysAndOnlyWhatLeftIsCounted)
         EXPECT_EQ(QDir(caches).entryList(all), QStringList{"keepW0"}) << "the folder that holds it stays, with nothing else";
         expectInTheTrash({blob, QFileInfo(beside).path()}, c.toTrash);
     }
-    const QStringList left = standing();
-    EXPECT_EQ(left, c.action == Action::deleteSelectedData ? (QStringList{app.bundlePath(), caches}) : QStringList{caches});
-
-    const qint64 went = before - bytesOnDisk(left);
-    EXPECT_EQ(recorded, went) << "what left the disk, and no more";
-    EXPECT_EQ(endedWith, went);
+    const qint64 went = expectWentAllBut(caches, before);
     EXPECT_FALSE(vm.showErrorAlert()) << vm.errorMessage().toStdString();
     const int count = int(excluded.size());
     EXPECT_EQ(vm.cleanupReport()->title(),
@@ -1288,25 +1298,39 @@ std::vector<KeptInside> keptInsideCases()
     return cases;
 }
 
+struct ActionCase {
+    std::string name;
+    Action action;
+    bool toTrash;
+};
+
+void PrintTo(const ActionCase &c, std::ostream *os) { *os << c.name; }
+
+// Every action in both modes.
+std::vector<ActionCase> actionsInBothModes()
+{
+    std::vector<ActionCase> cases;
+    for (const auto &[action, value] : allActions) {
+        for (const bool toTrash : {true, false})
+            cases.push_back({std::string(action) + (toTrash ? "_ToTheTrash" : "_Permanently"), value, toTrash});
+    }
+    return cases;
+}
+
+// The four actions, each in both modes.
+class ActionTest : public EngineRemovalTest, public ::testing::WithParamInterface<ActionCase> {};
+
 // A leftover that keeps an excluded folder and holds something that cannot go (an item its owner
 // may not touch), in either mode and by each of the four removals: the excluded folder stays as
 // asked, the item that resisted stays, the rest goes, and both are said: the folder kept for the
 // exclusion, and the item that could not be removed or moved with its reason, counted as a
 // failure. "Delete Selected Data" fails on it and says so in its alert; the others report it. The
 // figure recorded is what left the disk.
-struct ResistingPiece {
-    std::string name;
-    Action action;
-    bool toTrash;
-};
-
-void PrintTo(const ResistingPiece &c, std::ostream *os) { *os << c.name; }
-
-class ResistingPieceTest : public EngineRemovalTest, public ::testing::WithParamInterface<ResistingPiece> {};
+class ResistingPieceTest : public ActionTest {};
 
 TEST_P(ResistingPieceTest, TheKeptFolderAndTheFailureAreBothSaid)
 {
-    const ResistingPiece &c = GetParam();
+    const ActionCase &c = GetParam();
     Preferences::shared().setValue(QStringLiteral("moveToTrash"), c.toTrash);
     writeTrashy(c.action);
     const QString excluded = caches + QStringLiteral("/keep");
@@ -1324,11 +1348,7 @@ TEST_P(ResistingPieceTest, TheKeptFolderAndTheFailureAreBothSaid)
     EXPECT_EQ(QDir(caches).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
               (QStringList{"keep", "locked.bin"}));
     expectInTheTrash({blob, QFileInfo(beside).path()}, c.toTrash);
-    const QStringList left = standing();
-    EXPECT_EQ(left, c.action == Action::deleteSelectedData ? (QStringList{app.bundlePath(), caches}) : QStringList{caches});
-    const qint64 went = before - bytesOnDisk(left);
-    EXPECT_EQ(recorded, went) << "what left the disk, and no more";
-    EXPECT_EQ(endedWith, went);
+    const qint64 went = expectWentAllBut(caches, before);
 
     const QString failure = resistingError(locked);
     if (c.action == Action::deleteSelectedData) {
@@ -1357,19 +1377,11 @@ TEST_P(ResistingPieceTest, TheKeptFolderAndTheFailureAreBothSaid)
 // of the four removals: the link is neither followed nor removed, what it leads to stays whole,
 // the rest of the application goes, and the report says the item was left as a link, as Caches
 // and Developer say it; it fails nothing. The figure recorded is what left the disk.
-struct LeftAsALink {
-    std::string name;
-    Action action;
-    bool toTrash;
-};
-
-void PrintTo(const LeftAsALink &c, std::ostream *os) { *os << c.name; }
-
-class LeftAsALinkTest : public EngineRemovalTest, public ::testing::WithParamInterface<LeftAsALink> {};
+class LeftAsALinkTest : public ActionTest {};
 
 TEST_P(LeftAsALinkTest, ALeftoverSwappedForALinkIsLeftAndSaid)
 {
-    const LeftAsALink &c = GetParam();
+    const ActionCase &c = GetParam();
     Preferences::shared().setValue(QStringLiteral("moveToTrash"), c.toTrash);
     writeTrashy(c.action);
     const QString elsewhere = home.filePath(QStringLiteral("Elsewhere/com.example.trashy"));
@@ -1391,11 +1403,7 @@ TEST_P(LeftAsALinkTest, ALeftoverSwappedForALinkIsLeftAndSaid)
         ASSERT_TRUE(record.open(QIODevice::ReadOnly));
         EXPECT_NE(FreedesktopTrash::parseOriginalPath(record.readAll(), {}), support) << "the link went to the Trash";
     }
-    const QStringList left = standing();
-    EXPECT_EQ(left, c.action == Action::deleteSelectedData ? (QStringList{app.bundlePath(), support}) : QStringList{support});
-    const qint64 went = before - bytesOnDisk(left);
-    EXPECT_EQ(recorded, went) << "what left the disk, and no more";
-    EXPECT_EQ(endedWith, went);
+    const qint64 went = expectWentAllBut(support, before);
     EXPECT_FALSE(vm.showErrorAlert()) << vm.errorMessage().toStdString();
     EXPECT_EQ(vm.cleanupReport()->title(), QStringLiteral("1 Item Was Left as a Link"));
     EXPECT_EQ(vm.cleanupReport()->message(),
@@ -1403,26 +1411,14 @@ TEST_P(LeftAsALinkTest, ALeftoverSwappedForALinkIsLeftAndSaid)
     EXPECT_EQ(reported(), (QList<QPair<QString, QString>>{{support, RemovalResult::linkedMessage()}}));
 }
 
-// Every action in both modes.
-template <typename Case>
-std::vector<Case> actionsInBothModes()
-{
-    std::vector<Case> cases;
-    for (const auto &[action, value] : allActions) {
-        for (const bool toTrash : {true, false})
-            cases.push_back({std::string(action) + (toTrash ? "_ToTheTrash" : "_Permanently"), value, toTrash});
-    }
-    return cases;
-}
-
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(Uninstalls, KeptInsideTest, ::testing::ValuesIn(keptInsideCases()),
                          [](const ::testing::TestParamInfo<KeptInside> &info) { return info.param.name; });
-INSTANTIATE_TEST_SUITE_P(Uninstalls, ResistingPieceTest, ::testing::ValuesIn(actionsInBothModes<ResistingPiece>()),
-                         [](const ::testing::TestParamInfo<ResistingPiece> &info) { return info.param.name; });
-INSTANTIATE_TEST_SUITE_P(AfterTheScan, LeftAsALinkTest, ::testing::ValuesIn(actionsInBothModes<LeftAsALink>()),
-                         [](const ::testing::TestParamInfo<LeftAsALink> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Uninstalls, ResistingPieceTest, ::testing::ValuesIn(actionsInBothModes()),
+                         [](const ::testing::TestParamInfo<ActionCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(AfterTheScan, LeftAsALinkTest, ::testing::ValuesIn(actionsInBothModes()),
+                         [](const ::testing::TestParamInfo<ActionCase> &info) { return info.param.name; });
 
 TEST_F(HeldViewModelTest, ARemovalThatEndsWithoutAResultIsReportedAndRecordsNothing)
 {
