@@ -119,6 +119,33 @@ TEST_P(FileOpsMountTest, AWalkKeepsAMountPointAndWhatHoldsItAndCountsWhatLeft)
     EXPECT_TRUE(isMountedAt(mountPoint));
 }
 
+// A volume mounted on a folder after the walk looked at it, as it is about to enter it, is told
+// by the folder the walk opened: it stays, and is told as the others are.
+TEST_P(FileOpsMountTest, AVolumeMountedAsTheWalkReachesItStaysToo)
+{
+    const QString victim = home.filePath(QStringLiteral("victim"));
+    const QString mountPoint = home.filePath(QStringLiteral("victim/inner/mnt"));
+    writeVictim();
+    home.makeDir(QStringLiteral("victim/inner/mnt"));
+    QByteArray volume;
+    QStringList told;
+    const FileOps::KeepTest mountingOnTheWay(
+        [&](const QByteArray &walked, bool isFolder) {
+            if (isFolder && FileNames::decode(walked) == mountPoint && volume.isEmpty()) {
+                m_volumeFile = mountVolume(kind(), mountPoint);
+                volume = contentsOf(m_volumeFile);
+            }
+            return false;
+        },
+        [&](const QByteArray &path) { told.append(FileNames::decode(path)); });
+    QString error;
+    EXPECT_TRUE(walk()(home.path(), victim, &error, nullptr, mountingOnTheWay)) << error.toStdString();
+    ASSERT_FALSE(volume.isEmpty()) << "the walk never reached the folder";
+    m_volume = volume;
+    EXPECT_EQ(told, QStringList{mountPoint});
+    expectOnlyTheMountAndWhatHoldsItStay();
+}
+
 // What a folder is measured at leaves out what lies beyond a mount inside it, the folders that
 // hold it adding nothing of their own to what its removal frees: each figure is what its removal
 // takes from the disk.
