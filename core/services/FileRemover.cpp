@@ -106,7 +106,7 @@ bool moveToTrash(const Backend &backend, const QString &item, const QString &pat
     if (backend.moveToTrash)
         return backend.moveToTrash(path, error);
     if (path == item)
-        return FileOps::moveToTrash(path, error, nullptr, check);
+        return FileOps::moveToTrash(path, error, nullptr, check, backend.trashMoveSeam);
     return CleanRemoval::trashMoverBeneath({QFileInfo(item).path()})(path, error);
 }
 
@@ -230,22 +230,25 @@ std::optional<RemovalError> remove(const QString &standardized, const QString &g
     QString error;
     if (mode.value_or(trashModeFromPreference())) {
         // Something else in the listed item's place is not touched at all, its locks neither.
-        const auto changed = [&] { return listed && !listed->isAt(plain); };
+        std::optional<ListedItem> item = listed ? std::optional(*listed) : std::nullopt;
+        const auto changed = [&] { return item && !item->isAt(plain); };
         if (changed())
             return RemovalError::fileSystem(ListedItem::changedMessage());
         // Asked for a recoverable removal: each piece reaches the Trash or stays where it is. An
         // excluded item inside stays with the folders that hold it and the rest goes around it,
         // piece by piece (also one excluded while the move runs). What went is what stood at each
         // path as it was moved: a link put there goes as a link.
-        const FileOps::EntryCheck check = listed ? listed->moveCheck() : FileOps::EntryCheck();
         bool changedMeanwhile = false;
         CleanRemoval::ExclusionWatch exclusions(plain);
         const CleanRemoval::MoveFunction movePiece = [&](const QString &piece, QString *pieceError) {
             const FileMeasurement::ItemExtent before = FileMeasurement::extentOfItem(piece);
             for (const bool locksCleared : {false, true}) {
-                if (locksCleared)
+                if (locksCleared) {
                     clearLocks(backend, piece);
-                if (moveToTrash(backend, plain, piece, pieceError, check)) {
+                    if (item && piece == plain)
+                        item = item->changedByTheMove(plain);
+                }
+                if (moveToTrash(backend, plain, piece, pieceError, item ? item->moveCheck() : FileOps::EntryCheck())) {
                     removal.bytesRemoved += before.allocated;
                     removal.lengthMoved += before.length;
                     return true;
@@ -266,9 +269,11 @@ std::optional<RemovalError> remove(const QString &standardized, const QString &g
         removal.kept = exclusions.kept();
         if (moved)
             return keptRefusal(removal.kept);
-        // A piece that stayed for no choice of the user's is the failure, beside what was kept.
+        // A piece that stayed for no choice of the user's is the failure, beside what was kept;
+        // the mover's own words when they say more (what it could not put back).
         if (changedMeanwhile)
-            return RemovalError::fileSystem(ListedItem::changedMessage());
+            return RemovalError::fileSystem(error.startsWith(ListedItem::changedMessage()) ? error
+                                                                                           : ListedItem::changedMessage());
         return RemovalError::fileSystem(orDefault(error, QStringLiteral("Could not move the item to the Trash: "), plain));
     }
 

@@ -160,6 +160,8 @@ struct Backend {
     std::function<bool(int folderFd, const QByteArray &name, const QString &path, QString *error, qint64 *bytesRemoved)>
         removeEntryAt;
     std::function<void(const QString &path)> clearLocks;
+    // Handed to the real mover's checked move of a listed item (see FileOps::TrashMoveSeam).
+    FileOps::TrashMoveSeam trashMoveSeam;
 };
 
 // The preference that chooses the mode when a caller passes none.
@@ -229,8 +231,10 @@ struct EntryRemoval {
 
 // Validates, then moves to the Trash the item at `path` only while it is the item `listed` saw
 // (ListedItem::matches), asked by the path and, by the real mover, again through the folder's
-// descriptor just before the rename: anything else there is left untouched and the removal fails
-// with ListedItem::changedMessage(). A backend's mover is asked only after the path's check.
+// descriptor just before the rename and of what the rename took: anything else there is left
+// untouched (or put back) and the removal fails with ListedItem::changedMessage(). A backend's
+// mover is asked only after the path's check. Clearing the item's locks moves its status-change
+// time on: after that the item is the listed one while all else about it is.
 [[nodiscard]] std::optional<RemovalError> trashListedItem(const QString &path, const ListedItem &listed,
                                                           const Backend &backend = {}, EntryRemoval *done = nullptr);
 

@@ -156,7 +156,7 @@ protected:
         EXPECT_EQ(smartClean.failureCount(), 0);
         EXPECT_EQ(freed, before - duTotal(home, options) - aside) << "what left the disk";
         EXPECT_LE(promised, freed);
-        EXPECT_LE(freed, promised + chosen * 4096) << "promised " << promised;
+        EXPECT_LE(freed, promised + chosen * fileSystemBlockSize(home)) << "promised " << promised;
         return freed;
     }
 

@@ -12,9 +12,11 @@
 #include "tests/core/QtPrinters.h"
 #include "tests/support/ChangedAfterScan.h"
 #include "tests/support/DuTotal.h"
+#include "tests/support/HardLinks.h"
 #include "tests/support/MidWalkExclusion.h"
 #include "tests/support/ResistingBackend.h"
 #include "tests/support/SpaceLensTrees.h"
+#include "tests/support/SwappedNames.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitUntil.h"
 
@@ -23,6 +25,7 @@
 #include <QFileInfo>
 #include <QPromise>
 #include <QSignalSpy>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -979,6 +982,77 @@ INSTANTIATE_TEST_SUITE_P(AfterTheScan, CollectedFolderMoveTest,
                                            FolderCase{"AnotherFolder", FolderChange::anotherFolder, false},
                                            FolderCase{"AFile", FolderChange::aFile, false}),
                          [](const ::testing::TestParamInfo<FolderCase> &info) { return std::string(info.param.name); });
+
+// Moving one name of a file moves the file's status-change time on: another of its names
+// collected from another folder's scan is still the file that walk listed, and goes too.
+class CollectedNamesTest : public TempHomeTest {};
+
+TEST_F(CollectedNamesTest, TwoNamesOfOneFileCollectedFromTwoScansBothGo)
+{
+    const QString first = home.writeSizedFile(QStringLiteral("drive/A/a.iso"), 70'000);
+    ASSERT_TRUE(addHardLink(first, home.filePath(QStringLiteral("drive/B/b.iso"))));
+    SpaceLensViewModel vm;
+    for (const char *folder : {"A", "B"}) {
+        vm.chooseCustomFolder(home.filePath(QStringLiteral("drive/") + QLatin1String(folder)));
+        ASSERT_TRUE(waitUntil([&] { return vm.hasTree() && !vm.isScanning(); }));
+        ASSERT_EQ(vm.currentNode()->children.size(), 1);
+        vm.addToCollector(vm.currentNode()->children.first());
+    }
+
+    const QString output = trashCollected(vm);
+
+    EXPECT_EQ(vm.lastMovedCount(), 2);
+    EXPECT_EQ(vm.lastFailedCount(), 0) << output.toStdString();
+    EXPECT_EQ(trashEntries(home), QStringList({QStringLiteral("a.iso"), QStringLiteral("b.iso")}));
+}
+
+// Another program exchanges a collected folder's name with a lookalike folder's after the move's
+// last look at it and before its rename: the lookalike goes back to that name with everything in
+// it, the collected folder stays where the exchange put it, the Trash keeps neither of them nor a
+// record, the user is told in the words of an item changed since the scan, and only the other
+// collected item counts.
+class CollectedFolderSwapTest : public TempHomeTest {};
+
+TEST_F(CollectedFolderSwapTest, AFolderSwappedInJustBeforeItsRenameStaysWhereItWasAndDoesNotCount)
+{
+    const QString top = home.makeDir(QStringLiteral("drive"));
+    const QString build = home.filePath(QStringLiteral("drive/Build"));
+    const QString decoy = home.filePath(QStringLiteral("Archive/Build"));
+    home.writeSizedFile(QStringLiteral("drive/Build/obj.o"), 30'000, 'o');
+    home.writeSizedFile(QStringLiteral("drive/other.iso"), 60'000);
+    home.writeSizedFile(QStringLiteral("Archive/Build/obj.o"), 30'000, 'a');
+    home.writeSizedFile(QStringLiteral("Archive/Build/notes.txt"), 100, 'n');
+    auto engine = std::make_shared<SpaceLensEngine>();
+    const FileOps::TrashMoveSeam seam = SwappedNames::swapOnce(build, decoy);
+    SpaceLensViewModel vm;
+    vm.setOperations({[engine](const QString &root, int depth) { return engine->scan(root, depth); },
+                      [seam](const QList<SpaceLensNode> &nodes) {
+                          return QtConcurrent::run([nodes, seam] { return SpaceLensTrash::moveNodes(nodes, {}, seam); });
+                      }});
+    vm.chooseCustomFolder(top);
+    ASSERT_TRUE(waitUntil([&] { return vm.hasTree() && !vm.isScanning(); }));
+    const SpaceLensNode otherNode = child(*vm.currentNode(), QStringLiteral("other.iso"));
+    vm.addToCollector(child(*vm.currentNode(), QStringLiteral("Build")));
+    vm.addToCollector(otherNode);
+    const auto listedContents = SwappedNames::fingerprint(build);
+    const auto decoyContents = SwappedNames::fingerprint(decoy);
+
+    const QString output = trashCollected(vm);
+
+    EXPECT_EQ(vm.lastMovedCount(), 1);
+    EXPECT_EQ(vm.lastMovedBytes(), otherNode.size);
+    EXPECT_EQ(vm.lastFailedCount(), 1);
+    EXPECT_EQ(SwappedNames::fingerprint(build), decoyContents) << "the lookalike is back where it was taken from";
+    EXPECT_EQ(SwappedNames::fingerprint(decoy), listedContents);
+    EXPECT_EQ(trashEntries(home), QStringList{QStringLiteral("other.iso")});
+    EXPECT_EQ(QDir(home.filePath(QStringLiteral(".local/share/Trash/info")))
+                  .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("other.iso.trashinfo")});
+    ASSERT_EQ(vm.cleanupReport()->failureValues().size(), 1);
+    EXPECT_EQ(vm.cleanupReport()->failureValues().at(0).toMap().value(QStringLiteral("message")).toString(),
+              ListedItem::changedMessage());
+    EXPECT_TRUE(output.contains(QStringLiteral(": ") + ListedItem::changedMessage())) << output.toStdString();
+}
 
 // An excluded item in the collector never leaves its place: one inside a collected folder stays
 // with the folders that hold it while the rest of the folder goes to the Trash, each piece an
