@@ -146,7 +146,7 @@ std::optional<qint64> SpaceLensEngine::measureContents(const QString &path, Link
 {
     DirectoryWalker::Options options;
     options.skipHidden = true;
-    options.sameDevice = true;
+    options.sameMount = true;
     options.shouldStop = shouldStop;
     std::vector<qint64> sums(std::size_t(DirectoryWalker::workerCount(options)), 0);
     const bool opened = DirectoryWalker::walk(path, options, [&](int worker, const DirectoryWalker::Entry &entry) {
@@ -195,6 +195,11 @@ std::optional<SpaceLensEngine::Measured> SpaceLensEngine::buildNode(const QStrin
         return std::nullopt;
     struct stat followed = entry;
     if (S_ISLNK(entry.st_mode) && ::stat(encoded.constData(), &followed) != 0)
+        return std::nullopt;
+    // What is mounted inside is a disk of its own (a separate /home or /boot, a tmpfs /tmp, a bind
+    // mount of a folder): neither measured with the folder, as the walks below leave it out, nor
+    // offered to be moved with it.
+    if (S_ISDIR(entry.st_mode) && FileInfo::isMountPoint(path))
         return std::nullopt;
 
     Measured measured;
@@ -285,11 +290,6 @@ std::optional<SpaceLensNode> SpaceLensEngine::scanUntil(const QString &root, int
     for (const auto &entry : *entries) {
         const QString child = childPath(root, entry.name);
         if (isSkipped(child, scan.userExcluded))
-            continue;
-        // The whole drive is this device: other volumes mounted on it (a separate /home or
-        // /boot, a tmpfs /tmp) are disks of their own.
-        struct stat own;
-        if (wholeDrive && rootRead && ::lstat(FileNames::encode(child).constData(), &own) == 0 && own.st_dev != rootStat.st_dev)
             continue;
         kept.append(child);
     }

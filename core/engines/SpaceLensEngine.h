@@ -24,14 +24,16 @@
 // that of everything inside it, so a scan's total is what `du` reports for the same tree with
 // hidden entries left out; a folder whose contents measure nothing is not shown but its own
 // size still counts in its parent's. A file with several hard links counts once per scan, and
-// the measuring walks stay on the device they start on. A folder that was listed says so
+// the measuring walks stay on the mount they start on: a volume mounted inside a folder (a bind
+// mount of a folder of the same file system too) is no node and no part of the folder's size,
+// as no move of the folder takes it. A folder that was listed says so
 // (`childrenLoaded`); one at the depth limit is measured but not listed, and a scan of it alone
 // lists it.
 // Only the folders the user excluded are left out: the exclusion list's protected system
 // folders are kept from removal, not from measuring. Directly under the system root ("/"
 // unless given) the kernel and device file systems, other volumes' mount points and the links
-// into /usr are left out, and a scan of the whole drive stays on the root's device as
-// `du -x` does, so its total is `du -sxB1 /` over the same entries.
+// into /usr are left out, and a scan of the whole drive stays on the root's mount as `du -x`
+// does, so its total is `du -sxB1 /` over the same entries.
 //
 // Threading: scan() returns a future; scans run on the engine's own threads (two scans may
 // overlap) and measure the root's entries in parallel on the shared worker pool. Cancelling the
@@ -74,7 +76,7 @@ public:
     bool isSkipped(const QString &path) const;
     static qint64 allocatedSizeOfFile(const QString &path, LinkSet *links = nullptr);
     // Everything below the folder (not the folder itself), packages entered; hidden entries and
-    // other devices left out. shouldStop is polled before every entry.
+    // other mounts left out. shouldStop is polled before every entry.
     static qint64 directorySize(const QString &path, LinkSet *links = nullptr, const std::function<bool()> &shouldStop = {});
     // The same, absent when the folder itself cannot be opened.
     static std::optional<qint64> measureContents(const QString &path, LinkSet *links = nullptr,

@@ -284,7 +284,10 @@ RemovalResult TrashManager::deleteNow(const QList<FileItem> &items) const
                 removeRecord();
                 continue;
             }
-            fail(path, error->description());
+            // A mount point kept inside is named itself.
+            Console::printLine(QStringLiteral("Failed to remove trash item: ") + path + QStringLiteral(", error: ")
+                               + error->description());
+            result.addFailure(path, *error);
             // A folder may have lost part of its contents: its row shows what is left, measured
             // the way it was listed.
             const std::optional<FileStat> after = FileInfo::statAt(trash.filesFd(), name.constData());

@@ -1,6 +1,7 @@
 #include "core/platform/DirectoryWalker.h"
 #include "core/platform/FileNames.h"
 
+#include "core/platform/Mounts.h"
 #include "core/platform/WorkerPool.h"
 
 #include <QFile>
@@ -113,12 +114,16 @@ bool DirectoryWalker::walk(const QString &root, const Options &options,
     const std::string rootPath = rootBytes(root);
     if (rootPath.empty())
         return false;
-    struct stat rootStat;
+    // The mount the walk stays on, when it does.
+    std::optional<Mounts::Boundary> boundary;
     {
         const int fd = ::open(rootPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0)
             return false;
+        struct stat rootStat;
         const bool ok = ::fstat(fd, &rootStat) == 0;
+        if (ok && options.sameMount)
+            boundary.emplace(fd);
         ::close(fd);
         if (!ok)
             return false;
@@ -126,16 +131,23 @@ bool DirectoryWalker::walk(const QString &root, const Options &options,
 
     WalkState state;
     state.pending.push_back(rootPath);
-    const bool sameDevice = options.sameDevice;
-    const dev_t rootDevice = rootStat.st_dev;
 
     auto processFolder = [&](int worker, const std::string &directory, std::vector<std::string> &found) {
         // Only the root may be reached through a link; everything below was lstat'ed as a folder.
-        const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (directory == rootPath ? 0 : O_NOFOLLOW);
+        const bool isRoot = directory == rootPath;
+        const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (isRoot ? 0 : O_NOFOLLOW);
         const int fd = ::open(directory.c_str(), flags);
         if (fd < 0)
             return; // unreadable folders are passed over
         FdCloser closer(fd);
+        // Where the kernel gives no mount ids, a bind mount of the same file system is told only
+        // once the folder is open (by the mount table).
+        if (boundary && !isRoot) {
+            struct stat st;
+            std::optional<quint64> mountId;
+            if (Mounts::statAt(fd, "", st, mountId) && boundary->crossedInto(fd, st, mountId))
+                return;
+        }
         forEachName(fd, [&](const char *name) {
             if (state.stopped.load(std::memory_order_relaxed))
                 return false;
@@ -146,14 +158,19 @@ bool DirectoryWalker::walk(const QString &root, const Options &options,
             if (options.skipHidden && name[0] == '.')
                 return true;
             struct stat st;
-            const bool ok = ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+            std::optional<quint64> mountId;
+            const bool ok = boundary ? Mounts::statAt(fd, name, st, mountId)
+                                     : ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+            // What lies on another mount is neither visited nor entered.
+            if (ok && boundary && boundary->crossedBy(st, mountId))
+                return true;
             const Entry entry{directory, std::string_view(name), ok ? &st : nullptr};
             const Visit decision = visit(worker, entry);
             if (decision == Visit::stop) {
                 state.stopped.store(true, std::memory_order_relaxed);
                 return false;
             }
-            if (decision == Visit::descend && ok && S_ISDIR(st.st_mode) && (!sameDevice || st.st_dev == rootDevice))
+            if (decision == Visit::descend && ok && S_ISDIR(st.st_mode))
                 found.push_back(joinPath(directory, name));
             return true;
         });

@@ -27,7 +27,9 @@ public:
 
     struct Options {
         bool skipHidden = true;   // names starting with "." are neither visited nor entered
-        bool sameDevice = false;  // never enter a folder on another device than the root
+        // Never visit nor enter what lies on another mount than the root (Mounts::Boundary: a
+        // volume, a bind mount of a folder of the same file system alike).
+        bool sameMount = false;
         int workers = 0;          // 0: the pool size plus the calling thread; 1: the calling thread alone
         std::function<bool()> shouldStop; // polled before every entry
     };

@@ -1,6 +1,7 @@
 #include "core/platform/FileInfo.h"
 #include "core/platform/FileNames.h"
 
+#include "core/platform/Mounts.h"
 #include "core/platform/Paths.h"
 
 #include <QFile>
@@ -129,10 +130,14 @@ bool isMountRoot(int folderFd, const char *name, ParentStatus parent)
     // The kernel says so where it can, bind mounts of a folder of the same file system included.
     if (stx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT)
         return (stx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
-    // Older kernels: a folder on another device than the folder that holds it.
+    // Older kernels: a folder on another device than the folder that holds it, or one the mount
+    // table lists (a bind mount of a folder of the same file system).
     struct stat above;
-    return parent(above)
-           && (makedev(stx.stx_dev_major, stx.stx_dev_minor) != above.st_dev || stx.stx_ino == above.st_ino);
+    if (!parent(above))
+        return false;
+    if (makedev(stx.stx_dev_major, stx.stx_dev_minor) != above.st_dev || stx.stx_ino == above.st_ino)
+        return true;
+    return Mounts::isListedMountPoint(folderFd, name);
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "core/platform/FileLocks.h"
 #include "core/platform/FileNames.h"
+#include "core/platform/Mounts.h"
 
 #include <QFile>
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -22,18 +24,38 @@ struct Entry {
     dev_t device = 0;
     ino_t inode = 0;
     bool mayBeImmutable = true; // false only when the file system says it is not
+    std::optional<quint64> mountId;
 };
 
 bool entryAt(int dirFd, const char *name, Entry &entry)
 {
     struct statx sx;
-    if (::statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE | STATX_MODE | STATX_INO, &sx) != 0)
+    const unsigned mask = STATX_TYPE | STATX_MODE | STATX_INO | STATX_MNT_ID;
+    if (::statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, mask, &sx) != 0)
         return false;
     entry.mode = sx.stx_mode;
     entry.device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
     entry.inode = sx.stx_ino;
     entry.mayBeImmutable = !(sx.stx_attributes_mask & STATX_ATTR_IMMUTABLE) || (sx.stx_attributes & STATX_ATTR_IMMUTABLE);
+    entry.mountId = (sx.stx_mask & STATX_MNT_ID) ? std::optional<quint64>(sx.stx_mnt_id) : std::nullopt;
     return true;
+}
+
+// Whether the entry lies on another mount than the walk's: the removal never enters it, and
+// nothing of it is unlocked either.
+bool crosses(const Mounts::Boundary &boundary, const Entry &entry)
+{
+    struct stat st {};
+    st.st_dev = entry.device;
+    return boundary.crossedBy(st, entry.mountId);
+}
+
+// The same for a folder the walk opened.
+bool crossedInto(const Mounts::Boundary &boundary, int fd)
+{
+    struct stat st;
+    std::optional<quint64> mountId;
+    return !Mounts::statAt(fd, "", st, mountId) || boundary.crossedInto(fd, st, mountId);
 }
 
 // Opens a regular file or folder for the attribute ioctls, never a link, a device or a FIFO
@@ -86,7 +108,24 @@ void grantOwnerAccessAt(int dirFd, const char *name, const Entry &entry)
         return;
 }
 
-void clearContents(int fd)
+void clearContents(int fd, const Mounts::Boundary &boundary);
+
+// Clears what is inside the folder `name` of the folder open at `dirFd`, unless it is the top of
+// another mount.
+void clearInside(int dirFd, const char *name, const Mounts::Boundary &boundary)
+{
+    const int fd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (crossedInto(boundary, fd))
+        ::close(fd);
+    else
+        clearContents(fd, boundary);
+}
+
+// Clears what stops the removal of each entry of the folder open at `fd` (which this function
+// closes) and of everything below it.
+void clearContents(int fd, const Mounts::Boundary &boundary)
 {
     DIR *dir = ::fdopendir(fd);
     if (!dir) {
@@ -99,37 +138,48 @@ void clearContents(int fd)
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
             continue;
         Entry entry;
-        if (!entryAt(dirFd, name, entry) || S_ISLNK(entry.mode))
+        if (!entryAt(dirFd, name, entry) || S_ISLNK(entry.mode) || crosses(boundary, entry))
             continue;
         clearImmutableAt(dirFd, name, entry);
         if (!S_ISDIR(entry.mode))
             continue;
         grantOwnerAccessAt(dirFd, name, entry);
-        const int childFd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (childFd >= 0)
-            clearContents(childFd);
+        clearInside(dirFd, name, boundary);
     }
     ::closedir(dir);
 }
 
 } // namespace
 
-void clear(const QString &path) { clearAt(AT_FDCWD, FileNames::encode(path)); }
+void clear(const QString &path)
+{
+    // The folder that holds the item, as a removal of it opens it.
+    QByteArray entry = FileNames::encode(path);
+    while (entry.size() > 1 && entry.endsWith('/'))
+        entry.chop(1);
+    const qsizetype slash = entry.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : entry.left(slash);
+    const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return;
+    clearAt(folderFd, entry.mid(slash + 1));
+    ::close(folderFd);
+}
 
 void clearAt(int folderFd, const QByteArray &name)
 {
     if (name.isEmpty())
         return;
+    // What a removal stays on: the mount of the folder that holds the item.
+    const Mounts::Boundary boundary(folderFd);
     Entry entry;
-    if (!entryAt(folderFd, name.constData(), entry) || S_ISLNK(entry.mode))
+    if (!entryAt(folderFd, name.constData(), entry) || S_ISLNK(entry.mode) || crosses(boundary, entry))
         return;
     clearImmutableAt(folderFd, name.constData(), entry);
     if (!S_ISDIR(entry.mode))
         return;
     grantOwnerAccessAt(folderFd, name.constData(), entry);
-    const int fd = ::openat(folderFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0)
-        clearContents(fd);
+    clearInside(folderFd, name.constData(), boundary);
 }
 
 namespace {

@@ -8,7 +8,9 @@
 // world bits are never touched, and plain files keep their mode (deleting them needs none).
 namespace FileLocks {
 
-// The item itself and, for a folder, everything beneath it. Every failure is ignored.
+// The item itself and, for a folder, everything beneath it on the mount of the folder that holds
+// the item, as a removal of it stays there: nothing mounted inside is touched (Mounts::Boundary).
+// Every failure is ignored.
 void clear(const QString &path);
 
 // The same for the entry `name` of the folder open at `folderFd`.

@@ -2,6 +2,7 @@
 #include "core/platform/FileNames.h"
 
 #include "core/platform/FreedesktopTrash.h"
+#include "core/platform/Mounts.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,15 +19,28 @@ QString errnoText(int code) { return QString::fromLocal8Bit(std::strerror(code))
 
 QString linkRefusal(const QString &path) { return path + QStringLiteral(": a link, not a folder; left alone"); }
 
+QString mountPointLeft(const QString &path) { return path + QStringLiteral(": a mount point of another volume, left in place"); }
+
 namespace {
 
 struct RemoveState {
     QString firstError;
     qint64 bytes = 0;
-    dev_t device = 0; // the file system the removal stays on
+    std::optional<Mounts::Boundary> boundary; // the mount the removal stays on
     const KeepTest *keep = nullptr; // what stays in place (set when given)
 
     bool keeps(const QByteArray &where, bool isFolder) const { return keep && (*keep)(where, isFolder); }
+    bool crosses(const struct stat &st, const std::optional<quint64> &mountId) const
+    {
+        return boundary && boundary->crossedBy(st, mountId);
+    }
+    // A mount point met: it stays, and so do the folders that hold it.
+    bool keepMountPoint(const QByteArray &where)
+    {
+        if ((!keep || !keep->tellMountPointKept(where)) && firstError.isEmpty())
+            firstError = mountPointLeft(FileNames::decode(where));
+        return true;
+    }
 
     void fail(const QByteArray &where, int code)
     {
@@ -74,7 +88,8 @@ bool removeContents(int fd, const QByteArray &where, RemoveState &state)
 // Removes the entry `name` of the folder open at `parentFd`, a folder with everything inside
 // it. Nothing is reached by path: a folder is opened from its parent without following a link
 // and emptied through that descriptor, so a link put anywhere in the tree is unlinked itself.
-// A folder on another file system than the removal's (a mount point) is left as it is.
+// The top of another mount than the removal's (a volume, a bind mount) is never entered: it
+// stays, told to the keep test's listener (RemoveState::keepMountPoint).
 // Something inside that vanished meanwhile is no failure; the entry asked for itself going
 // missing is, when `missingFails` (someone else removed it, or the name is not the one on disk).
 // An entry that the state's keep test keeps stays, and so does every folder that holds it:
@@ -82,11 +97,14 @@ bool removeContents(int fd, const QByteArray &where, RemoveState &state)
 bool removeEntryAt(int parentFd, const char *name, const QByteArray &where, RemoveState &state, bool missingFails)
 {
     struct stat st;
-    if (::fstatat(parentFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    std::optional<quint64> mountId;
+    if (!Mounts::statAt(parentFd, name, st, mountId)) {
         if (errno != ENOENT || missingFails)
             state.fail(where, errno);
         return false;
     }
+    if (state.crosses(st, mountId))
+        return state.keepMountPoint(where);
     if (!S_ISDIR(st.st_mode)) {
         if (state.keeps(where, false))
             return true;
@@ -105,16 +123,16 @@ bool removeEntryAt(int parentFd, const char *name, const QByteArray &where, Remo
         state.fail(where, errno);
         return false;
     }
-    // The folder actually opened decides, should the entry have changed since the stat.
-    if (::fstat(fd, &st) != 0) {
+    // The folder actually opened decides, should the entry have changed since the stat (a volume
+    // mounted there meanwhile).
+    if (!Mounts::statAt(fd, "", st, mountId)) {
         state.fail(where, errno);
         ::close(fd);
         return false;
     }
-    if (st.st_dev != state.device) {
-        state.failWith(where, QStringLiteral("on a different file system, left in place"));
+    if (state.boundary && state.boundary->crossedInto(fd, st, mountId)) {
         ::close(fd);
-        return false;
+        return state.keepMountPoint(where);
     }
     if (removeContents(fd, where, state))
         return true;
@@ -128,8 +146,8 @@ bool removeEntryAt(int parentFd, const char *name, const QByteArray &where, Remo
     return false;
 }
 
-// Removes the entry `name` of the folder open at `parentFd`, staying on that folder's file
-// system, and reports as removeRecursively does.
+// Removes the entry `name` of the folder open at `parentFd`, staying on that folder's mount,
+// and reports as removeRecursively does.
 bool removeFromFolder(int parentFd, const QByteArray &name, const QByteArray &where, QString *error, qint64 *bytesRemoved,
                       const KeepTest &keep)
 {
@@ -140,7 +158,7 @@ bool removeFromFolder(int parentFd, const QByteArray &name, const QByteArray &wh
     if (::fstat(parentFd, &parent) != 0) {
         state.fail(where, errno);
     } else {
-        state.device = parent.st_dev;
+        state.boundary.emplace(parentFd);
         removeEntryAt(parentFd, name.constData(), where, state, /*missingFails=*/true);
     }
     if (bytesRemoved)

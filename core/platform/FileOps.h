@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <type_traits>
 
 struct stat;
 
@@ -26,20 +27,62 @@ bool isGone(const QString &path);
 // The same for the entry `name` of a folder the caller opened (`folderFd`): nothing is there.
 bool isGoneAt(int folderFd, const QByteArray &name);
 
-// Asked by a removal's walk before it enters a folder, again before it removes the folder it
-// emptied, and before it unlinks anything else, with the entry's path as the walk reached it (the
-// path given, then the names below it) and whether it is a folder: true leaves the entry in place
-// with everything still in it, and the folders that hold it stay as well. Something kept so is
-// no failure. Empty: nothing is kept.
-using KeepTest = std::function<bool(const QByteArray &path, bool isFolder)>;
+// What a removal's walk leaves in place. It is asked before the walk enters a folder, again
+// before it removes the folder it emptied, and before it unlinks anything else, with the entry's
+// path as the walk reached it (the path given, then the names below it) and whether it is a
+// folder: true leaves the entry in place with everything still in it, and the folders that hold
+// it stay as well. Something kept so is no failure. Empty: nothing is kept.
+// Besides, the walk never enters the top of another mount (Mounts::Boundary): it leaves it in
+// place with the folders that hold it, whatever the test answers, and tells the test's listener
+// of it by its path. Told so, it is no failure either; with nobody listening, the removal fails
+// naming it (mountPointLeft).
+class KeepTest
+{
+public:
+    using Ask = std::function<bool(const QByteArray &path, bool isFolder)>;
+    using Tell = std::function<void(const QByteArray &path)>;
+
+    KeepTest() = default;
+    template <typename F>
+        requires(!std::is_same_v<std::decay_t<F>, KeepTest> && std::is_invocable_r_v<bool, F &, const QByteArray &, bool>)
+    KeepTest(F ask) // NOLINT: any test is a keep test
+        : m_ask(std::move(ask))
+    {
+    }
+    KeepTest(Ask ask, Tell mountPointKept)
+        : m_ask(std::move(ask))
+        , m_mountPointKept(std::move(mountPointKept))
+    {
+    }
+
+    explicit operator bool() const { return m_ask || m_mountPointKept; }
+    bool operator()(const QByteArray &path, bool isFolder) const { return m_ask && m_ask(path, isFolder); }
+    // Tells the listener of a mount point the walk kept; false when nobody listens.
+    bool tellMountPointKept(const QByteArray &path) const
+    {
+        if (!m_mountPointKept)
+            return false;
+        m_mountPointKept(path);
+        return true;
+    }
+
+private:
+    Ask m_ask;
+    Tell m_mountPointKept;
+};
+
+// "<path>: a mount point of another volume, left in place": why a removal whose walk nobody
+// listened to failed at a mount point it met.
+QString mountPointLeft(const QString &path);
 
 // Removes a file, a link or a whole folder tree. The folder that holds the item is opened as
 // named; from there everything goes through descriptors (each folder opened from its parent with
 // O_NOFOLLOW, entries removed with unlinkat), so a link met anywhere is unlinked, never entered.
-// Stays on the file system of the folder that holds the item: a folder on another one (a mount
-// point) is left in place and reported. Carries on past entries it cannot remove; returns false
-// with the first error when anything is left (but what `keep` kept), or when nothing was at the
-// path.
+// Stays on the mount of the folder that holds the item: the top of another mount (a volume, a
+// bind mount of a folder of the same file system), the item itself included, is never entered
+// and stays with the folders that hold it (see KeepTest). Carries on past entries it cannot
+// remove; returns false with the first error when anything is left (but what `keep` kept or was
+// told of), or when nothing was at the path.
 // `bytesRemoved`, when given, grows by the allocated size of each entry actually removed; a file
 // that other hard links keep counts only when its last link goes. `keep` leaves entries in place
 // (see KeepTest).

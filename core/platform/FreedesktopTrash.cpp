@@ -2,6 +2,7 @@
 #include "core/platform/FileInfo.h"
 #include "core/platform/FileNames.h"
 #include "core/platform/FileOps.h"
+#include "core/platform/Mounts.h"
 #include "core/platform/Paths.h"
 
 #include <QDir>
@@ -492,6 +493,18 @@ QString mountPointRefusal(const QString &absolute)
     return absolute + QStringLiteral(": a mounted folder cannot be moved to the Trash");
 }
 
+// Why the folder `name` of the folder open at `folderFd` (at `absolute`) cannot move whole: a
+// mounted folder inside it would go along into the Trash, still mounted, and emptying the Trash
+// would reach through it. Absent when nothing is mounted inside.
+std::optional<QString> holdsMountRefusal(int folderFd, const QByteArray &name, const QString &absolute)
+{
+    const std::optional<QString> inside = Mounts::mountPointInsideAt(folderFd, name, absolute);
+    if (!inside)
+        return std::nullopt;
+    return absolute + QStringLiteral(": holds a mounted folder, ") + *inside
+           + QStringLiteral(", and cannot be moved to the Trash whole");
+}
+
 } // namespace
 
 bool moveItemToTrash(const QString &path, QString *error, QString *pathInTrash, const MountPointTest &isMountPoint,
@@ -512,8 +525,12 @@ bool moveItemToTrash(const QString &path, QString *error, QString *pathInTrash, 
     const int folderFd = ::open(FileNames::encode(item.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0)
         return failWith(error, absolute + QStringLiteral(": ") + errnoText(errno));
-    const bool moved =
-        moveCheckedEntry(folderFd, FileNames::encode(item.fileName()), absolute, st, error, pathInTrash, check, seam);
+    const QByteArray name = FileNames::encode(item.fileName());
+    if (const std::optional<QString> refusal = S_ISDIR(st.st_mode) ? holdsMountRefusal(folderFd, name, absolute) : std::nullopt) {
+        ::close(folderFd);
+        return failWith(error, *refusal);
+    }
+    const bool moved = moveCheckedEntry(folderFd, name, absolute, st, error, pathInTrash, check, seam);
     ::close(folderFd);
     return moved;
 }
@@ -528,6 +545,8 @@ bool moveEntryToTrash(int folderFd, const QByteArray &name, const QString &path,
         return failWith(error, path + QStringLiteral(": ") + errnoText(errno));
     if (S_ISDIR(st.st_mode) && (isMountPoint ? isMountPoint(path) : FileInfo::isMountPointAt(folderFd, name)))
         return failWith(error, mountPointRefusal(path));
+    if (const std::optional<QString> refusal = S_ISDIR(st.st_mode) ? holdsMountRefusal(folderFd, name, path) : std::nullopt)
+        return failWith(error, *refusal);
     return moveCheckedEntry(folderFd, name, path, st, error, pathInTrash);
 }
 

@@ -106,7 +106,9 @@ using MountPointTest = std::function<bool(const QString &path)>;
 // another volume the first usable per-user Trash folder, made where missing), writing its
 // .trashinfo first under a name no other mover can take. Fails, moving nothing, when the volume
 // has no usable Trash folder or the item is a mount point ("<path>: a mounted folder cannot be
-// moved to the Trash"). A link moves itself; its target is never touched. Gives up with the
+// moved to the Trash"), or a folder that holds one, which would go along still mounted ("<path>:
+// holds a mounted folder, <mount point>, and cannot be moved to the Trash whole"; the mount table
+// is read for each folder moved). A link moves itself; its target is never touched. Gives up with the
 // error when the record cannot be written (a name too long for it, a record folder that takes
 // no file), leaving the item where it was. An empty `isMountPoint` is FileInfo::isMountPoint.
 // `check` is asked about the entry as it is first looked at and again through its folder's

@@ -32,7 +32,9 @@ QString removeProgram() { return QStringLiteral("/bin/rm"); }
 
 QStringList arguments(const QString &path)
 {
-    return {removeProgram(), QStringLiteral("-rf"), QStringLiteral("--"), path};
+    // Never onto another file system mounted inside, should one be mounted after the caller
+    // looked (rm tells it by the device only).
+    return {removeProgram(), QStringLiteral("-rf"), QStringLiteral("--one-file-system"), QStringLiteral("--"), path};
 }
 
 std::optional<QString> run(const QString &path, const ProcessRunner &runner, const QString &pkexecProgram)

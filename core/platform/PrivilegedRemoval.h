@@ -5,9 +5,9 @@
 #include <QString>
 #include <optional>
 
-// Removes one path with administrator rights: `pkexec /bin/rm -rf -- <path>`, an argument list
-// with no shell, so no character of the path is interpreted. pkexec asks for the credentials
-// through the desktop's authentication agent and blocks until it is answered.
+// Removes one path with administrator rights: `pkexec /bin/rm -rf --one-file-system -- <path>`,
+// an argument list with no shell, so no character of the path is interpreted. pkexec asks for the
+// credentials through the desktop's authentication agent and blocks until it is answered.
 namespace PrivilegedRemoval {
 
 QString defaultPkexecProgram();

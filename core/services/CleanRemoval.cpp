@@ -4,6 +4,7 @@
 #include "core/platform/FileLocks.h"
 #include "core/platform/FileOps.h"
 #include "core/platform/FreedesktopTrash.h"
+#include "core/platform/Mounts.h"
 #include "core/platform/Paths.h"
 #include "core/platform/FileNames.h"
 #include "core/services/ExclusionManager.h"
@@ -74,16 +75,24 @@ void removeKeeping(const QString &path, const QString &standardized, const QStri
                       keep, outcome);
 }
 
-// `standardized` is the standardised form of `path`.
+// `standardized` is the standardised form of `path`; `mounts` the standardised mount points
+// inside the item being moved.
 bool moveKeeping(const QString &path, const QString &standardized, ExclusionWatch &watch, const FileOps::KeepTest &keep,
-                 const MoveFunction &move, QString *error)
+                 const QStringList &mounts, const MoveFunction &move, QString *error)
 {
     const std::optional<FileStat> found = FileInfo::stat(path);
     const bool isFolder = found && found->isDirectory && !found->isSymlink;
     // Asked afresh before each piece: an exclusion stored meanwhile counts from here on.
     if (keep(FileNames::encode(path), isFolder))
         return true;
-    const QStringList below = isFolder ? entriesBelow(watch.touching(), standardized) : QStringList{};
+    if (isFolder && mounts.contains(standardized)) {
+        watch.keepMountPoint(path);
+        return true;
+    }
+    // What must stay inside: the excluded items, and the mount points, which split a folder the
+    // same way.
+    const QStringList below = isFolder ? entriesBelow(watch.touching(), standardized) + entriesBelow(mounts, standardized)
+                                       : QStringList{};
     std::optional<QList<DirectoryEntry>> entries;
     bool holdsExcluded = false;
     if (!below.isEmpty()) {
@@ -113,7 +122,7 @@ bool moveKeeping(const QString &path, const QString &standardized, ExclusionWatc
     for (const DirectoryEntry &entry : *entries) {
         movedAll &= moveKeeping(childPath(path, entry.name),
                                 childPath(standardized, entry.name.normalized(QString::NormalizationForm_C)), watch, keep,
-                                move, error);
+                                mounts, move, error);
     }
     return movedAll;
 }
@@ -122,7 +131,15 @@ bool moveKeeping(const QString &path, const QString &standardized, ExclusionWatc
 
 bool moveKeepingExclusions(const QString &path, ExclusionWatch &watch, const MoveFunction &move, QString *error)
 {
-    return moveKeeping(path, Paths::standardizedPath(path), watch, watch.keepTest(), move, error);
+    // Something mounted at the item itself stays whole: no rename takes a mount away.
+    if (FileInfo::isMountPoint(path)) {
+        watch.keepMountPoint(path);
+        return true;
+    }
+    QStringList mounts;
+    for (const QString &mountPoint : Mounts::mountPointsInside(path))
+        mounts.append(Paths::standardizedPath(mountPoint));
+    return moveKeeping(path, Paths::standardizedPath(path), watch, watch.keepTest(), mounts, move, error);
 }
 
 RemoveFunction defaultRemoveFunction()
@@ -209,7 +226,15 @@ ExclusionWatch::ExclusionWatch(const QString &path)
 
 FileOps::KeepTest ExclusionWatch::keepTest()
 {
-    return [this](const QByteArray &walked, bool isFolder) { return keep(walked, isFolder); };
+    return FileOps::KeepTest([this](const QByteArray &walked, bool isFolder) { return keep(walked, isFolder); },
+                             [this](const QByteArray &walked) { keepMountPoint(FileNames::decode(walked)); });
+}
+
+void ExclusionWatch::keepMountPoint(const QString &path)
+{
+    const KeptItem item{path, FileRemoverError::mountPointProtected(path)};
+    if (!m_kept.contains(item))
+        m_kept.append(item);
 }
 
 void ExclusionWatch::refresh()

@@ -67,8 +67,12 @@ public:
     const QStringList &touching() const { return m_touching; }
     // What the walk kept, each once with its reason, in the order it met them: what an exclusion
     // names, as reached from the path given (the excluded item, or the path itself when the
-    // exclusion holds it), and the path given once the list was unknown (the rest stayed).
+    // exclusion holds it), the path given once the list was unknown (the rest stayed), and each
+    // mount point the walk (or the move) met, which it never enters (the keep test hears of them,
+    // FileOps::KeepTest), the path itself when it is one.
     const QList<KeptItem> &kept() const { return m_kept; }
+    // A mount point met at `path`, as reached from the path given.
+    void keepMountPoint(const QString &path);
     // Why the rest was left: the exclusions were unknown, or became so during the removal.
     const std::optional<QString> &unknownReason() const { return m_unknown; }
 
@@ -91,9 +95,11 @@ using MoveFunction = std::function<bool(const QString &path, QString *error)>;
 // Moves `path` to the Trash with `move`, but never an excluded item inside it, as a permanent
 // removal keeps one: the excluded item stays with every folder that holds it, and everything else
 // in those folders is moved, each piece an entry of its own in the Trash that goes back to its own
-// place. `watch`, made for `path`, is asked before each piece (ExclusionWatch::keepTest), so an
-// exclusion stored while the move runs keeps what it names from then on; once the list is unknown
-// nothing more moves. A piece with nothing excluded inside it on disk goes in one move, as an item
+// place. A mount point inside it (the mount table read once), or the item itself when it is one,
+// stays the same way and `watch` names it among what it kept (ExclusionWatch::kept): a move never
+// carries a mounted volume into the Trash. `watch`, made for `path`, is asked before each piece
+// (ExclusionWatch::keepTest), so an exclusion stored while the move runs keeps what it names from
+// then on; once the list is unknown nothing more moves. A piece with nothing excluded inside it on disk goes in one move, as an item
 // without exclusions does. A folder is entered only as a real folder, never through a link; one
 // that holds an excluded item but cannot be listed stays. Returns false with the first error when
 // something that should have gone is still where it was; what `watch` kept (ExclusionWatch::kept)
@@ -106,7 +112,8 @@ struct RemovalOutcome {
     bool failed = false;     // a piece that should have gone is left; `error` tells the first
     QString error;
     // What stayed on purpose, each once with its reason (ExclusionWatch::kept): what the exclusion
-    // list names, and the item given when the list was unknown or became so (nothing more went).
+    // list names, the item given when the list was unknown or became so (nothing more went), and
+    // each mount point the remover's walk met.
     QList<KeptItem> kept;
     qint64 bytesFreed = 0;   // as the remover reports it
 
@@ -115,7 +122,8 @@ struct RemovalOutcome {
 
 // Removes `path` with `remove`, but never an excluded item below it: when the exclusion list
 // holds something inside `path`, the folders leading to it stay and everything else in them is
-// removed. That holds for an exclusion stored while the removal runs too (ExclusionWatch).
+// removed. That holds for an exclusion stored while the removal runs too (ExclusionWatch). The
+// remover's walk keeps the mount points it meets (FileOps::KeepTest), and the outcome names them.
 // Callers test `path` itself against the exclusion list first. While the exclusion list cannot
 // be read (ExclusionManager::unknownReason) nothing is removed: the item is kept with the
 // refusal's reason.

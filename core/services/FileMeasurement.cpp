@@ -2,6 +2,7 @@
 #include "core/platform/FileNames.h"
 
 #include "core/platform/FileInfo.h"
+#include "core/platform/Mounts.h"
 #include "core/platform/Paths.h"
 #include "core/services/ExclusionManager.h"
 
@@ -40,6 +41,9 @@ struct WalkRules {
     // many folders that hold no exclusion, so those cost nothing more.
     const QStringList *kept = nullptr;
     QString standardizedFolder{};
+    // The mount the walk stays on: what lies on another (a volume, a bind mount) is left out, as
+    // a removal leaves it, and so are the own blocks of the folders that hold it.
+    const Mounts::Boundary *boundary = nullptr;
 };
 
 bool isKept(const QStringList &kept, const QString &standardizedPath)
@@ -54,8 +58,9 @@ bool isDotOrDotDot(const char *name)
 }
 
 // Sums the allocated size of every entry below the folder open at `fd` that `rules` count,
-// folders only with `countFolders`; takes the descriptor over and closes it.
-qint64 sumBelow(int fd, const WalkRules &rules, const std::stop_token &stop)
+// folders only with `countFolders`; takes the descriptor over and closes it. `holdsMount`, when
+// given, is set when the top of another mount lies below.
+qint64 sumBelow(int fd, const WalkRules &rules, const std::stop_token &stop, bool *holdsMount = nullptr)
 {
     DIR *dir = ::fdopendir(fd);
     if (!dir) {
@@ -93,8 +98,14 @@ qint64 sumBelow(int fd, const WalkRules &rules, const std::stop_token &stop)
         bool isDirectory = entry->d_type == DT_DIR;
         if (!isDirectory) {
             struct stat st;
-            if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            std::optional<quint64> mountId;
+            if (!Mounts::statAt(dirFd, name, st, mountId))
                 continue; // unreadable or vanished: adds nothing
+            if (rules.boundary && rules.boundary->crossedBy(st, mountId)) {
+                if (holdsMount)
+                    *holdsMount = true;
+                continue;
+            }
             isDirectory = S_ISDIR(st.st_mode);
             if (!isDirectory) {
                 const qint64 blocks = static_cast<qint64>(st.st_blocks) * 512;
@@ -116,26 +127,44 @@ qint64 sumBelow(int fd, const WalkRules &rules, const std::stop_token &stop)
         }
         const int childFd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (childFd >= 0) {
-            // A folder that leads to a kept item stays, and frees nothing of its own.
             struct stat own;
-            if (rules.countFolders && keptInside.isEmpty() && ::fstat(childFd, &own) == 0)
-                total += static_cast<qint64>(own.st_blocks) * 512;
+            std::optional<quint64> mountId;
+            const bool statted = Mounts::statAt(childFd, "", own, mountId);
+            if (statted && rules.boundary && rules.boundary->crossedInto(childFd, own, mountId)) {
+                ::close(childFd);
+                if (holdsMount)
+                    *holdsMount = true;
+                continue;
+            }
             WalkRules inner = rules;
             inner.inListing = listed;
             inner.skippedChildren = nullptr;
             inner.kept = keptInside.isEmpty() ? nullptr : &keptInside;
             inner.standardizedFolder = std::move(standardizedChild);
-            total += sumBelow(childFd, inner, stop);
+            bool childHoldsMount = false;
+            total += sumBelow(childFd, inner, stop, &childHoldsMount);
+            // A folder that leads to a kept item or a mount point stays, and frees nothing of its own.
+            if (rules.countFolders && keptInside.isEmpty() && !childHoldsMount && statted)
+                total += static_cast<qint64>(own.st_blocks) * 512;
+            if (childHoldsMount && holdsMount)
+                *holdsMount = true;
         }
     }
     ::closedir(dir);
     return total;
 }
 
-qint64 sumBelowPath(const QByteArray &encoded, const WalkRules &rules, const std::stop_token &stop)
+// The walk below the folder `encoded`, on that folder's mount.
+qint64 sumBelowPath(const QByteArray &encoded, const WalkRules &rules, const std::stop_token &stop,
+                    bool *holdsMount = nullptr)
 {
     const int fd = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    return fd < 0 ? 0 : sumBelow(fd, rules, stop);
+    if (fd < 0)
+        return 0;
+    const Mounts::Boundary boundary(fd);
+    WalkRules bounded = rules;
+    bounded.boundary = &boundary;
+    return sumBelow(fd, bounded, stop, holdsMount);
 }
 
 QList<QByteArray> encodedNames(const QStringList &names)
@@ -182,11 +211,12 @@ qint64 measureItem(const QString &path, const QStringList &leftOutChildren, cons
 }
 
 // What removing everything below the folder `encoded` frees: every entry, hidden ones and package
-// contents included, and the folders' own blocks, but neither what `kept` keeps nor the folders
-// that lead to it. `listed` receives what a listing shows of the same tree: sizeOfItem's figure
-// when `listingSkips`, else every file's blocks.
+// contents included, and the folders' own blocks, but neither what `kept` keeps nor what lies on
+// another mount, nor the folders that lead to either. `listed` receives what a listing shows of
+// the same tree: sizeOfItem's figure when `listingSkips`, else every file's blocks. `holdsMount`
+// as sumBelow sets it.
 qint64 freedBelow(const QByteArray &encoded, bool listingSkips, const QList<QByteArray> *leftOut, SharedFiles *names,
-                  qint64 *listed, const std::stop_token &stop, const KeptBelow *kept)
+                  qint64 *listed, const std::stop_token &stop, const KeptBelow *kept, bool *holdsMount = nullptr)
 {
     WalkRules rules{.skipHidden = listingSkips,
                     .skipPackageContents = listingSkips,
@@ -196,8 +226,12 @@ qint64 freedBelow(const QByteArray &encoded, bool listingSkips, const QList<QByt
                     .skippedChildren = leftOut,
                     .names = names};
     keepIn(rules, kept);
-    return sumBelowPath(encoded, rules, stop);
+    return sumBelowPath(encoded, rules, stop, holdsMount);
 }
+
+// A removal of the item at `path` keeps it whole when it is the top of a mount itself: it frees
+// nothing.
+bool isMountTop(const QString &path) { return FileInfo::isMountPoint(path); }
 
 // A removal walk as an offer: the files of several names it met counted once all their names
 // were met, the rest listed as shared elsewhere.
@@ -251,11 +285,12 @@ Offered offerOfTree(const QString &folder, std::stop_token stop)
     return offered(&kept, [&](SharedFiles *names, qint64 *listed) -> qint64 {
         const QByteArray encoded = FileNames::encode(folder);
         struct stat st;
-        if (encoded.isEmpty() || ::lstat(encoded.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        if (encoded.isEmpty() || ::lstat(encoded.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || isMountTop(folder))
             return 0;
-        const qint64 below = freedBelow(encoded, false, nullptr, names, listed, stop, &kept);
+        bool holdsMount = false;
+        const qint64 below = freedBelow(encoded, false, nullptr, names, listed, stop, &kept, &holdsMount);
         // The folder goes too, unless it stays for what is kept inside it.
-        return below + (kept.entries.isEmpty() ? static_cast<qint64>(st.st_blocks) * 512 : 0);
+        return below + (kept.entries.isEmpty() && !holdsMount ? static_cast<qint64>(st.st_blocks) * 512 : 0);
     });
 }
 
@@ -284,10 +319,15 @@ Offered offerOfWhole(const QString &path, const KeptBelow *kept, const std::stop
         return {};
     if (!S_ISDIR(st.st_mode))
         return offerOfFile(st);
-    // The folder goes too, unless it stays for what is kept inside it.
-    const qint64 own = kept && !kept->entries.isEmpty() ? 0 : static_cast<qint64>(st.st_blocks) * 512;
+    if (isMountTop(path))
+        return {};
+    // The folder goes too, unless it stays for what is kept inside it or for a mount below it.
+    const bool keepsSome = kept && !kept->entries.isEmpty();
+    const qint64 own = static_cast<qint64>(st.st_blocks) * 512;
     return offered(kept, [&](SharedFiles *names, qint64 *listed) {
-        return own + freedBelow(encoded, true, nullptr, names, listed, stop, kept);
+        bool holdsMount = false;
+        const qint64 below = freedBelow(encoded, true, nullptr, names, listed, stop, kept, &holdsMount);
+        return below + (keepsSome || holdsMount ? 0 : own);
     });
 }
 
@@ -326,8 +366,12 @@ ItemExtent extentOfItem(const QString &path)
     const qint64 own = static_cast<qint64>(st.st_blocks) * 512;
     if (!S_ISDIR(st.st_mode))
         return {own, static_cast<qint64>(st.st_size)};
-    const qint64 whole =
-        own + sumBelowPath(encoded, WalkRules{.skipHidden = false, .skipPackageContents = false, .countFolders = true}, {});
+    if (isMountTop(path))
+        return {};
+    bool holdsMount = false;
+    const qint64 below = sumBelowPath(
+        encoded, WalkRules{.skipHidden = false, .skipPackageContents = false, .countFolders = true}, {}, &holdsMount);
+    const qint64 whole = below + (holdsMount ? 0 : own);
     return {whole, whole};
 }
 

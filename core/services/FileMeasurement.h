@@ -22,7 +22,11 @@ namespace FileMeasurement {
 // list. Walks use descriptors relative to each folder and never follow or enter a symbolic
 // link (a link counts as itself). A listing's walk (sizeOfItem) counts no folder of its own, so
 // only the files, links and other entries inside a folder add to it; a removal's walk (the
-// offers) counts what the removal takes, the folders' own blocks included. Safe to call from any
+// offers) counts what the removal takes, the folders' own blocks included. No walk enters the
+// top of another mount than the one of the folder it measures (Mounts::Boundary: a volume, a
+// bind mount of a folder of the same file system): what lies beyond it counts nothing, as a
+// removal never takes it, and in a removal's walk the folders that hold it stay and add nothing
+// of their own; an item that is the top of a mount itself offers nothing. Safe to call from any
 // thread; a requested stop ends a walk early with the bytes counted so far.
 
 // The byte count of a file or folder. A folder adds, over one walk that skips hidden entries

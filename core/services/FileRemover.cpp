@@ -3,6 +3,7 @@
 
 #include "core/platform/FileLocks.h"
 #include "core/platform/FileOps.h"
+#include "core/platform/Mounts.h"
 #include "core/platform/Paths.h"
 #include "core/platform/PrivilegedRemoval.h"
 #include "core/services/CleanRemoval.h"
@@ -31,6 +32,8 @@ QString FileRemoverError::description() const
         return QStringLiteral("Operation blocked: '") + m_path + QStringLiteral("' is not an absolute path.");
     case Case::exclusionsUnknown:
         return QStringLiteral("Operation blocked: '") + m_path + QStringLiteral("' was left where it is. ") + m_reason;
+    case Case::mountPointProtected:
+        return QStringLiteral("Operation blocked: '") + m_path + QStringLiteral("' is a mount point of another volume.");
     }
     return {};
 }
@@ -289,6 +292,15 @@ std::optional<RemovalError> remove(const QString &standardized, const QString &g
     if (!removal.kept.isEmpty())
         return RemovalError::fileSystem(orDefault(error, QStringLiteral("Could not delete the item: "), plain));
     if (const std::optional<QString> target = privilegedTarget(plain, backend)) {
+        // rm walks into what is mounted inside, a bind mount of the same file system too: with a
+        // mount point where the walk did not reach, the rest stays with it.
+        const QStringList mounted = Mounts::mountPointsInside(*target);
+        for (const QString &mountPoint : mounted) {
+            const QString named = plain + mountPoint.mid(target->size());
+            removal.kept.append({named, FileRemoverError::mountPointProtected(named)});
+        }
+        if (!mounted.isEmpty())
+            return RemovalError::fileSystem(orDefault(error, QStringLiteral("Could not delete the item: "), plain));
         const qint64 rest = FileMeasurement::extentOfItem(plain).allocated;
         std::optional<RemovalError> failure = runPrivileged(*target, backend);
         if (!failure)
@@ -410,9 +422,13 @@ std::optional<RemovalError> removeEntryAt(int folderFd, const QByteArray &name, 
     else
         FileLocks::clearAt(folderFd, name);
     QString error;
+    const FileOps::KeepTest mountPoints({}, [&](const QByteArray &walked) {
+        const QString mountPoint = FileNames::decode(walked);
+        removal.kept.append({mountPoint, FileRemoverError::mountPointProtected(mountPoint)});
+    });
     if (backend.removeEntryAt ? backend.removeEntryAt(folderFd, name, path, &error, &removal.bytesRemoved)
-                              : FileOps::removeEntryAt(folderFd, name, path, &error, &removal.bytesRemoved))
-        return std::nullopt;
+                              : FileOps::removeEntryAt(folderFd, name, path, &error, &removal.bytesRemoved, mountPoints))
+        return keptRefusal(removal.kept);
     return RemovalError::fileSystem(orDefault(error, QStringLiteral("Could not delete the item: "), path));
 }
 

@@ -16,7 +16,7 @@
 class FileRemoverError
 {
 public:
-    enum class Case { criticalPathProtected, exclusionProtected, emptyPath, relativePath, exclusionsUnknown };
+    enum class Case { criticalPathProtected, exclusionProtected, emptyPath, relativePath, exclusionsUnknown, mountPointProtected };
 
     static FileRemoverError criticalPathProtected(const QString &path) { return {Case::criticalPathProtected, path}; }
     static FileRemoverError exclusionProtected(const QString &path) { return {Case::exclusionProtected, path}; }
@@ -28,6 +28,10 @@ public:
     {
         return {Case::exclusionsUnknown, path, reason};
     }
+    // Another volume is mounted at `path` (a disk, a tmpfs, a bind mount of a folder), inside the
+    // item a removal or a move was given or the item itself: no removal enters it and no move
+    // carries it, so it stays with the folders that hold it.
+    static FileRemoverError mountPointProtected(const QString &path) { return {Case::mountPointProtected, path}; }
 
     Case errorCase() const { return m_case; }
     QString path() const { return m_path; }
@@ -65,8 +69,14 @@ struct KeptItem {
     QString path;
     FileRemoverError reason;
 
-    // Whether it stays as the user chose: the removal did not fail for it.
-    bool isChosen() const { return reason.errorCase() == FileRemoverError::Case::exclusionProtected; }
+    // Whether it stays as the user chose, and the removal did not fail for it: what the exclusion
+    // list names, and what the user mounted inside the item (FileRemoverError::mountPointProtected),
+    // which no removal enters.
+    bool isChosen() const
+    {
+        return reason.errorCase() == FileRemoverError::Case::exclusionProtected
+               || reason.errorCase() == FileRemoverError::Case::mountPointProtected;
+    }
 
     friend bool operator==(const KeptItem &, const KeptItem &) = default;
 };
@@ -95,10 +105,12 @@ public:
     Kind kind() const { return m_kind; }
     const std::optional<FileRemoverError> &refusal() const { return m_refusal; }
     // A refusal because the exclusion list names the item, or an item the removal kept inside
-    // it while the rest went (the refusal's path names it).
+    // it while the rest went (the refusal's path names it): an excluded one, or a mount point.
     bool keptExcluded() const
     {
-        return m_refusal && m_refusal->errorCase() == FileRemoverError::Case::exclusionProtected;
+        return m_refusal
+               && (m_refusal->errorCase() == FileRemoverError::Case::exclusionProtected
+                   || m_refusal->errorCase() == FileRemoverError::Case::mountPointProtected);
     }
     // "FileRemoverError" for refusals, "FileSystem" for file-system errors, or the privileged or
     // package-manager domain.
@@ -200,8 +212,10 @@ struct EntryRemoval {
     qint64 lengthMoved = 0;
     // Every item the removal left where it is on purpose, each once with its reason, in the order
     // it met them: the item itself when the exclusion list names it or cannot be read, each item
-    // inside that the list names (also one stored while the removal ran), and the item once the
-    // list became unknown on the way. What went around them counts in the figures above.
+    // inside that the list names (also one stored while the removal ran), the item once the list
+    // became unknown on the way, and each mount point inside the item (the item itself when it is
+    // one), which stays with the folders that hold it. What went around them counts in the
+    // figures above.
     QList<KeptItem> kept;
 
     // What a removal that returned `error` with this could not remove or move besides what `kept`
@@ -227,8 +241,10 @@ struct EntryRemoval {
 // Validates `path`, then deletes for good the entry `name` of the folder open at `folderFd`,
 // which the caller opened and checked as the folder that holds `path`: the entry is reached
 // through that descriptor alone, so a folder on the way swapped for a link leads nowhere.
-// Succeeds when nothing is there; never falls back to the administrator removal. `done`, when
-// given, says which it was and what went.
+// Succeeds when nothing is there; never falls back to the administrator removal. A mount point
+// inside stays with the folders that hold it, and the removal is refused naming it
+// (FileRemoverError::mountPointProtected) once the rest went. `done`, when given, says which it
+// was and what went.
 [[nodiscard]] std::optional<RemovalError> removeEntryAt(int folderFd, const QByteArray &name, const QString &path,
                                                         const Backend &backend = {}, EntryRemoval *done = nullptr);
 

@@ -10,6 +10,7 @@
 #include "tests/support/Exclusions.h"
 #include "tests/support/ImmutableFlag.h"
 #include "tests/support/PreferencesClient.h"
+#include "tests/support/AdministratorRemoval.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/UntouchableBackend.h"
 
@@ -585,37 +586,13 @@ TEST_F(FileRemoverTest, AnImmutableFileReachesTheTrashOnTheSecondMove)
 
 // ---- The administrator removal ----------------------------------------------------------
 
-struct RecordedRun {
-    QString program;
-    QStringList arguments;
-};
-
-class PrivilegedRemovalTest : public TempHomeTest
+class PrivilegedRemovalTest : public TempHomeTest, public AdministratorRemoval
 {
 protected:
     PrivilegedRemovalTest()
+        : AdministratorRemoval(home.makeDir(QStringLiteral("Applications")))
     {
-        applications = home.makeDir(QStringLiteral("Applications"));
-        backend.applicationsFolder = applications;
-        backend.removePermanently = [](const QString &, QString *error, const FileOps::KeepTest &) {
-            *error = QStringLiteral("Permission denied");
-            return false;
-        };
-        backend.runner = [this](const QString &program, const QStringList &arguments, int) {
-            runs.append({program, arguments});
-            if (result.succeeded() && removeOnSuccess)
-                FileOps::removeRecursively(arguments.last());
-            return result;
-        };
-        result.started = true;
-        result.exitCode = 0;
     }
-
-    QString applications;
-    FileRemover::Backend backend;
-    QList<RecordedRun> runs;
-    ProcessResult result;
-    bool removeOnSuccess = true;
 };
 
 TEST_F(PrivilegedRemovalTest, AnItemInsideTheApplicationsFolderIsHandedToPkexecAsOneArgument)
@@ -628,7 +605,8 @@ TEST_F(PrivilegedRemovalTest, AnItemInsideTheApplicationsFolderIsHandedToPkexecA
     ASSERT_FALSE(error.has_value()) << error->description().toStdString();
     ASSERT_EQ(runs.size(), 1);
     EXPECT_EQ(runs[0].program, QStringLiteral("/usr/bin/pkexec"));
-    EXPECT_EQ(runs[0].arguments, (QStringList{QStringLiteral("/bin/rm"), QStringLiteral("-rf"), QStringLiteral("--"),
+    EXPECT_EQ(runs[0].arguments, (QStringList{QStringLiteral("/bin/rm"), QStringLiteral("-rf"),
+                                              QStringLiteral("--one-file-system"), QStringLiteral("--"),
                                               QFileInfo(applications).canonicalFilePath() + u'/' + weird}));
     EXPECT_FALSE(QFile::exists(bundle));
 }

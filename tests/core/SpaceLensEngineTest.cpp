@@ -391,13 +391,14 @@ TEST_F(SpaceLensEngineTest, MeasuringWalksStayOnTheirDevice)
     big.close();
     ::sync();
 
+    // The volume mounted inside, its top folder included, is no part of the folder's figure: a
+    // move of the folder never takes it.
     const qint64 measured = SpaceLensEngine::directorySize(root());
-    EXPECT_EQ(measured, allocatedSize(root() + QStringLiteral("/own.bin")) + allocatedSize(root() + QStringLiteral("/mounted")));
-    // A mount point the tree shows as a node of its own is measured on its own device.
+    EXPECT_EQ(measured, allocatedSize(root() + QStringLiteral("/own.bin")));
+    // Nor is it a node of the folder's tree: a disk of its own, as on the whole drive.
     const SpaceLensNode top = engine.scanNow(root(), 1);
-    const SpaceLensNode *mounted = child(top, QStringLiteral("mounted"));
-    ASSERT_TRUE(mounted);
-    EXPECT_GE(mounted->size, 4 * 1024 * 1024);
+    EXPECT_FALSE(child(top, QStringLiteral("mounted")));
+    EXPECT_EQ(top.size, allocatedSize(root()) + allocatedSize(root() + QStringLiteral("/own.bin")));
     // The whole drive is one device, as `du -x` counts it: a volume mounted on it is a disk of its own.
     const SpaceLensNode drive = SpaceLensEngine(root()).scanNow(root(), 1);
     EXPECT_FALSE(child(drive, QStringLiteral("mounted")));

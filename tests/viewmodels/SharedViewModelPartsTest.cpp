@@ -525,6 +525,8 @@ TEST(CleanupReport, SaysWhatWasDoneAndWhichItemsAreStillOnDiskAlreadyGoneOrLeftA
     // Kept on purpose: the user excluded it (in the exclusion list's words, as the engines say it).
     const RemovalFailure excluded{"/h/d/", FileRemoverError::exclusionProtected("/h/d").description()};
     const RemovalFailure linked{"/h/f", "It is a link now.", false, true};
+    // Kept on purpose: another volume is mounted there, which no removal enters.
+    const RemovalFailure mounted{"/h/g/mnt", FileRemoverError::mountPointProtected("/h/g/mnt").description()};
     struct Case {
         const char *what;
         bool movesToTrash;
@@ -576,6 +578,15 @@ TEST(CleanupReport, SaysWhatWasDoneAndWhichItemsAreStillOnDiskAlreadyGoneOrLeftA
          "Nothing was freed. 1 item could not be removed and is still on disk. 1 item was already gone. "
          "2 chosen folders are links now and were left as they are: a link is not followed.",
          "1 Item Could Not Be Removed, 1 Was Already Gone, 2 Were Left as Links"},
+        // A mount point kept inside a chosen folder is counted as kept, not as removed nor as left.
+        {"a mount point kept", false, {4096, {mounted}},
+         "4.00 KB was freed. 1 item was kept because another volume is mounted there.", "1 Mount Point Was Kept"},
+        {"mount points kept beside the rest, moved", true, {0, {mounted, excluded, stuck, mounted}},
+         "Nothing was moved to the Trash. 1 item could not be moved to the Trash and is still where it was. 1 item was "
+         "kept because it is in the exclusion list. 2 items were kept because other volumes are mounted there.",
+         "1 Item Could Not Be Moved to the Trash, 1 Excluded Item Was Kept, 2 Mount Points Were Kept"},
+        {"another path's mount words", false, {0, {{"/h/g", FileRemoverError::mountPointProtected("/h/g/mnt").description()}}},
+         "Nothing was freed. 1 item could not be removed and is still on disk.", "1 Item Could Not Be Removed"},
         {"gone and left as a link", false, {0, {gone, linked}},
          "Nothing was freed. 1 item was already gone. 1 chosen folder is a link now and was left as it is: a link is "
          "not followed.",

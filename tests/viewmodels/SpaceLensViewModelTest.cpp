@@ -650,6 +650,9 @@ TEST_F(SpaceLensViewModelTest, BannerSaysSuccessOnlyWhenSomethingMoved)
     const auto kept = [](const char *path) {
         return RemovalFailure{QString::fromUtf8(path), FileRemoverError::exclusionProtected(QString::fromUtf8(path)).description()};
     };
+    const auto mounted = [](const char *path) {
+        return RemovalFailure{QString::fromUtf8(path), FileRemoverError::mountPointProtected(QString::fromUtf8(path)).description()};
+    };
     struct Case {
         CollectorTrashResult result;
         bool warning;
@@ -672,6 +675,13 @@ TEST_F(SpaceLensViewModelTest, BannerSaysSuccessOnlyWhenSomethingMoved)
         {{0, 0, {kept("/a"), kept("/b/k"), gone("/c")}}, false, "2 Excluded Items Were Kept", "1 item was already gone"},
         {{2048, 1, {kept("/a/k"), {"/b", "no"}}}, true, "Could not move 1 item to Trash",
          "Moved 2.00 KB to Trash \u2022 1 Excluded Item Was Kept"},
+        // A mount point kept inside a node is said as kept too, apart from the excluded items.
+        {{2048, 0, {mounted("/a/mnt")}}, false, "Moved 2.00 KB to Trash", "1 Mount Point Was Kept"},
+        {{0, 0, {mounted("/a/mnt"), mounted("/b/mnt")}}, false, "2 Mount Points Were Kept", ""},
+        {{0, 0, {kept("/a/k"), mounted("/a/mnt"), gone("/c")}}, false, "1 Excluded Item Was Kept",
+         "1 Mount Point Was Kept \u2022 1 item was already gone"},
+        {{2048, 0, {mounted("/a/mnt"), {"/b", "no"}}}, true, "Could not move 1 item to Trash",
+         "Moved 2.00 KB to Trash \u2022 1 Mount Point Was Kept"},
     };
     load();
     for (const Case &c : cases) {

@@ -177,11 +177,15 @@ QString AppUninstallerViewModel::alertOutcomeOf(const RemovalResult &left, const
     // first are not left behind, only counted.
     QStringList unnamed;
     QStringList kept;
+    QStringList mountPoints;
     QStringList linked;
     for (const RemovalFailure &failure : left.failures) {
         if (named.contains(failure.message) || failure.gone)
             continue;
-        (failure.linked ? linked : CleanupReport::isKeptExcluded(failure) ? kept : unnamed)
+        (failure.linked                                 ? linked
+         : CleanupReport::isKeptExcluded(failure)       ? kept
+         : CleanupReport::isKeptMountPoint(failure)     ? mountPoints
+                                                        : unnamed)
             << FileNames::displayName(failure.path) + QStringLiteral(": ")
                    + FileNames::displayName(CleanupReport::itemMessage(failure.path, failure.message));
     }
@@ -189,6 +193,8 @@ QString AppUninstallerViewModel::alertOutcomeOf(const RemovalResult &left, const
         outcome << CleanupReport::stillOnDisk(int(unnamed.size()), !permanent) + u'\n' + unnamed.join(u'\n');
     if (!kept.isEmpty())
         outcome << CleanupReport::keptExcluded(int(kept.size())) + u'\n' + kept.join(u'\n');
+    if (!mountPoints.isEmpty())
+        outcome << CleanupReport::keptMountPoints(int(mountPoints.size())) + u'\n' + mountPoints.join(u'\n');
     if (const QString gone = CleanupReport::alreadyGone(left.goneCount()); !gone.isEmpty())
         outcome << gone;
     if (!linked.isEmpty())

@@ -416,7 +416,8 @@ public:
         m_owner->selectionUpdated(m_owner->m_selection.keepListed(m_rows, [](const Row &row) { return row.id; }));
     }
     // After a clean-up that left items behind: the rows show what is left of them. A row that
-    // kept only excluded items has nothing left to free and goes, as a rescan leaves it out.
+    // kept only excluded items (or mount points) has nothing left to free and goes, as a rescan
+    // leaves it out.
     void shrink(const RemovalResult &result)
     {
         QList<Row> measured = m_rows;
@@ -476,11 +477,12 @@ public:
     }
 
 private:
-    // Whether everything the clean-up left at or inside `path` was kept because it is excluded.
+    // Whether everything the clean-up left at or inside `path` was kept on purpose: excluded, or
+    // a mount point.
     static bool keptOnlyExcluded(const RemovalResult &result, const QString &path)
     {
         return std::all_of(result.failures.cbegin(), result.failures.cend(), [&path](const RemovalFailure &failure) {
-            return !Paths::isSameOrInside(failure.path, path) || CleanupReport::isKeptExcluded(failure);
+            return !Paths::isSameOrInside(failure.path, path) || CleanupReport::isKept(failure);
         });
     }
 

@@ -43,6 +43,8 @@ QString CleanupReport::titleOf(const RemovalResult &result, bool movesToTrash)
         parts << titleFor(counts.stays, movesToTrash);
     if (counts.kept > 0)
         parts << keptTitle(counts.kept);
+    if (counts.mountPoints > 0)
+        parts << mountPointsTitle(counts.mountPoints);
     const auto part = [&](int count, const QString &one, const QString &many) {
         if (count > 0)
             parts << (parts.isEmpty() ? (count == 1 ? QStringLiteral("1 Item ") : QStringLiteral("%1 Items ").arg(count))
@@ -64,6 +66,11 @@ QString CleanupReport::titleFor(int failureCount, bool movesToTrash)
 QString CleanupReport::keptTitle(int count)
 {
     return count == 1 ? QStringLiteral("1 Excluded Item Was Kept") : QStringLiteral("%1 Excluded Items Were Kept").arg(count);
+}
+
+QString CleanupReport::mountPointsTitle(int count)
+{
+    return count == 1 ? QStringLiteral("1 Mount Point Was Kept") : QStringLiteral("%1 Mount Points Were Kept").arg(count);
 }
 
 QString CleanupReport::message() const
@@ -109,6 +116,8 @@ QString CleanupReport::leftBehind(const RemovalResult &result, bool movesToTrash
         sentences << stillOnDisk(counts.stays, movesToTrash);
     if (counts.kept > 0)
         sentences << keptExcluded(counts.kept);
+    if (counts.mountPoints > 0)
+        sentences << keptMountPoints(counts.mountPoints);
     if (counts.gone > 0)
         sentences << alreadyGone(counts.gone);
     if (counts.linked > 0)
@@ -134,6 +143,19 @@ QString CleanupReport::keptExcluded(int count)
                       : QStringLiteral("%1 items were kept because they are in the exclusion list.").arg(count);
 }
 
+QString CleanupReport::keptMountPoints(int count)
+{
+    if (count <= 0)
+        return {};
+    return count == 1 ? QStringLiteral("1 item was kept because another volume is mounted there.")
+                      : QStringLiteral("%1 items were kept because other volumes are mounted there.").arg(count);
+}
+
+bool CleanupReport::isKeptMountPoint(const RemovalFailure &failure)
+{
+    return !failure.gone && failure.message == FileRemoverError::mountPointProtected(failure.path).description();
+}
+
 bool CleanupReport::isKeptExcluded(const RemovalFailure &failure)
 {
     if (failure.gone)
@@ -152,6 +174,8 @@ CleanupReport::Counts CleanupReport::countsOf(const RemovalResult &result)
             ++counts.linked;
         else if (isKeptExcluded(failure))
             ++counts.kept;
+        else if (isKeptMountPoint(failure))
+            ++counts.mountPoints;
         else
             ++counts.stays;
     }

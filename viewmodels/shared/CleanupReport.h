@@ -44,15 +44,18 @@ public:
     qint64 bytesFreed() const { return m_result.bytesFreed; }
     const RemovalResult &result() const { return m_result; }
     // The items still on disk, and apart from them those kept because they are in the exclusion
-    // list, those that were already gone and those left because they are links now: "2 Items Could
-    // Not Be Removed", "4 Items Could Not Be Moved to the Trash, 1 Was Already Gone", "1 Excluded
-    // Item Was Kept", "1 Item Was Already Gone", "1 Item Was Left as a Link".
+    // list, the mount points kept, those that were already gone and those left because they are
+    // links now: "2 Items Could Not Be Removed", "4 Items Could Not Be Moved to the Trash, 1 Was
+    // Already Gone", "1 Excluded Item Was Kept", "1 Mount Point Was Kept", "1 Item Was Already
+    // Gone", "1 Item Was Left as a Link".
     QString title() const;
     static QString titleOf(const RemovalResult &result, bool movesToTrash = false);
     // "1 Item Could Not Be Removed", "3 Items Could Not Be Moved to the Trash".
     static QString titleFor(int failureCount, bool movesToTrash = false);
     // "1 Excluded Item Was Kept", "2 Excluded Items Were Kept".
     static QString keptTitle(int count);
+    // "1 Mount Point Was Kept", "2 Mount Points Were Kept".
+    static QString mountPointsTitle(int count);
     // What was freed or moved, how many items are still on disk and how many were already gone:
     // "544 KB was freed. 1 item could not be removed and is still on disk."
     QString message() const;
@@ -65,25 +68,33 @@ public:
     static QString alreadyGone(int count);
     // "1 item was kept because it is in the exclusion list." (none: empty)
     static QString keptExcluded(int count);
+    // "1 item was kept because another volume is mounted there." (none: empty)
+    static QString keptMountPoints(int count);
     // "1 chosen folder is a link now and was left as it is: a link is not followed." (none: empty)
     static QString leftAsLinks(int count);
-    // What the clean-up left: the items still on disk, those kept because they are excluded,
-    // those that were already gone and the folders left as links, then, once each, the reasons
+    // What the clean-up left: the items still on disk, those kept because they are excluded, the
+    // mount points kept, those that were already gone and the folders left as links, then, once each, the reasons
     // the items kept while the excluded folders were not known share.
     // "1 item could not be removed and is still on disk. 1 item was already gone."
     static QString leftBehind(const RemovalResult &result, bool movesToTrash = false);
 
-    // How a clean-up's failures divide: kept because excluded, already gone and left as links
-    // apart from the rest, which could not be removed and are still on disk.
+    // How a clean-up's failures divide: kept because excluded, mount points kept, already gone
+    // and left as links apart from the rest, which could not be removed and are still on disk.
     struct Counts {
         int stays = 0;
         int kept = 0;
+        int mountPoints = 0;
         int gone = 0;
         int linked = 0;
     };
     static Counts countsOf(const RemovalResult &result);
     // Whether the failure is an item kept because it is in the exclusion list.
     static bool isKeptExcluded(const RemovalFailure &failure);
+    // Whether the failure is a mount point kept inside what the clean-up took, with the folders
+    // that hold it (FileRemoverError::mountPointProtected): no removal enters another volume.
+    static bool isKeptMountPoint(const RemovalFailure &failure);
+    // Whether the item stays on purpose, excluded or a mount point: nothing of it failed.
+    static bool isKept(const RemovalFailure &failure) { return isKeptExcluded(failure) || isKeptMountPoint(failure); }
     // One item's words as a report lists them: its own, without the reason that every item kept
     // while the excluded folders are not known shares (sharedReasons says it once).
     static QString itemMessage(const QString &path, const QString &message);

@@ -64,6 +64,11 @@ int CollectorTrashResult::keptCount() const
     return int(std::count_if(failures.cbegin(), failures.cend(), CleanupReport::isKeptExcluded));
 }
 
+int CollectorTrashResult::keptMountPointCount() const
+{
+    return int(std::count_if(failures.cbegin(), failures.cend(), CleanupReport::isKeptMountPoint));
+}
+
 namespace SpaceLensTrash {
 namespace {
 

@@ -47,11 +47,14 @@ struct CollectorTrashResult {
     int movedCount = 0;
     QList<RemovalFailure> failures;
 
-    // The nodes still where they were, but those kept because they are excluded.
-    int failedCount() const { return int(failures.size()) - goneCount() - keptCount(); }
+    // The nodes still where they were, but those kept because they are excluded or mount points.
+    int failedCount() const { return int(failures.size()) - goneCount() - keptCount() - keptMountPointCount(); }
     int goneCount() const { return int(std::count_if(failures.cbegin(), failures.cend(), [](const RemovalFailure &f) { return f.gone; })); }
     // The excluded items kept (CleanupReport::isKeptExcluded).
     int keptCount() const;
+    // The mount points kept inside the nodes, with the folders that hold them
+    // (CleanupReport::isKeptMountPoint): nothing mounted goes to the Trash.
+    int keptMountPointCount() const;
     RemovalResult removal() const { return {bytesMoved, failures}; }
 
     friend bool operator==(const CollectorTrashResult &, const CollectorTrashResult &) = default;

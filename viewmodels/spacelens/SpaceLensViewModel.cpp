@@ -220,10 +220,12 @@ QString SpaceLensViewModel::bannerText() const
     if (const int failed = m_lastTrash.failedCount(); failed > 0)
         return failed == 1 ? QStringLiteral("Could not move 1 item to Trash")
                            : QStringLiteral("Could not move %1 items to Trash").arg(failed);
-    // Nothing moved because what was left to move was excluded, or gone.
+    // Nothing moved because what was left to move was excluded, mounted, or gone.
     if (!movedAny()) {
         if (const int kept = m_lastTrash.keptCount(); kept > 0)
             return CleanupReport::keptTitle(kept);
+        if (const int mountPoints = m_lastTrash.keptMountPointCount(); mountPoints > 0)
+            return CleanupReport::mountPointsTitle(mountPoints);
         if (m_lastTrash.goneCount() > 0)
             return goneText(m_lastTrash.goneCount());
     }
@@ -236,13 +238,17 @@ QString SpaceLensViewModel::bannerDetail() const
     // unless the text says it.
     const int failed = m_lastTrash.failedCount();
     const int kept = m_lastTrash.keptCount();
+    const int mountPoints = m_lastTrash.keptMountPointCount();
     const int gone = m_lastTrash.goneCount();
     QStringList parts;
     if (failed > 0 && movedAny())
         parts << movedText(m_lastTrash.bytesMoved);
     if (kept > 0 && (failed > 0 || movedAny()))
         parts << CleanupReport::keptTitle(kept);
-    if (gone > 0 && (failed > 0 || movedAny() || kept > 0))
+    // Beside what the text says: the excluded items, or what moved.
+    if (mountPoints > 0 && (failed > 0 || movedAny() || kept > 0))
+        parts << CleanupReport::mountPointsTitle(mountPoints);
+    if (gone > 0 && (failed > 0 || movedAny() || kept > 0 || mountPoints > 0))
         parts << goneText(gone);
     return parts.join(QStringLiteral(" • "));
 }

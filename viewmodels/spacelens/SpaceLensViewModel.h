@@ -145,7 +145,8 @@ public:
     int lastMovedCount() const { return m_lastTrash.movedCount; }
     int lastFailedCount() const { return m_lastTrash.failedCount(); }
     int lastGoneCount() const { return m_lastTrash.goneCount(); }
-    int lastKeptCount() const { return m_lastTrash.keptCount(); }
+    // What the last move kept on purpose: excluded items and mount points.
+    int lastKeptCount() const { return m_lastTrash.keptCount() + m_lastTrash.keptMountPointCount(); }
     QString bannerText() const;
     QString bannerDetail() const;
     bool bannerIsWarning() const { return m_lastTrash.failedCount() > 0; }

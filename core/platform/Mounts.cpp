@@ -1,0 +1,212 @@
+#include "core/platform/Mounts.h"
+
+#include "core/platform/FileInfo.h"
+#include "core/platform/FileNames.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace Mounts {
+namespace {
+
+void fromStatx(const struct statx &sx, struct stat &st)
+{
+    std::memset(&st, 0, sizeof st);
+    st.st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+    st.st_ino = sx.stx_ino;
+    st.st_mode = sx.stx_mode;
+    st.st_nlink = sx.stx_nlink;
+    st.st_uid = sx.stx_uid;
+    st.st_gid = sx.stx_gid;
+    st.st_rdev = makedev(sx.stx_rdev_major, sx.stx_rdev_minor);
+    st.st_size = off_t(sx.stx_size);
+    st.st_blksize = blksize_t(sx.stx_blksize);
+    st.st_blocks = blkcnt_t(sx.stx_blocks);
+    st.st_atim = {time_t(sx.stx_atime.tv_sec), long(sx.stx_atime.tv_nsec)};
+    st.st_mtim = {time_t(sx.stx_mtime.tv_sec), long(sx.stx_mtime.tv_nsec)};
+    st.st_ctim = {time_t(sx.stx_ctime.tv_sec), long(sx.stx_ctime.tv_nsec)};
+}
+
+// The mount table's escapes: a space, a tab, a newline and a backslash are written as three
+// octal digits after a backslash.
+QByteArray unescaped(const QByteArray &field)
+{
+    QByteArray text;
+    text.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        const char c = field.at(i);
+        if (c == '\\' && i + 3 < field.size()) {
+            const QByteArray digits = field.mid(i + 1, 3);
+            bool ok = digits.size() == 3;
+            for (const char d : digits)
+                ok = ok && d >= '0' && d <= '7';
+            if (ok) {
+                text.append(char(digits.toInt(nullptr, 8)));
+                i += 3;
+                continue;
+            }
+        }
+        text.append(c);
+    }
+    return text;
+}
+
+QByteArray withoutTrailingSlashes(QByteArray path)
+{
+    while (path.endsWith('/'))
+        path.chop(1);
+    return path;
+}
+
+// The real path of the folder open at `fd`, as the kernel names it; "" for "/", absent when it
+// cannot be told (no /proc).
+std::optional<QByteArray> realPathOf(int fd)
+{
+    char buffer[PATH_MAX];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t length = ::readlink(link.constData(), buffer, sizeof buffer);
+    if (length <= 0 || size_t(length) >= sizeof buffer || buffer[0] != '/')
+        return std::nullopt;
+    return withoutTrailingSlashes(QByteArray(buffer, length));
+}
+
+// The mount points strictly inside the real folder `real` ("" for "/").
+QList<QByteArray> insideOf(const QByteArray &real)
+{
+    QList<QByteArray> inside;
+    const QByteArray prefix = real + '/';
+    for (const QByteArray &point : mountPoints()) {
+        if (point.size() > prefix.size() && point.startsWith(prefix))
+            inside.append(point);
+    }
+    return inside;
+}
+
+} // namespace
+
+bool statAt(int folderFd, const char *name, struct stat &st, std::optional<quint64> &mountId)
+{
+    const int flags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | (name[0] == '\0' ? AT_EMPTY_PATH : 0);
+    struct statx sx;
+    if (::statx(folderFd, name, flags, STATX_BASIC_STATS | STATX_MNT_ID, &sx) == 0) {
+        fromStatx(sx, st);
+        mountId = (sx.stx_mask & STATX_MNT_ID) ? std::optional<quint64>(sx.stx_mnt_id) : std::nullopt;
+        return true;
+    }
+    mountId.reset();
+    if (errno != ENOSYS)
+        return false;
+    return ::fstatat(folderFd, name, &st, flags & ~AT_NO_AUTOMOUNT) == 0; // a kernel without statx
+}
+
+QList<QByteArray> mountPointsOf(const QByteArray &mountTable)
+{
+    QList<QByteArray> points;
+    for (const QByteArray &line : mountTable.split('\n')) {
+        // "36 35 98:0 /mnt1 /mnt2 rw,noatime master:1 - ext3 /dev/root rw": the fifth field.
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() > 4 && fields.at(4).startsWith('/'))
+            points.append(unescaped(fields.at(4)));
+    }
+    return points;
+}
+
+QList<QByteArray> mountPoints()
+{
+    const int fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    const std::optional<QByteArray> table = FileInfo::readAll(fd, 64 * 1024 * 1024);
+    ::close(fd);
+    return table ? mountPointsOf(*table) : QList<QByteArray>{};
+}
+
+QStringList mountPointsInside(const QString &path)
+{
+    const QByteArray encoded = FileNames::encode(path);
+    struct stat st;
+    if (encoded.isEmpty() || ::lstat(encoded.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return {};
+    char *resolved = ::realpath(encoded.constData(), nullptr);
+    if (!resolved)
+        return {};
+    const QByteArray real = withoutTrailingSlashes(QByteArray(resolved));
+    std::free(resolved);
+    const QByteArray given = withoutTrailingSlashes(encoded);
+    QStringList inside;
+    for (const QByteArray &point : insideOf(real))
+        inside.append(FileNames::decode(given + point.mid(real.size())));
+    return inside;
+}
+
+bool isListedMountPoint(int folderFd, const char *name)
+{
+    const int fd = ::openat(folderFd, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const std::optional<QByteArray> real = realPathOf(fd);
+    ::close(fd);
+    if (!real)
+        return false;
+    const QByteArray point = real->isEmpty() ? QByteArray("/") : *real;
+    return mountPoints().contains(point);
+}
+
+std::optional<QString> mountPointInsideAt(int folderFd, const QByteArray &name, const QString &path)
+{
+    const std::optional<QByteArray> folder = realPathOf(folderFd);
+    if (!folder)
+        return std::nullopt;
+    const QByteArray real = *folder + '/' + name;
+    const QList<QByteArray> inside = insideOf(real);
+    if (inside.isEmpty())
+        return std::nullopt;
+    QString named = path;
+    while (named.size() > 1 && named.endsWith(u'/'))
+        named.chop(1);
+    return named + FileNames::decode(inside.first().mid(real.size()));
+}
+
+Boundary::Boundary(int folderFd, Source source)
+{
+    struct stat st;
+    std::optional<quint64> mountId;
+    if (!statAt(folderFd, "", st, mountId))
+        return;
+    m_known = true;
+    m_device = st.st_dev;
+    if (source == Source::kernel && mountId) {
+        m_mountId = mountId;
+        return;
+    }
+    if (const std::optional<QByteArray> real = realPathOf(folderFd)) {
+        for (const QByteArray &point : insideOf(*real))
+            m_inside.insert(point);
+    }
+}
+
+bool Boundary::crossedBy(const struct stat &st, const std::optional<quint64> &mountId) const
+{
+    if (!m_known)
+        return false;
+    if (m_mountId && mountId)
+        return *mountId != *m_mountId;
+    return st.st_dev != m_device;
+}
+
+bool Boundary::crossedInto(int folderFd, const struct stat &st, const std::optional<quint64> &mountId) const
+{
+    if (crossedBy(st, mountId))
+        return true;
+    if (m_inside.isEmpty() || (m_mountId && mountId))
+        return false;
+    const std::optional<QByteArray> real = realPathOf(folderFd);
+    return real && m_inside.contains(*real);
+}
+
+} // namespace Mounts
