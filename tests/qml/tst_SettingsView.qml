@@ -187,6 +187,28 @@ Item {
             verify(!child("saveFailure").visible)
         }
 
+        // The store put right while the window is open: the refusal's words go with the
+        // Exclusions tab's warning, on every tab, before any change is stored.
+        function test_the_refusal_goes_when_the_store_is_put_right() {
+            // The open window finds the store hidden (it looks every few seconds) ...
+            fixture.hidePreferences()
+            showTab(2)
+            tryVerify(() => child("unreadableSection").visible, 20000)
+            showTab(0)
+            click("moveToTrashToggleSwitch")
+            verify(child("saveFailure").visible)
+            showTab(2)
+
+            // ... and put right.
+            fixture.restorePreferences()
+            tryVerify(() => !child("unreadableSection").visible, 20000)
+            verify(!child("saveFailure").visible, "the words go with the tab's warning")
+            showTab(0)
+            verify(!child("saveFailure").visible)
+            compare(fixture.preference("moveToTrash"), undefined, "nothing was stored meanwhile")
+            verify(child("moveToTrashToggleSwitch").checked)
+        }
+
         function test_the_slider_value_text_follows_the_store() {
             showTab(1)
             const slider = child("largeFileSlider")
