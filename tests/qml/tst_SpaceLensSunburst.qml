@@ -125,6 +125,25 @@ Item {
             compare(host.hoveredNode.name, "Code")
         }
 
+        // From a slice straight onto a row: the row's node is the focus, described in the centre
+        // as a hovered slice is, whichever of the two heard of the move first.
+        function test_moving_from_a_slice_onto_a_row_focuses_the_rows_node() {
+            const host = openHost()
+            const chart = child(host, "sunburstChart")
+            const canvas = child(host, "sunburstCanvas")
+            const p = polar(chart, 60, innerRing)
+            mouseMove(chart, p.x, p.y)
+            tryVerify(() => !!host.hoveredNode && host.hoveredNode.name === "Photos")
+            const videos = rowFor(host, "Videos")
+            mouseMove(videos, 20, videos.height / 2)
+            tryVerify(() => videos.isHovered)
+            verify(!!host.hoveredNode, "the chart kept no focus")
+            compare(host.hoveredNode.name, "Videos")
+            verify(canvas.centre.hasFocus)
+            compare(text(canvas, "centreFocusName"), "Videos")
+            compare(text(canvas, "centreFocusShare"), "25.0% of folder")
+        }
+
         // The chart stands away from the window's corner, as it does beside the sidebar and below
         // the header: a focus lays its layers over the chart, and nowhere else.
         function test_a_focus_draws_inside_the_chart_data() {

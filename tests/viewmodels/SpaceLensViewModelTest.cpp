@@ -539,6 +539,86 @@ TEST_F(SpaceLensViewModelTest, NavigationByPathIndexCutsThePathAndAlwaysClearsSe
     EXPECT_FALSE(vm.selectedNode());
 }
 
+// The name filter belongs to the folder it was typed in: another folder on show (entered, gone
+// back to along the trail, another place, the top of a rescan) is listed unfiltered, as a file
+// manager's search ends with its folder; staying (its own crumb, a file that does not open, the
+// other view mode, a rescan that shows the same folder again) keeps the filter.
+TEST_F(SpaceLensViewModelTest, TheFilterEndsWithItsFolder)
+{
+    const auto finishLast = [](HeldFileSystem &fs, SpaceLensViewModel &vm, const SpaceLensNode &tree) {
+        fs.finishScan(int(fs.scans.size()) - 1, tree);
+        ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
+    };
+    struct Case {
+        const char *name;
+        const char *typedIn; // the folder on show when the filter is typed
+        std::function<void(SpaceLensViewModel &, HeldFileSystem &)> act;
+        const char *shown; // the folder on show afterwards
+        bool clears;
+    };
+    const Case cases[] = {
+        {"entering a listed folder", "Photos",
+         [](auto &vm, auto &) { vm.drillDown(child(*vm.currentNode(), QStringLiteral("2024"))); }, "2024", true},
+        {"entering a folder still to be measured", "u",
+         [&](auto &vm, auto &fs) {
+             vm.drillDown(child(*vm.currentNode(), QStringLiteral("Videos")));
+             finishLast(fs, vm, folder(QStringLiteral("walked"), 30 * GB, {file(QStringLiteral("Trip.mov"), 30 * GB)}));
+         },
+         "Videos", true},
+        {"going up", "Photos", [](auto &vm, auto &) { vm.navigateUp(); }, "u", true},
+        {"a crumb above", "Photos", [](auto &vm, auto &) { vm.navigateToPathIndex(0); }, "u", true},
+        {"another place", "Photos",
+         [&](auto &vm, auto &fs) {
+             vm.selectLocation(QStringLiteral("/"));
+             finishLast(fs, vm, sampleTree(QStringLiteral("disk")));
+         },
+         "disk", true},
+        {"a rescan from inside a folder", "Photos", [&](auto &vm, auto &fs) {
+             vm.scanLocation();
+             finishLast(fs, vm, sampleTree());
+         }, "u", true},
+        {"a rescan of the top", "u", [&](auto &vm, auto &fs) {
+             vm.scanLocation();
+             finishLast(fs, vm, sampleTree());
+         }, "u", false},
+        {"the folder's own crumb", "Photos", [](auto &vm, auto &) { vm.navigateToPathIndex(1); }, "Photos", false},
+        {"a file, which does not open", "u",
+         [](auto &vm, auto &) { vm.drillDown(child(*vm.currentNode(), QStringLiteral("Notes.txt"))); }, "u", false},
+        {"the other view mode", "Photos",
+         [](auto &vm, auto &) { vm.setViewMode(SpaceLensViewModel::ViewMode::List); }, "Photos", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        HeldFileSystem fs;
+        SpaceLensViewModel vm;
+        vm.setLocationSource(source(QList<Volumes::MountedVolume>{volume("/", {}, true, 100 * GB, 500 * GB)}, home.path()));
+        vm.setOperations(fs.operations());
+        vm.scanLocation();
+        finishLast(fs, vm, sampleTree());
+        if (QLatin1String(c.typedIn) != QLatin1String("u"))
+            vm.drillDown(child(*vm.currentNode(), QString::fromLatin1(c.typedIn)));
+        vm.setSearchText(QStringLiteral("20"));
+        QSignalSpy filter(&vm, &SpaceLensViewModel::searchTextChanged);
+        QStringList filterWhenShown;
+        QObject::connect(&vm, &SpaceLensViewModel::currentNodeChanged, [&] { filterWhenShown.append(vm.searchText()); });
+        c.act(vm, fs);
+        ASSERT_TRUE(vm.currentNode());
+        EXPECT_EQ(vm.currentNode()->name, QString::fromLatin1(c.shown));
+        EXPECT_EQ(vm.searchText(), c.clears ? QString() : QStringLiteral("20"));
+        EXPECT_EQ(filter.count(), c.clears ? 1 : 0);
+        if (c.clears) {
+            EXPECT_FALSE(filterWhenShown.contains(QStringLiteral("20"))) << "no other folder is listed with the filter";
+        }
+    }
+
+    // Typed text is kept as typed, and the same text again tells nobody.
+    QSignalSpy filter(&vm, &SpaceLensViewModel::searchTextChanged);
+    vm.setSearchText(QStringLiteral(" "));
+    vm.setSearchText(QStringLiteral(" "));
+    EXPECT_EQ(vm.searchText(), QStringLiteral(" "));
+    EXPECT_EQ(filter.count(), 1);
+}
+
 // ---- Collector
 
 TEST_F(SpaceLensViewModelTest, TogglingCollectsAtTheEndRemovesByIdAndOpensTheDrawer)

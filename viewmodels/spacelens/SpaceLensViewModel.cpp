@@ -124,6 +124,14 @@ void SpaceLensViewModel::setHoveredNode(const std::optional<SpaceLensNode> &node
     emit hoveredNodeChanged();
 }
 
+void SpaceLensViewModel::setSearchText(const QString &text)
+{
+    if (text == m_searchText)
+        return;
+    m_searchText = text;
+    emit searchTextChanged();
+}
+
 void SpaceLensViewModel::setViewMode(ViewMode mode)
 {
     if (mode == m_viewMode)
@@ -336,8 +344,15 @@ void SpaceLensViewModel::navigate(QList<SpaceLensNode> path)
     m_path = std::move(path);
     const std::optional<SpaceLensNode> current = m_path.isEmpty() ? std::nullopt : std::optional(m_path.constLast());
     const bool currentChanged = !sameNode(current, m_current);
+    // Another folder is listed unfiltered; the same folder measured again keeps its filter.
+    const bool otherFolder = !current || !m_current || current->path != m_current->path;
+    const bool filterCleared = otherFolder && !m_searchText.isEmpty();
     m_current = current;
+    if (filterCleared)
+        m_searchText.clear();
     clearFocus();
+    if (filterCleared)
+        emit searchTextChanged();
     emit navigationPathChanged();
     if (currentChanged)
         emit currentNodeChanged();

@@ -8,6 +8,7 @@
 #include <QSGTransformNode>
 #include <QStyleHints>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -248,14 +249,18 @@ void SunburstChart::hoverMoveEvent(QHoverEvent *event) { hoverAt(event->position
 
 void SunburstChart::hoverLeaveEvent(QHoverEvent *)
 {
-    if (nodeFrom(m_hovered))
+    // The pointer may already be on a row of the list, which hovered its own node before the
+    // chart heard that it was left: only a slice's hover ends with the chart.
+    const QString pointed = std::exchange(m_pointedId, QString());
+    if (nodeFrom(m_hovered) && idOf(m_hovered) == pointed)
         emit hoverRequested(QVariant::fromValue(nullptr));
 }
 
 void SunburstChart::hoverAt(QPointF point)
 {
     const QVariant hit = nodeAt(point.x(), point.y());
-    if (idOf(hit) != idOf(m_hovered))
+    m_pointedId = idOf(hit);
+    if (m_pointedId != idOf(m_hovered))
         emit hoverRequested(hit);
 }
 
