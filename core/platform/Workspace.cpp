@@ -1,10 +1,11 @@
 #include "core/platform/Workspace.h"
 
 #include "core/platform/FileNames.h"
+#include "core/platform/Process.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QProcess>
+#include <QTimer>
 #include <atomic>
 
 namespace {
@@ -28,16 +29,9 @@ public:
         return QDesktopServices::openUrl(FileNames::toUrl(info.absolutePath()));
     }
 
-    bool openSystemSettings(const QString &page) override
+    void openSystemSettings(const QString &page, QObject *context, SettingsFailure failed) override
     {
-        // Fixed absolute programs and the page as a single argument: no shell, no command text.
-        static const char *const programs[] = {"/usr/bin/gnome-control-center", "/usr/bin/systemsettings"};
-        for (const char *program : programs) {
-            const QString path = QString::fromLatin1(program);
-            if (QFileInfo(path).isExecutable())
-                return QProcess::startDetached(path, {page});
-        }
-        return false;
+        openSettingsWith(settingsPrograms(), page, context, std::move(failed));
     }
 };
 
@@ -46,6 +40,27 @@ std::atomic<Workspace *> g_override{nullptr};
 } // namespace
 
 Workspace::~Workspace() = default;
+
+QStringList Workspace::settingsPrograms()
+{
+    return {QStringLiteral("/usr/bin/gnome-control-center"), QStringLiteral("/usr/bin/systemsettings")};
+}
+
+void Workspace::openSettingsWith(const QStringList &programs, const QString &page, QObject *context,
+                                 SettingsFailure failed)
+{
+    const auto line = [](const QString &why) { return QStringLiteral("Could not open the system settings: %1.").arg(why); };
+    // Fixed absolute programs and the page as a single argument: no shell, no command text.
+    for (const QString &program : programs) {
+        const QFileInfo info(program);
+        if (info.isFile() && info.isExecutable()) {
+            Process::launch(program, {page}, context, [failed, line](const QString &why) { failed(line(why)); });
+            return;
+        }
+    }
+    // Later, as a program's failure is told.
+    QTimer::singleShot(0, context, [failed, line] { failed(line(QStringLiteral("no settings program is installed"))); });
+}
 
 Workspace &Workspace::shared()
 {

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
+#include <functional>
+
+class QObject;
 
 // The desktop's workspace services: open a web page or a file, show an item in the file
 // browser, open a page of the system settings. Everything that opens something outside the
@@ -17,8 +21,19 @@ public:
     // Shows the item in the file browser (its containing folder where the browser cannot
     // select a single item).
     virtual bool revealInFileBrowser(const QString &path) = 0;
-    // Opens one page of the desktop's settings application, where the desktop has one.
-    virtual bool openSystemSettings(const QString &page) = 0;
+    // Why the system settings could not be opened: one line.
+    using SettingsFailure = std::function<void(const QString &line)>;
+    // Opens one page of the desktop's settings application and returns at once. When there is
+    // none, or it could not start or ended with a failure, `failed` runs later on the calling
+    // thread, while `context` lives, with one line that says so; a settings program that keeps
+    // running has opened them. What the program prints goes nowhere (see Process::launch).
+    virtual void openSystemSettings(const QString &page, QObject *context, SettingsFailure failed) = 0;
+
+    // The settings programs the desktop's services try, the first installed one started.
+    static QStringList settingsPrograms();
+    // What the desktop's services do for openSystemSettings, with these programs.
+    static void openSettingsWith(const QStringList &programs, const QString &page, QObject *context,
+                                 SettingsFailure failed);
 
     // The process-wide instance: the desktop's own services unless a test installed another.
     static Workspace &shared();

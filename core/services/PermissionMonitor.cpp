@@ -82,6 +82,8 @@ void PermissionMonitor::setIsShowingOnboarding(bool value)
     if (m_isShowingOnboarding == value)
         return;
     m_isShowingOnboarding = value;
+    if (!value)
+        forgetSettingsRequest();
     emit isShowingOnboardingChanged();
 }
 
@@ -90,7 +92,23 @@ void PermissionMonitor::setShowFDAPrompt(bool value)
     if (m_showFDAPrompt == value)
         return;
     m_showFDAPrompt = value;
+    if (!value)
+        forgetSettingsRequest();
     emit showFDAPromptChanged();
+}
+
+void PermissionMonitor::forgetSettingsRequest()
+{
+    ++m_settingsRequest;
+    setSettingsFailure({});
+}
+
+void PermissionMonitor::setSettingsFailure(const QString &failure)
+{
+    if (failure == m_settingsFailure)
+        return;
+    m_settingsFailure = failure;
+    emit settingsFailureChanged();
 }
 
 void PermissionMonitor::checkFullDiskAccess()
@@ -120,7 +138,12 @@ void PermissionMonitor::registerInPrivacyList()
 void PermissionMonitor::openFullDiskAccessSettings()
 {
     registerInPrivacyList();
-    workspace().openSystemSettings(settingsPage());
+    forgetSettingsRequest();
+    const quint64 request = m_settingsRequest;
+    workspace().openSystemSettings(settingsPage(), this, [this, request](const QString &failure) {
+        if (request == m_settingsRequest)
+            setSettingsFailure(FileNames::displayName(failure));
+    });
 }
 
 void PermissionMonitor::revealAppInFinder()

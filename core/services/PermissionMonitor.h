@@ -18,6 +18,9 @@ class PermissionMonitor : public QObject
     Q_PROPERTY(bool hasDismissedPrompt READ hasDismissedPrompt WRITE setHasDismissedPrompt NOTIFY hasDismissedPromptChanged)
     Q_PROPERTY(bool isShowingOnboarding READ isShowingOnboarding WRITE setIsShowingOnboarding NOTIFY isShowingOnboardingChanged)
     Q_PROPERTY(bool showFDAPrompt READ showFDAPrompt WRITE setShowFDAPrompt NOTIFY showFDAPromptChanged)
+    // Why the last request to open the system settings failed, in one line; empty when it did not
+    // (or not yet: the answer comes later).
+    Q_PROPERTY(QString settingsFailure READ settingsFailure NOTIFY settingsFailureChanged)
 
 public:
     // Opens a path read-only and closes it at once; true when the open succeeded.
@@ -40,6 +43,7 @@ public:
     bool hasDismissedPrompt() const { return m_hasDismissedPrompt; }
     bool isShowingOnboarding() const { return m_isShowingOnboarding; }
     bool showFDAPrompt() const { return m_showFDAPrompt; }
+    QString settingsFailure() const { return m_settingsFailure; }
 
     void setHasDismissedPrompt(bool value);
     void setIsShowingOnboarding(bool value);
@@ -54,6 +58,9 @@ public:
 
     Q_INVOKABLE void checkFullDiskAccess();
     Q_INVOKABLE void registerInPrivacyList();
+    // Lists the protected folders, then asks for the settings page. A failure to open it is told
+    // by `settingsFailure` until the next request, or until the prompt or the onboarding that
+    // asked is closed; an answer to an earlier request is not told.
     Q_INVOKABLE void openFullDiskAccessSettings();
     Q_INVOKABLE void revealAppInFinder();
 
@@ -62,9 +69,13 @@ signals:
     void hasDismissedPromptChanged();
     void isShowingOnboardingChanged();
     void showFDAPromptChanged();
+    void settingsFailureChanged();
 
 private:
     Workspace &workspace() const;
+    // Forgets the last request's failure, and any answer still to come.
+    void forgetSettingsRequest();
+    void setSettingsFailure(const QString &failure);
 
     Probe m_probe;
     Workspace *m_workspace;
@@ -72,4 +83,6 @@ private:
     bool m_hasDismissedPrompt = false;
     bool m_isShowingOnboarding = false;
     bool m_showFDAPrompt = false;
+    QString m_settingsFailure;
+    quint64 m_settingsRequest = 0; // the latest request to open the settings
 };

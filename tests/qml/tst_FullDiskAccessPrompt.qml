@@ -157,6 +157,37 @@ Item {
             verify(sheet.accessPoll.running)
         }
 
+        // Settings that could not be opened are named in one line under the buttons, inside the
+        // sheet with all the rest; a request that opens them takes the line away.
+        function test_settings_that_could_not_be_opened_are_named_in_one_line() {
+            const words = "Could not open the system settings: /usr/bin/systemsettings exited with status 1."
+            fixture.settingsFailure = words
+            present()
+            const line = child("settingsFailure")
+            tryVerify(() => line.visible)
+            const text = child("settingsFailureText")
+            compare(text.text, words)
+            compare(text.lineCount, 1)
+            verify(!text.truncated, "the whole line shows")
+            waitForItemPolished(line.parent)
+            verify(SheetLayout.liesInside(line, sheet.contentItem), "the line lies inside the sheet")
+            verify(SheetLayout.liesInside(child("listeningStatus"), sheet.contentItem), "and so does the status below")
+
+            fixture.settingsFailure = ""
+            click("openSettingsButton")
+            verify(!line.visible, "a new request forgets the failure")
+            fixture.settingsFailure = words
+            click("openSettingsButton")
+            tryVerify(() => line.visible)
+            permissions.showFDAPrompt = false
+            compare(permissions.settingsFailure, "", "closing forgets it")
+            tryVerify(() => !sheet.visible)
+            fixture.settingsFailure = ""
+            present()
+            compare(fixture.settingsPages.length, 4, "shown again, the sheet asks again")
+            verify(!line.visible)
+        }
+
         function test_done_during_the_wait_closes_at_once() {
             present()
             fixture.accessGranted = true

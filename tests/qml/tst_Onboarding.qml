@@ -218,5 +218,21 @@ Item {
             compare(fixture.settingsPages.length, 1)
             compare(sheet.currentStep, 1, "neither button changes the step")
         }
+
+        function test_the_permissions_step_names_settings_that_could_not_be_opened() {
+            const words = "Could not open the system settings: no settings program is installed."
+            fixture.settingsFailure = words
+            present()
+            click("getStartedButton")
+            const line = child("settingsFailure")
+            verify(!line.visible, "nothing was asked yet")
+            click("openSettingsButton")
+            tryVerify(() => line.visible)
+            compare(child("settingsFailureText").text, words)
+            compare(child("settingsFailureText").lineCount, 1)
+            waitForItemPolished(line.parent)
+            verify(SheetLayout.liesInside(line, sheet.contentItem), "the line lies inside the sheet")
+            verify(SheetLayout.liesInside(child("listeningStatus"), sheet.contentItem), "and so does the status below")
+        }
     }
 }

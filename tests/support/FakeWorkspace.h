@@ -3,6 +3,7 @@
 #include "core/platform/Workspace.h"
 
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 
 // Records what the application asked the desktop to open; opens nothing.
@@ -19,13 +20,15 @@ public:
         revealed.append(path);
         return !refuses;
     }
-    bool openSystemSettings(const QString &page) override
+    void openSystemSettings(const QString &page, QObject *context, SettingsFailure failed) override
     {
         settingsPages.append(page);
-        return true;
+        if (!settingsFailure.isEmpty())
+            QTimer::singleShot(0, context, [failed, line = settingsFailure] { failed(line); });
     }
 
     bool refuses = false; // as a desktop without a file manager
+    QString settingsFailure; // the settings' answer, later; empty: they opened
     QList<QUrl> opened;
     QStringList revealed;
     QStringList settingsPages;

@@ -5,9 +5,9 @@ import Tallowbracken.ViewModels
 
 // The Full Disk Access helper, raised by the permission monitor's prompt flag (Help > "Full Disk
 // Access Helper…", the settings window). Each showing opens the file-access page of the system
-// settings and polls for access until it is granted or the sheet closes; once granted it shows
-// the confirmation and closes itself two seconds later. Escape, the close button and "Done"
-// close it.
+// settings (a line under the buttons says when they could not be opened) and polls for access
+// until it is granted or the sheet closes; once granted it shows the confirmation and closes
+// itself two seconds later. Escape, the close button and "Done" close it.
 ShellSheet {
     id: sheet
     objectName: "fullDiskAccessSheet"
@@ -195,6 +195,13 @@ ShellSheet {
                 AccessButtons {
                     Layout.alignment: Qt.AlignHCenter
                     spacing: 16
+                    permissions: sheet.permissions
+                }
+
+                SettingsFailureLine {
+                    objectName: "settingsFailure"
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.maximumWidth: parent.width
                     permissions: sheet.permissions
                 }
 

@@ -125,6 +125,12 @@ ColumnLayout {
                 Layout.alignment: Qt.AlignHCenter
                 permissions: step.permissions
             }
+            SettingsFailureLine {
+                objectName: "settingsFailure"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.maximumWidth: parent.width
+                permissions: step.permissions
+            }
 
             Item {
                 Layout.fillWidth: true
