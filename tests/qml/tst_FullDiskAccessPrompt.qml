@@ -157,8 +157,9 @@ Item {
             verify(sheet.accessPoll.running)
         }
 
-        // Settings that could not be opened are named in one line under the buttons, inside the
-        // sheet with all the rest; a request that opens them takes the line away.
+        // Settings that could not be opened are named in one line under the buttons, in the place
+        // of the wait for the grant, inside the sheet; a request that opens them takes the line
+        // away and brings the wait back.
         function test_settings_that_could_not_be_opened_are_named_in_one_line() {
             const words = "Could not open the system settings: /usr/bin/systemsettings exited with status 1."
             fixture.settingsFailure = words
@@ -171,11 +172,12 @@ Item {
             verify(!text.truncated, "the whole line shows")
             waitForItemPolished(line.parent)
             verify(SheetLayout.liesInside(line, sheet.contentItem), "the line lies inside the sheet")
-            verify(SheetLayout.liesInside(child("listeningStatus"), sheet.contentItem), "and so does the status below")
+            verify(!child("listeningStatus").visible, "in the place of the wait for the grant")
 
             fixture.settingsFailure = ""
             click("openSettingsButton")
             verify(!line.visible, "a new request forgets the failure")
+            verify(child("listeningStatus").visible)
             fixture.settingsFailure = words
             click("openSettingsButton")
             tryVerify(() => line.visible)

@@ -232,7 +232,7 @@ Item {
             compare(child("settingsFailureText").lineCount, 1)
             waitForItemPolished(line.parent)
             verify(SheetLayout.liesInside(line, sheet.contentItem), "the line lies inside the sheet")
-            verify(SheetLayout.liesInside(child("listeningStatus"), sheet.contentItem), "and so does the status below")
+            verify(!child("listeningStatus").visible, "in the place of the wait for the grant")
         }
     }
 }

@@ -3,9 +3,10 @@ import QtQuick.Layouts
 import Tallowbracken
 import Tallowbracken.ViewModels
 
-// One line under the access buttons when the system settings could not be opened (the
-// permission monitor's `settingsFailure`: no settings program, or one that could not start or
-// ended with a failure); nothing at all otherwise. A long program path gives way in its middle.
+// One line under the access buttons, in the place of the wait for the grant, when the system
+// settings could not be opened (the permission monitor's `settingsFailure`: no settings program,
+// or one that could not start or ended with a failure); nothing at all otherwise. Given less
+// width than the line takes, a long program path gives way in its middle.
 RowLayout {
     id: line
 

@@ -125,17 +125,12 @@ ColumnLayout {
                 Layout.alignment: Qt.AlignHCenter
                 permissions: step.permissions
             }
-            SettingsFailureLine {
-                objectName: "settingsFailure"
-                Layout.alignment: Qt.AlignHCenter
-                Layout.maximumWidth: parent.width
-                permissions: step.permissions
-            }
 
+            // The grant, else the wait for it, or in its place why the settings did not open.
             Item {
                 Layout.fillWidth: true
                 Layout.topMargin: 2
-                implicitHeight: Math.max(grantedRow.implicitHeight, listening.implicitHeight)
+                implicitHeight: Math.max(grantedRow.implicitHeight, listening.implicitHeight, settingsFailure.implicitHeight)
                 RowLayout {
                     id: grantedRow
                     objectName: "grantedStatus"
@@ -158,7 +153,15 @@ ColumnLayout {
                     id: listening
                     objectName: "listeningStatus"
                     anchors.centerIn: parent
-                    visible: !step.granted
+                    visible: !step.granted && !settingsFailure.visible
+                }
+                SettingsFailureLine {
+                    id: settingsFailure
+                    objectName: "settingsFailure"
+                    anchors.centerIn: parent
+                    width: Math.min(implicitWidth, parent.width)
+                    visible: !step.granted && text !== ""
+                    permissions: step.permissions
                 }
             }
         }
