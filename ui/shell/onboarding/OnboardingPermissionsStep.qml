@@ -126,7 +126,8 @@ ColumnLayout {
                 permissions: step.permissions
             }
 
-            // The grant, else the wait for it, or in its place why the settings did not open.
+            // The grant, else the wait for it, or in the place of either why the settings did not
+            // open when they were asked for.
             Item {
                 Layout.fillWidth: true
                 Layout.topMargin: 2
@@ -135,7 +136,7 @@ ColumnLayout {
                     id: grantedRow
                     objectName: "grantedStatus"
                     anchors.centerIn: parent
-                    visible: step.granted
+                    visible: step.granted && !settingsFailure.visible
                     spacing: 6
                     SymbolImage {
                         name: "checkmark.circle.fill"
@@ -160,7 +161,6 @@ ColumnLayout {
                     objectName: "settingsFailure"
                     anchors.centerIn: parent
                     width: Math.min(implicitWidth, parent.width)
-                    visible: !step.granted && text !== ""
                     permissions: step.permissions
                 }
             }
