@@ -85,7 +85,7 @@ void launch(const QString &program, const QStringList &arguments, QObject *conte
     // Told through the context's event loop, also when it is known at once: the caller hears of
     // a failure after this returns, and not at all once the context is gone.
     const auto fail = [context = QPointer<QObject>(context), failed](const QString &why) {
-        if (context)
+        if (context && failed)
             QMetaObject::invokeMethod(context, [failed, why] { failed(why); }, Qt::QueuedConnection);
     };
     if (!QFileInfo(program).isAbsolute()) {

@@ -31,7 +31,7 @@ ProcessResult runMerged(const QString &program, const QStringList &arguments, in
 
 // Starts a program that goes on by itself (a settings window, say) and returns at once. Its input
 // and output are the null device: nothing it prints reaches ours. `failed` runs on the calling
-// thread, at most once and only while `context` lives, with why it failed ("<program> exited
+// thread, at most once and only while `context` lives (none: nobody is told), with why it failed ("<program> exited
 // with status 1", "<program> could not be started: …", "<program> crashed"); a program that
 // keeps running, or ends with status 0, has not failed. One still running when this process
 // ends goes on running.

@@ -2,7 +2,6 @@
 #include "core/platform/FileNames.h"
 
 #include "core/platform/Paths.h"
-#include "core/platform/Workspace.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -83,7 +82,7 @@ void PermissionMonitor::setIsShowingOnboarding(bool value)
         return;
     m_isShowingOnboarding = value;
     if (!value)
-        forgetSettingsRequest();
+        forgetOpenRequest();
     emit isShowingOnboardingChanged();
 }
 
@@ -93,22 +92,30 @@ void PermissionMonitor::setShowFDAPrompt(bool value)
         return;
     m_showFDAPrompt = value;
     if (!value)
-        forgetSettingsRequest();
+        forgetOpenRequest();
     emit showFDAPromptChanged();
 }
 
-void PermissionMonitor::forgetSettingsRequest()
+quint64 PermissionMonitor::forgetOpenRequest()
 {
-    ++m_settingsRequest;
-    setSettingsFailure({});
+    setOpenFailure({});
+    return ++m_openRequest;
 }
 
-void PermissionMonitor::setSettingsFailure(const QString &failure)
+Workspace::Failure PermissionMonitor::failureOf(quint64 request)
 {
-    if (failure == m_settingsFailure)
+    return [this, request](const QString &failure) {
+        if (request == m_openRequest)
+            setOpenFailure(FileNames::displayName(failure));
+    };
+}
+
+void PermissionMonitor::setOpenFailure(const QString &failure)
+{
+    if (failure == m_openFailure)
         return;
-    m_settingsFailure = failure;
-    emit settingsFailureChanged();
+    m_openFailure = failure;
+    emit openFailureChanged();
 }
 
 void PermissionMonitor::checkFullDiskAccess()
@@ -138,15 +145,15 @@ void PermissionMonitor::registerInPrivacyList()
 void PermissionMonitor::openFullDiskAccessSettings()
 {
     registerInPrivacyList();
-    forgetSettingsRequest();
-    const quint64 request = m_settingsRequest;
-    workspace().openSystemSettings(settingsPage(), this, [this, request](const QString &failure) {
-        if (request == m_settingsRequest)
-            setSettingsFailure(FileNames::displayName(failure));
-    });
+    workspace().openSystemSettings(settingsPage(), this, failureOf(forgetOpenRequest()));
 }
 
 void PermissionMonitor::revealAppInFinder()
 {
-    workspace().revealInFileBrowser(QCoreApplication::applicationFilePath());
+    const QString program = QCoreApplication::applicationFilePath();
+    const QString words = Workspace::notShownText(program);
+    const Workspace::Failure failed = failureOf(forgetOpenRequest());
+    // The file manager's own words stay with it: the line says what the screens' notice says.
+    if (!workspace().revealInFileBrowser(program, this, [failed, words](const QString &) { failed(words); }))
+        failed(words);
 }

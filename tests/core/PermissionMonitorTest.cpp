@@ -1,4 +1,5 @@
 #include "core/services/PermissionMonitor.h"
+#include "core/platform/FileNames.h"
 #include "core/platform/Workspace.h"
 #include "tests/support/FakeWorkspace.h"
 #include "tests/core/QtPrinters.h"
@@ -131,43 +132,44 @@ TEST(PermissionMonitor, ASettingsFailureIsToldUntilTheNextRequestOrTheClose)
     FakeWorkspace workspace;
     PermissionMonitor monitor(script.probe(), &workspace);
     QStringList told;
-    QObject::connect(&monitor, &PermissionMonitor::settingsFailureChanged, [&] { told.append(monitor.settingsFailure()); });
+    QObject::connect(&monitor, &PermissionMonitor::openFailureChanged, [&] { told.append(monitor.openFailure()); });
     monitor.setShowFDAPrompt(true);
 
     workspace.settingsFailure = first;
     monitor.openFullDiskAccessSettings();
-    EXPECT_TRUE(monitor.settingsFailure().isEmpty()) << "the answer comes later";
-    ASSERT_TRUE(waitUntil([&] { return !monitor.settingsFailure().isEmpty(); }));
-    EXPECT_EQ(monitor.settingsFailure(), first);
+    EXPECT_TRUE(monitor.openFailure().isEmpty()) << "the answer comes later";
+    ASSERT_TRUE(waitUntil([&] { return !monitor.openFailure().isEmpty(); }));
+    EXPECT_EQ(monitor.openFailure(), first);
 
     // A new request forgets it at once; an earlier request answered late is not told, the
     // latest is (answers come in the order of the requests).
     monitor.openFullDiskAccessSettings();
-    EXPECT_TRUE(monitor.settingsFailure().isEmpty());
+    EXPECT_TRUE(monitor.openFailure().isEmpty());
     workspace.settingsFailure = second;
     monitor.openFullDiskAccessSettings();
-    ASSERT_TRUE(waitUntil([&] { return !monitor.settingsFailure().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !monitor.openFailure().isEmpty(); }));
     EXPECT_EQ(told, (QStringList{first, QString(), second}));
 
     // Closing the prompt forgets it, and an answer still on its way.
     told.clear();
     monitor.setShowFDAPrompt(false);
-    EXPECT_TRUE(monitor.settingsFailure().isEmpty());
+    EXPECT_TRUE(monitor.openFailure().isEmpty());
     monitor.setIsShowingOnboarding(true);
     monitor.openFullDiskAccessSettings();
     monitor.setIsShowingOnboarding(false);
     workspace.settingsFailure = first;
     monitor.setShowFDAPrompt(true);
     monitor.openFullDiskAccessSettings();
-    ASSERT_TRUE(waitUntil([&] { return !monitor.settingsFailure().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !monitor.openFailure().isEmpty(); }));
     EXPECT_EQ(told, (QStringList{QString(), first}));
 }
 
-// The desktop's own way to the settings, with stand-in settings programs in a temporary folder
-// (the system's are never run): the first installed one of the list starts, with the page as its
-// one argument; every way it fails is told later in one line; a program that keeps running has
-// opened the settings; and nothing it prints reaches this program's output.
-class SettingsProgramTest : public TempHomeTest
+// The desktop's own programs (the settings, the handler that opens files and shows folders),
+// with stand-ins in a temporary folder (the system's are never run): the first installed
+// settings program of the list starts, with the page as its one argument; every way a program
+// fails is told later in one line; a program that keeps running has done what it was asked; and
+// nothing it prints reaches this program's output.
+class DesktopProgramTest : public TempHomeTest
 {
 protected:
     QString program(const QString &name, const QByteArray &script) const
@@ -179,7 +181,7 @@ protected:
     }
 };
 
-TEST_F(SettingsProgramTest, EveryFailureIsToldInOneLineAndWhatTheProgramPrintsGoesNowhere)
+TEST_F(DesktopProgramTest, EveryFailureIsToldInOneLineAndWhatTheProgramPrintsGoesNowhere)
 {
     struct Case {
         const char *name;
@@ -216,7 +218,7 @@ TEST_F(SettingsProgramTest, EveryFailureIsToldInOneLineAndWhatTheProgramPrintsGo
     }
 }
 
-TEST_F(SettingsProgramTest, AProgramThatKeepsRunningHasOpenedTheSettings)
+TEST_F(DesktopProgramTest, AProgramThatKeepsRunningHasOpenedTheSettings)
 {
     const QString pidFile = home.filePath("running.pid");
     const QString path = program("settings", "#!/bin/sh\necho \"$1\" > '" + QFile::encodeName(pidFile) + ".page'\n"
@@ -238,6 +240,60 @@ TEST_F(SettingsProgramTest, AProgramThatKeepsRunningHasOpenedTheSettings)
     ASSERT_EQ(::kill(pid.readAll().trimmed().toInt(), SIGKILL), 0);
     ASSERT_TRUE(waitUntil([&] { return !told.isEmpty(); }));
     EXPECT_EQ(told, QStringList{QStringLiteral("Could not open the system settings: %1 crashed.").arg(path)});
+}
+
+// The handler of files and addresses gets the address as its one argument, encoded (a name's
+// bytes that are not UTF-8 included); missing, it is not asked at all; failing, it is told later
+// and says nothing on this program's output.
+TEST_F(DesktopProgramTest, TheHandlerGetsTheAddressAndItsFailureIsToldQuietly)
+{
+    const QString argument = home.filePath("argument");
+    const QString handler = program("xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > '" + QFile::encodeName(argument)
+                                                    + "'\necho 'gio: Operation not supported' >&2\nexit 4\n");
+    const QString folder = home.makeDir(QStringLiteral("caf\u00e9 & <b>"));
+    const QUrl url = FileNames::toUrl(folder + QStringLiteral("/x"));
+    QObject context;
+    QStringList told;
+    const auto tell = [&](const QString &why) { told.append(why); };
+
+    EXPECT_FALSE(Workspace::openWith(home.filePath("bin/none"), url, &context, tell));
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(Workspace::openWith(handler, url, &context, tell));
+    EXPECT_TRUE(told.isEmpty()) << "told later";
+    const bool answered = waitUntil([&] { return !told.isEmpty(); });
+    QCoreApplication::processEvents();
+    const std::string output = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    EXPECT_EQ(output, "") << "the handler's words stay out of ours";
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(told, QStringList{handler + QStringLiteral(" exited with status 4")});
+    QFile received(argument);
+    ASSERT_TRUE(received.open(QIODevice::ReadOnly));
+    EXPECT_EQ(received.readAll(), url.toEncoded());
+    EXPECT_EQ(FileNames::fromUrl(QUrl::fromEncoded(url.toEncoded())), folder + QStringLiteral("/x"));
+}
+
+// "Show in Folder" beside "Open Settings" says so in the same line when no file manager shows the
+// program, at once or later, and a later request forgets it.
+TEST(PermissionMonitor, ShowingTheProgramInAFolderSaysWhenNothingShowedIt)
+{
+    ScriptedProbe script;
+    FakeWorkspace workspace;
+    PermissionMonitor monitor(script.probe(), &workspace);
+    const QString words = Workspace::notShownText(QCoreApplication::applicationFilePath());
+
+    workspace.refuses = true;
+    monitor.revealAppInFinder();
+    EXPECT_EQ(monitor.openFailure(), words);
+    workspace.refuses = false;
+    monitor.revealAppInFinder();
+    EXPECT_TRUE(monitor.openFailure().isEmpty());
+    workspace.failsLater = QStringLiteral("/usr/bin/xdg-open exited with status 4");
+    monitor.revealAppInFinder();
+    ASSERT_TRUE(waitUntil([&] { return !monitor.openFailure().isEmpty(); }));
+    EXPECT_EQ(monitor.openFailure(), words) << "the program's own words are not the line";
+    monitor.openFullDiskAccessSettings();
+    EXPECT_TRUE(monitor.openFailure().isEmpty());
 }
 
 class SystemProbe : public TempHomeTest {};

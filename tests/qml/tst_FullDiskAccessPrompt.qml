@@ -164,9 +164,9 @@ Item {
             const words = "Could not open the system settings: /usr/bin/systemsettings exited with status 1."
             fixture.settingsFailure = words
             present()
-            const line = child("settingsFailure")
+            const line = child("accessFailure")
             tryVerify(() => line.visible)
-            const text = child("settingsFailureText")
+            const text = child("accessFailureText")
             compare(text.text, words)
             compare(text.lineCount, 1)
             verify(!text.truncated, "the whole line shows")
@@ -182,12 +182,26 @@ Item {
             click("openSettingsButton")
             tryVerify(() => line.visible)
             permissions.showFDAPrompt = false
-            compare(permissions.settingsFailure, "", "closing forgets it")
+            compare(permissions.openFailure, "", "closing forgets it")
             tryVerify(() => !sheet.visible)
             fixture.settingsFailure = ""
             present()
             compare(fixture.settingsPages.length, 4, "shown again, the sheet asks again")
             verify(!line.visible)
+        }
+
+        // "Show in Folder" with no file manager to show the program says so in the same line.
+        function test_a_program_no_file_manager_shows_is_named_in_the_same_line() {
+            present()
+            fixture.refusesToShow = true
+            click("showInFolderButton")
+            const line = child("accessFailure")
+            verify(line.visible)
+            const text = child("accessFailureText").text
+            verify(text.startsWith("Could not show \u201c") && text.endsWith("\u201d in a folder. No file manager opened it."), text)
+            verify(!child("listeningStatus").visible)
+            click("openSettingsButton")
+            verify(!line.visible, "a new request forgets it")
         }
 
         function test_done_during_the_wait_closes_at_once() {

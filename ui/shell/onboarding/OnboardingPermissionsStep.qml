@@ -126,17 +126,17 @@ ColumnLayout {
                 permissions: step.permissions
             }
 
-            // The grant, else the wait for it, or in the place of either why the settings did not
-            // open when they were asked for.
+            // The grant, else the wait for it, or in the place of either why the buttons' request
+            // failed.
             Item {
                 Layout.fillWidth: true
                 Layout.topMargin: 2
-                implicitHeight: Math.max(grantedRow.implicitHeight, listening.implicitHeight, settingsFailure.implicitHeight)
+                implicitHeight: Math.max(grantedRow.implicitHeight, listening.implicitHeight, accessFailure.implicitHeight)
                 RowLayout {
                     id: grantedRow
                     objectName: "grantedStatus"
                     anchors.centerIn: parent
-                    visible: step.granted && !settingsFailure.visible
+                    visible: step.granted && !accessFailure.visible
                     spacing: 6
                     SymbolImage {
                         name: "checkmark.circle.fill"
@@ -154,11 +154,11 @@ ColumnLayout {
                     id: listening
                     objectName: "listeningStatus"
                     anchors.centerIn: parent
-                    visible: !step.granted && !settingsFailure.visible
+                    visible: !step.granted && !accessFailure.visible
                 }
-                SettingsFailureLine {
-                    id: settingsFailure
-                    objectName: "settingsFailure"
+                AccessFailureLine {
+                    id: accessFailure
+                    objectName: "accessFailure"
                     anchors.centerIn: parent
                     width: Math.min(implicitWidth, parent.width)
                     permissions: step.permissions

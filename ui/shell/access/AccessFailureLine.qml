@@ -3,15 +3,15 @@ import QtQuick.Layouts
 import Tallowbracken
 import Tallowbracken.ViewModels
 
-// One line under the access buttons, in the place of the wait for the grant, when the system
-// settings could not be opened (the permission monitor's `settingsFailure`: no settings program,
-// or one that could not start or ended with a failure); nothing at all otherwise. Given less
-// width than the line takes, a long program path gives way in its middle.
+// One line under the access buttons, in the place of the status line, when what they asked for
+// failed (the permission monitor's `openFailure`: no settings program, or one that could not
+// start or ended with a failure; no file manager to show the program); nothing at all otherwise.
+// Given less width than the line takes, a long path gives way in its middle.
 RowLayout {
     id: line
 
     property PermissionMonitorType permissions
-    readonly property string text: permissions ? permissions.settingsFailure : ""
+    readonly property string text: permissions ? permissions.openFailure : ""
 
     visible: text !== ""
     spacing: 6
@@ -22,7 +22,7 @@ RowLayout {
         color: Theme.orange
     }
     DesignText {
-        objectName: "settingsFailureText"
+        objectName: "accessFailureText"
         Layout.fillWidth: true
         Layout.maximumWidth: implicitWidth
         text: line.text
