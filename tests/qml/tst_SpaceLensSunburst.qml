@@ -125,23 +125,35 @@ Item {
             compare(host.hoveredNode.name, "Code")
         }
 
-        // From a slice straight onto a row: the row's node is the focus, described in the centre
-        // as a hovered slice is, whichever of the two heard of the move first.
-        function test_moving_from_a_slice_onto_a_row_focuses_the_rows_node() {
+        function test_moving_between_a_slice_and_a_row_keeps_the_focus_data() {
+            return [
+                { tag: "onto the row of another node", slice: "Photos", angle: 60, row: "Videos" },
+                { tag: "onto its own row", slice: "Videos", angle: 180, row: "Videos" },
+            ]
+        }
+
+        // Straight from a slice onto a row and back: the node under the pointer is the focus,
+        // described in the centre, whichever of the chart and the row heard of the move first.
+        function test_moving_between_a_slice_and_a_row_keeps_the_focus(data) {
             const host = openHost()
             const chart = child(host, "sunburstChart")
             const canvas = child(host, "sunburstCanvas")
-            const p = polar(chart, 60, innerRing)
+            const p = polar(chart, data.angle, innerRing)
             mouseMove(chart, p.x, p.y)
-            tryVerify(() => !!host.hoveredNode && host.hoveredNode.name === "Photos")
-            const videos = rowFor(host, "Videos")
-            mouseMove(videos, 20, videos.height / 2)
-            tryVerify(() => videos.isHovered)
+            tryVerify(() => !!host.hoveredNode && host.hoveredNode.name === data.slice)
+            const row = rowFor(host, data.row)
+            mouseMove(row, 20, row.height / 2)
+            tryVerify(() => row.isHovered)
             verify(!!host.hoveredNode, "the chart kept no focus")
-            compare(host.hoveredNode.name, "Videos")
+            compare(host.hoveredNode.name, data.row)
             verify(canvas.centre.hasFocus)
-            compare(text(canvas, "centreFocusName"), "Videos")
-            compare(text(canvas, "centreFocusShare"), "25.0% of folder")
+            compare(text(canvas, "centreFocusName"), data.row)
+
+            mouseMove(chart, p.x, p.y)
+            tryVerify(() => !row.isHovered)
+            verify(!!host.hoveredNode, "back on the slice, the chart kept no focus")
+            compare(host.hoveredNode.name, data.slice)
+            compare(text(canvas, "centreFocusName"), data.slice)
         }
 
         // The chart stands away from the window's corner, as it does beside the sidebar and below

@@ -619,6 +619,58 @@ TEST_F(SpaceLensViewModelTest, TheFilterEndsWithItsFolder)
     EXPECT_EQ(filter.count(), 1);
 }
 
+// The hovered node follows the pointer between the chart and the list, whichever of the two hears
+// of a move first: when it moves from a slice onto a row (of the same node or another), the row
+// may hover its node before the chart hears that it was left, and back from a row onto a slice,
+// the chart may point before the row hears. Each walk is the order in which the two are told.
+TEST_F(SpaceLensViewModelTest, TheHoverFollowsThePointerBetweenTheChartAndTheList)
+{
+    load();
+    const QVariant photos = QVariant::fromValue(child(*vm.currentNode(), QStringLiteral("Photos")));
+    const QVariant videos = QVariant::fromValue(child(*vm.currentNode(), QStringLiteral("Videos")));
+    const QVariant none = QVariant::fromValue(nullptr);
+    struct Step {
+        enum { Chart, RowIn, RowOut } kind;
+        QVariant node;
+    };
+    struct Walk {
+        const char *name;
+        QList<Step> steps;
+        QString hovered; // empty: none
+    };
+    const QList<Walk> walks{
+        {"a slice, then straight onto the row of another node", {{Step::Chart, photos}, {Step::RowIn, videos}, {Step::Chart, none}}, "Videos"},
+        {"a slice, then straight onto its own row", {{Step::Chart, photos}, {Step::RowIn, photos}, {Step::Chart, none}}, "Photos"},
+        {"a row, then straight onto the slice of another node", {{Step::RowIn, videos}, {Step::Chart, photos}, {Step::RowOut, videos}}, "Photos"},
+        {"a row, then straight onto its own slice", {{Step::RowIn, photos}, {Step::Chart, photos}, {Step::RowOut, photos}}, "Photos"},
+        {"a row, then the next row", {{Step::RowIn, photos}, {Step::RowIn, videos}, {Step::RowOut, photos}}, "Videos"},
+        {"a slice, then out of the chart", {{Step::Chart, photos}, {Step::Chart, none}}, ""},
+        {"a row, then out of the list", {{Step::RowIn, photos}, {Step::RowOut, photos}}, ""},
+        {"its own slice and row, then out of the list", {{Step::Chart, photos}, {Step::RowIn, photos}, {Step::Chart, none},
+                                                         {Step::RowOut, photos}}, ""},
+    };
+    for (const Walk &walk : walks) {
+        SCOPED_TRACE(walk.name);
+        vm.setHoveredNode(std::nullopt);
+        for (const Step &step : walk.steps) {
+            if (step.kind == Step::Chart)
+                vm.hoverInChart(step.node);
+            else
+                vm.hoverInList(step.node, step.kind == Step::RowIn);
+        }
+        EXPECT_EQ(vm.hoveredNode() ? vm.hoveredNode()->name : QString(), walk.hovered);
+    }
+
+    // Entering a folder forgets where the hover came from: a row's leaving there takes nothing.
+    vm.hoverInList(photos, true);
+    vm.drillDown(child(*vm.currentNode(), QStringLiteral("Photos")));
+    const QVariant album = QVariant::fromValue(vm.currentNode()->children.first());
+    vm.hoverInChart(album);
+    vm.hoverInList(photos, false);
+    ASSERT_TRUE(vm.hoveredNode());
+    EXPECT_EQ(vm.hoveredNode()->name, QStringLiteral("2024"));
+}
+
 // ---- Collector
 
 TEST_F(SpaceLensViewModelTest, TogglingCollectsAtTheEndRemovesByIdAndOpensTheDrawer)

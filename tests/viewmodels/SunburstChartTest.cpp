@@ -170,29 +170,27 @@ TEST(SunburstChart, HoverRequestsOnlyChanges)
     EXPECT_TRUE(hovers.constLast().constFirst().isNull());
 }
 
-// The pointer moves from a slice onto a row of the list beside: the row hovers its node before
-// the chart hears that it was left, and the chart's leaving takes nothing from the row. A hover
-// the chart set itself still ends with it, also after the host changed it back and forth.
-TEST(SunburstChart, LeavingForARowKeepsTheRowsHover)
+// The chart tells what it points at, whatever node the host hovers: pointing at the node a row
+// of the list hovers is told (the host learns that the chart has it now), and leaving after
+// pointing at a node is told as none (the host decides whether a row keeps its own).
+TEST(SunburstChart, TellsWhatItPointsAtWhateverTheHostHovers)
 {
     PointedChart chart;
-    chart.followHover();
     const QVariant notes = chart.nodeAt(PointedChart::at(300, 100).x(), PointedChart::at(300, 100).y());
+    chart.setHoveredNode(notes); // a row hovers Notes
     QSignalSpy hovers(&chart, &SunburstChart::hoverRequested);
 
-    chart.hover(PointedChart::at(225, 100)); // Movie
-    chart.setHoveredNode(notes);              // the row's hover, first
-    chart.leave();
-    EXPECT_EQ(hovers.size(), 1);
-    EXPECT_EQ(nameOf(chart.hoveredNode()), QStringLiteral("Notes"));
-    EXPECT_EQ(chart.centre().value(QStringLiteral("name")).toString(), QStringLiteral("Notes"));
-
-    // Back on the chart, over Notes itself: the slice's hover, which ends with the chart.
     chart.hover(PointedChart::at(300, 100));
+    ASSERT_EQ(hovers.size(), 1);
+    EXPECT_EQ(lastName(hovers), QStringLiteral("Notes"));
     chart.leave();
     ASSERT_EQ(hovers.size(), 2);
     EXPECT_TRUE(hovers.constLast().constFirst().isNull());
-    EXPECT_TRUE(chart.hoveredNode().isNull());
+
+    // Pointing at nothing, the chart has nothing to take back on leaving, whatever is hovered.
+    chart.hover(QPointF(200, 200));
+    chart.leave();
+    EXPECT_EQ(hovers.size(), 2);
 }
 
 TEST(SunburstChart, TheFocusIsTheHoveredNodeElseTheSelectedOne)

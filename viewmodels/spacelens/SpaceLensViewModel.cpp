@@ -118,10 +118,28 @@ void SpaceLensViewModel::setSelectedNode(const std::optional<SpaceLensNode> &nod
 
 void SpaceLensViewModel::setHoveredNode(const std::optional<SpaceLensNode> &node)
 {
+    m_hoverByRow = false;
     if (sameNode(node, m_hovered))
         return;
     m_hovered = node;
     emit hoveredNodeChanged();
+}
+
+void SpaceLensViewModel::hoverInChart(const QVariant &node)
+{
+    const SpaceLensPresentation::Hover next = SpaceLensPresentation::chartPointsAt({m_hovered, m_hoverByRow}, nodeFrom(node));
+    setHoveredNode(next.node);
+    m_hoverByRow = next.byRow;
+}
+
+void SpaceLensViewModel::hoverInList(const QVariant &node, bool hovering)
+{
+    const std::optional<SpaceLensNode> row = nodeFrom(node);
+    if (!row)
+        return;
+    const SpaceLensPresentation::Hover next = SpaceLensPresentation::rowHovered({m_hovered, m_hoverByRow}, *row, hovering);
+    setHoveredNode(next.node);
+    m_hoverByRow = next.byRow;
 }
 
 void SpaceLensViewModel::setSearchText(const QString &text)

@@ -122,6 +122,11 @@ public:
     const std::optional<SpaceLensNode> &hoveredNode() const { return m_hovered; }
     void setSelectedNode(const std::optional<SpaceLensNode> &node);
     void setHoveredNode(const std::optional<SpaceLensNode> &node);
+    // The chart points at a node (null: the pointer left it, or is over no slice); the hover of a
+    // row of the list began or ended. The hovered node follows the pointer whichever of the two
+    // hears of a move between them first (SpaceLensPresentation::Hover).
+    Q_INVOKABLE void hoverInChart(const QVariant &node);
+    Q_INVOKABLE void hoverInList(const QVariant &node, bool hovering);
     ViewMode viewMode() const { return m_viewMode; }
     void setViewMode(ViewMode mode);
     QString searchText() const { return m_searchText; }
@@ -241,6 +246,7 @@ private:
     QList<SpaceLensNode> m_path;
     std::optional<SpaceLensNode> m_selected;
     std::optional<SpaceLensNode> m_hovered;
+    bool m_hoverByRow = false; // a row of the list hovers m_hovered, not the chart
     ViewMode m_viewMode = ViewMode::Sunburst;
     QString m_searchText;
     LensLocation m_location;

@@ -173,7 +173,8 @@ Item {
                         selectedNode: viewModel.selectedNode
                         queuedIds: viewModel.queuedIds
                         searchText: root.searchText
-                        onHoverRequested: (node) => viewModel.hoveredNode = node
+                        onChartHoverRequested: (node) => viewModel.hoverInChart(node)
+                        onRowHoverChanged: (node, hovering) => viewModel.hoverInList(node, hovering)
                         onSelectRequested: (node) => viewModel.selectedNode = node
                         onDrillDownRequested: (node) => viewModel.drillDown(node)
                         onToggleTrashRequested: (node) => viewModel.toggleInCollector(node)
