@@ -4,6 +4,7 @@
 #include "core/platform/Process.h"
 
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTimer>
 #include <atomic>
 
@@ -64,6 +65,8 @@ bool Workspace::openWith(const QString &opener, const QUrl &url, QObject *contex
     Process::launch(opener, {QString::fromLatin1(url.toEncoded())}, context, std::move(failed));
     return true;
 }
+
+QString Workspace::opener() { return QStandardPaths::findExecutable(QStringLiteral("xdg-open")); }
 
 QStringList Workspace::settingsPrograms()
 {

@@ -41,8 +41,9 @@ public:
     static QStringList settingsPrograms();
     // What the desktop's services do for openSystemSettings, with these programs.
     static void openSettingsWith(const QStringList &programs, const QString &page, QObject *context, Failure failed);
-    // The desktop's handler of addresses and files.
-    static QString opener() { return QStringLiteral("/usr/bin/xdg-open"); }
+    // The desktop's handler of addresses and files: xdg-open where the search path has it, as
+    // Qt's own services find it; empty when there is none.
+    static QString opener();
     // What the desktop's services do for openUrl, with this handler.
     static bool openWith(const QString &opener, const QUrl &url, QObject *context, Failure failed);
 
