@@ -15,27 +15,27 @@ deps:
 	@$(INSTALL_DEPS)
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DTALLOWBRACKEN_WERROR=$(WERROR) >/dev/null
+	@cmake -S . -B "$(BUILD_DIR)" -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DTALLOWBRACKEN_WERROR=$(WERROR) >/dev/null
 
 # Everything: the program, what `make install` installs beside it, the tests and the benchmarks.
 build: configure
-	@cmake --build $(BUILD_DIR) -j $(JOBS)
+	@cmake --build "$(BUILD_DIR)" -j $(JOBS)
 
 # The program alone: a first `make run` does not wait for the tests and benchmarks to build.
 program: configure
-	@cmake --build $(BUILD_DIR) -j $(JOBS) --target tallowbracken
+	@cmake --build "$(BUILD_DIR)" -j $(JOBS) --target tallowbracken
 
 run: program
-	$(BUILD_DIR)/tallowbracken
+	"$(BUILD_DIR)/tallowbracken"
 
 test: build
-	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd "$(BUILD_DIR)" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # The programs the benchmarks compare against (and Xlib for the launch benchmark) come first.
 bench:
 	@$(INSTALL_DEPS) --bench
 	@$(MAKE) --no-print-directory build
-	@for b in $(BUILD_DIR)/bench/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; done
+	@for b in "$(BUILD_DIR)"/bench/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; done
 
 # Installs what `make build` built (stripped) under PREFIX (DESTDIR for staging): the program,
 # its manual page, desktop entry, icon and metadata. It builds nothing, so that `sudo make install`
@@ -44,21 +44,44 @@ bench:
 # folders it created there and, written after the manifest, the manifest's checksum in
 # $(BUILD_DIR)/install_folders.txt, which `make uninstall` reads.
 PREFIX ?= /usr/local
-# The staging folder as one absolute path (nothing without one), so that an install and the
-# uninstall after it name the same place alike however DESTDIR was written.
-STAGE = $(if $(DESTDIR),$(abspath $(DESTDIR)))
+# The recipes take the folders from the environment, whatever characters they hold (make's own
+# functions, abspath among them, split a path at its spaces). INSTALL_PLACES sets, for the shell,
+# `dir` (the build folder as given, for messages), `build` (it as an absolute path) and `stage`
+# (DESTDIR as one absolute path, nothing without one), so that an install and the uninstall after
+# it name the same place alike however DESTDIR was written. What no install can go to is refused
+# in one line before anything is done (refuse_place): a line break (the install's lists hold a
+# path a line), a backslash (CMake's install takes it for a slash) and, in PREFIX, a ";" (CMake's
+# list of the installed files parts a path there).
+install uninstall: export TALLOWBRACKEN_BUILD_DIR = $(BUILD_DIR)
+install uninstall: export TALLOWBRACKEN_DESTDIR = $(DESTDIR)
+install uninstall: export TALLOWBRACKEN_PREFIX = $(PREFIX)
+INSTALL_PLACES = dir=$$TALLOWBRACKEN_BUILD_DIR; build=$$(realpath -s -m -- "$$dir"); \
+	refuse_place() { \
+		nl=$$(printf '\nx'); why=; \
+		case $$2 in \
+			*"$${nl%x}"*) why="a line break, and the install's lists hold a path a line" ;; \
+			*\\*) why="a backslash, which CMake's install takes for a slash" ;; \
+			*";"*) [ "$$1" = DESTDIR ] || why="a \";\", where CMake's list of the installed files parts a path" ;; \
+		esac; \
+		if [ -n "$$why" ]; then echo "$@: $$1 holds $$why; no install can go there" >&2; exit 1; fi; \
+	}; \
+	refuse_place DESTDIR "$$TALLOWBRACKEN_DESTDIR"; \
+	stage=; if [ -n "$$TALLOWBRACKEN_DESTDIR" ]; then stage=$$(realpath -s -m -- "$$TALLOWBRACKEN_DESTDIR"); fi
+# The install writes nothing into the build folder but its two lists, which stay the builder's.
 install:
-	@if [ ! -f $(BUILD_DIR)/cmake_install.cmake ] || [ ! -x $(BUILD_DIR)/tallowbracken ]; then \
-		echo "install: nothing is built in $(BUILD_DIR)/; run 'make build' (as yourself) first" >&2; exit 1; fi
-	@missing=; if [ -f $(BUILD_DIR)/data/install-inputs.txt ]; then \
-		while IFS= read -r f; do [ -z "$$f" ] || [ -e "$$f" ] || missing="$$missing $${f#$(abspath $(BUILD_DIR))/}"; \
-		done < $(BUILD_DIR)/data/install-inputs.txt; fi; \
-	if [ -n "$$missing" ]; then echo "install: not built in $(BUILD_DIR)/:$$missing ('make run' builds the program alone); run 'make build' (as yourself) first" >&2; exit 1; fi
-	DESTDIR=$(STAGE) TALLOWBRACKEN_CREATED_FOLDERS=$(abspath $(BUILD_DIR))/install_folders.txt \
-		cmake --install $(BUILD_DIR) --prefix $(PREFIX) --strip
-	@echo "manifest-sha256=$$(sha256sum < $(BUILD_DIR)/install_manifest.txt | cut -c1-64)" >> $(BUILD_DIR)/install_folders.txt
-	@# The two lists are the only files the install writes into the build folder: they stay the builder's.
-	@chown --reference=$(BUILD_DIR) $(BUILD_DIR)/install_manifest.txt $(BUILD_DIR)/install_folders.txt 2>/dev/null || true
+	@$(INSTALL_PLACES); \
+	refuse_place PREFIX "$$TALLOWBRACKEN_PREFIX"; \
+	if [ ! -f "$$dir/cmake_install.cmake" ] || [ ! -x "$$dir/tallowbracken" ]; then \
+		echo "install: nothing is built in $$dir/; run 'make build' (as yourself) first" >&2; exit 1; fi; \
+	missing=; if [ -f "$$dir/data/install-inputs.txt" ]; then \
+		while IFS= read -r f; do [ -z "$$f" ] || [ -e "$$f" ] || missing="$$missing $${f#"$$build"/}"; \
+		done < "$$dir/data/install-inputs.txt"; fi; \
+	if [ -n "$$missing" ]; then echo "install: not built in $$dir/:$$missing ('make run' builds the program alone); run 'make build' (as yourself) first" >&2; exit 1; fi; \
+	echo "DESTDIR='$$stage' cmake --install '$$dir' --prefix '$$TALLOWBRACKEN_PREFIX' --strip"; \
+	DESTDIR=$$stage TALLOWBRACKEN_CREATED_FOLDERS=$$build/install_folders.txt \
+		cmake --install "$$dir" --prefix "$$TALLOWBRACKEN_PREFIX" --strip || exit 1; \
+	echo "manifest-sha256=$$(sha256sum < "$$dir/install_manifest.txt" | cut -c1-64)" >> "$$dir/install_folders.txt"; \
+	chown --reference="$$dir" "$$dir/install_manifest.txt" "$$dir/install_folders.txt" 2>/dev/null || true
 
 # Removes what the last `make install` installed, as its manifest lists it, and then each folder
 # it created that is empty now, the deepest first; only under the DESTDIR that install used (the
@@ -71,32 +94,33 @@ install:
 # holds. Every listed file is tried: the files that stay (not the uninstaller's to remove, or
 # something else now in their place) are named in one line at the end, and the uninstall fails.
 uninstall:
-	@if [ ! -f $(BUILD_DIR)/install_manifest.txt ]; then \
-		echo "uninstall: $(BUILD_DIR)/install_manifest.txt is missing; nothing was installed from this build folder" >&2; exit 1; fi
-	@if ! head -n 2 $(BUILD_DIR)/install_folders.txt 2>/dev/null | tr '\n' ' ' | grep -q '^destdir=.* prefix='; then \
-		echo "uninstall: $(BUILD_DIR)/install_folders.txt does not say where the last install went; run 'make install' with the same DESTDIR and PREFIX again first" >&2; exit 1; fi
-	@recorded=$$(sed -n '1s/^destdir=//p' $(BUILD_DIR)/install_folders.txt); \
-	if [ "$$recorded" != "$(STAGE)" ]; then \
-		echo "uninstall: the last install from $(BUILD_DIR)/ went to $${recorded:+DESTDIR=}$${recorded:-the system itself (no DESTDIR)}, not to $(if $(STAGE),DESTDIR=$(STAGE),the system itself); uninstall with the DESTDIR it was installed with" >&2; exit 1; fi
-	@manifest=$(BUILD_DIR)/install_manifest.txt; record=$(BUILD_DIR)/install_folders.txt; \
+	@$(INSTALL_PLACES); \
+	manifest=$$dir/install_manifest.txt; record=$$dir/install_folders.txt; \
+	if [ ! -f "$$manifest" ]; then \
+		echo "uninstall: $$manifest is missing; nothing was installed from this build folder" >&2; exit 1; fi; \
+	if ! head -n 2 "$$record" 2>/dev/null | tr '\n' ' ' | grep -q '^destdir=.* prefix='; then \
+		echo "uninstall: $$record does not say where the last install went; run 'make install' with the same DESTDIR and PREFIX again first" >&2; exit 1; fi; \
+	recorded=$$(sed -n '1s/^destdir=//p' "$$record"); \
+	if [ "$$recorded" != "$$stage" ]; then \
+		echo "uninstall: the last install from $$dir/ went to $${recorded:+DESTDIR=}$${recorded:-the system itself (no DESTDIR)}, not to $${stage:+DESTDIR=}$${stage:-the system itself}; uninstall with the DESTDIR it was installed with" >&2; exit 1; fi; \
 	again="run 'make install' with the same DESTDIR and PREFIX again first"; \
-	noted=$$(sed -n 's/^manifest-sha256=//p' $$record); \
+	noted=$$(sed -n 's/^manifest-sha256=//p' "$$record"); \
 	if [ -z "$$noted" ]; then \
-		echo "uninstall: the last install from $(BUILD_DIR)/ did not finish ($$record notes no checksum of the manifest it wrote); $$again" >&2; exit 1; fi; \
-	if [ "$$noted" != "$$(sha256sum < $$manifest | cut -c1-64)" ] || [ -n "$$(find $$manifest -newer $$record)" ]; then \
-		rewriter=$$(sed -n 's/^manifest-rewritten-by=//p' $$record | tail -n 1); \
+		echo "uninstall: the last install from $$dir/ did not finish ($$record notes no checksum of the manifest it wrote); $$again" >&2; exit 1; fi; \
+	if [ "$$noted" != "$$(sha256sum < "$$manifest" | cut -c1-64)" ] || [ -n "$$(find "$$manifest" -newer "$$record")" ]; then \
+		rewriter=$$(sed -n 's/^manifest-rewritten-by=//p' "$$record" | tail -n 1); \
 		if [ -n "$$rewriter" ]; then \
 			echo "uninstall: $$rewriter wrote $$manifest again after the last install, with the files it installed; $$again" >&2; \
 		else \
 			echo "uninstall: $$manifest was changed after the last install wrote it (it is not the list whose checksum that install noted); $$again" >&2; \
 		fi; exit 1; fi; \
-	prefix=$$(sed -n '2s/^prefix=//p' $$record); \
-	if ! awk -v prefix="$$prefix/" 'index($$0, prefix) != 1 { outside = 1 } END { exit outside }' $$manifest; then \
-		echo "uninstall: $$manifest lists files outside PREFIX=$${prefix:-/}, where the last install went; $$again" >&2; exit 1; fi
-	@count=0; total=0; removed=0; paths=; stayed=; reason=; mixed=; \
+	prefix=$$(sed -n '2s/^prefix=//p' "$$record"); \
+	if ! TALLOWBRACKEN_RECORDED_PREFIX="$$prefix/" awk 'index($$0, ENVIRON["TALLOWBRACKEN_RECORDED_PREFIX"]) != 1 { outside = 1 } END { exit outside }' "$$manifest"; then \
+		echo "uninstall: $$manifest lists files outside PREFIX=$${prefix:-/}, where the last install went; $$again" >&2; exit 1; fi; \
+	count=0; total=0; removed=0; paths=; stayed=; reason=; mixed=; \
 	while IFS= read -r f || [ -n "$$f" ]; do \
 		[ -n "$$f" ] || continue; \
-		total=$$((total + 1)); path="$(STAGE)$$f"; present=; \
+		total=$$((total + 1)); path="$$stage$$f"; present=; \
 		if [ -e "$$path" ] || [ -L "$$path" ]; then present=1; fi; \
 		if why=$$(rm -f -- "$$path" 2>&1) && [ ! -e "$$path" ] && [ ! -L "$$path" ]; then \
 			if [ -n "$$present" ]; then echo "removed $$path"; removed=$$((removed + 1)); fi; \
@@ -105,19 +129,19 @@ uninstall:
 			paths="$$paths$${paths:+, }$$path"; stayed="$$stayed$${stayed:+, }$$path ($$why)"; \
 			if [ -n "$$reason" ] && [ "$$reason" != "$$why" ]; then mixed=1; fi; reason=$$why; \
 		fi; \
-	done < $(BUILD_DIR)/install_manifest.txt; \
-	grep '^/' $(BUILD_DIR)/install_folders.txt | LC_ALL=C sort -r | \
+	done < "$$manifest"; \
+	grep '^/' "$$record" | LC_ALL=C sort -r | \
 		while IFS= read -r d; do \
-			if [ -d "$(STAGE)$$d" ] && [ ! -L "$(STAGE)$$d" ] && rmdir -- "$(STAGE)$$d" 2>/dev/null; then echo "removed $(STAGE)$$d/"; fi; \
+			if [ -d "$$stage$$d" ] && [ ! -L "$$stage$$d" ] && rmdir -- "$$stage$$d" 2>/dev/null; then echo "removed $$stage$$d/"; fi; \
 		done; \
 	if [ $$count -gt 0 ]; then \
 		if [ -z "$$mixed" ]; then stayed="$$paths ($$reason)"; fi; \
 		echo "uninstall: $$count of $$total installed files stayed: $$stayed" >&2; exit 1; fi; \
-	if [ $$removed -eq 0 ]; then echo "uninstall: none of the $$total installed files was there any more$(if $(STAGE), in $(STAGE))"; fi
+	if [ $$removed -eq 0 ]; then echo "uninstall: none of the $$total installed files was there any more$${stage:+ in $$stage}"; fi
 
 # A Debian package of the same files under /usr, in the build folder.
 package: build
-	cd $(BUILD_DIR) && cpack -G DEB
+	cd "$(BUILD_DIR)" && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf "$(BUILD_DIR)"

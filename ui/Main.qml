@@ -15,12 +15,22 @@ ApplicationWindow {
     readonly property alias content: contentView
 
     title: "Tallowbracken \u2014 " + contentView.title
-    width: 1100
-    height: 720
-    minimumWidth: 900
-    minimumHeight: 600
+    // Its design size, and never more than the screen it opens on has room for (at any scale
+    // factor): on a smaller screen it opens maximized, and the screens scroll.
+    width: fit.opening.width
+    height: fit.opening.height
+    minimumWidth: fit.minimum.width
+    minimumHeight: fit.minimum.height
     visible: true
+    visibility: fit.maximized ? Window.Maximized : Window.Windowed
     color: Theme.windowBackground
+
+    WindowFit {
+        id: fit
+        window: window
+        designSize: Qt.size(1100, 720)
+        designMinimum: Qt.size(900, 600)
+    }
 
     menuBar: ShellMenuBar { commands: window }
 
@@ -28,6 +38,7 @@ ApplicationWindow {
         id: contentView
         anchors.fill: parent
         appState: window.appState
+        designMinimum: Qt.size(fit.designMinimum.width, fit.designMinimum.height - window.menuBar.height)
     }
 
     // Built when first asked for.

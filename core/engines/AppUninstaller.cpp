@@ -33,24 +33,31 @@ constexpr qint64 kSupportOrphanFloor = 500'000;
 constexpr qint64 kContainerOrphanFloor = OrphanRules::containerFloor;
 constexpr double kIconSize = 72;
 
-// A location's size without what an exclusion inside it keeps (its removal leaves that), and
-// the exclusions it left out.
+// A location as its removal takes it: its size is what that frees (the folders' own blocks,
+// hidden entries and package contents included, but neither what an exclusion inside it keeps
+// nor a file that keeps a name elsewhere), `listed` what a listing shows of it (the orphans' size
+// floors go by that), and the exclusions it left out.
 struct Measured {
     qint64 size = 0;
+    qint64 listed = 0;
     QStringList excludedInside;
 };
 
-Measured measure(const QString &path)
+// An application Flatpak installed (`installedByFlatpak`) goes with the objects of its
+// repository that its files are other names of: each of its files counts once, wherever its
+// other names are.
+Measured measure(const QString &path, bool installedByFlatpak = false)
 {
-    Measured measured;
-    measured.size = FileMeasurement::sizeOfItemBesideExclusions(path, &measured.excludedInside);
-    return measured;
+    FileMeasurement::Offered offer = FileMeasurement::offerOfRemoval(path);
+    const qint64 repository = installedByFlatpak ? sharedBytes(offer.sharedElsewhere) : 0;
+    return {offer.bytes + repository, offer.listed, std::move(offer.excludedInside)};
 }
 
 InstalledApp::AssociatedPath associatedPath(const QString &path, Kind kind, const Measured &measured)
 {
+    const std::optional<FileStat> listed = FileInfo::stat(path);
     return InstalledApp::AssociatedPath{QUuid::createUuid(), FileNames::toUrl(path), measured.size, kind, false,
-                                        measured.excludedInside};
+                                        measured.excludedInside, listed && listed->isSymlink};
 }
 
 std::optional<QString> textValue(const QVariantMap &info, const QString &key)
@@ -273,7 +280,7 @@ QFuture<QList<InstalledApp::AssociatedPath>> AppUninstaller::measureAgain(const 
 QList<InstalledApp::AssociatedPath> AppUninstaller::measureAgainBlocking(QList<InstalledApp::AssociatedPath> paths) const
 {
     for (InstalledApp::AssociatedPath &path : paths) {
-        const Measured measured = measure(path.path());
+        const Measured measured = measure(path.path(), path.kind == Kind::appBundle && flatpakTargetAt(path.path()));
         path.size = measured.size;
         path.excludedInside = measured.excludedInside;
     }
@@ -572,7 +579,7 @@ InstalledApp AppUninstaller::loadFlatpakApp(const Flatpak::Application &applicat
     app.version = Flatpak::releaseVersion(application);
     const QString icon = entry ? entry->value(group, QStringLiteral("Icon")).value_or(application.id) : application.id;
     app.icon = AppIconLoader::iconForDesktopEntry(application.folder, icon, {Flatpak::exportedIconRoot(application)}, kIconSize);
-    app.associatedPaths.append(associatedPath(application.folder, Kind::appBundle, measure(application.folder)));
+    app.associatedPaths.append(associatedPath(application.folder, Kind::appBundle, measure(application.folder, true)));
     app.associatedPaths.append(findAssociatedPaths(app.bundleID, app.name));
     // The id is a valid Flatpak id, so both names stay inside their folders.
     const QString data = Flatpak::dataFolder(m_home, application.id);
@@ -770,7 +777,7 @@ QList<InstalledApp> AppUninstaller::findOrphanedLeftovers(const QSet<QString> &k
                 continue;
             const QString path = childPath(support, entry.name);
             const Measured measured = measure(path);
-            if (measured.size <= kSupportOrphanFloor)
+            if (measured.listed <= kSupportOrphanFloor)
                 continue;
             InstalledApp orphan;
             orphan.id = QUuid::createUuid();
@@ -794,7 +801,7 @@ QList<InstalledApp> AppUninstaller::findOrphanedLeftovers(const QSet<QString> &k
                 continue;
             const QString path = childPath(containers, entry.name);
             const Measured measured = measure(path);
-            if (measured.size <= kContainerOrphanFloor)
+            if (measured.listed <= kContainerOrphanFloor)
                 continue;
             InstalledApp orphan;
             orphan.id = QUuid::createUuid();
@@ -838,7 +845,7 @@ QList<InstalledApp> AppUninstaller::findFlatpakOrphans(const QSet<QString> &know
         const QString path = childPath(root, entry.name);
         const Measured measured = measure(path);
         // The rule the cache engine asks too: a data folder not offered here keeps its cache there.
-        if (!OrphanRules::offersFlatpakDataFolder(entry.name, measured.size))
+        if (!OrphanRules::offersFlatpakDataFolder(entry.name, measured.listed))
             continue;
         if (!installedKnown) {
             *withheld = true;
@@ -891,6 +898,15 @@ AppRemovalResult AppUninstaller::removePaths(const QList<InstalledApp::Associate
         // A Flatpak application is removed by Flatpak itself, which keeps its records right.
         const std::optional<FlatpakTarget> flatpak =
             path.kind == Kind::appBundle ? flatpakTargetAt(path.path()) : std::nullopt;
+        // A link put in the place of what was listed since the scan is neither followed nor
+        // removed: what the user chose was what the scan found, and the link may be theirs.
+        if (!flatpak && !path.listedAsLink) {
+            if (const std::optional<FileStat> now = FileInfo::stat(path.path()); now && now->isSymlink) {
+                Console::printLine(QStringLiteral("Item left as a link: ") + path.url.toString(QUrl::FullyEncoded));
+                result.linked.append(path);
+                continue;
+            }
+        }
         FileRemover::EntryRemoval done;
         const std::optional<RemovalError> error = flatpak ? uninstallFlatpak(path.path(), *flatpak, &done.wasGone)
                                                           : FileRemover::removeItem(path.url, std::nullopt, m_removal, &done);
@@ -899,22 +915,28 @@ AppRemovalResult AppUninstaller::removePaths(const QList<InstalledApp::Associate
             result.gone.append(path);
             continue;
         }
-        // What this removal took: a leftover swapped for a link since the scan went as a link,
-        // one emptied in part with what was left, a single file by the blocks it held (listed by
-        // its length) and a folder with its own blocks; of one that kept an excluded item inside,
-        // or stopped part-way, what went. Flatpak removes an application itself and reports
-        // nothing of it.
+        // What this removal took: one emptied in part with what was left, a single file by the
+        // blocks it held (listed by its length) and a folder with its own blocks; of one that kept
+        // an excluded item inside, or stopped part-way, what went. Flatpak removes an application
+        // itself and reports nothing of it.
         result.bytesFreed += flatpak ? (error ? 0 : path.size) : std::max<qint64>(done.bytesRemoved, 0);
-        if (!error)
-            continue;
-        Console::printLine(QStringLiteral("Failed to remove item: ") + path.url.toString(QUrl::FullyEncoded)
-                           + QStringLiteral(", error: ") + error->description());
-        result.failures.append(PathRemovalFailure{path, *error});
-        // What the user excluded stayed as asked, the rest went: reported, but no failure.
-        if (error->keptExcluded())
-            continue;
-        if (uninstalling ? path.kind == Kind::appBundle : !result.error)
-            result.error = *error;
+        // What could not go, then each item kept with its reason: what the user excluded stayed
+        // as asked while the rest went, reported but no failure; what stayed because the list was
+        // unknown fails as any other.
+        QList<RemovalError> left;
+        if (const std::optional<RemovalError> failure = done.failureBesideKept(error))
+            left.append(*failure);
+        for (const KeptItem &kept : done.kept)
+            left.append(RemovalError(kept.reason));
+        for (const RemovalError &why : std::as_const(left)) {
+            Console::printLine(QStringLiteral("Failed to remove item: ") + path.url.toString(QUrl::FullyEncoded)
+                               + QStringLiteral(", error: ") + why.description());
+            result.failures.append(PathRemovalFailure{path, why});
+            if (why.keptExcluded())
+                continue;
+            if (uninstalling ? path.kind == Kind::appBundle : !result.error)
+                result.error = why;
+        }
     }
     return result;
 }

@@ -45,7 +45,8 @@ private:
     QString m_subject;
 };
 
-// One location a removal could not remove.
+// One location a removal could not remove in full, and why: what could not go, or one item it
+// kept with its reason (the refusal that names it).
 struct PathRemovalFailure {
     InstalledApp::AssociatedPath path;
     RemovalError error;
@@ -55,7 +56,9 @@ struct PathRemovalFailure {
 // operation failed, so callers can record what was freed and still show the error.
 struct AppRemovalResult {
     qint64 bytesFreed = 0;
-    // Every location that could not be removed, in walk order.
+    // What every location left, in walk order: for each, what could not go (the first piece that
+    // could not be removed or moved, with its error), then every item it kept, each with its
+    // reason (FileRemover::EntryRemoval::kept, as the refusal that names it).
     QList<PathRemovalFailure> failures;
     // Set when a system application was refused: nothing was terminated or removed.
     std::optional<AppUninstallerError> refusal;
@@ -67,6 +70,9 @@ struct AppRemovalResult {
     // Every location that was no longer there when its turn came (another program removed it
     // after the scan), in walk order: neither freed nor a failure, and nothing of it is left.
     QList<InstalledApp::AssociatedPath> gone;
+    // Every location that was a link when its turn came but was listed as something else (put in
+    // its place after the scan), in walk order: left as it is, link and target; no failure.
+    QList<InstalledApp::AssociatedPath> linked;
 
     bool failed() const { return refusal.has_value() || error.has_value(); }
     // The user-facing description of the refusal or of the error; empty when nothing failed.
@@ -126,10 +132,12 @@ struct AppUninstallerOptions {
 // layer item by item, prints one "Failed to remove item:" line per failure, carries on, and
 // returns the bytes freed together with the failures. A folder excluded inside a location stays
 // with the folders that hold it, in either mode, and the rest of the location goes and counts
-// (FileRemover::removeItem); the location is reported with the refusal that names the folder.
+// (FileRemover::removeItem); the location is reported with the refusal that names each folder it
+// kept, and apart from them with what else could not go.
 // A location that another program removed after the scan frees nothing: it is returned as gone,
-// with an "Item already gone:" line. A location is listed without what an exclusion inside it
-// keeps.
+// with an "Item already gone:" line; one that was swapped for a link after the scan is left as it
+// is and returned as linked, with an "Item left as a link:" line. A location is listed without
+// what an exclusion inside it keeps.
 // Names and identifiers read from a bundle never lead outside the Library folder they are
 // meant for. Launch agents and group containers match an identifier of at least two components
 // only as a whole run of dot-separated components of their stem ("TEAMID.com.example.tool" and

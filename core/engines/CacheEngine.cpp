@@ -362,8 +362,14 @@ RemovalResult CacheEngine::cleanBlocking(const QList<CacheCategory> &categories)
                                    + QStringLiteral(": ") + outcome.error);
                 result.addFailure(path, outcome.error);
             }
-            for (const QString &kept : outcome.kept)
-                result.addExcluded(kept);
+            // Each item kept, with its reason; what stayed because the list was unknown is one
+            // that could not be removed too.
+            for (const KeptItem &kept : outcome.kept) {
+                if (!kept.isChosen())
+                    Console::printLine(QStringLiteral("Failed to remove item: ") + FileNames::toUrl(path).toString()
+                                       + QStringLiteral(": ") + kept.reason.description());
+                result.addKept(kept);
+            }
             // What left the disk, as the row's walk counted it (the folders inside and hidden
             // files too): less than listed for a folder emptied in part meanwhile, or a file held
             // by another hard link.

@@ -248,12 +248,16 @@ RemovalResult DeveloperCleanEngine::cleanBlocking(const QList<DeveloperTarget> &
             Console::printLine(QStringLiteral("Failed to remove developer target: ") + target.url().toString()
                                + QStringLiteral(": ") + outcome.error);
             result.addFailure(target.path, outcome.error);
-            result.remainingSizes.insert(target.path, directoryAllocatedSize(target.path));
         }
-        // What an exclusion kept inside stays listed with the target, at what is left of it.
-        for (const QString &kept : outcome.kept)
-            result.addExcluded(kept);
-        if (!outcome.kept.isEmpty() && !outcome.failed)
+        // What was kept stays listed with the target, at what is left of it: each item with its
+        // reason, and what stayed because the list was unknown is one that could not be removed.
+        for (const KeptItem &kept : outcome.kept) {
+            if (!kept.isChosen())
+                Console::printLine(QStringLiteral("Failed to remove developer target: ") + target.url().toString()
+                                   + QStringLiteral(": ") + kept.reason.description());
+            result.addKept(kept);
+        }
+        if (!outcome.removedAll() && FileOps::exists(target.path))
             result.remainingSizes.insert(target.path, directoryAllocatedSize(target.path));
         // What left the disk, the folders' own blocks included: a target emptied meanwhile by
         // another clean-up, or held by hard links elsewhere, frees less than it measured.

@@ -283,8 +283,7 @@ QList<FileItem> DirectoryCrawler::crawlRoot(const QString &root, const std::func
             state.folder.emplace(QByteArrayView(entry.directory));
         const bool identified = !isDirectory && qint64(entry.st->st_size) > identifiedAbove;
         FileItem item = state.folder->item(QByteArrayView(entry.name.data(), qsizetype(entry.name.size())),
-                                           identified ? std::optional(FileIdentity{entry.st->st_dev, entry.st->st_ino})
-                                                      : std::nullopt);
+                                           identified ? std::optional(SeenFile::of(*entry.st)) : std::nullopt);
         item.id = newItemId();
         // The platform gives folders no size of their own: a package reports 0 like any folder.
         item.size = isDirectory ? 0 : qint64(entry.st->st_size);

@@ -48,8 +48,9 @@ public:
 
     // Walks one root and returns its batch, in the order the walk met the files. Never fails.
     // shouldStop is polled before every entry; what was gathered until it answers true is kept.
-    // A file larger than `identifiedAbove` bytes carries the identity the walk saw
-    // (FileItem::identity), so that a later move can tell it from another file put in its place.
+    // A file larger than `identifiedAbove` bytes carries what the walk saw of it (FileItem::seen),
+    // so that a later move can tell it from another file put in its place or from its own
+    // contents rewritten since.
     static QList<FileItem> crawlRoot(const QString &root, const std::function<bool()> &shouldStop = {},
                                      int workers = 0, qint64 identifiedAbove = std::numeric_limits<qint64>::max());
 

@@ -30,19 +30,21 @@ using FileHashing::Digest;
 struct Candidate {
     Digest digest{}; // of the head and tail; of the whole file when `wholeFile`
     qint64 size = 0;
+    qint64 statusChanged = 0; // as the digest's read began (FileInfo::statusChangeTime)
     quint32 index = 0;
     bool readable = false;
     bool wholeFile = false; // the head read reached the end of a file of the walk's size
 };
-static_assert(sizeof(Candidate) == 48);
+static_assert(sizeof(Candidate) == 56);
 
-// One file whose size, head and tail match another's, in the full stage.
+// One file whose size, head and tail match another's, in the full stage. Its size is its file's
+// in the input: one that no longer has it is left out, so that files of one digest are of one size.
 struct Match {
     quint32 index = 0;
     bool readable = false;
     bool wholeFile = false; // `digest` already covers the whole file: only its identity is needed
     quint16 links = 1;      // the file's names, at most 65535 (fits beside the flags)
-    qint64 size = 0;
+    qint64 statusChanged = 0; // as the read of the whole file's digest began
     dev_t device = 0;
     ino_t inode = 0;
     Digest digest{};
@@ -297,6 +299,7 @@ void DuplicateDetector::run(QPromise<ScanProgress> &promise, const QList<FileIte
         if (fd < 0)
             return;
         bool wholeFile = false;
+        c.statusChanged = FileInfo::statusChangeTime(st);
         c.readable = FileHashing::partialDigest(fd, st.st_size, partialChunkSize, c.digest, &wholeFile);
         c.wholeFile = wholeFile && st.st_size == c.size;
         ::close(fd);
@@ -307,7 +310,8 @@ void DuplicateDetector::run(QPromise<ScanProgress> &promise, const QList<FileIte
     keepMatching();
     std::vector<Match> matches(candidates.size());
     for (std::size_t i = 0; i < candidates.size(); ++i)
-        matches[i] = Match{candidates[i].index, false, candidates[i].wholeFile, 1, candidates[i].size, 0, 0, candidates[i].digest};
+        matches[i] = Match{candidates[i].index, false, candidates[i].wholeFile, 1, candidates[i].statusChanged, 0, 0,
+                           candidates[i].digest};
     std::vector<Candidate>().swap(candidates);
 
     promise.addResult(ScanProgress::stageChanged(ScanProgress::Stage::fullHashing));
@@ -321,16 +325,24 @@ void DuplicateDetector::run(QPromise<ScanProgress> &promise, const QList<FileIte
             m.inode = st.st_ino;
             m.links = quint16(std::min<nlink_t>(st.st_nlink, 0xffff));
         };
-        // A file read whole by its head read needs no second read while it keeps its size.
-        if (m.wholeFile && opener.status(files.at(m.index), &st) && S_ISREG(st.st_mode) && st.st_size == m.size) {
+        // A file read whole by its head read needs no second read while nothing was written to it
+        // since (its status unchanged: a rewrite with the date put back is still told).
+        const FileItem &file = files.at(m.index);
+        if (m.wholeFile && opener.status(file, &st) && S_ISREG(st.st_mode) && st.st_size == file.size
+            && FileInfo::statusChangeTime(st) == m.statusChanged) {
             identify();
             m.readable = true;
             return;
         }
-        const int fd = opener.open(files.at(m.index), &st);
+        const int fd = opener.open(file, &st);
         if (fd < 0)
             return;
+        if (st.st_size != file.size) { // it changed since the walk: what the walk says of it no longer holds
+            ::close(fd);
+            return;
+        }
         identify();
+        m.statusChanged = FileInfo::statusChangeTime(st);
         m.readable = FileHashing::fullDigest(fd, fullChunkSize, m.digest, cancelled, nullptr);
         ::close(fd);
     });
@@ -343,22 +355,24 @@ void DuplicateDetector::run(QPromise<ScanProgress> &promise, const QList<FileIte
     const auto pathOrder = [&files](quint32 a, quint32 b) { return FileItem::comparePaths(files.at(a), files.at(b)) < 0; };
     // Same contents together; within them the names of one file together, the first path first.
     std::sort(matches.begin(), matches.end(), [&](const Match &a, const Match &b) {
-        if (std::tie(a.size, a.digest, a.device, a.inode) != std::tie(b.size, b.digest, b.device, b.inode))
-            return std::tie(a.size, a.digest, a.device, a.inode) < std::tie(b.size, b.digest, b.device, b.inode);
+        if (std::tie(a.digest, a.device, a.inode) != std::tie(b.digest, b.device, b.inode))
+            return std::tie(a.digest, a.device, a.inode) < std::tie(b.digest, b.device, b.inode);
         return pathOrder(a.index, b.index);
     });
     matches.erase(std::unique(matches.begin(), matches.end(),
                               [](const Match &a, const Match &b) {
-                                  return a.size == b.size && a.digest == b.digest && a.device == b.device && a.inode == b.inode;
+                                  return a.digest == b.digest && a.device == b.device && a.inode == b.inode;
                               }),
                   matches.end());
-    keepRunsOfTwoOrMore(matches, [](const Match &m) { return std::tie(m.size, m.digest); });
+    keepRunsOfTwoOrMore(matches, [](const Match &m) { return m.digest; });
 
-    // A member keeps the file its path named when it was read: a move checks that it still does.
+    // A member keeps the file its path named when it was read, and its status then: a move checks
+    // that it still names that file, unchanged.
     struct Member {
         quint32 index = 0;
         FileIdentity identity;
         quint32 links = 1;
+        qint64 statusChanged = 0;
     };
     struct Run {
         Digest digest;
@@ -368,11 +382,12 @@ void DuplicateDetector::run(QPromise<ScanProgress> &promise, const QList<FileIte
     std::vector<Run> runs;
     for (std::size_t begin = 0; begin < matches.size();) {
         std::size_t end = begin + 1;
-        while (end < matches.size() && matches[end].size == matches[begin].size && matches[end].digest == matches[begin].digest)
+        while (end < matches.size() && matches[end].digest == matches[begin].digest)
             ++end;
         Run run{matches[begin].digest, {}};
         for (std::size_t i = begin; i < end; ++i)
-            run.members.push_back(Member{matches[i].index, FileIdentity{matches[i].device, matches[i].inode}, matches[i].links});
+            run.members.push_back(Member{matches[i].index, FileIdentity{matches[i].device, matches[i].inode},
+                                         matches[i].links, matches[i].statusChanged});
         std::sort(run.members.begin(), run.members.end(), memberOrder);
         runs.push_back(std::move(run));
         begin = end;
@@ -388,7 +403,7 @@ void DuplicateDetector::run(QPromise<ScanProgress> &promise, const QList<FileIte
         scanned.reserve(qsizetype(run.members.size()));
         for (const Member &member : run.members) {
             members.append(files.at(member.index));
-            scanned.append({members.last().id, member.identity, member.links});
+            scanned.append({members.last().id, member.identity, member.links, member.statusChanged});
         }
         const qint64 size = members.first().size;
         groups.append(DuplicateGroup(FileHashing::hexString(run.digest), size, std::move(members)));

@@ -16,9 +16,11 @@
 // files are copy-on-write clones of one another.
 // Entries that name the same file (the same device and inode: hard links, or a path reported
 // twice by overlapping roots) count once, so a group never holds one file twice. Each group
-// records which file each of its paths named when it was read and how many names that file had
-// (DuplicateGroup::scannedFiles): moving a copy whose file has a name the group does not list
-// frees nothing.
+// records which file each of its paths named when it was read, how many names that file had and
+// when its status had last changed as the read began (DuplicateGroup::scannedFiles): moving a copy
+// whose file has a name the group does not list frees nothing, and a copy written to since its
+// read is no longer known to be one. A file whose size is no longer the one its input item gives
+// drops out.
 //
 // Order: the same files give the same groups in the same order, whatever the order of the input
 // and the number of threads. Paths are compared as the file system's bytes. Of the names of one
@@ -31,8 +33,9 @@
 // stream carries the five stage events in order, then `completed`; finalResults() is set just
 // before `completed`. Cancelling the returned future (the consumer ending) stops the run at its
 // next check: the stream then ends without a final event and finalResults() stays empty.
-// A file shorter than the head read is read once by it: its head digest is its whole digest.
-// Memory: besides the groups found, a run holds 52 bytes per file of a shared size (68 while they
+// A file shorter than the head read is read once by it: its head digest is its whole digest,
+// while its status has not changed since.
+// Memory: besides the groups found, a run holds 60 bytes per file of a shared size (76 while they
 // are put in folder order) and 68 per file whose head and tail match another's.
 // Failures: a file that cannot be opened or read drops out silently; a group left with fewer than
 // two files disappears. No error event is emitted.

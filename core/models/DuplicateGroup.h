@@ -20,11 +20,13 @@ struct DuplicateGroup {
 
     // The file a copy's path named when the detection read its contents (links followed), and
     // how many names that file had then: a copy whose file keeps a name the move does not take
-    // frees nothing when it goes.
+    // frees nothing when it goes. When its status had last changed as it was read
+    // (FileInfo::statusChangeTime): contents rewritten since, whatever its date says, move it on.
     struct ScannedFile {
         QUuid fileID;
         FileIdentity identity;
         quint32 links = 1;
+        std::optional<qint64> statusChanged = std::nullopt;
     };
     // One for each file the detection compared; none in a group made without a detection.
     QList<ScannedFile> scannedFiles;

@@ -120,7 +120,7 @@ static_assert(sizeof(FileItem) == 64, "walks hold millions of items: keep the re
 
 FileItem FileItem::make(const QString &path, qint64 size, qint64 allocatedSize, const QDateTime &dateModified,
                         const QDateTime &dateAccessed, bool isDirectory, bool isPackage,
-                        std::optional<QString> contentType, std::optional<FileIdentity> identity)
+                        std::optional<QString> contentType, std::optional<SeenFile> seen)
 {
     const QByteArray bytes = FileNames::encode(path);
     const qsizetype slash = bytes.lastIndexOf('/');
@@ -129,7 +129,7 @@ FileItem FileItem::make(const QString &path, qint64 size, qint64 allocatedSize, 
         folder = QByteArrayView("/", 1);
     else if (slash > 0)
         folder = QByteArrayView(bytes).first(slash);
-    FileItem item = FolderBuilder(folder).item(QByteArrayView(bytes).sliced(slash + 1), identity);
+    FileItem item = FolderBuilder(folder).item(QByteArrayView(bytes).sliced(slash + 1), seen);
     item.id = QUuid::createUuid();
     item.size = size;
     item.allocatedSize = allocatedSize;
@@ -148,28 +148,35 @@ FileItem::FolderBuilder::FolderBuilder(QByteArrayView folderPath) : m_folder(new
 
 FileItem::FolderBuilder::~FolderBuilder() { m_folder->names.squeeze(); }
 
-FileItem FileItem::FolderBuilder::item(QByteArrayView name, const std::optional<FileIdentity> &identity)
+FileItem FileItem::FolderBuilder::item(QByteArrayView name, const std::optional<SeenFile> &seen)
 {
     FileItem item;
     item.m_folder = m_folder;
     item.m_nameOffset = quint32(m_folder->names.size());
     item.m_nameLength = quint16(std::min<qsizetype>(name.size(), 0x7fff));
     m_folder->names.append(name.first(item.m_nameLength));
-    if (identity) {
-        const quint64 numbers[2] = {quint64(identity->device), quint64(identity->inode)};
+    if (seen) {
+        const quint64 numbers[3] = {quint64(seen->identity.device), quint64(seen->identity.inode),
+                                    quint64(seen->statusChanged)};
         m_folder->names.append(reinterpret_cast<const char *>(numbers), qsizetype(sizeof numbers));
         item.m_identified = 1;
     }
     return item;
 }
 
-std::optional<FileIdentity> FileItem::identity() const
+std::optional<SeenFile> FileItem::seen() const
 {
     if (!m_identified || !m_folder)
         return std::nullopt;
-    quint64 numbers[2];
+    quint64 numbers[3];
     std::memcpy(numbers, m_folder->names.constData() + m_nameOffset + m_nameLength, sizeof numbers);
-    return FileIdentity{dev_t(numbers[0]), ino_t(numbers[1])};
+    return SeenFile{FileIdentity{dev_t(numbers[0]), ino_t(numbers[1])}, qint64(numbers[2])};
+}
+
+std::optional<FileIdentity> FileItem::identity() const
+{
+    const std::optional<SeenFile> file = seen();
+    return file ? std::optional(file->identity) : std::nullopt;
 }
 
 QByteArrayView FileItem::folderBytes() const

@@ -23,8 +23,9 @@
 // folder's shared record (the folder's path and the names of the items made in it, as the file
 // system's bytes) plus the place of its name there; its content type is a number in one table
 // of the types met so far. path(), name() and contentType() build their values when asked. An
-// item whose walk recorded which file it saw keeps that identity beside its name in the folder's
-// record (16 bytes more), so only the walks that ask for it pay for it.
+// item whose walk recorded which file it saw keeps that record (SeenFile: its identity and when its
+// status last changed) beside its name in the folder's record (24 bytes more), so only the walks
+// that ask for it pay for it.
 struct FileItem {
     enum class Kind { diskImage, archive, video, audio, document, image, application, folder, other };
 
@@ -46,7 +47,7 @@ private:
     QExplicitlySharedDataPointer<Folder> m_folder;
     quint32 m_nameOffset = 0;
     quint16 m_nameLength : 15 = 0;
-    quint16 m_identified : 1 = 0; // the identity follows the name in the folder's record
+    quint16 m_identified : 1 = 0; // what the walk saw follows the name in the folder's record
     quint16 m_contentType : 13 = 0; // 0: none; otherwise an entry of the content-type table
 
 public:
@@ -58,7 +59,7 @@ public:
     static FileItem make(const QString &path, qint64 size, qint64 allocatedSize, const QDateTime &dateModified,
                          const QDateTime &dateAccessed, bool isDirectory, bool isPackage,
                          std::optional<QString> contentType = std::nullopt,
-                         std::optional<FileIdentity> identity = std::nullopt);
+                         std::optional<SeenFile> seen = std::nullopt);
 
     // Makes the items of one folder, sharing its record: each item costs its name's bytes beyond
     // the fixed 64. Not thread-safe; an item's location may be read once the builder is gone.
@@ -71,7 +72,7 @@ public:
         FolderBuilder &operator=(const FolderBuilder &) = delete;
         // An item at folder/name with every other field at its default (no id either), and the
         // file the walk saw there when given.
-        FileItem item(QByteArrayView name, const std::optional<FileIdentity> &identity = std::nullopt);
+        FileItem item(QByteArrayView name, const std::optional<SeenFile> &seen = std::nullopt);
         QByteArrayView folderPath() const { return QByteArrayView(m_folder->path); }
 
     private:
@@ -88,6 +89,7 @@ public:
     QByteArrayView folderBytes() const;
     // The file the producing walk saw at the path (the entry itself, a link not followed), where
     // it recorded it.
+    std::optional<SeenFile> seen() const;
     std::optional<FileIdentity> identity() const;
 
     std::optional<QString> contentType() const;

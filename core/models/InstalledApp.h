@@ -40,6 +40,9 @@ struct InstalledApp {
         // The excluded items (standardised) inside the location that its size leaves out: what
         // its removal keeps (ExclusionManager::entriesInside, as the list was when measured).
         QStringList excludedInside{};
+        // What stood at the path when it was listed was a link, which a removal takes itself. A
+        // location listed as anything else that is a link now was put there since: it is left.
+        bool listedAsLink = false;
 
         QString path() const { return FileNames::fromUrl(url); }
     };

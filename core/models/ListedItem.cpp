@@ -28,7 +28,10 @@ ListedItem ListedItem::of(const FileItem &file)
     listed.type = file.isDirectory ? Type::folder : Type::file;
     listed.length = file.size;
     listed.modifiedMSecs = file.dateModified.toMSecsSinceEpoch();
-    listed.identity = file.identity();
+    if (const std::optional<SeenFile> seen = file.seen()) {
+        listed.identity = seen->identity;
+        listed.statusChanged = seen->statusChanged;
+    }
     return listed;
 }
 
@@ -39,6 +42,8 @@ ListedItem ListedItem::of(const struct stat &entry)
     listed.length = qint64(entry.st_size);
     listed.modifiedMSecs = milliseconds(entry.st_mtim);
     listed.identity = FileIdentity{entry.st_dev, entry.st_ino};
+    if (listed.type == Type::file)
+        listed.statusChanged = FileInfo::statusChangeTime(entry);
     return listed;
 }
 
@@ -48,13 +53,26 @@ bool ListedItem::matches(const struct stat &now) const
         return false;
     if (identity && *identity != FileIdentity{now.st_dev, now.st_ino})
         return false;
-    return type != Type::file || (qint64(now.st_size) == length && milliseconds(now.st_mtim) == modifiedMSecs);
+    if (type != Type::file)
+        return true;
+    return qint64(now.st_size) == length && milliseconds(now.st_mtim) == modifiedMSecs
+           && (!statusChanged || *statusChanged == FileInfo::statusChangeTime(now));
 }
 
 bool ListedItem::isAt(const QString &path) const
 {
     struct stat now;
     return ::lstat(FileNames::encode(path).constData(), &now) == 0 && matches(now);
+}
+
+ListedItem ListedItem::changedByTheMove(const QString &path) const
+{
+    struct stat now;
+    if (!statusChanged || ::lstat(FileNames::encode(path).constData(), &now) != 0)
+        return *this;
+    ListedItem changed = *this;
+    changed.statusChanged = FileInfo::statusChangeTime(now);
+    return changed.matches(now) ? changed : *this;
 }
 
 FileOps::EntryCheck ListedItem::moveCheck() const
@@ -64,4 +82,22 @@ FileOps::EntryCheck ListedItem::moveCheck() const
             return std::nullopt;
         return changedMessage();
     };
+}
+
+void ListedBatch::add(const QString &path, const std::optional<ListedItem> &item)
+{
+    if (item && item->type == ListedItem::Type::file && item->identity)
+        m_names.insert(*item->identity, m_items.size());
+    m_items.append({path, item});
+}
+
+void ListedBatch::moved(qsizetype i)
+{
+    const std::optional<ListedItem> &went = m_items.at(i).item;
+    if (!went || went->type != ListedItem::Type::file || !went->identity)
+        return;
+    for (auto it = m_names.constFind(*went->identity); it != m_names.cend() && it.key() == *went->identity; ++it) {
+        if (*it > i)
+            m_items[*it].item = m_items[*it].item->changedByTheMove(m_items[*it].path);
+    }
 }

@@ -61,6 +61,8 @@ QDateTime fromTimespec(const struct timespec &ts)
     return QDateTime::fromMSecsSinceEpoch(qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000);
 }
 
+qint64 statusChangeTime(const struct stat &st) { return qint64(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec; }
+
 bool hasPackageExtension(QStringView name)
 {
     const qsizetype dot = name.lastIndexOf(u'.');
@@ -213,3 +215,8 @@ std::optional<QByteArray> readAll(int fd, qint64 maxBytes)
 }
 
 } // namespace FileInfo
+
+SeenFile SeenFile::of(const struct stat &st)
+{
+    return SeenFile{FileIdentity{st.st_dev, st.st_ino}, FileInfo::statusChangeTime(st)};
+}

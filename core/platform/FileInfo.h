@@ -42,6 +42,17 @@ struct FileIdentity {
     }
 };
 
+// What a walk saw of a file it lists: which file stood at the path, and when that file's status had
+// last changed (FileInfo::statusChangeTime), so that a move can tell it, as it was, from anything
+// put there since or written into it since.
+struct SeenFile {
+    FileIdentity identity;
+    qint64 statusChanged = 0; // nanoseconds since the epoch
+
+    static SeenFile of(const struct stat &st);
+    friend bool operator==(const SeenFile &, const SeenFile &) = default;
+};
+
 // One particular file, not only the inode number it holds: a file made after another was deleted
 // can be handed that file's inode number within the same second. Its stamp tells them apart: the
 // birth time where the file system keeps one, else the last change of its status (which every
@@ -80,6 +91,12 @@ bool isHiddenName(QStringView name);
 std::optional<QString> contentType(const QString &path, bool isDirectory);
 
 QDateTime fromTimespec(const struct timespec &ts);
+
+// When the entry's status last changed (st_ctime), in nanoseconds since the epoch. Writing a file
+// moves it on, and unlike the modification date no program can set it back (`touch -r` cannot);
+// a rename, a change of owner, mode or flags, and a name added or removed move it on too. The
+// system stamps it from a clock that advances every few milliseconds.
+qint64 statusChangeTime(const struct stat &st);
 
 // Opens a regular file for reading (links on the way are followed), never waiting on anything
 // else: a FIFO or device put in its place is opened without blocking, then refused. A descriptor

@@ -339,7 +339,8 @@ bool removeEntryAt(int folderFd, const QByteArray &name, const QString &shownPat
     return removeFromFolder(folderFd, name, FileNames::encode(shownPath), error, bytesRemoved, keep);
 }
 
-bool moveToTrash(const QString &givenPath, QString *error, QString *pathInTrash, const EntryCheck &check)
+bool moveToTrash(const QString &givenPath, QString *error, QString *pathInTrash, const EntryCheck &check,
+                 const TrashMoveSeam &seam)
 {
     const QString path = entryPath(givenPath);
     struct stat st;
@@ -353,7 +354,7 @@ bool moveToTrash(const QString &givenPath, QString *error, QString *pathInTrash,
     // the item's record (a name with no room left for ".trashinfo", a record folder that takes no
     // file), refuses a link whose target is gone, and moves the item into the current folder
     // when it cannot make the home Trash.
-    return FreedesktopTrash::moveItemToTrash(path, error, pathInTrash, {}, check);
+    return FreedesktopTrash::moveItemToTrash(path, error, pathInTrash, {}, check, seam);
 }
 
 } // namespace FileOps

@@ -384,21 +384,28 @@ bool failWith(QString *error, const QString &text)
 }
 
 // Why the entry `name` of the folder open at `folderFd` must stay, asked of what stands there
-// now; absent when `check` lets it go.
+// now (its status in `now`); absent when `check` lets it go.
 std::optional<QString> refusalAt(int folderFd, const QByteArray &name, const QString &absolute,
-                                 const FileOps::EntryCheck &check)
+                                 const FileOps::EntryCheck &check, struct stat &now)
 {
-    struct stat now;
     if (::fstatat(folderFd, name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0)
         return absolute + QStringLiteral(": ") + errnoText(errno);
     return check(now);
 }
 
+// The same entry: the rename itself moves an entry's status-change time on.
+bool isSameEntry(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && (a.st_mode & S_IFMT) == (b.st_mode & S_IFMT);
+}
+
 // Moves the entry `name` of the folder open at `folderFd` (found at `st`, checked not to be a
 // mount point) into the Trash of its volume; `absolute` is where it is, for the record and errors.
-// `check`, when given, is asked again just before the rename.
+// `check`, when given, is asked again just before the rename, and of what the rename took when
+// that is another entry (see moveItemToTrash).
 bool moveCheckedEntry(int folderFd, const QByteArray &name, const QString &absolute, const struct stat &st,
-                      QString *error, QString *pathInTrash, const FileOps::EntryCheck &check = {})
+                      QString *error, QString *pathInTrash, const FileOps::EntryCheck &check = {},
+                      const FileOps::TrashMoveSeam &seam = {})
 {
     auto fail = [error](const QString &text) { return failWith(error, text); };
     QString reason;
@@ -432,14 +439,42 @@ bool moveCheckedEntry(int folderFd, const QByteArray &name, const QString &absol
         const bool written = ::write(fd, info.constData(), size_t(info.size())) == ssize_t(info.size());
         ::close(fd);
         // As near the rename as it can be: what is renamed is what was just looked at, unless
-        // it is swapped within these two calls.
-        if (const std::optional<QString> refusal = check ? refusalAt(folderFd, name, absolute, check) : std::nullopt) {
+        // it is swapped within these two calls, which the look after the rename finds.
+        struct stat checked {};
+        if (const std::optional<QString> refusal = check ? refusalAt(folderFd, name, absolute, check, checked)
+                                                         : std::nullopt) {
             ::unlinkat(trash->infoFd(), record.constData(), 0);
             return fail(*refusal);
         }
+        if (seam)
+            seam(FileOps::TrashMoveStep::checked, absolute);
         if (written && renameWithoutReplacing(folderFd, name, trash->filesFd(), entryName)) {
+            const QString inTrash = filesFolder(trash->path()) + u'/' + candidate;
+            if (seam)
+                seam(FileOps::TrashMoveStep::renamed, absolute);
+            if (check) {
+                struct stat moved;
+                if (::fstatat(trash->filesFd(), entryName.constData(), &moved, AT_SYMLINK_NOFOLLOW) != 0) {
+                    const int code = errno;
+                    ::unlinkat(trash->infoFd(), record.constData(), 0);
+                    return fail(inTrash + QStringLiteral(": ") + errnoText(code));
+                }
+                if (const std::optional<QString> refusal = isSameEntry(moved, checked) ? std::nullopt : check(moved)) {
+                    // Swapped in after the last look: it goes back to the name it was taken from,
+                    // and never over anything that stands there by now.
+                    if (renameWithoutReplacing(trash->filesFd(), entryName, folderFd, name)) {
+                        ::unlinkat(trash->infoFd(), record.constData(), 0);
+                        return fail(*refusal);
+                    }
+                    // That name is taken again: it stays in the Trash with its record, from where
+                    // it can be put back, rather than replace what stands there or be lost.
+                    const int code = errno;
+                    return fail(*refusal + QStringLiteral(" What was put in its place went to the Trash instead and stays there, as ")
+                                + inTrash + QStringLiteral(": ") + absolute + QStringLiteral(": ") + errnoText(code));
+                }
+            }
             if (pathInTrash)
-                *pathInTrash = filesFolder(trash->path()) + u'/' + candidate;
+                *pathInTrash = inTrash;
             if (error)
                 error->clear();
             return true;
@@ -460,7 +495,7 @@ QString mountPointRefusal(const QString &absolute)
 } // namespace
 
 bool moveItemToTrash(const QString &path, QString *error, QString *pathInTrash, const MountPointTest &isMountPoint,
-                     const FileOps::EntryCheck &check)
+                     const FileOps::EntryCheck &check, const FileOps::TrashMoveSeam &seam)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     struct stat st;
@@ -478,7 +513,7 @@ bool moveItemToTrash(const QString &path, QString *error, QString *pathInTrash, 
     if (folderFd < 0)
         return failWith(error, absolute + QStringLiteral(": ") + errnoText(errno));
     const bool moved =
-        moveCheckedEntry(folderFd, FileNames::encode(item.fileName()), absolute, st, error, pathInTrash, check);
+        moveCheckedEntry(folderFd, FileNames::encode(item.fileName()), absolute, st, error, pathInTrash, check, seam);
     ::close(folderFd);
     return moved;
 }

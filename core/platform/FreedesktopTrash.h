@@ -110,9 +110,14 @@ using MountPointTest = std::function<bool(const QString &path)>;
 // error when the record cannot be written (a name too long for it, a record folder that takes
 // no file), leaving the item where it was. An empty `isMountPoint` is FileInfo::isMountPoint.
 // `check` is asked about the entry as it is first looked at and again through its folder's
-// descriptor just before the rename (see FileOps::EntryCheck).
+// descriptor just before the rename (see FileOps::EntryCheck); what the rename took is then looked
+// at in the Trash. Another entry than the one the check passed (swapped in between the two calls)
+// that the check refuses goes back to its name, never over what stands there by now, its record
+// is dropped, and the move fails with the check's words; when that name is taken again it stays
+// in the Trash with its record, and the words say so. `seam` runs between those steps.
 bool moveItemToTrash(const QString &path, QString *error = nullptr, QString *pathInTrash = nullptr,
-                     const MountPointTest &isMountPoint = {}, const FileOps::EntryCheck &check = {});
+                     const MountPointTest &isMountPoint = {}, const FileOps::EntryCheck &check = {},
+                     const FileOps::TrashMoveSeam &seam = {});
 
 // The same for the entry `name` of the folder open at `folderFd`, which the caller reached and
 // checked itself: the entry is looked at and renamed through that descriptor alone, so a folder

@@ -41,19 +41,18 @@ QStringList entriesBelow(const QStringList &touching, const QString &standardize
     return below;
 }
 
-// `standardized` is the standardised form of `path`; `kept` the standardised exclusions that
+// `standardized` is the standardised form of `path`; `excluded` the standardised exclusions that
 // touch it.
-void removeKeeping(const QString &path, const QString &standardized, const QStringList &kept,
+void removeKeeping(const QString &path, const QString &standardized, const QStringList &excluded,
                    const RemoveFunction &remove, const FileOps::KeepTest &keep, RemovalOutcome &outcome)
 {
-    for (const QString &entry : kept) {
+    for (const QString &entry : excluded) {
         if (Paths::isSameOrInside(standardized, entry)) {
-            outcome.keptExcluded = true;
-            outcome.kept.append(path);
+            outcome.kept.append({path, FileRemoverError::exclusionProtected(Paths::standardizedPath(path))});
             return;
         }
     }
-    const QStringList below = entriesBelow(kept, standardized);
+    const QStringList below = entriesBelow(excluded, standardized);
     // Something inside must stay: only a real folder can hold it, and it is not entered through a
     // link (directoryEntries does not follow one at `path`).
     const std::optional<QList<DirectoryEntry>> entries =
@@ -67,7 +66,7 @@ void removeKeeping(const QString &path, const QString &standardized, const QStri
         }
         return;
     }
-    outcome.keptExcluded = true; // the folder itself stays
+    // The folder itself stays, for what is kept inside it.
     // The standardised form is composed (NFC), as the exclusions are; a name on disk may not be.
     for (const DirectoryEntry &entry : *entries)
         removeKeeping(childPath(path, entry.name),
@@ -222,8 +221,11 @@ void ExclusionWatch::refresh()
     m_revision = revision;
     ExclusionManager &exclusions = ExclusionManager::shared();
     // Once unknown, the rest of this removal stays: what it would have kept cannot be told.
-    if (!m_unknown)
+    if (!m_unknown) {
         m_unknown = exclusions.unknownReason();
+        if (m_unknown)
+            m_kept.append({m_path, FileRemoverError::exclusionsUnknown(m_standardized, *m_unknown)});
+    }
     QStringList touching;
     for (const QString &entry : exclusions.allExclusions()) {
         const QString standardizedEntry = Paths::standardizedPath(entry);
@@ -260,8 +262,9 @@ bool ExclusionWatch::keep(const QByteArray &walked, bool)
                                 - m_standardized.split(u'/', Qt::SkipEmptyParts).size();
         kept = base + u'/' + path.mid(base.size()).split(u'/', Qt::SkipEmptyParts).mid(0, depth).join(u'/');
     }
-    if (!m_kept.contains(kept))
-        m_kept.append(kept);
+    const KeptItem item{kept, FileRemoverError::exclusionProtected(Paths::standardizedPath(kept))};
+    if (!m_kept.contains(item))
+        m_kept.append(item);
     return true;
 }
 
@@ -269,26 +272,21 @@ RemovalOutcome removeKeepingExclusions(const QString &path, const RemoveFunction
 {
     const QString standardized = Paths::standardizedPath(path);
     ExclusionWatch watch(path);
-    // While the user's folders are unknown, any of them may lie inside: nothing is removed.
-    if (const std::optional<QString> &unknown = watch.unknownReason()) {
-        RemovalOutcome refused;
-        refused.failed = true;
-        refused.error = FileRemoverError::exclusionsUnknown(standardized, *unknown).description();
-        return refused;
-    }
     RemovalOutcome outcome;
+    // While the user's folders are unknown, any of them may lie inside: nothing is removed, and
+    // the watch says why.
+    if (watch.unknownReason()) {
+        outcome.kept = watch.kept();
+        return outcome;
+    }
     // A copy: the watch reads the list again as the walk goes.
     const QStringList touching = watch.touching();
     removeKeeping(path, standardized, touching, remove, watch.keepTest(), outcome);
-    for (const QString &kept : watch.kept()) {
-        outcome.keptExcluded = true;
+    // What the walk kept besides the exclusions known at its start, and the rest once the list
+    // became unknown on the way.
+    for (const KeptItem &kept : watch.kept()) {
         if (!outcome.kept.contains(kept))
             outcome.kept.append(kept);
-    }
-    // Became unknown on the way: the rest was left, and the refusal says why.
-    if (const std::optional<QString> &unknown = watch.unknownReason()) {
-        outcome.failed = true;
-        outcome.error = FileRemoverError::exclusionsUnknown(standardized, *unknown).description();
     }
     return outcome;
 }

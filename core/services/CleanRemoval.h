@@ -3,6 +3,7 @@
 #include "core/platform/FileOps.h"
 #include "core/platform/FreedesktopTrash.h"
 #include "core/platform/Paths.h"
+#include "core/services/FileRemover.h"
 
 #include <QList>
 #include <QString>
@@ -64,9 +65,10 @@ public:
     FileOps::KeepTest keepTest();
     // The standardised exclusions that touch the item, as last read.
     const QStringList &touching() const { return m_touching; }
-    // What the walk kept because an exclusion names it, each once, as reached from the path given:
-    // the excluded item, or the path itself when the exclusion holds it.
-    const QStringList &kept() const { return m_kept; }
+    // What the walk kept, each once with its reason, in the order it met them: what an exclusion
+    // names, as reached from the path given (the excluded item, or the path itself when the
+    // exclusion holds it), and the path given once the list was unknown (the rest stayed).
+    const QList<KeptItem> &kept() const { return m_kept; }
     // Why the rest was left: the exclusions were unknown, or became so during the removal.
     const std::optional<QString> &unknownReason() const { return m_unknown; }
 
@@ -78,7 +80,7 @@ private:
     QString m_standardized;
     quint64 m_revision = 0; // the store's revision that m_touching was read at
     QStringList m_touching;
-    QStringList m_kept;
+    QList<KeptItem> m_kept;
     std::optional<QString> m_unknown;
 };
 
@@ -94,25 +96,29 @@ using MoveFunction = std::function<bool(const QString &path, QString *error)>;
 // nothing more moves. A piece with nothing excluded inside it on disk goes in one move, as an item
 // without exclusions does. A folder is entered only as a real folder, never through a link; one
 // that holds an excluded item but cannot be listed stays. Returns false with the first error when
-// something that should have gone is still where it was (what `watch` kept is no failure).
+// something that should have gone is still where it was; what `watch` kept (ExclusionWatch::kept)
+// is apart from that, and the other pieces are still moved.
 bool moveKeepingExclusions(const QString &path, ExclusionWatch &watch, const MoveFunction &move, QString *error);
 
+// What the removal of one item left: each item kept on purpose with its reason, and apart from
+// them whether a piece could not be removed, with the first error.
 struct RemovalOutcome {
-    bool failed = false;     // something that should have gone is left; `error` tells the first
-    bool keptExcluded = false; // excluded items inside were left on purpose
-    QStringList kept;          // those items, as reached from the path given (the path itself when it is one)
+    bool failed = false;     // a piece that should have gone is left; `error` tells the first
     QString error;
+    // What stayed on purpose, each once with its reason (ExclusionWatch::kept): what the exclusion
+    // list names, and the item given when the list was unknown or became so (nothing more went).
+    QList<KeptItem> kept;
     qint64 bytesFreed = 0;   // as the remover reports it
 
-    bool removedAll() const { return !failed && !keptExcluded; }
+    bool removedAll() const { return !failed && kept.isEmpty(); }
 };
 
 // Removes `path` with `remove`, but never an excluded item below it: when the exclusion list
 // holds something inside `path`, the folders leading to it stay and everything else in them is
 // removed. That holds for an exclusion stored while the removal runs too (ExclusionWatch).
 // Callers test `path` itself against the exclusion list first. While the exclusion list cannot
-// be read (ExclusionManager::unknownReason) nothing is removed: the outcome fails with the
-// refusal's words.
+// be read (ExclusionManager::unknownReason) nothing is removed: the item is kept with the
+// refusal's reason.
 RemovalOutcome removeKeepingExclusions(const QString &path, const RemoveFunction &remove);
 
 } // namespace CleanRemoval

@@ -259,25 +259,47 @@ Offered offerOfTree(const QString &folder, std::stop_token stop)
     });
 }
 
-Offered offerOfEntry(const QString &path, std::stop_token stop)
+namespace {
+
+// What deleting a file or a link frees: its blocks, none while it has other names. Listed by its
+// length, as sizeOfItem lists it.
+Offered offerOfFile(const struct stat &st)
+{
+    const qint64 own = static_cast<qint64>(st.st_blocks) * 512;
+    Offered file;
+    file.listed = static_cast<qint64>(st.st_size);
+    if (st.st_nlink > 1)
+        file.sharedElsewhere = {SharedFile{{st.st_dev, st.st_ino}, own, quint32(st.st_nlink), 1}};
+    else
+        file.bytes = own;
+    return file;
+}
+
+// What deleting the item at `path` whole frees, but what `kept` keeps inside it.
+Offered offerOfWhole(const QString &path, const KeptBelow *kept, const std::stop_token &stop)
 {
     const QByteArray encoded = FileNames::encode(path);
     struct stat st;
     if (encoded.isEmpty() || ::lstat(encoded.constData(), &st) != 0)
         return {};
-    const qint64 own = static_cast<qint64>(st.st_blocks) * 512;
-    if (!S_ISDIR(st.st_mode)) {
-        Offered file;
-        file.listed = static_cast<qint64>(st.st_size);
-        if (st.st_nlink > 1)
-            file.sharedElsewhere = {SharedFile{{st.st_dev, st.st_ino}, own, quint32(st.st_nlink), 1}};
-        else
-            file.bytes = own;
-        return file;
-    }
-    return offered(nullptr, [&](SharedFiles *names, qint64 *listed) {
-        return own + freedBelow(encoded, true, nullptr, names, listed, stop, nullptr);
+    if (!S_ISDIR(st.st_mode))
+        return offerOfFile(st);
+    // The folder goes too, unless it stays for what is kept inside it.
+    const qint64 own = kept && !kept->entries.isEmpty() ? 0 : static_cast<qint64>(st.st_blocks) * 512;
+    return offered(kept, [&](SharedFiles *names, qint64 *listed) {
+        return own + freedBelow(encoded, true, nullptr, names, listed, stop, kept);
     });
+}
+
+} // namespace
+
+Offered offerOfEntry(const QString &path, std::stop_token stop) { return offerOfWhole(path, nullptr, stop); }
+
+Offered offerOfRemoval(const QString &path, std::stop_token stop)
+{
+    // The exclusion list is asked once per walk.
+    const KeptBelow kept = keptBelow(path);
+    return offerOfWhole(path, &kept, stop);
 }
 
 qint64 allocatedSizeOfEntry(const QString &path)

@@ -66,6 +66,11 @@ Offered offerOfTree(const QString &folder, std::stop_token stop = {});
 // an entry): a file's or a link's blocks (none while it has other names, then it is shared
 // elsewhere), a folder's own blocks and everything inside it. `listed` is sizeOfItem's figure.
 Offered offerOfEntry(const QString &path, std::stop_token stop = {});
+// What removing the item at `path` whole frees where the exclusion list holds something inside
+// it, which the removal keeps (as an application's leftover goes): offerOfEntry's figure less the
+// kept items and the folders that lead to them, the folder's own blocks included unless it holds
+// one. `listed` is sizeOfItemBesideExclusions's figure of the same walk.
+Offered offerOfRemoval(const QString &path, std::stop_token stop = {});
 
 // What a folder's walk adds for one of its entries that is no folder: the bytes the entry itself
 // occupies (st_blocks * 512, a link counted as itself); 0 when nothing is there.

@@ -103,19 +103,19 @@ bool moveToTrash(const Backend &backend, const QString &item, const QString &pat
     if (backend.moveToTrash)
         return backend.moveToTrash(path, error);
     if (path == item)
-        return FileOps::moveToTrash(path, error, nullptr, check);
+        return FileOps::moveToTrash(path, error, nullptr, check, backend.trashMoveSeam);
     return CleanRemoval::trashMoverBeneath({QFileInfo(item).path()})(path, error);
 }
 
-// What a removal that kept an excluded item, or stopped once the exclusions became unknown,
-// returns: the refusal naming the first item kept, or saying why the rest stayed.
-std::optional<RemovalError> exclusionRefusal(const CleanRemoval::ExclusionWatch &exclusions, const QString &standardized)
+// What a removal that went as far as it should returns: nothing when nothing was kept, else the
+// refusal of the first kept item that fails it (the rest stayed once the list became unknown),
+// else of the first one.
+std::optional<RemovalError> keptRefusal(const QList<KeptItem> &kept)
 {
-    if (!exclusions.kept().isEmpty())
-        return RemovalError(FileRemoverError::exclusionProtected(Paths::standardizedPath(exclusions.kept().first())));
-    if (const std::optional<QString> &unknown = exclusions.unknownReason())
-        return RemovalError(FileRemoverError::exclusionsUnknown(standardized, *unknown));
-    return std::nullopt;
+    if (kept.isEmpty())
+        return std::nullopt;
+    const auto failing = std::find_if(kept.cbegin(), kept.cend(), [](const KeptItem &item) { return !item.isChosen(); });
+    return RemovalError(failing != kept.cend() ? failing->reason : kept.first().reason);
 }
 
 
@@ -181,17 +181,17 @@ std::optional<FileRemoverError> validateGiven(const QString &givenPath, const QS
 }
 
 // The real removal reports what it unlinked; a backend's is told by what stood there before
-// and what is left of it (what it kept).
+// and what is left of it (what it kept, and what it could not remove: what went around a piece
+// that failed counts as the real removal counts it).
 bool removePermanently(const Backend &backend, const QString &path, QString *error, qint64 *bytesRemoved,
                        const FileOps::KeepTest &keep)
 {
     if (!backend.removePermanently)
         return FileOps::removeRecursively(path, error, bytesRemoved, keep);
     const qint64 before = FileMeasurement::extentOfItem(path).allocated;
-    if (!backend.removePermanently(path, error, keep))
-        return false;
+    const bool removed = backend.removePermanently(path, error, keep);
     *bytesRemoved += std::max<qint64>(0, before - FileMeasurement::extentOfItem(path).allocated);
-    return true;
+    return removed;
 }
 
 // `listed`, for a move to the Trash: only that item goes (see trashListedItem).
@@ -201,8 +201,13 @@ std::optional<RemovalError> remove(const QString &standardized, const QString &g
     EntryRemoval ignored;
     EntryRemoval &removal = done ? *done : ignored;
     removal = {};
-    if (const std::optional<FileRemoverError> refusal = validateGiven(givenPath, standardized))
+    if (const std::optional<FileRemoverError> refusal = validateGiven(givenPath, standardized)) {
+        // Left whole for the exclusion list: the item itself is what was kept.
+        if (refusal->errorCase() == FileRemoverError::Case::exclusionProtected
+            || refusal->errorCase() == FileRemoverError::Case::exclusionsUnknown)
+            removal.kept.append({givenPath, *refusal});
         return RemovalError(*refusal);
+    }
     // Validation read "." and ".." and trailing slashes as text; the removal must act on that
     // same item, not on what the system finds by resolving a link before a "..", "." or "/".
     const QString plain = QDir::cleanPath(givenPath);
@@ -222,22 +227,25 @@ std::optional<RemovalError> remove(const QString &standardized, const QString &g
     QString error;
     if (mode.value_or(trashModeFromPreference())) {
         // Something else in the listed item's place is not touched at all, its locks neither.
-        const auto changed = [&] { return listed && !listed->isAt(plain); };
+        std::optional<ListedItem> item = listed ? std::optional(*listed) : std::nullopt;
+        const auto changed = [&] { return item && !item->isAt(plain); };
         if (changed())
             return RemovalError::fileSystem(ListedItem::changedMessage());
         // Asked for a recoverable removal: each piece reaches the Trash or stays where it is. An
         // excluded item inside stays with the folders that hold it and the rest goes around it,
         // piece by piece (also one excluded while the move runs). What went is what stood at each
         // path as it was moved: a link put there goes as a link.
-        const FileOps::EntryCheck check = listed ? listed->moveCheck() : FileOps::EntryCheck();
         bool changedMeanwhile = false;
         CleanRemoval::ExclusionWatch exclusions(plain);
         const CleanRemoval::MoveFunction movePiece = [&](const QString &piece, QString *pieceError) {
             const FileMeasurement::ItemExtent before = FileMeasurement::extentOfItem(piece);
             for (const bool locksCleared : {false, true}) {
-                if (locksCleared)
+                if (locksCleared) {
                     clearLocks(backend, piece);
-                if (moveToTrash(backend, plain, piece, pieceError, check)) {
+                    if (item && piece == plain)
+                        item = item->changedByTheMove(plain);
+                }
+                if (moveToTrash(backend, plain, piece, pieceError, item ? item->moveCheck() : FileOps::EntryCheck())) {
                     removal.bytesRemoved += before.allocated;
                     removal.lengthMoved += before.length;
                     return true;
@@ -255,12 +263,14 @@ std::optional<RemovalError> remove(const QString &standardized, const QString &g
             return false;
         };
         const bool moved = CleanRemoval::moveKeepingExclusions(plain, exclusions, movePiece, &error);
-        if (std::optional<RemovalError> refusal = exclusionRefusal(exclusions, standardized))
-            return refusal;
+        removal.kept = exclusions.kept();
         if (moved)
-            return std::nullopt;
+            return keptRefusal(removal.kept);
+        // A piece that stayed for no choice of the user's is the failure, beside what was kept;
+        // the mover's own words when they say more (what it could not put back).
         if (changedMeanwhile)
-            return RemovalError::fileSystem(ListedItem::changedMessage());
+            return RemovalError::fileSystem(error.startsWith(ListedItem::changedMessage()) ? error
+                                                                                           : ListedItem::changedMessage());
         return RemovalError::fileSystem(orDefault(error, QStringLiteral("Could not move the item to the Trash: "), plain));
     }
 
@@ -269,12 +279,15 @@ std::optional<RemovalError> remove(const QString &standardized, const QString &g
     // rest of the item is left where it is, never handed to the administrator removal.
     CleanRemoval::ExclusionWatch exclusions(plain);
     const bool removed = removePermanently(backend, plain, &error, &removal.bytesRemoved, exclusions.keepTest());
-    if (std::optional<RemovalError> refusal = exclusionRefusal(exclusions, standardized))
-        return refusal;
+    removal.kept = exclusions.kept();
     // A permanent removal that failed once nothing is left lost the rest of the item to another
     // program: what it did delete is not known here, so none of it counts.
     if (removed || gone())
-        return std::nullopt;
+        return keptRefusal(removal.kept);
+    // A piece that stayed for no choice of the user's is the failure, beside what was kept; with
+    // something kept inside, the rest is never handed to the administrator removal.
+    if (!removal.kept.isEmpty())
+        return RemovalError::fileSystem(orDefault(error, QStringLiteral("Could not delete the item: "), plain));
     if (const std::optional<QString> target = privilegedTarget(plain, backend)) {
         const qint64 rest = FileMeasurement::extentOfItem(plain).allocated;
         std::optional<RemovalError> failure = runPrivileged(*target, backend);
@@ -286,6 +299,16 @@ std::optional<RemovalError> remove(const QString &standardized, const QString &g
 }
 
 } // namespace
+
+std::optional<RemovalError> EntryRemoval::failureBesideKept(const std::optional<RemovalError> &error) const
+{
+    if (!error || !error->refusal())
+        return error;
+    const FileRemoverError &refusal = *error->refusal();
+    if (std::any_of(kept.cbegin(), kept.cend(), [&](const KeptItem &item) { return item.reason == refusal; }))
+        return std::nullopt;
+    return error;
+}
 
 const QSet<QString> &criticalPaths()
 {

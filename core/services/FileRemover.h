@@ -4,6 +4,7 @@
 #include "core/platform/FileOps.h"
 #include "core/platform/Process.h"
 
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QUrl>
@@ -51,6 +52,23 @@ private:
     Case m_case;
     QString m_path;
     QString m_reason;
+};
+
+// Something a removal left where it is on purpose, and why, in the deletion layer's words: named
+// as the removal reached it (the item given itself when all of it stayed). The exclusion list
+// names it (FileRemoverError::exclusionProtected, naming its standardised path): kept as the user
+// chose, no failure. Or the exclusion list could not be read (exclusionsUnknown, naming the item
+// given): the rest of the item stayed with it, since any of it might be excluded, and that is a
+// failure, the user did not choose it. A removal names every item it keeps, each once; another
+// reason to keep something is a refusal case of its own, chosen or not by isChosen.
+struct KeptItem {
+    QString path;
+    FileRemoverError reason;
+
+    // Whether it stays as the user chose: the removal did not fail for it.
+    bool isChosen() const { return reason.errorCase() == FileRemoverError::Case::exclusionProtected; }
+
+    friend bool operator==(const KeptItem &, const KeptItem &) = default;
 };
 
 // Why a removal failed: a refusal, the file system's error of the last attempt, the
@@ -130,6 +148,8 @@ struct Backend {
     std::function<bool(int folderFd, const QByteArray &name, const QString &path, QString *error, qint64 *bytesRemoved)>
         removeEntryAt;
     std::function<void(const QString &path)> clearLocks;
+    // Handed to the real mover's checked move of a listed item (see FileOps::TrashMoveSeam).
+    FileOps::TrashMoveSeam trashMoveSeam;
 };
 
 // The preference that chooses the mode when a caller passes none.
@@ -150,10 +170,15 @@ std::optional<FileRemoverError> validateDeletionTarget(const QString &path);
 // when given, says that this removal found nothing to take, so nothing of it counts as removed.
 // Either removal leaves what the exclusion list names inside the item where it is (with the
 // folders that hold it), also when it is stored while the removal runs (CleanRemoval::
-// ExclusionWatch), and is refused naming it; nothing more goes once the list becomes unknown. A
-// move to the Trash then takes the rest piece by piece, each an entry of its own
-// (CleanRemoval::moveKeepingExclusions); the backend moves each piece, and without one of its own
-// a piece is reached from the folder that holds the item through real folders only.
+// ExclusionWatch); nothing more goes once the list becomes unknown. A move to the Trash then
+// takes the rest piece by piece, each an entry of its own (CleanRemoval::moveKeepingExclusions);
+// the backend moves each piece, and without one of its own a piece is reached from the folder
+// that holds the item through real folders only.
+// The error is what could not go: a refusal of the item (nothing was touched), else the first
+// piece that could not be removed or moved, with its error. When the only things left were kept
+// on purpose, it is the refusal of the first kept item that fails the removal, else of the first
+// one, so that an error alone never passes a partial removal for a whole one. EntryRemoval::kept
+// names every kept item (EntryRemoval::failureBesideKept tells the failure apart from them).
 [[nodiscard]] std::optional<RemovalError> removeItem(const QUrl &url, std::optional<bool> moveToTrash = std::nullopt,
                                                      const Backend &backend = {}, bool *wasGone = nullptr);
 [[nodiscard]] std::optional<RemovalError> removeItem(const QString &path, std::optional<bool> moveToTrash = std::nullopt,
@@ -173,6 +198,15 @@ struct EntryRemoval {
     // (FileMeasurement::ItemExtent::length: a link put there counts its own), the pieces moved
     // around a kept item included; 0 otherwise.
     qint64 lengthMoved = 0;
+    // Every item the removal left where it is on purpose, each once with its reason, in the order
+    // it met them: the item itself when the exclusion list names it or cannot be read, each item
+    // inside that the list names (also one stored while the removal ran), and the item once the
+    // list became unknown on the way. What went around them counts in the figures above.
+    QList<KeptItem> kept;
+
+    // What a removal that returned `error` with this could not remove or move besides what `kept`
+    // names: `error`, unless it only is the refusal of a kept item.
+    std::optional<RemovalError> failureBesideKept(const std::optional<RemovalError> &error) const;
 };
 
 // The same, telling in `done` also what went.
@@ -183,8 +217,10 @@ struct EntryRemoval {
 
 // Validates, then moves to the Trash the item at `path` only while it is the item `listed` saw
 // (ListedItem::matches), asked by the path and, by the real mover, again through the folder's
-// descriptor just before the rename: anything else there is left untouched and the removal fails
-// with ListedItem::changedMessage(). A backend's mover is asked only after the path's check.
+// descriptor just before the rename and of what the rename took: anything else there is left
+// untouched (or put back) and the removal fails with ListedItem::changedMessage(). A backend's
+// mover is asked only after the path's check. Clearing the item's locks moves its status-change
+// time on: after that the item is the listed one while all else about it is.
 [[nodiscard]] std::optional<RemovalError> trashListedItem(const QString &path, const ListedItem &listed,
                                                           const Backend &backend = {}, EntryRemoval *done = nullptr);
 

@@ -7,8 +7,10 @@
 
 void RemovalResult::addExcluded(const QString &path)
 {
-    addFailure(path, FileRemoverError::exclusionProtected(Paths::standardizedPath(path)).description());
+    addKept({path, FileRemoverError::exclusionProtected(Paths::standardizedPath(path))});
 }
+
+void RemovalResult::addKept(const KeptItem &kept) { addFailure(kept.path, kept.reason.description()); }
 
 void RemovalResult::addFailure(const QString &path, const RemovalError &error)
 {

@@ -6,6 +6,7 @@
 #include <QString>
 
 class RemovalError;
+struct KeptItem;
 
 // One item a clean-up could not remove, and why. `gone`: it was no longer there (another program
 // removed or moved it), so nothing of it is left on disk either. `linked`: a folder chosen to go
@@ -53,6 +54,11 @@ struct RemovalResult {
     // An item the clean-up kept because it is in the exclusion list now (it may have been added
     // by another window since the scan): said as the deletion gate says a refusal.
     void addExcluded(const QString &path);
+    // An item a removal left where it is on purpose (FileRemover::EntryRemoval::kept,
+    // CleanRemoval::RemovalOutcome::kept): named as the removal reached it, with its reason in the
+    // deletion layer's words. One kept as the user chose counts among those kept; one kept
+    // because the exclusion list could not be read is still on disk, and says why.
+    void addKept(const KeptItem &kept);
     // The removal of `path` (as given) failed with `error`: one refused because it kept an
     // excluded item inside is named by that item, as the other clean-ups name it, so that it
     // counts among those kept.

@@ -8,11 +8,13 @@ namespace TrashMove {
 RemovalResult moveFiles(const QList<FileItem> &files, const FileRemover::Backend &backend)
 {
     RemovalResult result;
-    for (const FileItem &file : files) {
-        const QString path = file.path();
+    ListedBatch listed;
+    for (const FileItem &file : files)
+        listed.add(file.path(), ListedItem::of(file));
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString path = files.at(i).path();
         FileRemover::EntryRemoval done;
-        if (const std::optional<RemovalError> error =
-                FileRemover::trashListedItem(path, ListedItem::of(file), backend, &done)) {
+        if (const std::optional<RemovalError> error = FileRemover::trashListedItem(path, *listed.at(i), backend, &done)) {
             Console::printLine(QStringLiteral("Failed to trash file: ") + error->description());
             result.addFailure(path, error->description());
             continue;
@@ -24,6 +26,7 @@ RemovalResult moveFiles(const QList<FileItem> &files, const FileRemover::Backend
             result.addGone(path);
             continue;
         }
+        listed.moved(i);
         // What the move took, on the listing's scale (lengths).
         result.bytesFreed += done.lengthMoved;
     }

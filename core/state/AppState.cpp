@@ -132,6 +132,12 @@ void AppState::recordReclaimed(CleanCategory category, qint64 bytes)
     const qint64 current = m_categoryBytes.value(category, 0);
     updateCategoryBytes(category, current > bytes ? current - bytes : 0);
     m_volumeInfo->refresh();
+    // A figure that holds files whose other names other rows keep (a node_modules in the Trash of
+    // a package store's files) loses them with its clean-up only where those rows went too; where
+    // they stayed, their rows free the files now. The figures are measured again, as a new scan
+    // would measure them.
+    if (m_namesCompleted.value(category) > 0)
+        measureStagesAgain();
 }
 
 bool AppState::addToLifetimeTotal(qint64 bytes)
@@ -180,47 +186,59 @@ void AppState::cancelScan()
     m_cancelled = true;
     stopTicker();
     setIsScanning(false);
-    if (std::exchange(m_exclusionsChangedInScan, false))
-        followExclusionChange();
+    if (std::exchange(m_measureAgainAfterScan, false))
+        measureStagesAgain();
 }
 
-void AppState::followExclusionChange()
+void AppState::followExclusionChange() { measureStagesAgain(); }
+
+void AppState::measureStagesAgain()
 {
     if (m_isScanning) {
-        m_exclusionsChangedInScan = true;
+        m_measureAgainAfterScan = true;
         return;
     }
     const bool cachesKnown = m_categoryBytes.contains(CleanCategory::caches);
     const bool developerKnown = m_categoryBytes.contains(CleanCategory::developer);
-    if (!cachesKnown && !developerKnown)
+    const bool trashKnown = m_categoryBytes.contains(CleanCategory::trash);
+    if (!cachesKnown && !developerKnown && !trashKnown)
         return;
-    const quint64 follow = ++m_exclusionFollow;
+    const quint64 follow = ++m_measuredAgain;
     const quint64 scan = m_generation;
-    const auto current = [this, follow, scan] { return follow == m_exclusionFollow && scan == m_generation && !m_isScanning; };
-    const auto measure = [](const std::function<QFuture<ScanStageTotals>()> &runner) {
-        return runner ? runner() : QtFuture::makeReadyFuture(ScanStageTotals{});
+    const auto current = [this, follow, scan] { return follow == m_measuredAgain && scan == m_generation && !m_isScanning; };
+    // A category not measured yet is not measured now either.
+    const auto measure = [](bool known, const std::function<QFuture<ScanStageTotals>()> &runner) {
+        return known && runner ? runner() : QtFuture::makeReadyFuture(ScanStageTotals{});
     };
-    // One stage after the other, as the scan runs them: the developer figure leaves out what the
-    // caches counted.
-    FutureResult::whenFinished(this, measure(m_engines.scanCaches), [=, this](std::optional<ScanStageTotals> caches) {
+    // One stage after the other, as the scan runs them; a stage that gave no result leaves its
+    // figure as it was.
+    const auto known = [](bool isKnown, std::optional<ScanStageTotals> totals) { return isKnown ? totals : std::nullopt; };
+    FutureResult::whenFinished(this, measure(cachesKnown, m_engines.scanCaches), [=, this](std::optional<ScanStageTotals> caches) {
         if (!current())
             return;
-        FutureResult::whenFinished(this, measure(m_engines.scanDeveloperTargets), [=, this](std::optional<ScanStageTotals> developer) {
-            if (!current())
-                return;
-            DistinctBytes counted;
-            QHash<CleanCategory, qint64> cachesElsewhere;
-            QHash<CleanCategory, qint64> developerElsewhere;
-            const qint64 cachesBytes = countStage(counted, CleanCategory::caches, caches.value_or(ScanStageTotals{}), cachesElsewhere);
-            const qint64 developerBytes =
-                countStage(counted, CleanCategory::developer, developer.value_or(ScanStageTotals{}), developerElsewhere);
-            // A stage that gave no result leaves its figure as it was.
-            if (cachesKnown && caches)
-                setStageFigure(CleanCategory::caches, cachesBytes, cachesElsewhere);
-            if (developerKnown && developer)
-                setStageFigure(CleanCategory::developer, developerBytes, developerElsewhere);
-        });
+        FutureResult::whenFinished(
+            this, measure(developerKnown, m_engines.scanDeveloperTargets), [=, this](std::optional<ScanStageTotals> developer) {
+                if (!current())
+                    return;
+                FutureResult::whenFinished(
+                    this, measure(trashKnown, m_engines.listTrashItems), [=, this](std::optional<ScanStageTotals> trash) {
+                        if (current())
+                            takeMeasuredStages({known(cachesKnown, caches), known(developerKnown, developer), known(trashKnown, trash)});
+                    });
+            });
     });
+}
+
+void AppState::takeMeasuredStages(const MeasuredStages &measured)
+{
+    DistinctBytes counted;
+    for (const auto &[category, totals] : {std::pair{CleanCategory::caches, &measured.caches},
+                                           std::pair{CleanCategory::developer, &measured.developer},
+                                           std::pair{CleanCategory::trash, &measured.trash}}) {
+        const StageCount count = countStage(counted, category, totals->value_or(ScanStageTotals{}));
+        if (*totals)
+            setStageFigure(category, count);
+    }
 }
 
 void AppState::tick()
@@ -308,11 +326,11 @@ void AppState::finishStage(quint64 generation, int index, ScanStageTotals totals
         return;
 
     const Stage &stage = stages().at(index);
-    QHash<CleanCategory, qint64> elsewhere;
-    totals.bytes = countStage(m_counted, stage.category, totals, elsewhere);
+    const StageCount count = countStage(m_counted, stage.category, totals);
+    totals.bytes = count.bytes;
     if (stage.category == CleanCategory::appUninstaller)
         m_orphanLeftoverBytes = totals.orphanLeftoverBytes;
-    setStageFigure(stage.category, totals.bytes, elsewhere);
+    setStageFigure(stage.category, count);
 
     m_scanStats.filesScanned = saturatingAdd(m_scanStats.filesScanned, totals.itemCount);
     m_scanStats.bytesAnalyzed = saturatingAdd(m_scanStats.bytesAnalyzed, totals.bytes);
@@ -330,36 +348,36 @@ void AppState::finishStage(quint64 generation, int index, ScanStageTotals totals
     finishScan();
 }
 
-qint64 AppState::countStage(DistinctBytes &counted, CleanCategory category, const ScanStageTotals &totals,
-                            QHash<CleanCategory, qint64> &elsewhere)
+AppState::StageCount AppState::countStage(DistinctBytes &counted, CleanCategory category, const ScanStageTotals &totals)
 {
     // A folder listed by two rows (a developer cache inside the caches, an application's cache
     // inside its data folder) counts once, under the stage that found it first.
     const int owner = static_cast<int>(category);
     QHash<int, qint64> countedByOthers;
-    qint64 bytes = totals.bytes;
+    StageCount count;
+    count.bytes = totals.bytes;
     if (!totals.folders.isEmpty()) {
         if (totals.foldersMayOverlap) {
-            bytes = 0;
+            count.bytes = 0;
             for (const DistinctBytes::Folder &folder : totals.folders)
-                bytes = saturatingAdd(bytes, counted.addGroup({folder}, owner, &countedByOthers));
+                count.bytes = saturatingAdd(count.bytes, counted.addGroup({folder}, owner, &countedByOthers, &count.namesCompleted));
         } else {
-            bytes = counted.addGroup(totals.folders, owner, &countedByOthers);
+            count.bytes = counted.addGroup(totals.folders, owner, &countedByOthers, &count.namesCompleted);
         }
     }
-    elsewhere.clear();
     for (auto it = countedByOthers.cbegin(); it != countedByOthers.cend(); ++it) {
         if (it.value() > 0)
-            elsewhere.insert(static_cast<CleanCategory>(it.key()), it.value());
+            count.elsewhere.insert(static_cast<CleanCategory>(it.key()), it.value());
     }
-    return bytes;
+    return count;
 }
 
-void AppState::setStageFigure(CleanCategory category, qint64 bytes, const QHash<CleanCategory, qint64> &elsewhere)
+void AppState::setStageFigure(CleanCategory category, const StageCount &count)
 {
     // Before the figure changes, so that what shows the figure reads both alike.
-    m_countedElsewhere.insert(category, elsewhere);
-    updateCategoryBytes(category, bytes);
+    m_countedElsewhere.insert(category, count.elsewhere);
+    m_namesCompleted.insert(category, count.namesCompleted);
+    updateCategoryBytes(category, count.bytes);
 }
 
 void AppState::finishScan()
@@ -369,6 +387,6 @@ void AppState::finishScan()
     stopTicker();
     setHasCompletedInitialScan(true);
     setIsScanning(false);
-    if (std::exchange(m_exclusionsChangedInScan, false))
-        followExclusionChange();
+    if (std::exchange(m_measureAgainAfterScan, false))
+        measureStagesAgain();
 }

@@ -99,15 +99,30 @@ public:
     Q_INVOKABLE void startScan();
     Q_INVOKABLE void cancelScan();
     // The exclusion list has changed: the caches and developer figures, whose walks leave what
-    // it names out, are measured again by their stages as a new scan would measure them (a
-    // category not measured yet stays so). While a scan runs, that happens once it has ended;
-    // a scan started meanwhile owns the figures, and only the latest measurement counts.
+    // it names out, are measured again by their stages as a new scan would measure them, and so
+    // is the Trash's, which counts the files it shares with their rows (a category not measured
+    // yet stays so). While a scan runs, that happens once it has ended; a scan started meanwhile
+    // owns the figures, and only the latest measurement counts.
     void followExclusionChange();
+
+    // The first three stages measured again outside a full scan (Smart Clean's analysis and its
+    // rescans, an exclusion change): each counted as the scan counts it, against the stages
+    // before it, so that a folder that rows of two stages list, or a file whose names lie in rows
+    // of two stages, counts where the scan counts it. A stage without totals keeps its figure and
+    // counts nothing for the stages after it.
+    struct MeasuredStages {
+        std::optional<ScanStageTotals> caches;
+        std::optional<ScanStageTotals> developer;
+        std::optional<ScanStageTotals> trash;
+    };
+    void takeMeasuredStages(const MeasuredStages &measured);
 
     void updateCategoryBytes(CleanCategory category, qint64 bytes);
     Q_INVOKABLE void updateCategoryBytes(int category, qint64 bytes);
     // Records bytes a clean-up freed: the lifetime total grows, the category's figure falls
     // (never below 0) and the volume figures are read again. Nothing for a count of 0 or less.
+    // Where the figure held files whose other names the rows of other stages keep, the figures are
+    // measured again (as after an exclusion change): the clean-up left those files to those rows.
     void recordReclaimed(CleanCategory category, qint64 bytes);
     // Adds `bytes` to the stored lifetime total as it is stored at this moment (another instance
     // may have added to it), stopping at the limit of the type. False when it could not be stored.
@@ -128,12 +143,19 @@ private:
     void setHasCompletedInitialScan(bool value);
     void runStage(quint64 generation, int index);
     void finishStage(quint64 generation, int index, ScanStageTotals totals);
-    // Adds a stage's folders to `counted` and returns the stage's figure; `elsewhere` receives
-    // what it found that an earlier stage counted, by that stage's category.
-    static qint64 countStage(DistinctBytes &counted, CleanCategory category, const ScanStageTotals &totals,
-                             QHash<CleanCategory, qint64> &elsewhere);
+    // A stage's figure as counted after the stages before it.
+    struct StageCount {
+        qint64 bytes = 0;
+        QHash<CleanCategory, qint64> elsewhere; // what it found that an earlier stage counted, by its category
+        qint64 namesCompleted = 0;             // files of several names whose last names its rows hold
+    };
+    // Adds a stage's folders to `counted` and returns its count.
+    static StageCount countStage(DistinctBytes &counted, CleanCategory category, const ScanStageTotals &totals);
     // Sets a measured stage's figure and what it left to others.
-    void setStageFigure(CleanCategory category, qint64 bytes, const QHash<CleanCategory, qint64> &elsewhere);
+    void setStageFigure(CleanCategory category, const StageCount &count);
+    // The caches, developer and Trash figures measured so far are measured again by their stages,
+    // as a new scan would measure them; once the running scan has ended, when one runs.
+    void measureStagesAgain();
     void finishScan();
     void tick();
     void stopTicker();
@@ -150,6 +172,7 @@ private:
     qint64 m_totalReclaimableBytes = 0;
     QHash<CleanCategory, qint64> m_categoryBytes;
     QHash<CleanCategory, QHash<CleanCategory, qint64>> m_countedElsewhere;
+    QHash<CleanCategory, qint64> m_namesCompleted;
     std::optional<qint64> m_orphanLeftoverBytes;
     bool m_hasCompletedInitialScan = false;
     ScanStats m_scanStats;
@@ -157,8 +180,8 @@ private:
     quint64 m_generation = 0;   // of the latest scan started
     DistinctBytes m_counted;    // what the stages of the latest scan counted, so that no byte counts twice
     bool m_cancelled = false;   // the latest scan was cancelled
-    quint64 m_exclusionFollow = 0;        // of the latest measurement after an exclusion change
-    bool m_exclusionsChangedInScan = false; // to be followed once the running scan ends
+    quint64 m_measuredAgain = 0;        // of the latest measurement outside a scan
+    bool m_measureAgainAfterScan = false; // once the running scan ends
     QElapsedTimer m_clock;      // monotonic, from the latest scan's start
     QTimer *m_ticker = nullptr;
     QFuture<void> m_runningStage; // the latest stage's work, stopped when the state goes

@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-qint64 DistinctBytes::addGroup(const QList<Folder> &folders, int owner, QHash<int, qint64> *countedByOthers)
+qint64 DistinctBytes::addGroup(const QList<Folder> &folders, int owner, QHash<int, qint64> *countedByOthers,
+                              qint64 *namesCompleted)
 {
     const QList<Counted> before = m_counted;
     QList<bool> covered(before.size(), false); // counted before, and now inside a folder of this group
@@ -18,7 +19,7 @@ qint64 DistinctBytes::addGroup(const QList<Folder> &folders, int owner, QHash<in
     for (const Folder &folder : folders) {
         if (folder.path.isEmpty()) {
             bytes = saturatingAdd(bytes, std::max<qint64>(folder.size, 0));
-            bytes = saturatingAdd(bytes, m_names.add(folder.shared));
+            bytes = saturatingAdd(bytes, addNames(folder.shared, namesCompleted));
             continue;
         }
         const QString path = Paths::standardizedPath(folder.path);
@@ -29,8 +30,8 @@ qint64 DistinctBytes::addGroup(const QList<Folder> &folders, int owner, QHash<in
             continue;
         }
         // What this folder's size holds of the counted folders inside it was theirs: never more
-        // than that size itself, where the two were measured apart (a cache row counts its folders'
-        // blocks, an application's leftover does not).
+        // than that size itself, where the two were measured apart (a cache row counts what
+        // emptying its folder frees, an application's leftover what removing it frees).
         qint64 outside = std::max<qint64>(folder.size, 0);
         bool holdsSharedNames = false; // names of shared files that the tally has already
         for (qsizetype i = 0; i < before.size(); ++i) {
@@ -46,7 +47,7 @@ qint64 DistinctBytes::addGroup(const QList<Folder> &folders, int owner, QHash<in
         // Names this folder's walk met again inside one counted before would count twice and
         // complete a file whose other names nobody offered: its shared files then stay shared.
         if (!holdsSharedNames)
-            bytes = saturatingAdd(bytes, m_names.add(folder.shared));
+            bytes = saturatingAdd(bytes, addNames(folder.shared, namesCompleted));
         added.append({{path, std::max<qint64>(folder.size, 0), folder.shared}, owner});
     }
     m_counted.clear();
@@ -56,5 +57,13 @@ qint64 DistinctBytes::addGroup(const QList<Folder> &folders, int owner, QHash<in
     }
     m_counted += added;
     m_total = saturatingAdd(m_total, bytes);
+    return bytes;
+}
+
+qint64 DistinctBytes::addNames(const SharedFiles &names, qint64 *completed)
+{
+    const qint64 bytes = m_names.add(names);
+    if (completed)
+        *completed = saturatingAdd(*completed, bytes);
     return bytes;
 }

@@ -59,14 +59,20 @@ public:
     // one folder at a time share one); returns the bytes they add to the total. When
     // `countedByOthers` is given, the bytes of these folders that another owner's folders counted
     // first (the size of a folder that lies inside one of those, the size of each of those that
-    // lies inside a folder here) are added to it under that owner.
-    qint64 addGroup(const QList<Folder> &folders, int owner = -1, QHash<int, qint64> *countedByOthers = nullptr);
+    // lies inside a folder here) are added to it under that owner. When `namesCompleted` is given,
+    // the blocks of the shared files whose last names these folders bring (counted in what they
+    // add, though no folder's size holds them) are added to it.
+    qint64 addGroup(const QList<Folder> &folders, int owner = -1, QHash<int, qint64> *countedByOthers = nullptr,
+                    qint64 *namesCompleted = nullptr);
     qint64 total() const { return m_total; }
     // The files of the folders added that still have names outside them, each once: left out of
     // the total.
     qint64 sharedBytes() const { return m_names.outsideBytes(); }
 
 private:
+    // The names of shared files a folder brings; returns the blocks of the files they complete.
+    qint64 addNames(const SharedFiles &names, qint64 *completed);
+
     struct Counted {
         Folder folder; // the standardised path
         int owner = -1;

@@ -34,6 +34,11 @@ struct ScanStageTotals {
     // banner sums it (every leftover path, also those another stage counts).
     qint64 orphanLeftoverBytes = 0;
 
+    // The figures of an engine's rows (records with `path`, `size` and, where they have them,
+    // `sharedFiles`), as the stage keeps them.
+    template <typename Record>
+    static ScanStageTotals of(const QList<Record> &records);
+
     friend bool operator==(const ScanStageTotals &a, const ScanStageTotals &b)
     {
         return a.bytes == b.bytes && a.itemCount == b.itemCount;
@@ -78,3 +83,16 @@ struct FullScanEngines {
 // Sum and difference that stop at the 64-bit limits instead of wrapping.
 qint64 saturatingAdd(qint64 a, qint64 b);
 qint64 saturatingSubtract(qint64 a, qint64 b);
+
+template <typename Record>
+ScanStageTotals ScanStageTotals::of(const QList<Record> &records)
+{
+    ScanStageTotals totals;
+    totals.folders.reserve(records.size());
+    for (const Record &record : records) {
+        totals.bytes = saturatingAdd(totals.bytes, record.size);
+        totals.folders.append(DistinctBytes::folderOf(record));
+    }
+    totals.itemCount = records.size();
+    return totals;
+}

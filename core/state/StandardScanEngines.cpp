@@ -19,24 +19,12 @@
 //               (each AssociatedPath: kind == appBundle, size, path)
 namespace {
 
-template <typename Record>
-ScanStageTotals totalsOf(const QList<Record> &records)
-{
-    ScanStageTotals totals;
-    for (const Record &record : records) {
-        totals.bytes = saturatingAdd(totals.bytes, record.size);
-        totals.folders.append(DistinctBytes::folderOf(record));
-    }
-    totals.itemCount = records.size();
-    return totals;
-}
-
 template <typename Engine, typename Record>
 std::function<QFuture<ScanStageTotals>()> stageRunner(std::shared_ptr<Engine> engine,
                                                       QFuture<QList<Record>> (Engine::*scan)())
 {
     return [engine, scan] {
-        return ((*engine).*scan)().then([](const QList<Record> &records) { return totalsOf(records); });
+        return ((*engine).*scan)().then([](const QList<Record> &records) { return ScanStageTotals::of(records); });
     };
 }
 

@@ -644,7 +644,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {{{"/h/a/x", 5, linkedFile(7, 2, 1)}}, {{"/h/a", 10, linkedFile(7, 2, 1)}}}, {5, 5}, 4096}));
 
 // An outer folder measured otherwise than the counted folders inside it (an application's
-// leftover without its folders' blocks, a cache row with them) leaves them no more than its own
+// leftover as its removal, a cache row as emptying its folder) leaves them no more than its own
 // figure: what it adds and what it leaves to the others add up to that figure.
 TEST(DistinctBytesOwners, AnOuterFolderMeasuredSmallerLeavesTheFoldersInsideNoMoreThanItsSize)
 {
@@ -685,7 +685,8 @@ TEST_F(AppStateTest, AFolderTwoStagesListCountsOnceInTheTotal)
 } // namespace
 
 // After a change of the exclusion list the caches and developer figures are measured again by
-// their stages, once a running scan has ended; a scan started meanwhile owns the figures.
+// their stages, and the Trash's, which counts the files it shares with their rows, once a running
+// scan has ended; a scan started meanwhile owns the figures.
 TEST_F(AppStateTest, AnExclusionChangeMeasuresTheCachesAndDeveloperAgainOnceTheScanEnds)
 {
     state->followExclusionChange();
@@ -707,14 +708,18 @@ TEST_F(AppStateTest, AnExclusionChangeMeasuresTheCachesAndDeveloperAgainOnceTheS
 
     engines.caches.result = {100, 1};
     engines.developer.result = {50, 1};
+    engines.trash.result = {8, 1};
     engines.finish(1);
     ASSERT_TRUE(waitUntil([&] { return engines.developer.calls == 2; }));
     engines.finish(2);
+    ASSERT_TRUE(waitUntil([&] { return engines.calls(3) == 2; }));
+    EXPECT_EQ(state->categoryBytes().value(CleanCategory::caches), 300) << "the figures change together";
+    engines.finish(3);
     ASSERT_TRUE(waitUntil([&] { return state->categoryBytes().value(CleanCategory::caches) == 100; }));
     EXPECT_EQ(state->categoryBytes().value(CleanCategory::developer), 50);
-    EXPECT_EQ(state->categoryBytes().value(CleanCategory::appUninstaller), 35) << "its walk ignores exclusions";
-    EXPECT_EQ(state->totalReclaimableBytes(), 185);
-    EXPECT_EQ(engines.calls(3), 1);
+    EXPECT_EQ(state->categoryBytes().value(CleanCategory::trash), 8);
+    EXPECT_EQ(state->categoryBytes().value(CleanCategory::appUninstaller), 35) << "the applications are not listed again";
+    EXPECT_EQ(state->totalReclaimableBytes(), 193);
     EXPECT_EQ(engines.calls(4), 1);
 
     // A scan started while the caches are measured again: what that measurement finds is old.

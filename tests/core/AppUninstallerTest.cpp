@@ -3,7 +3,10 @@
 #include "core/services/ExclusionManager.h"
 #include "core/services/FileMeasurement.h"
 #include "core/services/Preferences.h"
+#include "tests/support/AllocatedSize.h"
 #include "tests/support/DuTotal.h"
+#include "tests/support/Exclusions.h"
+#include "tests/support/HardLinks.h"
 #include "tests/support/Fifos.h"
 #include "tests/support/FlatpakFixture.h"
 #include "tests/support/FlatpakInstallationCases.h"
@@ -14,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -28,7 +32,6 @@
 #include <unistd.h>
 
 using Kind = InstalledApp::AssociatedPath::Kind;
-using FileMeasurement::sizeOfItem;
 
 namespace {
 
@@ -217,13 +220,14 @@ TEST_F(AppUninstallerTest, DiscoversBundlesWithTheirDetailsAndEveryKindOfLeftove
         {Kind::groupContainer, library("Group Containers/ABCDE.com.example.tool")},
     };
     EXPECT_EQ(kindsAndPaths(*app), expected);
+    // Each at what its removal frees, as du counts it.
     for (const auto &path : app->associatedPaths) {
-        EXPECT_EQ(path.size, sizeOfItem(path.path())) << path.path().toStdString();
+        EXPECT_EQ(path.size, bytesOnDisk({path.path()})) << path.path().toStdString();
         EXPECT_GT(path.size, 0) << path.path().toStdString();
         EXPECT_FALSE(path.isSelected);
     }
     EXPECT_GE(app->associatedPaths.first().size, 50'000);
-    EXPECT_EQ(app->associatedPaths.at(4).size, 321) << "a single file counts its logical size";
+    EXPECT_EQ(app->associatedPaths.at(4).size, 4096) << "a single file counts the block it holds";
     EXPECT_EQ(app->leftoverSize(), app->totalSize() - app->associatedPaths.first().size);
     EXPECT_NE(app->associatedPaths.at(0).id, app->associatedPaths.at(1).id);
 
@@ -367,11 +371,12 @@ TEST_F(AppUninstallerTest, OrphansFollowTheirThresholdsSkipNamesAndOrder)
     EXPECT_EQ(kindsAndPaths(*chrome), (QList<std::pair<Kind, QString>>{
                                           {Kind::applicationSupport, library("Application Support/Google Chrome")},
                                           {Kind::caches, library("Caches/Google Chrome")}}));
-    EXPECT_EQ(chrome->associatedPaths[1].size, sizeOfItem(library("Caches/Google Chrome")));
+    EXPECT_EQ(chrome->associatedPaths[1].size, bytesOnDisk({library("Caches/Google Chrome")}));
     const InstalledApp *justOver = find(all, QStringLiteral("JustOver"));
     ASSERT_TRUE(justOver);
     EXPECT_EQ(justOver->associatedPaths.size(), 1) << "a Caches folder is added only when it exists";
-    EXPECT_EQ(justOver->associatedPaths[0].size, 500'001);
+    EXPECT_EQ(justOver->associatedPaths[0].size, allocatedSize(library("Application Support/JustOver")))
+        << "listed at the blocks its removal frees";
 
     const InstalledApp *myTool = find(all, QStringLiteral("com.example.MyTool"));
     ASSERT_TRUE(myTool);
@@ -789,7 +794,9 @@ TEST_F(RemovalTest, AHoldingFolderSwappedForALinkAfterTheScanIsNotFollowed)
 // leftover fails naming the excluded folder, nothing of it goes to the administrator removal, and
 // the rest of the application goes. Garbage written over the store as the folder of files is
 // emptied keeps what is left the same way, with the unknown list's words, and nothing is removed
-// after it.
+// after it. In a move to the Trash, which takes a leftover with an exclusion inside piece by
+// piece, garbage written once the first piece went keeps every piece after it, and the leftover
+// says why.
 constexpr int filesInKeepme = 300;
 
 struct UninstallExcluded {
@@ -800,6 +807,9 @@ struct UninstallExcluded {
     // moment is the walk's question about its fileNumber-th file.
     int fileNumber = 0;
     bool afterTheAnswer = false;
+    // To the Trash, with the exclusion known from the start; the garbage comes once the bundle and
+    // the leftover's first piece moved.
+    bool toTrash = false;
 };
 
 void PrintTo(const UninstallExcluded &c, std::ostream *os) { *os << c.name; }
@@ -820,13 +830,28 @@ TEST_P(UninstallExcludedTest, KeepsTheExcludedFolderAndNamesIt)
         home.writeSizedFile(QStringLiteral("Library/Application Support/com.example.tool/deep/keep0/f"), 5000);
     }
     const QString beside = home.writeSizedFile(QStringLiteral("Library/Application Support/com.example.tool/deep/beside"), 5000);
+    if (c.toTrash) {
+        for (int i = 0; i < 3; ++i)
+            home.writeSizedFile(QStringLiteral("Library/Application Support/com.example.tool/p%1").arg(i), 5000);
+    }
+    const auto filesIn = [](const QString &folder) {
+        int files = 0;
+        for (QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories); it.hasNext(); it.next())
+            ++files;
+        return files;
+    };
     const InstalledApp app = discoveredApp();
+    const int supportFiles = filesIn(support);
     const qint64 before = onDisk(app);
-    Preferences::shared().setValue(QStringLiteral("moveToTrash"), false);
+    Preferences::shared().setValue(QStringLiteral("moveToTrash"), c.toTrash);
     MidWalkExclusion exclusion(excluded, c.writer);
     if (!c.asTheWalkReachesIt)
         exclusion.store();
     AppUninstallerOptions o = options();
+    if (c.toTrash) {
+        setExclusions({excluded});
+        o.removal.moveToTrash = exclusion.trashMover(home.path(), 2);
+    }
     o.removal.removePermanently = [remove = exclusion.remover(home.path(), {excluded, c.fileNumber, c.afterTheAnswer})](
                                       const QString &path, QString *error, const FileOps::KeepTest &keep) {
         return remove(path, error, nullptr, keep);
@@ -856,7 +881,28 @@ TEST_P(UninstallExcludedTest, KeepsTheExcludedFolderAndNamesIt)
     }
     ASSERT_FALSE(result.failures.isEmpty());
     EXPECT_EQ(result.failures[0].path.path(), support);
-    if (garbage) {
+    if (garbage && c.toTrash) {
+        // The bundle and one piece of the leftover went, and nothing after them.
+        EXPECT_EQ(filesIn(support), supportFiles - 1);
+        EXPECT_EQ(QDir(home.filePath(QStringLiteral(".local/share/Trash/files"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
+        EXPECT_TRUE(FileOps::exists(library("Caches/com.example.tool")));
+        const std::optional<QString> unknown = ExclusionManager::shared().unknownReason();
+        ASSERT_TRUE(unknown.has_value());
+        // The leftover says why the rest of it stayed; the excluded folder, when the move reached
+        // it before the damage, is named as kept; what came after is refused by the gate, untouched.
+        bool said = false;
+        for (const PathRemovalFailure &failure : result.failures) {
+            ASSERT_TRUE(failure.error.refusal().has_value()) << failure.error.description().toStdString();
+            if (failure.path.path() == support && failure.error.keptExcluded()) {
+                EXPECT_EQ(failure.error.refusal()->path(), excluded);
+                continue;
+            }
+            EXPECT_EQ(failure.error.refusal()->errorCase(), FileRemoverError::Case::exclusionsUnknown);
+            said |= failure.path.path() == support
+                    && failure.error.description() == FileRemoverError::exclusionsUnknown(support, *unknown).description();
+        }
+        EXPECT_TRUE(said);
+    } else if (garbage) {
         const std::optional<QString> unknown = ExclusionManager::shared().unknownReason();
         ASSERT_TRUE(unknown.has_value());
         EXPECT_EQ(result.failures[0].error.description(), FileRemoverError::exclusionsUnknown(support, *unknown).description());
@@ -893,6 +939,12 @@ INSTANTIATE_TEST_SUITE_P(
         UninstallExcluded{"GarbageOverTheStorePartWayThroughAFolderOfFiles", true, MidWalkExclusion::Writer::garbage, 150},
         UninstallExcluded{"GarbageOverTheStoreAfterTheLastFileOfAFolder", true, MidWalkExclusion::Writer::garbage,
                           filesInKeepme, true}),
+    [](const ::testing::TestParamInfo<UninstallExcluded> &info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    ToTheTrash, UninstallExcludedTest,
+    ::testing::Values(UninstallExcluded{"GarbageOverTheStoreAfterTheFirstPieceMoved", true, MidWalkExclusion::Writer::garbage, 0,
+                                        false, true}),
     [](const ::testing::TestParamInfo<UninstallExcluded> &info) { return std::string(info.param.name); });
 
 // What stops the owner from deleting a leftover (here the immutable attribute, which stops root
@@ -1019,13 +1071,14 @@ TEST_F(RemovalTest, ALocationAnotherProgramRemovedAfterTheScanIsAlreadyGoneNotFr
 }
 
 // A leftover that changed after the scan counts only what this removal took, in both modes: one
-// swapped for a link goes as the link (what the link leads to stays, whole), one that another
-// program emptied in part goes with what was left of it.
+// swapped for a link is left as it is, link and target, and said to be (nothing of it went, and
+// it fails nothing); one that another program emptied in part goes with what was left of it.
 struct ChangedLeftover {
     const char *name;
     // Runs after the scan; `folder` is the listed leftover, `outside` a folder beside the Library
     // holding 2.5 MB.
     std::function<void(const QString &folder, const QString &outside)> change;
+    bool leftAsALink = false;
 };
 
 void PrintTo(const ChangedLeftover &c, std::ostream *os) { *os << c.name; }
@@ -1057,9 +1110,17 @@ TEST_P(ChangedLeftoverTest, CountsOnlyWhatThisRemovalTook)
     testing::internal::GetCapturedStdout();
 
     EXPECT_FALSE(result.failed()) << result.errorDescription().toStdString();
+    EXPECT_TRUE(result.failures.isEmpty());
     EXPECT_TRUE(result.gone.isEmpty());
-    EXPECT_EQ(result.bytesFreed, std::min(leftover.size, standing)) << "the listed " << leftover.size;
-    EXPECT_FALSE(FileOps::exists(folder));
+    EXPECT_EQ(result.linked.size(), c.leftAsALink ? 1 : 0);
+    if (c.leftAsALink) {
+        EXPECT_EQ(result.linked.value(0).path(), folder);
+        EXPECT_EQ(result.bytesFreed, 0);
+        EXPECT_TRUE(QFileInfo(folder).isSymLink()) << "the link stays";
+    } else {
+        EXPECT_EQ(result.bytesFreed, std::min(leftover.size, standing)) << "the listed " << leftover.size;
+        EXPECT_FALSE(FileOps::exists(folder));
+    }
     EXPECT_EQ(QFileInfo(kept).size(), 2'500'000) << "nothing outside is touched";
     EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"keep.bin"});
 }
@@ -1071,7 +1132,8 @@ INSTANTIATE_TEST_SUITE_P(
                                           [](const QString &folder, const QString &outside) {
                                               ASSERT_TRUE(QDir(folder).removeRecursively());
                                               ASSERT_TRUE(QFile::link(outside, folder));
-                                          }},
+                                          },
+                                          true},
                           ChangedLeftover{"EmptiedInPart",
                                           [](const QString &folder, const QString &) {
                                               ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/big.bin")));
@@ -1129,6 +1191,83 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) {
         return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_ToTheTrash" : "_Permanently");
     });
+
+// A location's listed size is what its removal then takes off the disk, as du sees it: a folder of
+// thousands of folders their blocks too, hidden entries and a package's contents with the rest, a
+// sparse file the blocks written, a file with another name in Documents nothing (that name
+// stays), and a folder excluded inside neither itself nor the folders that lead to it.
+struct MeasuredLeftover {
+    const char *name;
+    const char *path; // below the home folder
+    std::function<void(const TempHome &home)> make;
+};
+
+void PrintTo(const MeasuredLeftover &c, std::ostream *os) { *os << c.name; }
+
+class LeftoverSizeTest : public RemovalTest, public ::testing::WithParamInterface<MeasuredLeftover> {};
+
+TEST_P(LeftoverSizeTest, TheListedSizeIsWhatTheRemovalTakesOffTheDisk)
+{
+    const MeasuredLeftover &c = GetParam();
+    Preferences::shared().setValue(QStringLiteral("moveToTrash"), false);
+    makeBundle(systemApps, QStringLiteral("Tool.app"), {{"CFBundleIdentifier", "com.example.tool"}, {"CFBundleName", "Tool"}});
+    c.make(home);
+    if (QFile::exists(home.filePath(QStringLiteral("Library/Preferences/com.example.tool.plist")))
+        && allocatedSize(home.filePath(QStringLiteral("Library/Preferences/com.example.tool.plist"))) >= qint64(1) << 20)
+        GTEST_SKIP() << "this file system does not keep sparse files";
+    const QString path = home.filePath(QString::fromLatin1(c.path));
+    const std::optional<InstalledApp> app = engine()->loadInstalledApp(systemApps + QStringLiteral("/Tool.app"));
+    ASSERT_TRUE(app);
+    const auto listed = std::find_if(app->associatedPaths.cbegin(), app->associatedPaths.cend(),
+                                     [&](const InstalledApp::AssociatedPath &p) { return p.path() == path; });
+    ASSERT_NE(listed, app->associatedPaths.cend()) << path.toStdString();
+
+    // The preferences are written meanwhile, and are no leftover.
+    const QStringList du{QStringLiteral("-sB1"), QStringLiteral("--exclude=") + QFileInfo(Preferences::defaultStorePath()).path()};
+    const qint64 before = duTotal(home.path(), du);
+    ASSERT_GT(before, 0) << "du cannot be run here";
+    const AppRemovalResult result = engine()->removeLeftovers({*listed}).result();
+    EXPECT_FALSE(result.failed()) << result.errorDescription().toStdString();
+    EXPECT_EQ(listed->size, before - duTotal(home.path(), du));
+    if (QFile::exists(home.filePath(QStringLiteral("Documents/shared.bin")))) {
+        EXPECT_EQ(QFileInfo(home.filePath(QStringLiteral("Documents/shared.bin"))).size(), 1024 * 1024) << "the other name stays";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, LeftoverSizeTest,
+    ::testing::Values(
+        MeasuredLeftover{"AFolderOfTwoThousandFolders", "Library/Application Support/com.example.tool",
+                         [](const TempHome &home) {
+                             for (int i = 0; i < 2000; ++i)
+                                 home.writeSizedFile(QStringLiteral("Library/Application Support/com.example.tool/%1/f").arg(i), 1);
+                         }},
+        MeasuredLeftover{"HiddenEntriesAndAPackage", "Library/Caches/com.example.tool",
+                         [](const TempHome &home) {
+                             home.writeSizedFile(QStringLiteral("Library/Caches/com.example.tool/blob"), 12'000);
+                             home.writeSizedFile(QStringLiteral("Library/Caches/com.example.tool/.journal/log"), 30'000);
+                             home.writeSizedFile(QStringLiteral("Library/Caches/com.example.tool/Helper.app/Contents/big"), 70'000);
+                         }},
+        MeasuredLeftover{"ASparseFile", "Library/Preferences/com.example.tool.plist",
+                         [](const TempHome &home) {
+                             QFile file(home.writeSizedFile(QStringLiteral("Library/Preferences/com.example.tool.plist"), 4096));
+                             ASSERT_TRUE(file.resize(qint64(1) << 30));
+                         }},
+        MeasuredLeftover{"AFileWithANameInDocuments", "Library/Application Support/com.example.tool",
+                         [](const TempHome &home) {
+                             home.writeSizedFile(QStringLiteral("Library/Application Support/com.example.tool/db"), 7000);
+                             const QString shared = home.writeSizedFile(QStringLiteral("Documents/shared.bin"), 1024 * 1024);
+                             ASSERT_TRUE(addHardLink(shared, home.filePath(QStringLiteral(
+                                                                  "Library/Application Support/com.example.tool/data/shared.bin"))));
+                         }},
+        MeasuredLeftover{"AFolderExcludedInside", "Library/Application Support/com.example.tool",
+                         [](const TempHome &home) {
+                             home.writeSizedFile(QStringLiteral("Library/Application Support/com.example.tool/db"), 7000);
+                             home.writeSizedFile(QStringLiteral("Library/Application Support/com.example.tool/a/keep/k.bin"), 9000);
+                             home.writeSizedFile(QStringLiteral("Library/Application Support/com.example.tool/a/beside"), 5000);
+                             setExclusions({home.filePath(QStringLiteral("Library/Application Support/com.example.tool/a/keep"))});
+                         }}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(RemovalTest, AnAppBundlePassedAsALeftoverIsRemovedLikeAnyOther)
 {
@@ -1294,8 +1433,8 @@ TEST_F(LinuxAppsTest, FlatpakApplicationsOfBothInstallationsWithTheirEntryIconVe
     EXPECT_EQ(kindsAndPaths(editor), (QList<std::pair<Kind, QString>>{{Kind::appBundle, editor.bundlePath()},
                                                                       {Kind::container, data},
                                                                       {Kind::launchAgent, autostart}}));
-    EXPECT_EQ(editor.associatedPaths[0].size, sizeOfItem(editor.bundlePath()));
-    EXPECT_EQ(editor.associatedPaths[1].size, sizeOfItem(data));
+    EXPECT_EQ(editor.associatedPaths[0].size, bytesOnDisk({editor.bundlePath()}));
+    EXPECT_EQ(editor.associatedPaths[1].size, bytesOnDisk({data}));
 
     const QList<InstalledApp> apps = engine()->scanApplications().result();
     const InstalledApp *viewer = find(apps, QStringLiteral("org.example.Viewer"));
@@ -1306,6 +1445,23 @@ TEST_F(LinuxAppsTest, FlatpakApplicationsOfBothInstallationsWithTheirEntryIconVe
     const InstalledApp *console = find(apps, QStringLiteral("org.example.Console"));
     ASSERT_NE(console, nullptr);
     EXPECT_EQ(console->name, QStringLiteral("org.example.Console")) << "without a desktop entry the id names it";
+}
+
+// Flatpak checks an application's files out as other names of its repository's objects, and its
+// uninstall takes both: the application counts each of its files once, as du counts the folder.
+TEST_F(LinuxAppsTest, AFlatpakApplicationCountsEachFileItsRepositoryHoldsOnce)
+{
+    makeFlatpakApp(userFlatpak(), {QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), QStringLiteral("3.1"), Qt::red});
+    const QString object = home.writeSizedFile(QStringLiteral(".local/share/flatpak/repo/objects/ab/cdef.file"), 1024 * 1024);
+    const QString bundle = userFlatpak() + QStringLiteral("/app/org.example.Editor");
+    ASSERT_TRUE(addHardLink(object, bundle + QStringLiteral("/x86_64/stable/abc123/files/lib/libeditor.so")));
+
+    const QList<InstalledApp> apps = engine()->scanApplications().result();
+    const InstalledApp *editor = find(apps, QStringLiteral("org.example.Editor"));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->associatedPaths.first().kind, Kind::appBundle);
+    EXPECT_GT(editor->associatedPaths.first().size, 1024 * 1024);
+    EXPECT_EQ(editor->associatedPaths.first().size, bytesOnDisk({bundle}));
 }
 
 TEST_F(LinuxAppsTest, AppImagesWithTheFoldersNamedAfterThemAndTheirDesktopIntegration)
@@ -1345,7 +1501,7 @@ TEST_F(LinuxAppsTest, AppImagesWithTheFoldersNamedAfterThemAndTheirDesktopIntegr
                                                {Kind::caches, home.filePath(QStringLiteral(".cache/Obsidian"))},
                                                {Kind::applicationSupport, home.filePath(QStringLiteral(".local/share/OBSIDIAN"))},
                                                {Kind::other, entry}}));
-    EXPECT_EQ(obsidian->associatedPaths[0].size, 20000);
+    EXPECT_EQ(obsidian->associatedPaths[0].size, allocatedSize(image)) << "a file by its blocks";
     const InstalledApp *nvim = find(apps, QStringLiteral("nvim.appimage"));
     ASSERT_NE(nvim, nullptr);
     EXPECT_EQ(nvim->name, QStringLiteral("nvim"));

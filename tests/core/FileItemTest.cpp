@@ -190,18 +190,21 @@ TEST(FileItemLocation, PathsSurviveBothWaysOfMakingAnItemAndOrderAsBytes)
         }
     }
 
-    // The identity a walk recorded sits beside the name in the shared record and changes neither
-    // the item's name nor its neighbours'.
+    // What a walk saw of a file sits beside the name in the shared record and changes neither the
+    // item's name nor its neighbours'.
     FileItem::FolderBuilder folder("/h/Downloads");
+    const SeenFile seen{FileIdentity{dev_t(0x0102030405060708), ino_t(0x1112131415161718)}, 1767225600'123456789};
     const FileItem plain = folder.item("a.iso");
-    const FileItem identified = folder.item("b.iso", FileIdentity{dev_t(0x0102030405060708), ino_t(0x1112131415161718)});
+    const FileItem identified = folder.item("b.iso", seen);
     const FileItem after = folder.item("c.iso");
     EXPECT_EQ(plain.path(), QStringLiteral("/h/Downloads/a.iso"));
     EXPECT_EQ(identified.path(), QStringLiteral("/h/Downloads/b.iso"));
     EXPECT_EQ(after.path(), QStringLiteral("/h/Downloads/c.iso"));
     EXPECT_FALSE(plain.identity().has_value());
     EXPECT_EQ(identified.identity(), (FileIdentity{dev_t(0x0102030405060708), ino_t(0x1112131415161718)}));
+    EXPECT_EQ(identified.seen(), seen);
     EXPECT_FALSE(after.identity().has_value());
+    EXPECT_FALSE(after.seen().has_value());
     EXPECT_EQ(item(QStringLiteral("/h/a.txt")).identity(), std::nullopt);
 
     FileItem typed = item(QStringLiteral("/h/a.txt"));

@@ -190,7 +190,8 @@ TEST_F(FileMeasurementTest, RemovalKeepsExcludedItemsInsideAndRemovesTheRest)
 
     const RemovalOutcome outcome = removeKeepingExclusions(home.filePath(QStringLiteral("Cache")), defaultRemoveFunction());
     EXPECT_FALSE(outcome.failed) << outcome.error.toStdString();
-    EXPECT_TRUE(outcome.keptExcluded);
+    const QString keep = home.filePath(QStringLiteral("Cache/keep"));
+    EXPECT_EQ(outcome.kept, (QList<KeptItem>{{keep, FileRemoverError::exclusionProtected(keep)}}));
     EXPECT_FALSE(outcome.removedAll());
     EXPECT_GT(outcome.bytesFreed, 0);
     EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("Cache/keep/important.txt"))));
@@ -205,8 +206,8 @@ TEST_F(FileMeasurementTest, RemovalKeepsExcludedItemsInsideAndRemovesTheRest)
 }
 
 // The exclusions become unknown while the walk runs (the store is damaged as it is about to enter
-// a folder): nothing more goes, and the outcome fails with the refusal's words, not as a folder
-// the list named.
+// a folder): nothing more goes, and the item is kept with the refusal's reason, not as a folder
+// the list named; no piece failed.
 TEST_F(FileMeasurementTest, RemovalStopsWhenTheExclusionsBecomeUnknownOnTheWay)
 {
     home.writeFile(QStringLiteral("W/a/f"), "a");
@@ -228,10 +229,13 @@ TEST_F(FileMeasurementTest, RemovalStopsWhenTheExclusionsBecomeUnknownOnTheWay)
     const RemovalOutcome outcome = removeKeepingExclusions(root, damaging);
 
     ASSERT_FALSE(reached.isEmpty());
-    EXPECT_TRUE(outcome.failed);
-    EXPECT_TRUE(outcome.kept.isEmpty()) << "nothing is said to be in the list";
-    EXPECT_TRUE(outcome.error.startsWith(QStringLiteral("Operation blocked: '") + root + QStringLiteral("' was left where it is.")))
-        << outcome.error.toStdString();
+    EXPECT_FALSE(outcome.failed) << outcome.error.toStdString();
+    ASSERT_EQ(outcome.kept.size(), 1) << "nothing is said to be in the list";
+    EXPECT_EQ(outcome.kept[0].path, root);
+    EXPECT_FALSE(outcome.kept[0].isChosen());
+    EXPECT_TRUE(outcome.kept[0].reason.description().startsWith(QStringLiteral("Operation blocked: '") + root
+                                                                 + QStringLiteral("' was left where it is.")))
+        << outcome.kept[0].reason.description().toStdString();
     EXPECT_TRUE(QFile::exists(reached + QStringLiteral("/f")));
     EXPECT_TRUE(QFileInfo::exists(root));
 }

@@ -9,6 +9,7 @@
 #include "core/models/ListedItem.h"
 #include "tests/core/QtPrinters.h"
 #include "tests/support/ChangedAfterScan.h"
+#include "tests/support/SwappedNames.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>
@@ -612,6 +613,80 @@ TEST_F(FileOpsTest, AMoveChecksWhatItTakesAgainJustBeforeTheRename)
     EXPECT_TRUE(FileOps::moveToTrash(path, &error, nullptr, now.moveCheck())) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(path));
 }
+
+// Another program exchanges the item's name with a lookalike's (of the same size and date) after
+// the move's last look and before its rename, so the rename takes the lookalike: the look in the
+// Trash finds it, it goes back to the name it was taken from, its record goes, and the listed item
+// stays where the exchange put it. Should that name be taken again by then, the lookalike stays
+// in the Trash with its record, where it can be put back from: nothing is overwritten or lost.
+struct ExchangeCase {
+    const char *name;
+    bool folder;
+    bool nameTakenAgain;
+};
+
+void PrintTo(const ExchangeCase &c, std::ostream *out) { *out << c.name; }
+
+class SwappedBeforeTheRenameTest : public FileOpsTest, public ::testing::WithParamInterface<ExchangeCase> {};
+
+TEST_P(SwappedBeforeTheRenameTest, OnlyTheListedItemCanStayInTheTrash)
+{
+    using namespace ChangedAfterScan;
+    const ExchangeCase &c = GetParam();
+    const QString item = home.filePath(QStringLiteral("Downloads/chosen"));
+    const QString decoy = home.filePath(QStringLiteral("Elsewhere/chosen"));
+    if (c.folder) {
+        home.writeSizedFile(QStringLiteral("Downloads/chosen/inside.bin"), 8192, 'l');
+        home.writeSizedFile(QStringLiteral("Elsewhere/chosen/inside.bin"), 8192, 'd');
+    } else {
+        home.writeSizedFile(QStringLiteral("Downloads/chosen"), 8192, 'l');
+        home.writeSizedFile(QStringLiteral("Elsewhere/chosen"), 8192, 'd');
+    }
+    setDate(item, listedDate());
+    setDate(decoy, listedDate());
+    const ListedItem listed = ListedItem::of(statusAt(item));
+    const auto listedContents = SwappedNames::fingerprint(item);
+    const auto decoyContents = SwappedNames::fingerprint(decoy);
+    const struct stat decoyStatus = statusAt(decoy);
+
+    QString error;
+    EXPECT_FALSE(FileOps::moveToTrash(item, &error, nullptr, listed.moveCheck(),
+                                      SwappedNames::swapOnce(item, decoy, c.nameTakenAgain)));
+
+    EXPECT_EQ(SwappedNames::fingerprint(decoy), listedContents) << "the listed item stays where the exchange put it";
+    const QString trash = FreedesktopTrash::homeTrashPath();
+    const auto entries = [](const QString &folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    if (!c.nameTakenAgain) {
+        EXPECT_EQ(error, ListedItem::changedMessage());
+        struct stat back {};
+        EXPECT_EQ(::lstat(FileNames::encode(item).constData(), &back), 0);
+        EXPECT_EQ(back.st_ino, decoyStatus.st_ino) << "the lookalike is back under the name it was taken from";
+        EXPECT_EQ(SwappedNames::fingerprint(item), decoyContents);
+        EXPECT_TRUE(entries(FreedesktopTrash::filesFolder(trash)).isEmpty());
+        EXPECT_TRUE(entries(trash + QStringLiteral("/info")).isEmpty()) << "no record is left";
+        return;
+    }
+    const QString inTrash = FreedesktopTrash::filesFolder(trash) + QStringLiteral("/chosen");
+    EXPECT_EQ(error, ListedItem::changedMessage()
+                         + QStringLiteral(" What was put in its place went to the Trash instead and stays there, as ")
+                         + inTrash + QStringLiteral(": ") + item + QStringLiteral(": File exists"));
+    QFile taken(item);
+    EXPECT_TRUE(taken.open(QIODevice::ReadOnly));
+    EXPECT_EQ(taken.readAll(), "taken again") << "what took the name again is left as it is";
+    EXPECT_EQ(SwappedNames::fingerprint(inTrash), decoyContents);
+    struct stat moved {};
+    EXPECT_EQ(::lstat(FileNames::encode(inTrash).constData(), &moved), 0);
+    EXPECT_EQ(moved.st_ino, decoyStatus.st_ino);
+    EXPECT_TRUE(FreedesktopTrash::deletionDate(trash, QStringLiteral("chosen")).has_value())
+        << "its record stays, so that it can be put back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Exchanged, SwappedBeforeTheRenameTest,
+                         ::testing::Values(ExchangeCase{"AFile", false, false}, ExchangeCase{"AFolder", true, false},
+                                           ExchangeCase{"AFileWhoseNameIsTakenAgain", false, true}),
+                         [](const ::testing::TestParamInfo<ExchangeCase> &info) { return std::string(info.param.name); });
 
 TEST_F(FileOpsTest, ProcessRunsByAbsolutePathWithArguments)
 {

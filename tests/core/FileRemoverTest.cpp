@@ -209,7 +209,7 @@ TEST_F(FileRemoverTest, AnExclusionAnotherProcessStoredRefusesTheRemoval)
             ADD_FAILURE() << "removed " << path.toStdString();
             return false;
         });
-    EXPECT_TRUE(outcome.keptExcluded);
+    EXPECT_FALSE(outcome.kept.isEmpty());
     EXPECT_FALSE(outcome.failed);
     EXPECT_TRUE(QFile::exists(file));
 }

@@ -9,7 +9,8 @@
 # checkout's, never by the words of its command line (the checkout and the temporary folder may
 # lie under folders of those names). A folder where
 # only the program is built is refused by `make install` with one line before it installs
-# anything (it would otherwise stop halfway, with no manifest to uninstall by).
+# anything (it would otherwise stop halfway, with no manifest to uninstall by). The build folder's
+# name holds a space.
 # usage: check-build-steps.sh <source folder>
 set -euo pipefail
 # make runs here as from a user's shell, not as part of a make that ran the tests (whose job
@@ -52,7 +53,8 @@ printf '#!/bin/sh\nprintf "install ok installed"\n' >"$bin/dpkg-query"
 printf '#!/bin/sh\necho "apt-get $*" >>"%s/apt-get-called"\nexit 1\n' "$scratch" >"$bin/apt-get"
 chmod 755 "$bin/cmake" "$bin/ctest" "$bin/dpkg-query" "$bin/apt-get"
 
-build="$scratch/build"
+# Its name holds a space, as a user's may: every step takes it as one path.
+build="$scratch/build folder"
 in_fresh_folder() {
   rm -rf "$build" "$graph" "$scratch/ran"
   PATH="$bin:$PATH" make --no-print-directory -C "$source_dir" "$1" BUILD_DIR="$build" >"$scratch/make.log" 2>&1 \

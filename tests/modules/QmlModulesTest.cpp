@@ -125,6 +125,20 @@ TEST(QmlDialogs, TheApplicationUsesItsOwnSheetsNotQtsDialogs)
     EXPECT_EQ(declaring, QStringList());
 }
 
+// The style's tooltip is a white box with black text in either appearance: every tooltip of the
+// application is its own DesignToolTip, which follows it (a bare ToolTip, an attached one or the
+// template anywhere else is named here).
+TEST(QmlTooltips, EveryTooltipIsTheDesignsOwn)
+{
+    static const QRegularExpression styleToolTip(QStringLiteral("(?<![\\w.])(?:[A-Za-z_]\\w*\\.)?ToolTip\\b"));
+    QStringList declaring;
+    for (const QString &file : applicationQmlFiles()) {
+        if (file != QLatin1String("DesignToolTip.qml") && sourceOf(file).contains(styleToolTip))
+            declaring.append(file);
+    }
+    EXPECT_EQ(declaring, QStringList());
+}
+
 // The modules found above are installed on this machine, which says nothing of whether the
 // program's package brings them: scripts/runtime-packages names what the installed program
 // needs. Every module the application imports (and what those import in their qmldir files), and

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Tallowbracken
 import "menus.js" as Menus
+import "listRows.js" as ListRows
 
 Item {
     id: root
@@ -76,6 +77,19 @@ Item {
             }
         }
 
+        // The kept copy of a duplicate group, whose box says why it cannot be ticked.
+        Component {
+            id: keptCopyRowComponent
+            DuplicateFileRow {
+                readonly property string tip: "One copy of every group is always kept: under Keep Newest this is the newest copy of its group."
+                x: 300
+                y: 300
+                width: 420
+                file: ({ fileId: "kept", name: "photo.jpg", folder: "~/Pictures", modifiedText: "Today", sizeText: "2 MB",
+                         isMarked: false, isKeptCopy: true, keptCopyReason: tip })
+            }
+        }
+
         // The tooltip `item` shows now, or null.
         function shownTip(item) {
             for (let i = 0; i < item.data.length; ++i) {
@@ -98,6 +112,8 @@ Item {
                 const name = dark ? "dark" : "light"
                 rows.push({ tag: "button " + name, dark: dark, component: tooltipButtonComponent })
                 rows.push({ tag: "capsule " + name, dark: dark, component: capsuleComponent })
+                rows.push({ tag: "kept duplicate's box " + name, dark: dark, component: keptCopyRowComponent,
+                            hovered: (row) => findChild(row, "fileCheckBoxHolder") })
             }
             return rows
         }
@@ -106,9 +122,10 @@ Item {
             Appearance.dark = data.dark
             try {
                 const button = createTemporaryObject(data.component, root)
-                mouseMove(button, button.width / 2, button.height / 2)
-                tryVerify(() => shownTip(button) !== null, 10000, "the tooltip comes after a hover")
-                const tip = shownTip(button)
+                const hovered = data.hovered ? data.hovered(button) : button
+                mouseMove(hovered, hovered.width / 2, hovered.height / 2)
+                tryVerify(() => shownTip(hovered) !== null, 10000, "the tooltip comes after a hover")
+                const tip = shownTip(hovered)
                 compare(tip.text, button.tip)
                 const background = tip.background.color
                 const text = tip.contentItem.color
@@ -121,7 +138,7 @@ Item {
                 }
                 compare(String(background), String(Theme.controlBackground))
                 mouseMove(root, 1, 1)
-                tryVerify(() => shownTip(button) === null, 10000, "it goes with the pointer")
+                tryVerify(() => shownTip(hovered) === null, 10000, "it goes with the pointer")
             } finally {
                 Appearance.dark = wasDark
             }
@@ -292,6 +309,44 @@ Item {
             }
             verify(menu.width > 190, "wider than the narrowest menu for its long entries")
             verify(insideWindow(menu.background), "the menu stays inside the window")
+        }
+
+        // A pop-up button whose choices are wider than it, one wider than the window (a volume's
+        // long label): its list opens inside the window at either edge, shows each choice whole
+        // that the window has room for and shortens only the one it has not.
+        Component {
+            id: popUpComponent
+            DesignPopUpButton {
+                y: 40
+                textRole: "text"
+                currentIndex: 0
+                model: [{ text: "6 Months" }, { text: "Keep File with Shortest Path" },
+                        { text: "Entire " + "Archive of Every Photograph Ever Taken ".repeat(4) + "(/)" }]
+            }
+        }
+
+        function test_a_pop_up_list_opens_inside_the_window_data() {
+            return [
+                { tag: "at the right edge", right: true },
+                { tag: "at the left edge", right: false }
+            ]
+        }
+        function test_a_pop_up_list_opens_inside_the_window(data) {
+            const box = createTemporaryObject(popUpComponent, root)
+            verify(box.width < root.width / 2, "a box wider than the window could not be shown")
+            box.x = data.right ? root.width - box.width - 4 : 4
+            mouseClick(box)
+            const list = box.popup
+            tryCompare(list, "opened", true)
+            verify(insideWindow(list.background), "the list stays inside the window")
+            tryVerify(() => ListRows.allNamed(list.contentItem, "popUpChoiceText").length === 3, 5000, "every choice is listed")
+            const texts = ListRows.allNamed(list.contentItem, "popUpChoiceText")
+            for (const text of texts.slice(0, 2))
+                verify(!text.truncated && text.implicitWidth <= text.width + 0.5, text.text + " is whole: " + text.implicitWidth + " wide in " + text.width)
+            verify(texts[2].truncated, "the choice wider than the window is shortened")
+            verify(list.width >= root.width - 2 * box.windowMargin - 0.5, "as wide as the window allows")
+            keyClick(Qt.Key_Escape)
+            tryCompare(list, "visible", false)
         }
 
         function test_sort_menu_choice_writes_through_the_owner() {

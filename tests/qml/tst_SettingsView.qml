@@ -4,6 +4,7 @@ import Tallowbracken
 import Tallowbracken.ViewModels
 import Tallowbracken.Fixtures
 import "sheetLayout.js" as SheetLayout
+import "listRows.js" as ListRows
 
 // The settings window's tabs: each control shows its stored preference and writes it with the
 // right type; excluded folders are added and removed (also given with "~" and a trailing "/");
@@ -207,6 +208,43 @@ Item {
             verify(!child("saveFailure").visible)
             compare(fixture.preference("moveToTrash"), undefined, "nothing was stored meanwhile")
             verify(child("moveToTrashToggleSwitch").checked)
+        }
+
+        // Each pop-up of the window at its fixed size: its box holds the choice shown whole, and
+        // its list opens inside the window with every choice whole ("Keep File with Shortest
+        // Path" ran past the window's edge, cut to "Keep File with Shortest Pa").
+        function test_each_pop_up_opens_inside_the_window_with_its_choices_whole_data() {
+            return [
+                { tag: "scan location", tab: 0, name: "scanLocationPickerBox" },
+                { tag: "file age", tab: 1, name: "fileAgePickerBox" },
+                { tag: "duplicate rule", tab: 1, name: "duplicateRulePickerBox" },
+            ]
+        }
+
+        function test_each_pop_up_opens_inside_the_window_with_its_choices_whole(data) {
+            showTab(data.tab)
+            const box = child(data.name)
+            verify(SheetLayout.liesInside(box, view), "the box stands inside the window")
+            verify(box.contentItem.implicitWidth <= box.contentItem.width + 0.5 && !box.contentItem.truncated,
+                   "the box shows " + box.displayText + " whole")
+            const list = box.popup
+            click(data.name)
+            tryVerify(() => list.opened, 5000, "the list opens")
+            verify(SheetLayout.liesInside(list.background, view), "the list lies inside the window")
+            const choices = Array.from({ length: box.count }, (_, i) => box.textAt(i))
+            // Top to bottom.
+            const listedTexts = () => ListRows.allNamed(list.contentItem, "popUpChoiceText")
+                                          .sort((a, b) => a.mapToItem(list.contentItem, 0, 0).y - b.mapToItem(list.contentItem, 0, 0).y)
+            const listed = { get texts() { return listedTexts().map(text => text.text) } }
+            tryCompare(listed, "texts", choices, 5000, "every choice is listed")
+            const texts = listedTexts()
+            for (const text of texts) {
+                verify(SheetLayout.liesInside(text, list.background), text.text + " lies inside the list")
+                verify(!text.truncated && text.implicitWidth <= text.width + 0.5,
+                       text.text + " is whole: " + text.implicitWidth + " wide in " + text.width)
+            }
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !list.visible, 5000, "the list closes")
         }
 
         function test_the_slider_value_text_follows_the_store() {

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Layouts
 import QtTest
 import Tallowbracken
 import Tallowbracken.ViewModels
@@ -13,6 +14,8 @@ Item {
     height: 300
 
     property var window: null
+    // The size the window opened at.
+    property size openedAt
     // How long a sheet, a menu or a window may take to come up or go: an upper bound only, wide
     // enough for a run that gets little processor time.
     readonly property int sheetWait: 60000
@@ -39,6 +42,17 @@ Item {
     Component {
         id: spaceLensFixtureComponent
         SpaceLensFixture {}
+    }
+
+    // A sheet taller than the window (the onboarding in a window on a small screen).
+    Component {
+        id: tallSheetComponent
+        ShellSheet {
+            sheetWidth: 580
+            onDismissed: close()
+            Rectangle { Layout.fillWidth: true; Layout.preferredHeight: 500; color: "transparent" }
+            DesignText { objectName: "lastLine"; text: "Continue" }
+        }
     }
 
     // The Trash screen as the window builds it, listing a fixture's Trash folders rather than the
@@ -68,6 +82,7 @@ Item {
             compare(component.status, Component.Ready, component.errorString())
             root.window = component.createObject(null)
             verify(root.window !== null)
+            root.openedAt = Qt.size(root.window.width, root.window.height)
             tryVerify(() => root.window.visible, root.sheetWait)
         }
 
@@ -178,6 +193,108 @@ Item {
             screen.destroy()
             wait(0)
             tryVerify(() => !ShortcutDispatcher.screenHasRescan, root.sheetWait)
+        }
+
+        // The window never opens larger than the room its screen leaves windows, nor asks for a
+        // smallest size the room cannot hold: the offscreen screen is smaller than the window's
+        // design size, so it opens maximized (the rule's cases are WindowFitRule's).
+        function test_the_window_opens_within_its_screens_room() {
+            const room = Qt.size(Screen.desktopAvailableWidth, Screen.desktopAvailableHeight)
+            verify(room.width > 0 && room.height > 0)
+            verify(room.width < 1100 || room.height < 720, "a screen smaller than the design")
+            const window = root.window
+            verify(root.openedAt.width <= room.width && root.openedAt.height <= room.height,
+                   "opened at " + root.openedAt.width + "x" + root.openedAt.height + " in a room of " + room.width + "x" + room.height)
+            verify(window.minimumWidth <= room.width && window.minimumHeight <= room.height,
+                   "smallest " + window.minimumWidth + "x" + window.minimumHeight)
+            compare(window.visibility, Window.Maximized)
+        }
+
+        // A sheet taller or wider than its window stands inside it and scrolls: its last line,
+        // scrolled to, is in sight (the onboarding's buttons were out of reach below the window).
+        function test_a_sheet_larger_than_the_window_scrolls_inside_it() {
+            const sheet = createTemporaryObject(tallSheetComponent, root)
+            sheet.open()
+            tryCompare(sheet, "opened", true, root.sheetWait)
+            const window = root.Window
+            const inWindow = (item) => {
+                const at = item.mapToItem(null, 0, 0)
+                return at.x >= -0.5 && at.y >= -0.5 && at.x + item.width <= window.width + 0.5 && at.y + item.height <= window.height + 0.5
+            }
+            verify(inWindow(sheet.background), "the sheet stands inside the window")
+            const last = findChild(sheet.contentItem, "lastLine")
+            const scroller = scrollerOf(last)
+            verify(scroller !== null, "something scrolls the sheet")
+            scroller.contentY = scroller.contentHeight - scroller.height
+            verify(inWindow(last), "its last line comes in sight")
+            sheet.close()
+        }
+
+        // The nearest item above `item` that scrolls it, or null.
+        function scrollerOf(item) {
+            for (let p = item.parent; p; p = p.parent) {
+                if (p.contentWidth !== undefined && (p.contentWidth > p.width + 0.5 || p.contentHeight > p.height + 0.5))
+                    return p
+            }
+            return null
+        }
+
+        // A window smaller than the smallest the screens are laid out for (the room a screen of
+        // 1400 by 900 pixels at twice the scale leaves beside a panel): each screen keeps that
+        // size and scrolls, and scrolled to its far corner shows its edge and its toolbar's
+        // controls whole, rather than losing them past the window's edge.
+        function test_below_the_design_size_each_screen_scrolls_rather_than_cuts_data() {
+            return [
+                { tag: "Dashboard", category: 0 },
+                { tag: "Smart Clean", category: 1 },
+                { tag: "Disk Explorer", category: 2 },
+                { tag: "Duplicates", category: 3 },
+                { tag: "Large Files", category: 4 },
+                { tag: "Caches", category: 5 },
+                { tag: "Developer", category: 6 },
+                { tag: "Maintenance", category: 9 }
+            ]
+        }
+
+        function test_below_the_design_size_each_screen_scrolls_rather_than_cuts(data) {
+            const window = root.window
+            const size = Qt.size(window.width, window.height)
+            window.width = 695
+            window.height = 435
+            let scroller = null
+            try {
+                const screen = screenAfterChoosing(data.category)
+                const designWidth = 900 - 240
+                const designHeight = 600 - window.menuBar.height
+                tryVerify(() => screen.width >= designWidth && screen.height >= designHeight, root.sheetWait,
+                          "laid out at " + screen.width + "x" + screen.height + ", not cut to the window")
+                scroller = scrollerOf(screen)
+                verify(scroller !== null, "something scrolls the screen")
+                scroller.contentX = scroller.contentWidth - scroller.width
+                scroller.contentY = scroller.contentHeight - scroller.height
+                const corner = screen.mapToItem(null, screen.width, screen.height)
+                verify(corner.x <= window.width + 0.5 && corner.y <= window.height + 0.5,
+                       "the far corner comes in sight: " + corner.x + "," + corner.y)
+                // Each control of its toolbar, scrolled to, stands whole in the window.
+                const controls = findChild(screen, "toolbarControls")
+                for (let i = 0; controls && i < controls.children.length; ++i) {
+                    const control = controls.children[i]
+                    if (!control.visible || control.width <= 0 || control.objectName === "toolbarSpacer")
+                        continue
+                    const inContent = control.mapToItem(scroller.contentItem, 0, 0)
+                    scroller.contentX = Math.max(0, Math.min(inContent.x, scroller.contentWidth - scroller.width))
+                    const at = control.mapToItem(null, 0, 0)
+                    verify(at.x >= 240 - 0.5 && at.x + control.width <= window.width + 0.5,
+                           "a toolbar control spans " + at.x + " to " + (at.x + control.width) + " of a window " + window.width + " wide")
+                }
+            } finally {
+                if (scroller) {
+                    scroller.contentX = 0
+                    scroller.contentY = 0
+                }
+                window.width = size.width
+                window.height = size.height
+            }
         }
 
         // Screens are built once the choice is answered: the shown screen stays until the new one

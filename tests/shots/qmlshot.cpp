@@ -1,5 +1,5 @@
 // Renders a QML file to a PNG offscreen, so that screens can be looked at.
-//   qmlshot [--module] [--pref key=value]... [--eval js]... <file.qml> <out.png> [width height]
+//   qmlshot [--module] [--pref key=value]... [--eval js]... [--settle-polls n] <file.qml> <out.png> [width height]
 // With --module, the file is taken from the compiled-in Tallowbracken module (e.g. Main.qml);
 // otherwise it is a QML file on disk, usually a fixture that imports Tallowbracken and shows
 // one component with sample data. A root Window is grabbed as it is; any other root item is
@@ -8,7 +8,10 @@
 // --eval runs a script in the root object's scope once it is created.
 // A render fails (exit 1, no picture) on any line Qt prints at the info level or above (a QML or
 // JavaScript error, a warning, what QML's makers print when they lose what they make), on a
-// scene that does not settle, on a blank picture, and on a scene that SceneObjects::buildFaults
+// scene that does not settle within --settle-polls of the renderer's polls (600 unless told:
+// half a minute on a machine with processors to spare; the polls a starved renderer makes come
+// further apart, and it is not failed for the time it waited for a processor), with a line that
+// says what was still pending or changing, on a blank picture, and on a scene that SceneObjects::buildFaults
 // finds fault with (a layout at the root of what a loader or a repeater made, a list building
 // rows ahead): a broken screen never passes as drawn. So does a scene whose own files hold a
 // Timer: it would show what it shows by the machine's speed.
@@ -62,7 +65,11 @@ namespace {
 constexpr int kPollMs = 50;
 // The picture must come out the same this many polls in a row.
 constexpr int kStablePolls = 4;
-constexpr int kSettleTimeoutMs = 30000;
+// The polls a scene has to settle in, unless --settle-polls says otherwise.
+constexpr int kSettlePolls = 600;
+// Only for a renderer that gets next to no processor time: past this, it gives up all the same
+// (and says what was still pending), before ctest ends it without a word.
+constexpr qint64 kGiveUpMs = 10 * 60 * 1000;
 // Longer than any transition of the design layer runs, also on a slow machine.
 constexpr int kLongestTransitionMs = 3000;
 
@@ -85,7 +92,8 @@ constexpr int kStatusLoading = 2;
 // scene is inspected: objects still being created, loaders and images still loading, engine work
 // a view model still waits for (running QFutureWatchers, less the jobs a fixture holds on purpose
 // through a "heldJobs" property), animations and transitions still running, and last a picture
-// that still changes from one poll to the next (Behaviors, which report no state).
+// that still changes from one poll to the next (Behaviors, which report no state). When the
+// scene does not settle, it says what was still pending or changing.
 class SceneSettler
 {
 public:
@@ -101,6 +109,7 @@ public:
     // The settled picture, or a null image while the scene is not settled yet.
     QImage poll()
     {
+        ++m_polls;
         const QList<QObject *> objects = sceneObjects();
         for (const SceneObjects::BuildFault &fault : SceneObjects::buildFaults(objects)) {
             std::fprintf(stderr, "render fails on this scene: %s\n", qPrintable(fault.text));
@@ -110,25 +119,124 @@ public:
         pauseEndlessAnimations(objects);
         m_pending = pendingWork(objects);
         if (!m_pending.isEmpty()) {
-            m_stablePolls = 0;
+            m_lastPending = m_pending;
+            m_lastPendingAt = m_polls;
+            m_samePolls = 0;
             m_last = QImage();
             return {};
         }
+        ++m_pictures;
         const QImage image = m_window->grabWindow();
         if (image.isNull() || image != m_last) {
-            m_pending = QStringLiteral("the picture still changes");
-            m_stablePolls = 0;
+            m_lastPicture = m_last.isNull() ? Picture::First : Picture::Changed;
+            if (m_lastPicture == Picture::Changed) {
+                ++m_changes;
+                m_changedFrom = m_last;
+                m_changedTo = image;
+            }
+            m_samePolls = 0;
             m_last = image;
             return {};
         }
-        return ++m_stablePolls >= kStablePolls ? image : QImage();
+        m_lastPicture = Picture::Same;
+        return ++m_samePolls >= kStablePolls ? image : QImage();
     }
 
+    int polls() const { return m_polls; }
     qint64 elapsedMs() const { return m_clock.elapsed(); }
-    QString pendingReason() const { return m_pending; }
+
+    // What kept the scene from settling by the last poll: the work still pending then, or how
+    // the picture came out, where it last changed and what is drawn there, and the work that
+    // was pending last before.
+    QString unsettledReason() const
+    {
+        if (!m_pending.isEmpty())
+            return m_pending;
+        QStringList parts;
+        switch (m_lastPicture) {
+        case Picture::None:
+            return QStringLiteral("nothing was polled");
+        case Picture::First:
+            parts.append(QStringLiteral("the last poll took the first picture with nothing pending"));
+            break;
+        case Picture::Changed:
+            parts.append(QStringLiteral("the picture still changed at the last poll"));
+            break;
+        case Picture::Same:
+            parts.append(QStringLiteral("the picture had stayed the same for %1 poll(s), not the %2 in a row it must")
+                             .arg(m_samePolls)
+                             .arg(kStablePolls));
+            break;
+        }
+        if (m_changes > 0) {
+            const QRect changed = changedArea(m_changedFrom, m_changedTo);
+            parts.append(QStringLiteral("it %1changed in %2x%3 pixels at (%4, %5), over %6, at %7 of the %8 polls that took a picture")
+                             .arg(m_lastPicture == Picture::Changed ? QString() : QStringLiteral("last "))
+                             .arg(changed.width())
+                             .arg(changed.height())
+                             .arg(changed.x())
+                             .arg(changed.y())
+                             .arg(drawnIn(changed))
+                             .arg(m_changes)
+                             .arg(m_pictures));
+        }
+        if (!m_lastPending.isEmpty())
+            parts.append(QStringLiteral("until poll %1, %2").arg(m_lastPendingAt).arg(m_lastPending));
+        return parts.join(QStringLiteral("; "));
+    }
 
 private:
     QList<QObject *> sceneObjects() const { return SceneObjects::under({m_root, m_window->contentItem()}); }
+
+    // The smallest rectangle that holds every pixel that differs between two pictures.
+    static QRect changedArea(const QImage &before, const QImage &after)
+    {
+        if (before.size() != after.size())
+            return after.rect();
+        const QImage a = before.convertToFormat(QImage::Format_ARGB32);
+        const QImage b = after.convertToFormat(QImage::Format_ARGB32);
+        QRect area;
+        for (int y = 0; y < a.height(); ++y) {
+            const auto *lineA = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+            const auto *lineB = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+            for (int x = 0; x < a.width(); ++x) {
+                if (lineA[x] != lineB[x])
+                    area |= QRect(x, y, 1, 1);
+            }
+        }
+        return area;
+    }
+
+    // The items that draw something in `area` (of a picture's pixels) now, the smallest first:
+    // those are the likeliest to be what changed there. A text says what it reads.
+    QString drawnIn(const QRect &area) const
+    {
+        const qreal ratio = m_window->effectiveDevicePixelRatio();
+        const QRectF scene(area.x() / ratio, area.y() / ratio, area.width() / ratio, area.height() / ratio);
+        QList<std::pair<qreal, QString>> drawn;
+        for (QObject *object : SceneObjects::under({m_window->contentItem()})) {
+            auto *item = qobject_cast<QQuickItem *>(object);
+            if (!item || !item->isVisible() || !item->flags().testFlag(QQuickItem::ItemHasContents))
+                continue;
+            const QRectF bounds = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            if (bounds.isEmpty() || !bounds.intersects(scene))
+                continue;
+            QString text = SceneObjects::describe(item);
+            if (const QVariant shown = item->property("text"); shown.typeId() == QMetaType::QString && !shown.toString().isEmpty())
+                text += QStringLiteral(" reading \"%1\"").arg(shown.toString().left(60));
+            drawn.append({bounds.width() * bounds.height(), text});
+        }
+        if (drawn.isEmpty())
+            return QStringLiteral("no item");
+        std::stable_sort(drawn.begin(), drawn.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        QStringList names;
+        for (const auto &[size, text] : std::as_const(drawn)) {
+            if (names.size() < 3 && !names.contains(text))
+                names.append(text);
+        }
+        const qsizetype more = drawn.size() - names.size();
+        return names.join(QStringLiteral(", ")) + (more > 0 ? QStringLiteral(" and %1 more").arg(more) : QString());
+    }
 
     // A scene waits for the state it shows (a window to open a sheet in, a page laid out, work
     // finished), never for time: a Timer of its own files fires before the picture settles or
@@ -176,14 +284,19 @@ private:
         int runningJobs = 0;
         int heldJobs = 0;
         for (QObject *object : objects) {
-            const QString name = object->objectName().isEmpty() ? QString::fromLatin1(object->metaObject()->className())
-                                                                : object->objectName();
             if ((inherits(object, "QQuickLoader") || inherits(object, "QQuickImageBase"))
-                && object->property("status").toInt() == kStatusLoading)
-                return QStringLiteral("%1 is still loading").arg(name);
+                && object->property("status").toInt() == kStatusLoading) {
+                const QString source = object->property("source").toUrl().toString();
+                return QStringLiteral("%1 is still loading%2")
+                    .arg(SceneObjects::describe(object), source.isEmpty() ? QString() : QStringLiteral(" ") + source);
+            }
             if (inherits(object, "QQuickAbstractAnimation") && object->property("running").toBool()
-                && !object->property("paused").toBool() && object->property("loops").toInt() >= 0)
-                return QStringLiteral("%1 still runs").arg(name);
+                && !object->property("paused").toBool() && object->property("loops").toInt() >= 0) {
+                const QObject *target = object->property("target").value<QObject *>();
+                return QStringLiteral("%1 still runs%2")
+                    .arg(SceneObjects::describe(object),
+                         target ? QStringLiteral(" on ") + SceneObjects::describe(target) : QString());
+            }
             if (inherits(object, "QQuickTransition") && object->property("running").toBool()) {
                 // A view's transition can stay marked running after the item it moved was
                 // released mid-way (Qt 6.4): past any real transition's length, the picture decides.
@@ -191,7 +304,8 @@ private:
                 if (since < 0)
                     m_transitionsRunningSince.insert(object, m_clock.elapsed());
                 if (since < 0 || m_clock.elapsed() - since < kLongestTransitionMs)
-                    return QStringLiteral("a transition still runs");
+                    return QStringLiteral("a transition of %1 still runs")
+                        .arg(object->parent() ? SceneObjects::describe(object->parent()) : QStringLiteral("nothing"));
             }
             if (auto *watcher = qobject_cast<QFutureWatcherBase *>(object); watcher && watcher->isRunning())
                 ++runningJobs;
@@ -209,9 +323,18 @@ private:
     QSet<const QObject *> m_timersReported;
     QElapsedTimer m_clock;
     QHash<const QObject *, qint64> m_transitionsRunningSince; // when each was first seen running
+    QString m_pending;                 // what the last poll found pending
+    QString m_lastPending;             // and what the last poll that found something did
+    int m_lastPendingAt = 0;
+    enum class Picture { None, First, Changed, Same };
+    Picture m_lastPicture = Picture::None; // how the last picture came out
     QImage m_last;
-    int m_stablePolls = 0;
-    QString m_pending = QStringLiteral("nothing drawn yet");
+    int m_polls = 0;
+    int m_pictures = 0;                // polls that found nothing pending and took a picture
+    int m_samePolls = 0;               // polls in a row whose picture was the one before
+    int m_changes = 0;                 // polls whose picture differed from the one before
+    QImage m_changedFrom;              // the pictures of the last change
+    QImage m_changedTo;
 };
 
 // One colour everywhere: nothing was drawn.
@@ -256,6 +379,7 @@ int main(int argc, char *argv[])
     QStringList args = app.arguments().mid(1);
     bool fromModule = false;
     QStringList scripts;
+    int settlePolls = kSettlePolls;
     Preferences::shared().reload();
     // A shot never asks the network: the background update check counts as just done.
     Preferences::shared().setValue(QStringLiteral("lastBackgroundUpdateCheckTimestamp"), QDateTime::currentDateTime());
@@ -265,6 +389,13 @@ int main(int argc, char *argv[])
             fromModule = true;
         } else if (option == QLatin1String("--eval") && !args.isEmpty()) {
             scripts.append(args.takeFirst());
+        } else if (option == QLatin1String("--settle-polls") && !args.isEmpty()) {
+            bool isNumber = false;
+            settlePolls = args.takeFirst().toInt(&isNumber);
+            if (!isNumber || settlePolls <= kStablePolls) {
+                std::fprintf(stderr, "--settle-polls takes a number of polls above %d\n", kStablePolls);
+                return 2;
+            }
         } else if (option == QLatin1String("--pref") && !args.isEmpty()) {
             const QString setting = args.takeFirst();
             const qsizetype eq = setting.indexOf(u'=');
@@ -288,7 +419,8 @@ int main(int argc, char *argv[])
         }
     }
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: qmlshot [--module] <file.qml> <out.png> [width height]\n");
+        std::fprintf(stderr, "usage: qmlshot [--module] [--pref key=value]... [--eval js]... [--settle-polls n] <file.qml> "
+                             "<out.png> [width height]\n");
         return 2;
     }
     const QUrl source = fromModule ? QUrl(QStringLiteral("qrc:/qt/qml/Tallowbracken/") + args.at(0))
@@ -364,9 +496,11 @@ int main(int argc, char *argv[])
             return app.exit(1);
         const QImage image = settler.poll();
         if (image.isNull()) {
-            if (settler.elapsedMs() > kSettleTimeoutMs) {
-                std::fprintf(stderr, "the scene did not settle within %d ms: %s\n", kSettleTimeoutMs,
-                             qPrintable(settler.pendingReason()));
+            // The bound counts the polls the renderer made, not the time since the window
+            // showed: a renderer starved of processor time makes fewer of them meanwhile.
+            if (settler.polls() >= settlePolls || settler.elapsedMs() > kGiveUpMs) {
+                std::fprintf(stderr, "the scene did not settle in %d polls (%.1f s): %s\n", settler.polls(),
+                             settler.elapsedMs() / 1000.0, qPrintable(settler.unsettledReason()));
                 app.exit(1);
             }
             return;

@@ -22,6 +22,7 @@ enum class ChangeAfterScan {
     aSmallerOne,           // another file, a seventh of the size
     aLargerOne,            // another file, nine sevenths of the size
     theSameWithANewDate,   // the same file, of the same size, written a day later
+    theSameRewrittenWithItsDatePutBack, // the same file, rewritten in place at its size, its dates put back
     aLink,                 // a link to the listed file, which is kept elsewhere
     aFolder,               // a folder with a file in it
 };
@@ -37,6 +38,7 @@ inline const ChangeCase kChangesAfterScan[] = {
     {"ASmallerOne", ChangeAfterScan::aSmallerOne},
     {"ALargerOne", ChangeAfterScan::aLargerOne},
     {"TheSameWithANewDate", ChangeAfterScan::theSameWithANewDate},
+    {"TheSameRewrittenWithItsDatePutBack", ChangeAfterScan::theSameRewrittenWithItsDatePutBack},
     {"ALink", ChangeAfterScan::aLink},
     {"AFolder", ChangeAfterScan::aFolder},
 };
@@ -73,6 +75,28 @@ inline void writeFile(const QString &path, qint64 size, const struct timespec &m
     setDate(path, modified);
 }
 
+// Writes `contents` over the start of the file at `path`, keeping its size, and puts its dates
+// back as `touch -r` would: only when its status last changed tells. The system stamps that from a
+// clock that moves on every few milliseconds, so the write is made again until the stamp differs
+// from the one the file had.
+inline void rewriteKeepingDates(const QString &path, const QByteArray &contents)
+{
+    const struct stat before = statusAt(path);
+    struct stat after = before;
+    while (after.st_ctim.tv_sec == before.st_ctim.tv_sec && after.st_ctim.tv_nsec == before.st_ctim.tv_nsec) {
+        const int fd = ::open(FileNames::encode(path).constData(), O_WRONLY | O_CLOEXEC);
+        const bool written = fd >= 0 && ::pwrite(fd, contents.constData(), size_t(contents.size()), 0) == contents.size();
+        if (fd >= 0)
+            ::close(fd);
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        if (!written || ::utimensat(AT_FDCWD, FileNames::encode(path).constData(), times, AT_SYMLINK_NOFOLLOW) != 0)
+            throw std::runtime_error("cannot rewrite " + path.toStdString());
+        after = statusAt(path);
+    }
+    if (after.st_size != before.st_size)
+        throw std::runtime_error("the rewrite changed the size of " + path.toStdString());
+}
+
 // A date well before any test runs, with milliseconds, for the listed files: a file made now has
 // another one.
 inline struct timespec listedDate() { return {1767225600, 123'000'000}; }
@@ -98,6 +122,7 @@ inline struct stat apply(const QString &path, ChangeAfterScan change, const QStr
     case ChangeAfterScan::aSmallerOne: replaceWithFile(path, size / 7, {listed.st_mtim.tv_sec + 86400, 0}); break;
     case ChangeAfterScan::aLargerOne: replaceWithFile(path, size / 7 * 9, {listed.st_mtim.tv_sec + 86400, 0}); break;
     case ChangeAfterScan::theSameWithANewDate: setDate(path, {listed.st_mtim.tv_sec + 86400, 0}); break;
+    case ChangeAfterScan::theSameRewrittenWithItsDatePutBack: rewriteKeepingDates(path, "rewritten after the scan"); break;
     case ChangeAfterScan::aLink:
         QDir().mkpath(QFileInfo(keptAside).path());
         if (::rename(FileNames::encode(path).constData(), FileNames::encode(keptAside).constData()) != 0

@@ -11,11 +11,12 @@
 #include <QFile>
 #include <QString>
 #include <atomic>
+#include <memory>
 #include <gtest/gtest.h>
 
-// One exclusion stored while a removal runs, once: by this process (as its Settings window stores
-// it) or by another instance of the program (the preferences client, which appends "0" to the
-// name it is given: `path` ends in "0" then); or, instead, garbage written over the store, so
+// Exclusions stored while a removal runs, once: by this process (as its Settings window stores
+// them) or by another instance of the program (the preferences client, which appends "0" to the
+// name it is given: each path ends in "0" then); or, instead, garbage written over the store, so
 // that the exclusions become unknown. For the test executables that define
 // TALLOWBRACKEN_PREFERENCES_CLIENT.
 class MidWalkExclusion
@@ -33,9 +34,13 @@ public:
         bool afterTheAnswer = false;
     };
 
-    MidWalkExclusion(QString path, Writer writer)
-        : m_path(std::move(path))
+    MidWalkExclusion(QStringList paths, Writer writer)
+        : m_paths(std::move(paths))
         , m_writer(writer)
+    {
+    }
+    MidWalkExclusion(QString path, Writer writer)
+        : MidWalkExclusion(QStringList{std::move(path)}, writer)
     {
     }
     MidWalkExclusion(QString path, bool byAnotherInstance)
@@ -50,10 +55,11 @@ public:
             return;
         switch (m_writer) {
         case Writer::thisProcess:
-            setExclusions({m_path});
+            setExclusions(m_paths);
             break;
         case Writer::anotherInstance:
-            EXPECT_EQ(runPreferencesClient({QStringLiteral("add-exclusions"), m_path.chopped(1), QStringLiteral("1")}), 0);
+            for (const QString &path : std::as_const(m_paths))
+                EXPECT_EQ(runPreferencesClient({QStringLiteral("add-exclusions"), path.chopped(1), QStringLiteral("1")}), 0);
             break;
         case Writer::garbage: {
             QFile file(Preferences::shared().storePath());
@@ -103,12 +109,17 @@ public:
     }
 
     // The engines' mover to the Trash from `home` (CleanRemoval::trashMoverBeneath), storing the
-    // exclusion as its first move starts.
-    CleanRemoval::MoveFunction trashMover(const QString &home)
+    // exclusion as its first move starts, or as soon as it has moved `afterMoves` items.
+    CleanRemoval::MoveFunction trashMover(const QString &home, int afterMoves = 0)
     {
-        return [this, move = CleanRemoval::trashMoverBeneath({home})](const QString &path, QString *error) {
-            store();
-            return move(path, error);
+        return [this, afterMoves, moves = std::make_shared<std::atomic<int>>(0),
+                move = CleanRemoval::trashMoverBeneath({home})](const QString &path, QString *error) {
+            if (afterMoves == 0)
+                store();
+            const bool moved = move(path, error);
+            if (moved && ++*moves == afterMoves)
+                store();
+            return moved;
         };
     }
 
@@ -126,7 +137,7 @@ public:
     }
 
 private:
-    QString m_path;
+    QStringList m_paths;
     Writer m_writer;
     std::atomic<bool> m_stored = false;
 };

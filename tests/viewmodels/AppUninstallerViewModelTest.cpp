@@ -11,6 +11,7 @@
 #include "tests/support/AppBundleWriter.h"
 #include "tests/support/DuTotal.h"
 #include "tests/support/MidWalkExclusion.h"
+#include "tests/support/ResistingBackend.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitUntil.h"
 #include "viewmodels/shared/IconImageProvider.h"
@@ -1027,10 +1028,12 @@ TEST_F(EngineViewModelTest, ALeftoverIsMeasuredAgainWhenTheExclusionsInsideItCha
         }
         return qint64(-1);
     };
+    // Listed at what its removal frees; with the folder inside excluded, that folder stays, and so
+    // does the one that holds it.
     const qint64 whole = listedCaches();
-    ASSERT_EQ(whole, FileMeasurement::sizeOfItem(caches));
+    ASSERT_EQ(whole, bytesOnDisk({caches}));
     const qint64 total = vm.totalBytes();
-    const qint64 kept = FileMeasurement::sizeOfItem(keep);
+    const qint64 kept = bytesOnDisk({keep}) + FileMeasurement::allocatedSizeOfEntry(caches);
 
     QSignalSpy changed(&vm, &VM::appsChanged);
     setExclusions({keep});
@@ -1043,35 +1046,108 @@ TEST_F(EngineViewModelTest, ALeftoverIsMeasuredAgainWhenTheExclusionsInsideItCha
     EXPECT_EQ(vm.totalBytes(), total);
 }
 
-// An excluded folder inside an application's leftover never leaves its place, in either mode:
-// stored before the scan, or by another instance while the uninstall runs (as its first location
-// goes). It stays with its contents and the folder that holds it; the rest of that leftover goes,
-// to the Trash each piece an entry of its own that goes back to its own place; the report says it
-// was kept, in the words of every screen, and the figure recorded is what left the disk.
+// Measured again after an exclusion changed inside a leftover, the rows follow as the header does:
+// each card's total and place in the list, its expanded list's location and the figure on its
+// button, which is what the confirmation then promises.
+TEST_F(EngineViewModelTest, TheRowsShowWhatALeftoverMeasuresAfterTheExclusionsInsideItChange)
+{
+    QAbstractItemModelTester tester(vm.rows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const QString caches = home.filePath(QStringLiteral("Library/Caches/com.example.tool"));
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.tool/keep/small.bin"), 8'000);
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.tool/more/large.bin"), 700'000);
+    home.writeSizedFile(QStringLiteral("Library/Application Support/org.notes/notes.db"), 300'000);
+    vm.setSortOrder(VM::SortOrder::TotalSizeDescending);
+    scan();
+    const auto rowOf = [&](const QString &name) {
+        for (int i = 0; i < vm.rows()->count(); ++i) {
+            if (vm.rows()->data(vm.rows()->index(i), AppUninstallerListModel::NameRole).toString() == name)
+                return i;
+        }
+        return -1;
+    };
+    const auto role = [&](const QString &name, int r) { return vm.rows()->data(vm.rows()->index(rowOf(name)), r); };
+    // What the card of the tool shows against what its record now holds.
+    const auto shownAsMeasured = [&] {
+        const std::optional<InstalledApp> tool = named(QStringLiteral("Tool"));
+        if (!tool || rowOf(QStringLiteral("Tool")) < 0)
+            return false;
+        QString cachesText;
+        for (const QVariant &path : role(QStringLiteral("Tool"), AppUninstallerListModel::PathsRole).toList()) {
+            if (path.toMap().value(QStringLiteral("path")).toString() == caches)
+                cachesText = path.toMap().value(QStringLiteral("sizeText")).toString();
+        }
+        qint64 listedCaches = -1;
+        for (const auto &path : tool->associatedPaths)
+            listedCaches = path.path() == caches ? path.size : listedCaches;
+        const QVariantMap sheet = vm.selectedPathsSheet(tool->id.toString(QUuid::WithoutBraces));
+        return role(QStringLiteral("Tool"), AppUninstallerListModel::TotalSizeRole).toLongLong() == tool->totalSize()
+               && role(QStringLiteral("Tool"), AppUninstallerListModel::TotalTextRole).toString() == formatBytes(tool->totalSize())
+               && cachesText == formatBytes(listedCaches)
+               && role(QStringLiteral("Tool"), AppUninstallerListModel::ChosenSizeTextRole).toString()
+                      == formatBytes(sheet.value(QStringLiteral("totalSize")).toLongLong());
+    };
+    ASSERT_TRUE(shownAsMeasured());
+    ASSERT_GE(rowOf(QStringLiteral("Notes")), 0);
+    ASSERT_LT(rowOf(QStringLiteral("Tool")), rowOf(QStringLiteral("Notes")));
+    const qint64 total = vm.totalBytes();
+
+    // Smaller, the tool keeps its place above the notes.
+    setExclusions({caches + QStringLiteral("/keep")});
+    ASSERT_TRUE(waitUntil([&] { return vm.totalBytes() < total; }));
+    EXPECT_TRUE(shownAsMeasured()) << role(QStringLiteral("Tool"), AppUninstallerListModel::TotalTextRole).toString().toStdString();
+    EXPECT_LT(rowOf(QStringLiteral("Tool")), rowOf(QStringLiteral("Notes")));
+
+    // Smaller than the notes, it moves below them.
+    const qint64 smaller = vm.totalBytes();
+    setExclusions({caches + QStringLiteral("/keep"), caches + QStringLiteral("/more")});
+    ASSERT_TRUE(waitUntil([&] { return vm.totalBytes() < smaller; }));
+    EXPECT_TRUE(shownAsMeasured());
+    EXPECT_GT(rowOf(QStringLiteral("Tool")), rowOf(QStringLiteral("Notes")));
+
+    setExclusions({});
+    ASSERT_TRUE(waitUntil([&] { return vm.totalBytes() == total; }));
+    EXPECT_TRUE(shownAsMeasured());
+    EXPECT_LT(rowOf(QStringLiteral("Tool")), rowOf(QStringLiteral("Notes")));
+}
+
 namespace {
 
-enum class Action { deleteEntireApp, uninstallSelected, cleanAllLeftovers };
+enum class Action { deleteEntireApp, uninstallSelected, cleanAllLeftovers, deleteSelectedData };
 
-struct KeptInside {
-    std::string name;
-    Action action;
-    bool toTrash;
-    bool storedDuringTheMove;
-};
+// Each of the screen's four removals as its button runs it: "Delete Entire App", "Uninstall
+// Selected", "Clean All Leftovers" (of an application whose bundle is gone) and "Delete Selected
+// Data" (the leftovers chosen by default: all but the bundle).
+const std::pair<const char *, Action> allActions[] = {{"DeleteEntireApp", Action::deleteEntireApp},
+                                                      {"UninstallSelected", Action::uninstallSelected},
+                                                      {"CleanAllLeftovers", Action::cleanAllLeftovers},
+                                                      {"DeleteSelectedData", Action::deleteSelectedData}};
 
-void PrintTo(const KeptInside &c, std::ostream *os) { *os << c.name; }
-
-class KeptInsideTest : public TempHomeTest, public ::testing::WithParamInterface<KeptInside>
+// The screen over a real engine whose removals reach each item from the home folder, as the
+// engine's own do, and one application, Trashy: its bundle (but for "Clean All Leftovers"), a
+// support folder large enough to be offered as an orphan's, and a cache folder that holds a
+// blob, a folder `sub` and whatever a test puts beside them. What the removals free goes to a
+// reclaim recorder.
+class EngineRemovalTest : public TempHomeTest
 {
 protected:
-    KeptInsideTest()
+    EngineRemovalTest()
         : recorder([this](CleanCategory, qint64 bytes) { recorded += bytes; })
     {
         machineApps = home.makeDir(QStringLiteral("Machine/Applications"));
+        support = home.filePath(QStringLiteral("Library/Application Support/com.example.trashy"));
         caches = home.filePath(QStringLiteral("Library/Caches/com.example.trashy"));
-        excluded = caches + QStringLiteral("/keepW0");
     }
 
+    void writeTrashy(Action action)
+    {
+        if (action != Action::cleanAllLeftovers)
+            AppBundleWriter::writeBundle(machineApps, QStringLiteral("Trashy.app"), {{"CFBundleIdentifier", "com.example.trashy"}}, 40'000);
+        home.writeSizedFile(QStringLiteral("Library/Application Support/com.example.trashy/state.db"), 600'000);
+        blob = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.trashy/blob"), 12'000);
+        beside = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.trashy/sub/x"), 3'000);
+    }
+
+    // Scans with `removal` and takes the one application listed, with its locations.
     void scanWith(const FileRemover::Backend &removal)
     {
         AppUninstallerOptions options;
@@ -1084,118 +1160,335 @@ protected:
         vm.setReclaimRecorder(&recorder);
         vm.scanApps();
         ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
+        ASSERT_EQ(vm.apps().size(), 1);
+        app = vm.apps().first();
+        locations.clear();
+        for (const auto &path : app.associatedPaths)
+            locations.append(path.path());
+        ASSERT_TRUE(locations.contains(caches));
+        ASSERT_TRUE(locations.contains(support));
     }
 
-    QString machineApps, caches, excluded;
+    // Runs `action` on the application, as its button does, and waits for its end.
+    void run(Action action)
+    {
+        ran = action;
+        ASSERT_EQ(app.bundleExists(), action != Action::cleanAllLeftovers);
+        QSignalSpy ended(&vm, &VM::removalEnded);
+        testing::internal::CaptureStdout();
+        switch (action) {
+        case Action::deleteEntireApp: vm.uninstallApp(app.id); break;
+        case Action::uninstallSelected:
+            vm.toggleSelection(app.id);
+            vm.uninstallSelected();
+            break;
+        case Action::cleanAllLeftovers: vm.cleanLeftovers(); break;
+        case Action::deleteSelectedData: vm.removeSelectedPaths(app.id); break;
+        }
+        ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }));
+        testing::internal::GetCapturedStdout();
+        endedWith = ended.first().first().toLongLong();
+    }
+
+    // The locations still there: those the removal left, and the bundle that "Delete Selected
+    // Data" does not take.
+    QStringList standing() const
+    {
+        QStringList left;
+        for (const QString &location : locations) {
+            if (FileOps::exists(location))
+                left.append(location);
+        }
+        return left;
+    }
+
+    // Checks that of the locations only `stays` is left (and the bundle, which "Delete Selected
+    // Data" does not take), and that the figure recorded and the one the removal ended with are
+    // what left the disk since `before` (bytesOnDisk of every location): that figure.
+    qint64 expectWentAllBut(const QString &stays, qint64 before)
+    {
+        const QStringList left = standing();
+        EXPECT_EQ(left, ran == Action::deleteSelectedData ? (QStringList{app.bundlePath(), stays}) : QStringList{stays});
+        const qint64 went = before - bytesOnDisk(left);
+        EXPECT_EQ(recorded, went) << "what left the disk, and no more";
+        EXPECT_EQ(endedWith, went);
+        return went;
+    }
+
+    // What went to the Trash went piece by piece, each to go back to its own place; nothing went
+    // there in permanent mode.
+    void expectInTheTrash(const QStringList &pieces, bool toTrash)
+    {
+        const QString trash = home.filePath(QStringLiteral(".local/share/Trash"));
+        for (const QString &piece : pieces) {
+            const QString name = QFileInfo(piece).fileName();
+            EXPECT_FALSE(FileOps::exists(piece)) << name.toStdString();
+            EXPECT_EQ(FileOps::exists(trash + QStringLiteral("/files/") + name), toTrash) << name.toStdString();
+            QFile record(trash + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo"));
+            if (toTrash) {
+                ASSERT_TRUE(record.open(QIODevice::ReadOnly)) << name.toStdString();
+                EXPECT_EQ(FreedesktopTrash::parseOriginalPath(record.readAll(), {}), piece);
+            }
+        }
+    }
+
+    // The report's items as the sheet lists them: path and words, in order.
+    QList<QPair<QString, QString>> reported() const
+    {
+        QList<QPair<QString, QString>> items;
+        for (const QVariant &value : vm.cleanupReport()->failureValues()) {
+            const QVariantMap item = value.toMap();
+            items.append({item.value(QStringLiteral("path")).toString(), item.value(QStringLiteral("message")).toString()});
+        }
+        return items;
+    }
+
+    static QString excludedWords(const QString &path)
+    {
+        return QStringLiteral("Operation blocked: '") + path + QStringLiteral("' is in the exclusion list.");
+    }
+    static QString wentWords(qint64 bytes, bool toTrash)
+    {
+        return formatBytes(bytes) + (toTrash ? QStringLiteral(" was moved to the Trash.") : QStringLiteral(" was permanently deleted."));
+    }
+
+    QString machineApps, support, caches, blob, beside;
     std::shared_ptr<AppUninstaller> engine;
+    InstalledApp app;
+    QStringList locations;
+    Action ran = Action::deleteEntireApp;
     qint64 recorded = 0;
+    qint64 endedWith = -1;
     ReclaimRecorder recorder;
     VM vm;
 };
+
+// An excluded folder inside an application's leftover never leaves its place, in either mode and
+// by each of the four removals: stored before the scan, or by another instance while the removal
+// runs (as its first location goes). It stays with its contents and the folder that holds it; the
+// rest of that leftover goes, to the Trash each piece an entry of its own that goes back to its
+// own place; the report names each folder kept and counts them, in the words of every screen, and
+// the figure recorded is what left the disk. Kept so, a folder fails nothing: "Delete Selected
+// Data", which fails on a leftover that resists, raises no alert.
+struct KeptInside {
+    std::string name;
+    Action action;
+    bool toTrash;
+    bool storedDuringTheMove;
+    bool twoKept; // beside keepW0 directly in the cache, sub/xtra0 deeper
+};
+
+void PrintTo(const KeptInside &c, std::ostream *os) { *os << c.name; }
+
+class KeptInsideTest : public EngineRemovalTest, public ::testing::WithParamInterface<KeptInside> {};
 
 TEST_P(KeptInsideTest, TheExcludedFolderStaysAndOnlyWhatLeftIsCounted)
 {
     const KeptInside &c = GetParam();
     Preferences::shared().setValue(QStringLiteral("moveToTrash"), c.toTrash);
-    // The orphan's support folder is large enough to be offered; the cache holds the exclusion.
-    if (c.action != Action::cleanAllLeftovers)
-        AppBundleWriter::writeBundle(machineApps, QStringLiteral("Trashy.app"), {{"CFBundleIdentifier", "com.example.trashy"}}, 40'000);
-    home.writeSizedFile(QStringLiteral("Library/Application Support/com.example.trashy/state.db"), 600'000);
-    const QString blob = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.trashy/blob"), 12'000);
-    const QString beside = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.trashy/sub/x"), 3'000);
+    writeTrashy(c.action);
     const QString kept = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.trashy/keepW0/kept.bin"), 5'000);
     const QString keptDeep = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.trashy/keepW0/inner/more"), 2'000);
-    MidWalkExclusion exclusion(excluded, /*byAnotherInstance=*/c.storedDuringTheMove);
+    QStringList excluded{caches + QStringLiteral("/keepW0")};
+    QString keptSecond;
+    if (c.twoKept) {
+        keptSecond = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.trashy/sub/xtra0/x2.bin"), 4'000);
+        excluded.append(caches + QStringLiteral("/sub/xtra0"));
+    }
+    MidWalkExclusion exclusion(excluded, c.storedDuringTheMove ? MidWalkExclusion::Writer::anotherInstance
+                                                               : MidWalkExclusion::Writer::thisProcess);
     if (!c.storedDuringTheMove)
         exclusion.store();
     scanWith(exclusion.backend(home.path()));
 
-    ASSERT_EQ(vm.apps().size(), 1);
-    const InstalledApp app = vm.apps().first();
-    ASSERT_EQ(app.bundleExists(), c.action != Action::cleanAllLeftovers);
-    QStringList locations;
     qint64 listedCaches = -1;
     for (const auto &path : app.associatedPaths) {
-        locations.append(path.path());
         if (path.path() == caches)
             listedCaches = path.size;
     }
-    ASSERT_TRUE(locations.contains(caches));
-    // Listed without what the exclusion keeps, once it is stored.
-    EXPECT_EQ(listedCaches, FileMeasurement::sizeOfItem(caches) - (c.storedDuringTheMove ? 0 : FileMeasurement::sizeOfItem(excluded)));
+    // Listed at what its removal frees, without what the exclusions keep and the folders that hold
+    // them (which stay), once they are stored.
+    qint64 keptSize = 0;
+    for (const QString &folder : excluded)
+        keptSize += bytesOnDisk({folder});
+    keptSize += FileMeasurement::allocatedSizeOfEntry(caches);
+    if (c.twoKept)
+        keptSize += FileMeasurement::allocatedSizeOfEntry(caches + QStringLiteral("/sub"));
+    EXPECT_EQ(listedCaches, bytesOnDisk({caches}) - (c.storedDuringTheMove ? 0 : keptSize));
     const qint64 before = bytesOnDisk(locations);
     ASSERT_GT(before, 0) << "du cannot be run here";
 
-    QSignalSpy ended(&vm, &VM::removalEnded);
-    testing::internal::CaptureStdout();
-    switch (c.action) {
-    case Action::deleteEntireApp: vm.uninstallApp(app.id); break;
-    case Action::uninstallSelected:
-        vm.toggleSelection(app.id);
-        vm.uninstallSelected();
-        break;
-    case Action::cleanAllLeftovers: vm.cleanLeftovers(); break;
-    }
-    ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }));
-    testing::internal::GetCapturedStdout();
+    run(c.action);
 
     ASSERT_TRUE(exclusion.stored());
     EXPECT_EQ(QFileInfo(kept).size(), 5'000);
     EXPECT_EQ(QFileInfo(keptDeep).size(), 2'000);
-    EXPECT_EQ(QDir(caches).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"keepW0"})
-        << "the folder that holds it stays, with nothing else";
-    for (const QString &location : locations) {
-        if (location != caches) {
-            EXPECT_FALSE(FileOps::exists(location)) << location.toStdString();
-        }
+    const QDir::Filters all = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden;
+    if (c.twoKept) {
+        EXPECT_EQ(QFileInfo(keptSecond).size(), 4'000);
+        EXPECT_EQ(QDir(caches).entryList(all, QDir::Name), (QStringList{"keepW0", "sub"})) << "the folders that hold them stay";
+        EXPECT_EQ(QDir(caches + QStringLiteral("/sub")).entryList(all), QStringList{"xtra0"}) << "with nothing else";
+        expectInTheTrash({blob, beside}, c.toTrash);
+    } else {
+        EXPECT_EQ(QDir(caches).entryList(all), QStringList{"keepW0"}) << "the folder that holds it stays, with nothing else";
+        expectInTheTrash({blob, QFileInfo(beside).path()}, c.toTrash);
     }
-    // What went to the Trash went piece by piece, each to go back to its own place.
-    const QString trash = home.filePath(QStringLiteral(".local/share/Trash"));
-    for (const QString &piece : {blob, QFileInfo(beside).path()}) {
-        const QString name = QFileInfo(piece).fileName();
-        EXPECT_FALSE(FileOps::exists(piece)) << name.toStdString();
-        EXPECT_EQ(FileOps::exists(trash + QStringLiteral("/files/") + name), c.toTrash) << name.toStdString();
-        QFile record(trash + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo"));
-        if (c.toTrash) {
-            ASSERT_TRUE(record.open(QIODevice::ReadOnly)) << name.toStdString();
-            EXPECT_EQ(FreedesktopTrash::parseOriginalPath(record.readAll(), {}), piece);
-        }
-    }
-
-    const qint64 left = before - bytesOnDisk({caches});
-    EXPECT_EQ(recorded, left) << "what left the disk, and no more";
-    EXPECT_EQ(ended.first().first().toLongLong(), left);
+    const qint64 went = expectWentAllBut(caches, before);
     EXPECT_FALSE(vm.showErrorAlert()) << vm.errorMessage().toStdString();
-    EXPECT_EQ(vm.cleanupReport()->title(), QStringLiteral("1 Excluded Item Was Kept"));
+    const int count = int(excluded.size());
+    EXPECT_EQ(vm.cleanupReport()->title(),
+              count == 1 ? QStringLiteral("1 Excluded Item Was Kept") : QStringLiteral("2 Excluded Items Were Kept"));
     EXPECT_EQ(vm.cleanupReport()->message(),
-              formatBytes(left) + (c.toTrash ? QStringLiteral(" was moved to the Trash.") : QStringLiteral(" was permanently deleted."))
-                  + QStringLiteral(" 1 item was kept because it is in the exclusion list."));
-    ASSERT_EQ(vm.cleanupReport()->failureCount(), 1);
-    EXPECT_EQ(vm.cleanupReport()->failureValues().first().toMap().value(QStringLiteral("path")).toString(), excluded);
+              wentWords(went, c.toTrash)
+                  + (count == 1 ? QStringLiteral(" 1 item was kept because it is in the exclusion list.")
+                                : QStringLiteral(" 2 items were kept because they are in the exclusion list.")));
+    QList<QPair<QString, QString>> expected;
+    for (const QString &folder : excluded)
+        expected.append({folder, excludedWords(folder)});
+    QList<QPair<QString, QString>> items = reported();
+    std::sort(items.begin(), items.end());
+    EXPECT_EQ(items, expected) << "each folder kept is named, once";
 }
 
 std::vector<KeptInside> keptInsideCases()
 {
     std::vector<KeptInside> cases;
-    const std::pair<const char *, Action> actions[] = {{"DeleteEntireApp", Action::deleteEntireApp},
-                                                       {"UninstallSelected", Action::uninstallSelected},
-                                                       {"CleanAllLeftovers", Action::cleanAllLeftovers}};
-    for (const auto &[action, value] : actions) {
+    for (const auto &[action, value] : allActions) {
         for (const bool toTrash : {true, false}) {
             for (const bool during : {false, true}) {
-                cases.push_back({std::string(action) + (toTrash ? "_ToTheTrash" : "_Permanently")
-                                     + (during ? "_StoredByAnotherInstanceDuringTheMove" : "_StoredBeforeTheScan"),
-                                 value, toTrash, during});
+                for (const bool two : {false, true}) {
+                    cases.push_back({std::string(action) + (toTrash ? "_ToTheTrash" : "_Permanently")
+                                         + (during ? "_StoredByAnotherInstanceDuringTheMove" : "_StoredBeforeTheScan")
+                                         + (two ? "_TwoFolders" : ""),
+                                     value, toTrash, during, two});
+                }
             }
         }
     }
     return cases;
 }
 
+struct ActionCase {
+    std::string name;
+    Action action;
+    bool toTrash;
+};
+
+void PrintTo(const ActionCase &c, std::ostream *os) { *os << c.name; }
+
+// Every action in both modes.
+std::vector<ActionCase> actionsInBothModes()
+{
+    std::vector<ActionCase> cases;
+    for (const auto &[action, value] : allActions) {
+        for (const bool toTrash : {true, false})
+            cases.push_back({std::string(action) + (toTrash ? "_ToTheTrash" : "_Permanently"), value, toTrash});
+    }
+    return cases;
+}
+
+// The four actions, each in both modes.
+class ActionTest : public EngineRemovalTest, public ::testing::WithParamInterface<ActionCase> {};
+
+// A leftover that keeps an excluded folder and holds something that cannot go (an item its owner
+// may not touch), in either mode and by each of the four removals: the excluded folder stays as
+// asked, the item that resisted stays, the rest goes, and both are said: the folder kept for the
+// exclusion, and the item that could not be removed or moved with its reason, counted as a
+// failure. "Delete Selected Data" fails on it and says so in its alert; the others report it. The
+// figure recorded is what left the disk.
+class ResistingPieceTest : public ActionTest {};
+
+TEST_P(ResistingPieceTest, TheKeptFolderAndTheFailureAreBothSaid)
+{
+    const ActionCase &c = GetParam();
+    Preferences::shared().setValue(QStringLiteral("moveToTrash"), c.toTrash);
+    writeTrashy(c.action);
+    const QString excluded = caches + QStringLiteral("/keep");
+    const QString kept = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.trashy/keep/kept.bin"), 5'000);
+    const QString locked = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.trashy/locked.bin"), 7'000);
+    setExclusions({excluded});
+    scanWith(resistingBackend(home.path(), locked));
+    const qint64 before = bytesOnDisk(locations);
+    ASSERT_GT(before, 0) << "du cannot be run here";
+
+    run(c.action);
+
+    EXPECT_EQ(QFileInfo(kept).size(), 5'000);
+    EXPECT_EQ(QFileInfo(locked).size(), 7'000);
+    EXPECT_EQ(QDir(caches).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+              (QStringList{"keep", "locked.bin"}));
+    expectInTheTrash({blob, QFileInfo(beside).path()}, c.toTrash);
+    const qint64 went = expectWentAllBut(caches, before);
+
+    const QString failure = resistingError(locked);
+    if (c.action == Action::deleteSelectedData) {
+        ASSERT_TRUE(vm.showErrorAlert());
+        EXPECT_EQ(vm.errorMessage(), QStringLiteral("Failed to remove selected paths: ") + failure);
+        EXPECT_EQ(vm.alertOutcome(), QStringLiteral("The rest (%1) was %2.\n"
+                                                    "1 item was kept because it is in the exclusion list.\n"
+                                                    "%3: %4")
+                                         .arg(formatBytes(went), c.toTrash ? QStringLiteral("moved to the Trash")
+                                                                           : QStringLiteral("permanently deleted"),
+                                              excluded, excludedWords(excluded)));
+        return;
+    }
+    EXPECT_FALSE(vm.showErrorAlert()) << "a leftover that resists an uninstall fails nothing: " << vm.errorMessage().toStdString();
+    EXPECT_EQ(vm.cleanupReport()->title(), c.toTrash ? QStringLiteral("1 Item Could Not Be Moved to the Trash, 1 Excluded Item Was Kept")
+                                                     : QStringLiteral("1 Item Could Not Be Removed, 1 Excluded Item Was Kept"));
+    EXPECT_EQ(vm.cleanupReport()->message(),
+              wentWords(went, c.toTrash)
+                  + (c.toTrash ? QStringLiteral(" 1 item could not be moved to the Trash and is still where it was.")
+                               : QStringLiteral(" 1 item could not be removed and is still on disk."))
+                  + QStringLiteral(" 1 item was kept because it is in the exclusion list."));
+    EXPECT_EQ(reported(), (QList<QPair<QString, QString>>{{caches, failure}, {excluded, excludedWords(excluded)}}));
+}
+
+// A leftover swapped for a link after the scan (its target elsewhere), in either mode and by each
+// of the four removals: the link is neither followed nor removed, what it leads to stays whole,
+// the rest of the application goes, and the report says the item was left as a link, as Caches
+// and Developer say it; it fails nothing. The figure recorded is what left the disk.
+class LeftAsALinkTest : public ActionTest {};
+
+TEST_P(LeftAsALinkTest, ALeftoverSwappedForALinkIsLeftAndSaid)
+{
+    const ActionCase &c = GetParam();
+    Preferences::shared().setValue(QStringLiteral("moveToTrash"), c.toTrash);
+    writeTrashy(c.action);
+    const QString elsewhere = home.filePath(QStringLiteral("Elsewhere/com.example.trashy"));
+    const QString target = home.writeSizedFile(QStringLiteral("Elsewhere/com.example.trashy/state.db"), 600'000);
+    scanWith({});
+    ASSERT_TRUE(QDir(support).removeRecursively());
+    ASSERT_TRUE(QFile::link(elsewhere, support));
+    const qint64 before = bytesOnDisk(locations);
+    ASSERT_GT(before, 0) << "du cannot be run here";
+
+    run(c.action);
+
+    EXPECT_TRUE(QFileInfo(support).isSymLink()) << "the link stays";
+    EXPECT_EQ(QFileInfo(support).symLinkTarget(), elsewhere);
+    EXPECT_EQ(QFileInfo(target).size(), 600'000) << "what it leads to stays whole";
+    const QDir records(home.filePath(QStringLiteral(".local/share/Trash/info")));
+    for (const QString &name : records.entryList(QDir::Files)) {
+        QFile record(records.filePath(name));
+        ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+        EXPECT_NE(FreedesktopTrash::parseOriginalPath(record.readAll(), {}), support) << "the link went to the Trash";
+    }
+    const qint64 went = expectWentAllBut(support, before);
+    EXPECT_FALSE(vm.showErrorAlert()) << vm.errorMessage().toStdString();
+    EXPECT_EQ(vm.cleanupReport()->title(), QStringLiteral("1 Item Was Left as a Link"));
+    EXPECT_EQ(vm.cleanupReport()->message(),
+              wentWords(went, c.toTrash) + QStringLiteral(" 1 chosen folder is a link now and was left as it is: a link is not followed."));
+    EXPECT_EQ(reported(), (QList<QPair<QString, QString>>{{support, RemovalResult::linkedMessage()}}));
+}
+
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(Uninstalls, KeptInsideTest, ::testing::ValuesIn(keptInsideCases()),
                          [](const ::testing::TestParamInfo<KeptInside> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Uninstalls, ResistingPieceTest, ::testing::ValuesIn(actionsInBothModes()),
+                         [](const ::testing::TestParamInfo<ActionCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(AfterTheScan, LeftAsALinkTest, ::testing::ValuesIn(actionsInBothModes()),
+                         [](const ::testing::TestParamInfo<ActionCase> &info) { return info.param.name; });
 
 TEST_F(HeldViewModelTest, ARemovalThatEndsWithoutAResultIsReportedAndRecordsNothing)
 {

@@ -1,4 +1,7 @@
 #include "viewmodels/shared/CleanupReport.h"
+#include "core/engines/DirectoryCrawler.h"
+#include "core/engines/DuplicateDetector.h"
+#include "core/models/ListedItem.h"
 #include "core/platform/FileInfo.h"
 #include "core/platform/FileNames.h"
 #include "core/platform/FileOps.h"
@@ -8,8 +11,10 @@
 #include "viewmodels/duplicates/DuplicatePresentation.h"
 #include "viewmodels/duplicates/DuplicatesViewModel.h"
 #include "tests/core/QtPrinters.h"
+#include "tests/support/ChangedAfterScan.h"
 #include "tests/support/Exclusions.h"
 #include "tests/support/HardLinks.h"
+#include "tests/support/SwappedNames.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitUntil.h"
 
@@ -19,6 +24,7 @@
 #include <QFileInfo>
 #include <QPromise>
 #include <QSignalSpy>
+#include <QtConcurrent/QtConcurrentRun>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -745,6 +751,119 @@ TEST_F(DuplicatesViewModelTest, AKeptCopySwappedForALookalikeAfterTheScanKeepsTh
     EXPECT_EQ(finished.at(0).at(0).toLongLong(), 0);
     EXPECT_TRUE(QFileInfo::exists(marked));
     EXPECT_FALSE(QFileInfo::exists(home.filePath(".local/share/Trash/files/photo.jpg")));
+}
+
+namespace {
+
+// The failures a move left, each path with its words.
+QMap<QString, QString> failureWords(const CleanupReport &report)
+{
+    QMap<QString, QString> words;
+    for (const QVariant &failure : report.failureValues())
+        words.insert(failure.toMap().value("path").toString(), failure.toMap().value("message").toString());
+    return words;
+}
+
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+// A copy rewritten in place after the scan, at its size and with its dates put back, is no longer
+// known to be a copy: it stays, in the words of a copy changed since the scan. A group whose kept
+// copy was rewritten so moves nothing, or its contents would survive only in the Trash. Only the
+// untouched group's copy goes, and only it counts. (The first group's copies are read whole by the
+// detection's head read, the second's twice.)
+TEST_F(DuplicatesViewModelTest, ACopyRewrittenWithItsDatePutBackIsNoLongerTakenForACopy)
+{
+    DuplicatesViewModel real;
+    for (const char *folder : {"Downloads", "Documents", "Desktop", "Pictures"})
+        home.makeDir(folder);
+    // Keep Newest keeps the copy modified a day ago.
+    const QString rewrittenCopy = home.writeSizedFile("Documents/report-final.pdf", 9000, 'r');
+    const QString keptReport = home.writeSizedFile("Desktop/report-final.pdf", 9000, 'r');
+    const QString rewrittenKept = home.writeSizedFile("Pictures/kg2.jpg", 40'000, 'k');
+    const QString twin = home.writeSizedFile("Downloads/kg2.jpg", 40'000, 'k');
+    const QString keptSong = home.writeSizedFile("Documents/song.mp3", 50'000, 's');
+    const QString movingSong = home.writeSizedFile("Downloads/song.mp3", 50'000, 's');
+    for (const QString &older : {rewrittenCopy, twin, movingSong})
+        setModified(older, 5);
+    for (const QString &newer : {keptReport, rewrittenKept, keptSong})
+        setModified(newer, 1);
+    real.findDuplicates();
+    ASSERT_TRUE(waitUntil([&] { return !real.isScanning(); }));
+    ASSERT_EQ(real.groupCount(), 3);
+    ASSERT_EQ(real.selectedCount(), 3);
+    ChangedAfterScan::rewriteKeepingDates(rewrittenCopy, "rewritten after the scan");
+    ChangedAfterScan::rewriteKeepingDates(rewrittenKept, "rewritten after the scan");
+
+    QSignalSpy finished(&real, &DuplicatesViewModel::trashFinished);
+    testing::internal::CaptureStdout();
+    real.trashSelectedDuplicates();
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+    testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(finished.at(0).at(0).toLongLong(), 50'000);
+    EXPECT_EQ(entriesOf(home.filePath(".local/share/Trash/files")), QStringList{"song.mp3"});
+    for (const QString &stays : {rewrittenCopy, keptReport, rewrittenKept, twin, keptSong})
+        EXPECT_TRUE(QFileInfo::exists(stays)) << stays.toStdString();
+    EXPECT_EQ(failureWords(*real.cleanupReport()),
+              (QMap<QString, QString>{
+                  {rewrittenCopy, ListedItem::changedMessage()},
+                  {twin, "The copy kept in its group changed after the scan, so this one was not moved."}}));
+}
+
+// Another program exchanges a marked copy's name with a lookalike's (of the same size and date,
+// outside the scanned folders) after the move's last look at it and before its rename: the
+// lookalike goes back to that name and the copy stays where the exchange put it, the Trash keeps
+// neither of them nor a record, the words are those of a copy changed since the scan, and only
+// the other group's copy counts.
+TEST_F(DuplicatesViewModelTest, ACopySwappedInJustBeforeItsRenameStaysWhereItWasAndDoesNotCount)
+{
+    const QString moving = home.writeSizedFile("Downloads/photo.jpg", 9000, 'p');
+    const QString kept = home.writeSizedFile("Pictures/photo.jpg", 9000, 'p');
+    const QString decoy = home.writeSizedFile("Elsewhere/photo.jpg", 9000, 'l');
+    const QString keptSong = home.writeSizedFile("Documents/song.mp3", 50'000, 's');
+    const QString movingSong = home.writeSizedFile("Downloads/song.mp3", 50'000, 's');
+    home.makeDir("Desktop");
+    setModified(moving, 5);
+    setModified(movingSong, 5);
+    setModified(kept, 1);
+    setModified(keptSong, 1);
+    ChangedAfterScan::setDate(decoy, ChangedAfterScan::statusAt(moving).st_mtim);
+    auto crawler = std::make_shared<DirectoryCrawler>();
+    auto detector = std::make_shared<DuplicateDetector>();
+    const FileOps::TrashMoveSeam seam = SwappedNames::swapOnce(moving, decoy);
+    DuplicatesViewModel real;
+    real.setOperations({[crawler](const QStringList &roots) { return crawler->crawl(roots); },
+                        [detector](const QList<FileItem> &files) { return detector->detectDuplicates(files); },
+                        [detector] { return detector->finalResults(); },
+                        [seam](const QList<DuplicateMoves::GroupMove> &moves) {
+                            return QtConcurrent::run([moves, seam] { return DuplicateMoves::moveToTrash(moves, {}, seam); });
+                        }});
+    real.findDuplicates();
+    ASSERT_TRUE(waitUntil([&] { return !real.isScanning(); }));
+    ASSERT_EQ(real.groupCount(), 2);
+    ASSERT_EQ(real.selectedCount(), 2);
+    const auto copyContents = SwappedNames::fingerprint(moving);
+    const auto decoyContents = SwappedNames::fingerprint(decoy);
+
+    QSignalSpy finished(&real, &DuplicatesViewModel::trashFinished);
+    testing::internal::CaptureStdout();
+    real.trashSelectedDuplicates();
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+    testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(finished.at(0).at(0).toLongLong(), 50'000);
+    EXPECT_EQ(SwappedNames::fingerprint(moving), decoyContents) << "the lookalike is back where it was taken from";
+    EXPECT_EQ(SwappedNames::fingerprint(decoy), copyContents);
+    EXPECT_TRUE(QFileInfo::exists(kept));
+    EXPECT_EQ(entriesOf(home.filePath(".local/share/Trash/files")), QStringList{"song.mp3"});
+    EXPECT_EQ(entriesOf(home.filePath(".local/share/Trash/info")), QStringList{"song.mp3.trashinfo"});
+    EXPECT_EQ(failureWords(*real.cleanupReport()), (QMap<QString, QString>{{moving, ListedItem::changedMessage()}}));
+    EXPECT_EQ(real.groupCount(), 0) << "the copy is no longer at its path: its group is left with one copy";
 }
 
 TEST_F(DuplicatesViewModelTest, StagesFollowTheLatestScanAndASupersededOneIsCancelled)

@@ -8,12 +8,15 @@
 #include "core/state/FullScanEngines.h"
 #include "viewmodels/shell/SidebarRules.h"
 #include "viewmodels/smartclean/SmartCleanViewModel.h"
+#include "viewmodels/trash/TrashViewModel.h"
 #include "core/services/ByteFormatter.h"
+#include "core/services/FileMeasurement.h"
 #include "tests/core/QtPrinters.h"
 #include "tests/support/HardLinks.h"
 #include "tests/support/OverlapHome.h"
 #include "tests/support/AllocatedSize.h"
 #include "tests/support/DuTotal.h"
+#include "tests/support/Exclusions.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitUntil.h"
 
@@ -156,7 +159,7 @@ protected:
         EXPECT_EQ(smartClean.failureCount(), 0);
         EXPECT_EQ(freed, before - duTotal(home, options) - aside) << "what left the disk";
         EXPECT_LE(promised, freed);
-        EXPECT_LE(freed, promised + chosen * 4096) << "promised " << promised;
+        EXPECT_LE(freed, promised + chosen * fileSystemBlockSize(home)) << "promised " << promised;
         return freed;
     }
 
@@ -167,6 +170,71 @@ protected:
         const bool review = waitUntil([&] { return smartClean.flowState() == SmartCleanViewModel::FlowState::Review; });
         smartClean.selectAllSafe();
         return review;
+    }
+
+    // Writes the Trash's record of `entry` (in the home's Trash) and returns the bytes it occupies.
+    static qint64 writeTrashRecord(const QString &entry)
+    {
+        const QString record = FreedesktopTrash::infoFile(FreedesktopTrash::homeTrashPath(), entry);
+        QDir().mkpath(QFileInfo(record).path());
+        QFile info(record);
+        EXPECT_TRUE(info.open(QIODevice::WriteOnly));
+        info.write("[Trash Info]\nPath=/somewhere/" + entry.toUtf8() + "\nDeletionDate=2024-01-01T00:00:00\n");
+        info.close();
+        return allocatedSize(record);
+    }
+    // The home's Trash folder of entries, from the home folder.
+    QString trashFiles() const
+    {
+        return QDir(home.path()).relativeFilePath(FreedesktopTrash::filesFolder(FreedesktopTrash::homeTrashPath()));
+    }
+    // Files of `bytes` each in a pnpm store (a developer row) whose other names are in a
+    // node_modules in the Trash, one per package: returns the blocks of the store's files.
+    qint64 storeSharedWithTheTrash(const QStringList &packages, qint64 bytes)
+    {
+        qint64 storeFiles = 0;
+        for (const QString &package : packages) {
+            const QString stored = home.writeSizedFile(QStringLiteral(".local/share/pnpm/store/v3/files/") + package, bytes);
+            EXPECT_TRUE(addHardLink(stored, home.filePath(trashFiles() + QStringLiteral("/node_modules/") + package + QStringLiteral("/index.js"))));
+            storeFiles += allocatedSize(stored);
+        }
+        return storeFiles;
+    }
+    // A full scan of the home once a pnpm store shares two files of 1 MiB with a node_modules in
+    // the Trash: the Trash's share holds them (beside the folders of its entry).
+    struct SharedTrash {
+        std::shared_ptr<TrashManager> manager;
+        std::unique_ptr<AppState> state;
+        qint64 storeFiles = 0;
+    };
+    SharedTrash scannedWithAStoreSharedWithTheTrash()
+    {
+        SharedTrash shared;
+        shared.storeFiles = storeSharedWithTheTrash({"react", "vue"}, 1024 * 1024);
+        writeTrashRecord(QStringLiteral("node_modules"));
+        shared.manager = std::make_shared<TrashManager>([] { return QStringList(); });
+        shared.state = scanned(shared.manager);
+        if (shared.state && shared.state->categoryBytes().value(CleanCategory::trash) <= shared.storeFiles) {
+            ADD_FAILURE() << "the store's files do not count in the Trash's share";
+            shared.state.reset();
+        }
+        return shared;
+    }
+    // The Trash's rows of Smart Clean's review that are chosen, added up, and the lines that say
+    // what the section holds beside them, added up.
+    static std::pair<qint64, qint64> trashRowsAndLines(const SmartCleanViewModel &smartClean)
+    {
+        qint64 rows = 0;
+        const SmartCleanRowModel *model = smartClean.trashRows();
+        for (int i = 0; i < model->count(); ++i) {
+            if (model->data(model->index(i), SmartCleanRowModel::IsSelectedRole).toBool())
+                rows += model->data(model->index(i), SmartCleanRowModel::SizeRole).toLongLong();
+        }
+        qint64 lines = 0;
+        const QVariantMap section = smartClean.sectionValues().at(2).toMap();
+        for (const QVariant &line : section.value(QStringLiteral("balanceLines")).toList())
+            lines += line.toMap().value(QStringLiteral("bytes")).toLongLong();
+        return {rows, lines};
     }
 
     std::shared_ptr<CacheEngine> caches;
@@ -194,11 +262,13 @@ TEST_F(HonestTotalsTest, RowsDashboardAndSmartCleanCountEveryByteOnce)
     // Nothing listed was left out of the rows either: only the folders' own entries differ.
     EXPECT_GT(sum, du * 9 / 10);
 
-    // The dashboard's total is that sum (the installed application's data folder holds nothing
-    // but its cache, which the Caches row counts).
+    // The dashboard's total is that sum, and what removing the installed application's data folder
+    // frees beside its cache, which the Caches row counts: the blocks of the two folders themselves.
     const std::unique_ptr<AppState> state = scanned();
     ASSERT_TRUE(state);
-    EXPECT_EQ(state->totalReclaimableBytes(), sum);
+    const QString mapsData = home.filePath(QStringLiteral(".var/app/org.gnome.Maps"));
+    EXPECT_EQ(state->totalReclaimableBytes(),
+              sum + FileMeasurement::allocatedSizeOfEntry(mapsData) + FileMeasurement::allocatedSizeOfEntry(mapsData + QStringLiteral("/cache")));
 
     // Smart Clean frees what it promises, and the folders' own blocks beside: what left the disk.
     SmartCleanViewModel smartClean;
@@ -288,14 +358,8 @@ TEST_F(HonestTotalsTest, AFileWithSeveralNamesIsPromisedOnceAndOnlyWhenAllItsNam
 // and the freed figure and the lifetime total count what left the disk.
 TEST_F(HonestTotalsTest, TheTrashAddsWhatEmptyingItWouldFree)
 {
-    const QString trash = FreedesktopTrash::homeTrashPath();
-    const QString files = QDir(home.path()).relativeFilePath(FreedesktopTrash::filesFolder(trash));
-    qint64 storeFiles = 0;
-    for (const QString &package : {QStringLiteral("react"), QStringLiteral("vue"), QStringLiteral("lit"), QStringLiteral("redux")}) {
-        const QString stored = home.writeSizedFile(QStringLiteral(".local/share/pnpm/store/v3/files/") + package, 1024 * 1024);
-        ASSERT_TRUE(addHardLink(stored, home.filePath(files + QStringLiteral("/node_modules/") + package + QStringLiteral("/index.js"))));
-        storeFiles += allocatedSize(stored);
-    }
+    const QString files = trashFiles();
+    const qint64 storeFiles = storeSharedWithTheTrash({"react", "vue", "lit", "redux"}, 1024 * 1024);
     {
         QFile image(home.writeSizedFile(files + QStringLiteral("/disk.img"), 4096));
         ASSERT_TRUE(image.resize(qint64(1) << 30));
@@ -303,15 +367,8 @@ TEST_F(HonestTotalsTest, TheTrashAddsWhatEmptyingItWouldFree)
     if (allocatedSize(home.filePath(files + QStringLiteral("/disk.img"))) >= qint64(1) << 20)
         GTEST_SKIP() << "this file system does not keep sparse files";
     qint64 records = 0;
-    for (const QString &entry : {QStringLiteral("node_modules"), QStringLiteral("disk.img")}) {
-        const QString record = FreedesktopTrash::infoFile(trash, entry);
-        QDir().mkpath(QFileInfo(record).path());
-        QFile info(record);
-        ASSERT_TRUE(info.open(QIODevice::WriteOnly));
-        info.write("[Trash Info]\nPath=/somewhere/" + entry.toUtf8() + "\nDeletionDate=2024-01-01T00:00:00\n");
-        info.close();
-        records += allocatedSize(record);
-    }
+    for (const QString &entry : {QStringLiteral("node_modules"), QStringLiteral("disk.img")})
+        records += writeTrashRecord(entry);
     // What the entries hold on their own: the image's blocks and the node_modules' folders.
     const qint64 entries = bytesOnDisk({home.filePath(files + QStringLiteral("/node_modules")), home.filePath(files + QStringLiteral("/disk.img"))})
                            - storeFiles;
@@ -350,6 +407,104 @@ TEST_F(HonestTotalsTest, TheTrashAddsWhatEmptyingItWouldFree)
     EXPECT_EQ(allocatedSize(home.filePath(QStringLiteral(".local/share/pnpm/store/v3/files/react"))), storeFiles / 4);
 }
 
+// A file of a package store with its other name in a node_modules in the Trash: the full scan
+// counts it in the Trash's share, which its deletion with the store's row frees. Smart Clean's
+// analysis writes the same figures (the sidebar's badge and the dashboard keep them), its Trash
+// section shows that share, its rows and the line that says what they share add up to it, and the
+// clean-up frees what it promised; the rescans leave the figures a new full scan gives.
+TEST_F(HonestTotalsTest, TheTrashsShareStaysTheFullScansOnceSmartCleanHasAnalysedIt)
+{
+    constexpr qint64 MiB = 1024 * 1024;
+    const qint64 storeFile = storeSharedWithTheTrash({"react"}, 4 * MiB);
+    home.writeSizedFile(trashFiles() + QStringLiteral("/notes.txt"), 5000);
+    const qint64 records = writeTrashRecord(QStringLiteral("node_modules")) + writeTrashRecord(QStringLiteral("notes.txt"));
+    const auto manager = std::make_shared<TrashManager>([] { return QStringList(); });
+    const std::unique_ptr<AppState> state = scanned(manager);
+    ASSERT_TRUE(state);
+    const QHash<CleanCategory, qint64> scannedFigures = state->categoryBytes();
+    const qint64 trash = scannedFigures.value(CleanCategory::trash);
+    const qint64 total = state->totalReclaimableBytes();
+    ASSERT_GT(trash, storeFile) << "the store's file counts in the Trash's share";
+
+    SmartCleanViewModel smartClean;
+    smartClean.setHomePath(home.path());
+    smartClean.setAppState(state.get());
+    smartClean.setOperations(smartCleanOperations(manager.get()));
+    ASSERT_TRUE(reviewed(smartClean));
+    EXPECT_EQ(state->categoryBytes(), scannedFigures);
+    EXPECT_EQ(state->totalReclaimableBytes(), total);
+    EXPECT_EQ(SidebarRules().byteBadgeText(state.get(), int(CleanCategory::trash)), formatBytes(trash));
+    EXPECT_EQ(smartClean.selectedBytes(SmartCleanViewModel::Stage::Trash), trash);
+    const auto [rows, lines] = trashRowsAndLines(smartClean);
+    EXPECT_EQ(lines, storeFile) << "the line says what the rows share with the store's row";
+    EXPECT_EQ(rows + lines, trash);
+
+    cleanedAsPromised(smartClean, home.path(),
+                      {QStringLiteral("-sB1"), QStringLiteral("--exclude=") + QFileInfo(Preferences::defaultStorePath()).path()},
+                      records);
+    const std::unique_ptr<AppState> fresh = scanned(std::make_shared<TrashManager>([] { return QStringList(); }));
+    ASSERT_TRUE(fresh);
+    for (const CleanCategory category : {CleanCategory::caches, CleanCategory::developer, CleanCategory::trash})
+        EXPECT_EQ(state->categoryBytes().value(category), fresh->categoryBytes().value(category)) << CleanCategories::rawValue(category).toStdString();
+}
+
+// The Trash's share counts the files it shares with the rows of other stages, so an exclusion that
+// takes such a row out of the developer figure takes the files out of the Trash's share too, as a
+// new full scan counts it: deleting the Trash alone would not free them.
+TEST_F(HonestTotalsTest, TheTrashsShareFollowsAnExclusionOfTheRowItSharesFilesWith)
+{
+    const SharedTrash shared = scannedWithAStoreSharedWithTheTrash();
+    ASSERT_TRUE(shared.state);
+    AppState *state = shared.state.get();
+    const qint64 trash = state->categoryBytes().value(CleanCategory::trash);
+    const qint64 developerFigure = state->categoryBytes().value(CleanCategory::developer);
+    const qint64 storeFiles = shared.storeFiles;
+
+    setExclusions({home.filePath(QStringLiteral(".local/share/pnpm/store"))});
+    state->followExclusionChange();
+    ASSERT_TRUE(waitUntil([&] { return state->categoryBytes().value(CleanCategory::developer) < developerFigure; }));
+    EXPECT_EQ(state->categoryBytes().value(CleanCategory::trash), trash - storeFiles);
+    const std::unique_ptr<AppState> fresh = scanned(shared.manager);
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(state->categoryBytes().value(CleanCategory::trash), fresh->categoryBytes().value(CleanCategory::trash));
+    EXPECT_EQ(state->totalReclaimableBytes(), fresh->totalReclaimableBytes());
+
+    setExclusions({});
+    state->followExclusionChange();
+    ASSERT_TRUE(waitUntil([&] { return state->categoryBytes().value(CleanCategory::developer) == developerFigure; }));
+    EXPECT_EQ(state->categoryBytes().value(CleanCategory::trash), trash);
+}
+
+// Emptied on the Trash screen alone, the Trash frees its own blocks, and the store's files stay
+// with the store's row, which now frees them alone: the Trash's share leaves them to the developer
+// figure, as a new full scan counts the two, and the total stays what the disk holds.
+TEST_F(HonestTotalsTest, TheFilesTheTrashSharedGoToTheStoresRowOnceTheTrashIsEmptiedAlone)
+{
+    const SharedTrash shared = scannedWithAStoreSharedWithTheTrash();
+    ASSERT_TRUE(shared.state);
+    AppState *state = shared.state.get();
+    const qint64 developerFigure = state->categoryBytes().value(CleanCategory::developer);
+    const qint64 storeFiles = shared.storeFiles;
+
+    TrashViewModel trashScreen;
+    trashScreen.setOperations(TrashViewModel::operationsOn(shared.manager.get()));
+    trashScreen.setReclaimRecorder(state->reclaimRecorder());
+    trashScreen.loadTrash();
+    ASSERT_TRUE(waitUntil([&] { return !trashScreen.isLoading(); }));
+    QSignalSpy emptied(&trashScreen, &TrashViewModel::trashEmptied);
+    trashScreen.emptyTrash();
+    ASSERT_TRUE(waitUntil([&] { return emptied.count() == 1; }));
+    ASSERT_GT(emptied.at(0).at(0).toLongLong(), 0);
+    EXPECT_EQ(allocatedSize(home.filePath(QStringLiteral(".local/share/pnpm/store/v3/files/react"))), storeFiles / 2);
+
+    ASSERT_TRUE(waitUntil([&] { return state->categoryBytes().value(CleanCategory::trash) == 0; }))
+        << state->categoryBytes().value(CleanCategory::trash);
+    EXPECT_EQ(state->categoryBytes().value(CleanCategory::developer), developerFigure + storeFiles);
+    const std::unique_ptr<AppState> fresh = scanned(shared.manager);
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(state->totalReclaimableBytes(), fresh->totalReclaimableBytes());
+}
+
 // A row's size is what its clean-up frees, for rows of thousands of small folders too (a
 // thumbnail cache, pip's cache of responses): Smart Clean promises what then leaves the disk, to
 // the block, and the dashboard counts those rows as Smart Clean does.
@@ -384,19 +539,23 @@ TEST_F(HonestTotalsTest, TheAppUninstallersBadgeAndItsNoteAddUpToTheLeftoversItL
     OverlapHome::writeFile(home.path(), QStringLiteral("Library/Caches/Scrapbook/thumbnails.bin"), 480);
     qint64 listed = 0;
     qint64 orphans = 0; // the banner's figure
-    // Scrapbook's caches, and the installed Maps' data folder's (which holds nothing else), as the
-    // App Uninstaller lists them: the part of its figure that Caches & Junk counts (there with the
-    // blocks of the folders inside them too).
+    // Scrapbook's caches folder as the App Uninstaller lists it, and the cache inside the installed
+    // Maps' data folder as the Caches row counts it: the part of the App Uninstaller's figure that
+    // Caches & Junk counts. The data folder's own blocks and its cache folder's are the App
+    // Uninstaller's alone.
     qint64 cachesOfApplications = 0;
     for (const InstalledApp &app : uninstaller->scanApplications().result()) {
         listed += app.leftoverSize();
         if (!app.bundleExists())
             orphans += app.leftoverSize();
         for (const InstalledApp::AssociatedPath &path : app.associatedPaths) {
-            if (path.path() == home.filePath(QStringLiteral("Library/Caches/Scrapbook"))
-                || path.path() == home.filePath(QStringLiteral(".var/app/org.gnome.Maps")))
+            if (path.path() == home.filePath(QStringLiteral("Library/Caches/Scrapbook")))
                 cachesOfApplications += path.size;
         }
+    }
+    for (const CacheCategory &category : caches->scan().result()) {
+        if (category.path == home.filePath(QStringLiteral(".var/app/org.gnome.Maps/cache")))
+            cachesOfApplications += category.size;
     }
     const std::unique_ptr<AppState> state = scanned();
     ASSERT_TRUE(state);

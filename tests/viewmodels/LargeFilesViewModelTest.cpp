@@ -7,10 +7,13 @@
 #include "core/platform/FileOps.h"
 #include "core/platform/FreedesktopTrash.h"
 #include "core/services/TrashMove.h"
+#include "core/models/ListedItem.h"
 #include "core/platform/FileInfo.h"
 #include "tests/core/QtPrinters.h"
 #include "tests/support/ChangedAfterScan.h"
 #include "tests/support/HardLinks.h"
+#include "tests/support/ImmutableFlag.h"
+#include "tests/support/SwappedNames.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitUntil.h"
 
@@ -20,8 +23,10 @@
 #include <QFileInfo>
 #include <QPromise>
 #include <QSignalSpy>
+#include <QtConcurrent/QtConcurrentRun>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -562,14 +567,14 @@ TEST_F(LargeFilesViewModelTest, AFileWhoseNameIsNotUtf8IsListedAndMovedToTheTras
     EXPECT_EQ(::lstat((trashFiles + "/caf\xE9.iso").constData(), &st), 0) << "not in the Trash under its own name";
 }
 
-// The file as a walk lists it now: its length, date and identity.
+// The file as a walk lists it now: its length, date, identity and status-change time.
 FileItem listedFile(const QString &path)
 {
     const std::optional<FileStat> st = FileInfo::stat(path);
     if (!st)
         throw std::runtime_error("nothing to list at " + path.toStdString());
     return FileItem::make(path, st->logicalSize, st->allocatedSize, st->modified, st->accessed, st->isDirectory, false,
-                          std::nullopt, FileIdentity{st->device, st->inode});
+                          std::nullopt, SeenFile::of(ChangedAfterScan::statusAt(path)));
 }
 
 // A move counts what it took, by length as the list counts, and takes only what was listed: a
@@ -650,6 +655,114 @@ TEST_P(ListedFileMoveTest, OnlyTheFileThatWasListedMoves)
 }
 
 INSTANTIATE_TEST_SUITE_P(AfterTheScan, ListedFileMoveTest, ::testing::ValuesIn(kChangesAfterScan), changeCaseName);
+
+// Another program exchanges the chosen file's name with a lookalike's (of the same size and date,
+// outside the scanned folders) after the move's last look at it and before its rename: the
+// lookalike goes back to that name and the chosen file stays where the exchange put it, the
+// Trash keeps neither of them nor a record, the user is told in the words of a file changed since
+// the scan, and only the other chosen file counts.
+TEST_F(LargeFilesViewModelTest, AFileSwappedInJustBeforeItsRenameStaysWhereItWasAndDoesNotCount)
+{
+    using namespace ChangedAfterScan;
+    const QString chosen = home.filePath(QStringLiteral("Downloads/chosen.iso"));
+    const QString other = home.filePath(QStringLiteral("Downloads/other.iso"));
+    const QString decoy = home.filePath(QStringLiteral("Videos/decoy.iso"));
+    writeFile(other, 60'000'000, listedDate());
+    for (const QString &path : {chosen, decoy}) {
+        writeFile(path, 70'000'000, listedDate());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_EQ(file.write(FileNames::encode(path)), FileNames::encode(path).size());
+        file.close();
+        setDate(path, listedDate());
+    }
+    LargeFilesViewModel real;
+    ASSERT_TRUE(scanDownloads(home, real));
+    ASSERT_EQ(real.allFiles().size(), 2);
+    real.selectAllFiltered();
+    FileRemover::Backend backend;
+    backend.trashMoveSeam = SwappedNames::swapOnce(chosen, decoy);
+    LargeFilesViewModel::Operations operations;
+    operations.trash = [backend](const QList<FileItem> &files) {
+        return QtConcurrent::run([files, backend] { return TrashMove::moveFiles(files, backend); });
+    };
+    real.setOperations(operations);
+    const auto listedContents = SwappedNames::fingerprint(chosen);
+    const auto decoyContents = SwappedNames::fingerprint(decoy);
+
+    QSignalSpy finished(&real, &LargeFilesViewModel::trashFinished);
+    testing::internal::CaptureStdout();
+    real.trashSelectedFiles();
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+    const QString output = QString::fromStdString(testing::internal::GetCapturedStdout());
+
+    EXPECT_EQ(finished.at(0).at(0).toLongLong(), 60'000'000);
+    EXPECT_EQ(SwappedNames::fingerprint(chosen), decoyContents) << "the lookalike is back where it was taken from";
+    EXPECT_EQ(SwappedNames::fingerprint(decoy), listedContents);
+    const QString trash = FreedesktopTrash::homeTrashPath();
+    EXPECT_EQ(QDir(FreedesktopTrash::filesFolder(trash)).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("other.iso")});
+    EXPECT_EQ(QDir(trash + QStringLiteral("/info")).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("other.iso.trashinfo")});
+    const CleanupReport &report = *real.cleanupReport();
+    ASSERT_EQ(report.failureValues().size(), 1);
+    EXPECT_EQ(report.failureValues().at(0).toMap().value(QStringLiteral("path")).toString(), chosen);
+    EXPECT_EQ(report.failureValues().at(0).toMap().value(QStringLiteral("message")).toString(), ListedItem::changedMessage());
+    EXPECT_EQ(names(real.allFiles()), QStringList{QStringLiteral("chosen.iso")});
+    EXPECT_TRUE(output.contains(QStringLiteral("Failed to trash file: ") + ListedItem::changedMessage())) << output.toStdString();
+}
+
+// What the move itself does to a chosen file moves the file's status-change time on: clearing
+// its lock, or moving another of its names chosen with it. Neither is a change since the scan:
+// every chosen name goes.
+struct OwnChangeCase {
+    const char *name;
+    bool anotherName; // a second name of the file is chosen too, and goes first
+    bool locked;      // the file is immutable: the move clears that first
+};
+
+void PrintTo(const OwnChangeCase &c, std::ostream *out) { *out << c.name; }
+
+class MoversOwnChangeTest : public TempHomeTest, public ::testing::WithParamInterface<OwnChangeCase> {};
+
+TEST_P(MoversOwnChangeTest, EveryChosenNameOfTheFileGoes)
+{
+    using namespace ChangedAfterScan;
+    const QString first = home.filePath(QStringLiteral("Downloads/a.iso"));
+    writeFile(first, 70'000'000, listedDate());
+    if (GetParam().anotherName) {
+        ASSERT_TRUE(addHardLink(first, home.filePath(QStringLiteral("Downloads/b.iso"))));
+    }
+    std::optional<ImmutableFlag> lock;
+    if (GetParam().locked) {
+        lock.emplace(first);
+        if (!lock->isSet()) {
+            GTEST_SKIP() << "cannot set the immutable flag here (needs the capability and a file system that has it)";
+        }
+    }
+    LargeFilesViewModel real;
+    ASSERT_TRUE(scanDownloads(home, real));
+    ASSERT_EQ(real.allFiles().size(), GetParam().anotherName ? 2 : 1);
+    real.selectAllFiltered();
+
+    QSignalSpy finished(&real, &LargeFilesViewModel::trashFinished);
+    testing::internal::CaptureStdout();
+    real.trashSelectedFiles();
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+    const QString output = QString::fromStdString(testing::internal::GetCapturedStdout());
+
+    EXPECT_FALSE(real.cleanupReport()->hasFailures()) << output.toStdString();
+    EXPECT_TRUE(real.allFiles().isEmpty());
+    EXPECT_EQ(QDir(FreedesktopTrash::filesFolder(FreedesktopTrash::homeTrashPath()))
+                  .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+              GetParam().anotherName ? QStringList({QStringLiteral("a.iso"), QStringLiteral("b.iso")})
+                                     : QStringList{QStringLiteral("a.iso")});
+}
+
+INSTANTIATE_TEST_SUITE_P(ByTheMove, MoversOwnChangeTest,
+                         ::testing::Values(OwnChangeCase{"AnotherNameMovedFirst", true, false},
+                                           OwnChangeCase{"ItsLockCleared", false, true}),
+                         [](const ::testing::TestParamInfo<OwnChangeCase> &info) { return std::string(info.param.name); });
 
 TEST_F(LargeFilesViewModelTest, MovingToTheTrashGoesThroughTheSafetyLayerAndReportsEachFailure)
 {

@@ -467,6 +467,100 @@ TEST_F(SmartCleanViewModelTest, ThePromiseCountsAFolderChosenInTwoKindsOnce)
     EXPECT_EQ(vm->selectedTotal(), 900 + 720 + 9);
 }
 
+// Each row shows what its clean-up alone frees; where the section's figure holds more (files whose
+// names lie in several chosen items) or less (chosen folders that a section above counts), lines
+// under the rows say so, and the chosen rows and the lines add up to the figure in every section.
+struct BalanceCase {
+    const char *name;
+    std::function<void(QList<CacheCategory> &, QList<DeveloperTarget> &, QList<TrashOffer> &, const QString &home)> make;
+    // The lines of each section (caches, developer, Trash): "label bytesText".
+    std::array<QStringList, 3> lines;
+};
+
+void PrintTo(const BalanceCase &c, std::ostream *os) { *os << c.name; }
+
+// Names of one file of 4096 bytes with two names, `inside` of them in the item.
+SharedFiles sharedFile(ino_t inode, quint32 inside = 1) { return {SharedFile{{1, inode}, 4096, 2, inside}}; }
+
+class SectionBalanceTest : public SmartCleanViewModelTest, public ::testing::WithParamInterface<BalanceCase> {};
+
+TEST_P(SectionBalanceTest, TheChosenRowsAndTheLinesUnderThemAddUpToTheSection)
+{
+    const BalanceCase &c = GetParam();
+    QList<CacheCategory> caches;
+    QList<DeveloperTarget> targets;
+    QList<TrashOffer> items;
+    c.make(caches, targets, items, home.path());
+    analyse(caches, targets, items);
+    // The same with one row of each section left out of the choice.
+    for (const bool oneLeftOut : {false, true}) {
+        SCOPED_TRACE(oneLeftOut ? "one row of each section left out" : "everything chosen");
+        if (oneLeftOut) {
+            for (const Stage stage : {Stage::Caches, Stage::Developer, Stage::Trash}) {
+                if (vm->rows(stage)->count() > 2)
+                    vm->setItemSelected(stage, vm->rows(stage)->rows().last().id.toString(), false);
+            }
+        }
+        const QVariantList sections = vm->sectionValues();
+        for (const Stage stage : {Stage::Caches, Stage::Developer, Stage::Trash}) {
+            const QVariantMap section = sections.at(int(stage) - 1).toMap();
+            qint64 sum = 0;
+            const SmartCleanRowModel *rows = vm->rows(stage);
+            for (int i = 0; i < rows->count(); ++i) {
+                if (rows->data(rows->index(i), SmartCleanRowModel::IsSelectedRole).toBool())
+                    sum += rows->data(rows->index(i), SmartCleanRowModel::SizeRole).toLongLong();
+            }
+            QStringList lines;
+            for (const QVariant &line : section.value(QStringLiteral("balanceLines")).toList()) {
+                sum += line.toMap().value(QStringLiteral("bytes")).toLongLong();
+                lines.append(line.toMap().value(QStringLiteral("label")).toString() + u' '
+                             + line.toMap().value(QStringLiteral("bytesText")).toString());
+            }
+            EXPECT_EQ(sum, section.value(QStringLiteral("selectedBytes")).toLongLong()) << section.value("title").toString().toStdString();
+            EXPECT_EQ(sum, vm->selectedBytes(stage));
+            if (!oneLeftOut) {
+                EXPECT_EQ(lines, c.lines.at(int(stage) - 1)) << section.value("title").toString().toStdString();
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sections, SectionBalanceTest,
+    ::testing::Values(
+        BalanceCase{"NothingShared",
+                    [](auto &caches, auto &targets, auto &items, const QString &home) {
+                        caches = {cache("a", 100), cache("b", 200)};
+                        targets = {target("npm", home + "/.npm", 20)};
+                        items = trashItems(3, 9);
+                    },
+                    {}},
+        BalanceCase{"TwoTrashEntriesShareAFile",
+                    [](auto &, auto &, auto &items, const QString &) {
+                        items = trashItems(3, 900);
+                        items[0].sharedFiles = sharedFile(7);
+                        items[1].sharedFiles = sharedFile(7);
+                    },
+                    {QStringList{}, QStringList{}, QStringList{"Shared with other chosen items: 4.00 KB"}}},
+        BalanceCase{"ATrashEntryAndADeveloperRowShareAFile",
+                    [](auto &, auto &targets, auto &items, const QString &home) {
+                        targets = {target("pnpm", home + "/.local/share/pnpm/store", 300), target("npm", home + "/.npm", 20),
+                                   target("yarn", home + "/.cache/yarn", 40)};
+                        targets[0].sharedFiles = sharedFile(9);
+                        items = trashItems(3, 100);
+                        items[0].sharedFiles = sharedFile(9);
+                    },
+                    {QStringList{}, QStringList{}, QStringList{"Shared with other chosen items: 4.00 KB"}}},
+        BalanceCase{"ADeveloperRowInsideAChosenCacheRow",
+                    [](auto &caches, auto &targets, auto &, const QString &home) {
+                        caches = {cache("gradle", 900), cache("b", 10), cache("c", 10)};
+                        caches[0].path = home + "/.gradle";
+                        targets = {target("Gradle", home + "/.gradle/caches", 600), target("npm", home + "/.npm", 20),
+                                   target("yarn", home + "/.cache/yarn", 40)};
+                    },
+                    {QStringList{}, QStringList{QStringLiteral("Counted under Application & System Caches: \u2212600 bytes")}, QStringList{}}}),
+    [](const ::testing::TestParamInfo<BalanceCase> &info) { return std::string(info.param.name); });
+
 // A cache or developer item excluded since the review (the item's folder or one that holds it)
 // leaves the review, its choice and the promise as a new analysis would leave it out: when the
 // exclusion list changes, and before the confirmation is built. The rest of the choice stays.

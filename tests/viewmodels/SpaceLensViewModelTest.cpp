@@ -12,8 +12,11 @@
 #include "tests/core/QtPrinters.h"
 #include "tests/support/ChangedAfterScan.h"
 #include "tests/support/DuTotal.h"
+#include "tests/support/HardLinks.h"
 #include "tests/support/MidWalkExclusion.h"
+#include "tests/support/ResistingBackend.h"
 #include "tests/support/SpaceLensTrees.h"
+#include "tests/support/SwappedNames.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitUntil.h"
 
@@ -22,6 +25,7 @@
 #include <QFileInfo>
 #include <QPromise>
 #include <QSignalSpy>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -1101,15 +1105,95 @@ INSTANTIATE_TEST_SUITE_P(AfterTheScan, CollectedFolderMoveTest,
                                            FolderCase{"AFile", FolderChange::aFile, false}),
                          [](const ::testing::TestParamInfo<FolderCase> &info) { return std::string(info.param.name); });
 
+// Moving one name of a file moves the file's status-change time on: another of its names
+// collected from another folder's scan is still the file that walk listed, and goes too.
+class CollectedNamesTest : public TempHomeTest {};
+
+TEST_F(CollectedNamesTest, TwoNamesOfOneFileCollectedFromTwoScansBothGo)
+{
+    const QString first = home.writeSizedFile(QStringLiteral("drive/A/a.iso"), 70'000);
+    ASSERT_TRUE(addHardLink(first, home.filePath(QStringLiteral("drive/B/b.iso"))));
+    SpaceLensViewModel vm;
+    for (const char *folder : {"A", "B"}) {
+        vm.chooseCustomFolder(home.filePath(QStringLiteral("drive/") + QLatin1String(folder)));
+        ASSERT_TRUE(waitUntil([&] { return vm.hasTree() && !vm.isScanning(); }));
+        ASSERT_EQ(vm.currentNode()->children.size(), 1);
+        vm.addToCollector(vm.currentNode()->children.first());
+    }
+
+    const QString output = trashCollected(vm);
+
+    EXPECT_EQ(vm.lastMovedCount(), 2);
+    EXPECT_EQ(vm.lastFailedCount(), 0) << output.toStdString();
+    EXPECT_EQ(trashEntries(home), QStringList({QStringLiteral("a.iso"), QStringLiteral("b.iso")}));
+}
+
+// Another program exchanges a collected folder's name with a lookalike folder's after the move's
+// last look at it and before its rename: the lookalike goes back to that name with everything in
+// it, the collected folder stays where the exchange put it, the Trash keeps neither of them nor a
+// record, the user is told in the words of an item changed since the scan, and only the other
+// collected item counts.
+class CollectedFolderSwapTest : public TempHomeTest {};
+
+TEST_F(CollectedFolderSwapTest, AFolderSwappedInJustBeforeItsRenameStaysWhereItWasAndDoesNotCount)
+{
+    const QString top = home.makeDir(QStringLiteral("drive"));
+    const QString build = home.filePath(QStringLiteral("drive/Build"));
+    const QString decoy = home.filePath(QStringLiteral("Archive/Build"));
+    home.writeSizedFile(QStringLiteral("drive/Build/obj.o"), 30'000, 'o');
+    home.writeSizedFile(QStringLiteral("drive/other.iso"), 60'000);
+    home.writeSizedFile(QStringLiteral("Archive/Build/obj.o"), 30'000, 'a');
+    home.writeSizedFile(QStringLiteral("Archive/Build/notes.txt"), 100, 'n');
+    auto engine = std::make_shared<SpaceLensEngine>();
+    const FileOps::TrashMoveSeam seam = SwappedNames::swapOnce(build, decoy);
+    SpaceLensViewModel vm;
+    vm.setOperations({[engine](const QString &root, int depth) { return engine->scan(root, depth); },
+                      [seam](const QList<SpaceLensNode> &nodes) {
+                          return QtConcurrent::run([nodes, seam] { return SpaceLensTrash::moveNodes(nodes, {}, seam); });
+                      }});
+    vm.chooseCustomFolder(top);
+    ASSERT_TRUE(waitUntil([&] { return vm.hasTree() && !vm.isScanning(); }));
+    const SpaceLensNode otherNode = child(*vm.currentNode(), QStringLiteral("other.iso"));
+    vm.addToCollector(child(*vm.currentNode(), QStringLiteral("Build")));
+    vm.addToCollector(otherNode);
+    const auto listedContents = SwappedNames::fingerprint(build);
+    const auto decoyContents = SwappedNames::fingerprint(decoy);
+
+    const QString output = trashCollected(vm);
+
+    EXPECT_EQ(vm.lastMovedCount(), 1);
+    EXPECT_EQ(vm.lastMovedBytes(), otherNode.size);
+    EXPECT_EQ(vm.lastFailedCount(), 1);
+    EXPECT_EQ(SwappedNames::fingerprint(build), decoyContents) << "the lookalike is back where it was taken from";
+    EXPECT_EQ(SwappedNames::fingerprint(decoy), listedContents);
+    EXPECT_EQ(trashEntries(home), QStringList{QStringLiteral("other.iso")});
+    EXPECT_EQ(QDir(home.filePath(QStringLiteral(".local/share/Trash/info")))
+                  .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("other.iso.trashinfo")});
+    ASSERT_EQ(vm.cleanupReport()->failureValues().size(), 1);
+    EXPECT_EQ(vm.cleanupReport()->failureValues().at(0).toMap().value(QStringLiteral("message")).toString(),
+              ListedItem::changedMessage());
+    EXPECT_TRUE(output.contains(QStringLiteral(": ") + ListedItem::changedMessage())) << output.toStdString();
+}
+
 // An excluded item in the collector never leaves its place: one inside a collected folder stays
 // with the folders that hold it while the rest of the folder goes to the Trash, each piece an
 // entry of its own that goes back to its own place; a collected item excluded itself stays whole.
 // Stored before the move, or by another instance as the first node moves. Only what went counts,
-// and the report says the item was kept, in the words of every screen.
+// and the report names each item kept and counts them, in the words of every screen; an item
+// beside them that could not be moved (one its owner may not touch) is said too, with its reason,
+// and counted as a failure. Should the store be damaged once the first pieces of the folder moved,
+// nothing more moves, and the report says why.
+enum class CollectorWhen { before, asTheFirstNodeMovesByAnotherInstance, garbageAfterTheFirstPieceMoved };
+
 struct CollectorKeeps {
     const char *name;
-    const char *excluded; // below the home folder; ends in "0" for the other instance
-    bool storedDuringTheMove;
+    QStringList excluded; // below the home folder; each ends in "0" for the other instance
+    CollectorWhen when;
+    // Below the home folder: what stays in the collected folder, and what of it goes.
+    QStringList stays;
+    QStringList goes;
+    const char *resisting = nullptr; // below the home folder: an item that cannot be moved
 };
 
 void PrintTo(const CollectorKeeps &c, std::ostream *os) { *os << c.name; }
@@ -1119,62 +1203,130 @@ class CollectorKeepsTest : public TempHomeTest, public ::testing::WithParamInter
 TEST_P(CollectorKeepsTest, TheExcludedItemStaysAndOnlyWhatWentCounts)
 {
     const CollectorKeeps &c = GetParam();
+    const bool garbage = c.when == CollectorWhen::garbageAfterTheFirstPieceMoved;
     const QString old = home.writeSizedFile(QStringLiteral("Projects/old.iso"), 8192);
     const QString build = home.filePath(QStringLiteral("Projects/build0"));
     const QString kept = home.writeSizedFile(QStringLiteral("Projects/build0/keepW0/k.bin"), 6000);
-    const QString object = home.writeSizedFile(QStringLiteral("Projects/build0/obj/a.o"), 9000);
-    const QString beside = home.writeSizedFile(QStringLiteral("Projects/build0/b.o"), 3000);
-    const QString excluded = home.filePath(QString::fromUtf8(c.excluded));
+    home.writeSizedFile(QStringLiteral("Projects/build0/obj/a.o"), 9000);
+    home.writeSizedFile(QStringLiteral("Projects/build0/obj/deepW0/d.bin"), 5000);
+    home.writeSizedFile(QStringLiteral("Projects/build0/b.o"), 3000);
+    const QString resisting = c.resisting ? home.writeSizedFile(QString::fromUtf8(c.resisting), 7000) : QString();
+    const auto paths = [&](const QStringList &relative) {
+        QStringList absolute;
+        for (const QString &path : relative)
+            absolute.append(home.filePath(path));
+        return absolute;
+    };
+    const QStringList excluded = paths(c.excluded);
     auto node = [](const QString &path, bool folderNode) {
         SpaceLensNode n = folderNode ? folder(QFileInfo(path).fileName(), 1) : file(QFileInfo(path).fileName(), 1);
         n.path = path;
         return n;
     };
-    MidWalkExclusion exclusion(excluded, /*byAnotherInstance=*/c.storedDuringTheMove);
-    if (!c.storedDuringTheMove)
+    MidWalkExclusion exclusion(excluded, garbage                                   ? MidWalkExclusion::Writer::garbage
+                                         : c.when == CollectorWhen::before ? MidWalkExclusion::Writer::thisProcess
+                                                                           : MidWalkExclusion::Writer::anotherInstance);
+    // Known from the start, what the garbage comes over makes the folder go piece by piece.
+    if (garbage)
+        setExclusions(excluded);
+    else if (c.when == CollectorWhen::before)
         exclusion.store();
     const qint64 before = bytesOnDisk({old, build});
     ASSERT_GT(before, 0) << "du cannot be run here";
 
-    // Stored before, the model's own mover; during, one that stores it as it moves the first node.
-    const SpaceLensTrash::MoveToTrash move = c.storedDuringTheMove ? exclusion.trashMover(home.path()) : nullptr;
+    // Stored before, the model's own mover; else one that stores it as it moves the first node, or
+    // damages the store once the file and the first piece of the folder moved.
+    SpaceLensTrash::MoveToTrash move = c.when == CollectorWhen::before ? nullptr
+                                       : garbage                       ? exclusion.trashMover(home.path(), 2)
+                                                                       : exclusion.trashMover(home.path());
+    if (c.resisting)
+        move = resistingMover(home.path(), resisting, move);
     ::testing::internal::CaptureStdout();
     const CollectorTrashResult result = SpaceLensTrash::moveNodes({node(old, false), node(build, true)}, move);
     ::testing::internal::GetCapturedStdout();
 
     ASSERT_TRUE(exclusion.stored());
     EXPECT_EQ(QFileInfo(kept).size(), 6000);
-    const bool whole = excluded == build;
-    EXPECT_EQ(QDir(build).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              whole ? (QStringList{"b.o", "keepW0", "obj"}) : QStringList{"keepW0"});
     const QString trash = home.filePath(QStringLiteral(".local/share/Trash"));
-    QStringList pieces{old};
-    if (!whole)
-        pieces << QFileInfo(object).path() << beside;
-    for (const QString &piece : pieces) {
+    const auto expectMoved = [&](const QString &piece) {
         const QString name = QFileInfo(piece).fileName();
         EXPECT_FALSE(FileOps::exists(piece)) << name.toStdString();
         QFile record(trash + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo"));
         ASSERT_TRUE(record.open(QIODevice::ReadOnly)) << name.toStdString();
         EXPECT_EQ(FreedesktopTrash::parseOriginalPath(record.readAll(), {}), piece);
-    }
-
+    };
+    expectMoved(old);
     const qint64 went = before - bytesOnDisk({build});
     EXPECT_EQ(result.bytesMoved, went);
     EXPECT_EQ(result.movedCount, 1) << "the file went whole";
-    EXPECT_EQ(result.keptCount(), 1);
-    EXPECT_EQ(result.failedCount(), 0);
-    EXPECT_EQ(result.failures, (QList<RemovalFailure>{{excluded, FileRemoverError::exclusionProtected(excluded).description()}}));
-    EXPECT_EQ(CleanupReport::titleOf(result.removal(), true), QStringLiteral("1 Excluded Item Was Kept"));
+    const QString movedText = QStringLiteral("%1 was moved to the Trash.").arg(formatBytes(went));
+
+    if (garbage) {
+        // One piece of the folder went before the damage, and nothing after it.
+        const QStringList pieces = paths(c.goes);
+        const qsizetype movedPieces = std::count_if(pieces.cbegin(), pieces.cend(), [](const QString &piece) { return !FileOps::exists(piece); });
+        EXPECT_EQ(movedPieces, 1);
+        EXPECT_EQ(trashEntries(home).size(), 2) << "the file and one piece";
+        const std::optional<QString> unknown = ExclusionManager::shared().unknownReason();
+        ASSERT_TRUE(unknown.has_value());
+        const RemovalFailure stopped{build, FileRemoverError::exclusionsUnknown(build, *unknown).description()};
+        EXPECT_TRUE(result.failures.contains(stopped)) << "the folder says why the rest stayed";
+        EXPECT_EQ(result.failedCount(), 1);
+        // Reached before the damage, the excluded folder was kept for the exclusion, and is named so.
+        const int keptCount = result.keptCount();
+        EXPECT_EQ(result.failures.size(), 1 + keptCount);
+        EXPECT_EQ(CleanupReport::summaryOf(result.removal(), CleanupReport::Disposal::movedToTrash),
+                  movedText + QStringLiteral(" 1 item could not be moved to the Trash and is still where it was.")
+                      + (keptCount > 0 ? QStringLiteral(" 1 item was kept because it is in the exclusion list.") : QString())
+                      + u' ' + *unknown);
+        return;
+    }
+
+    EXPECT_EQ(QDir(build).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name), c.stays);
+    for (const QString &piece : paths(c.goes))
+        expectMoved(piece);
+    QList<RemovalFailure> expected;
+    if (c.resisting)
+        expected.append({build, resistingError(resisting)});
+    for (const QString &item : excluded)
+        expected.append({item, FileRemoverError::exclusionProtected(item).description()});
+    QList<RemovalFailure> failures = result.failures;
+    const auto byPath = [](const RemovalFailure &a, const RemovalFailure &b) { return a.path < b.path; };
+    std::sort(failures.begin(), failures.end(), byPath);
+    std::sort(expected.begin(), expected.end(), byPath);
+    EXPECT_EQ(failures, expected) << "each item kept is named once, and what could not move with it";
+    const int keptCount = int(excluded.size());
+    EXPECT_EQ(result.keptCount(), keptCount);
+    EXPECT_EQ(result.failedCount(), c.resisting ? 1 : 0);
+    const QString keptTitle =
+        keptCount == 1 ? QStringLiteral("1 Excluded Item Was Kept") : QStringLiteral("%1 Excluded Items Were Kept").arg(keptCount);
+    EXPECT_EQ(CleanupReport::titleOf(result.removal(), true),
+              c.resisting ? QStringLiteral("1 Item Could Not Be Moved to the Trash, ") + keptTitle : keptTitle);
     EXPECT_EQ(CleanupReport::summaryOf(result.removal(), CleanupReport::Disposal::movedToTrash),
-              QStringLiteral("%1 was moved to the Trash. 1 item was kept because it is in the exclusion list.").arg(formatBytes(went)));
+              movedText
+                  + (c.resisting ? QStringLiteral(" 1 item could not be moved to the Trash and is still where it was.") : QString())
+                  + (keptCount == 1 ? QStringLiteral(" 1 item was kept because it is in the exclusion list.")
+                                    : QStringLiteral(" %1 items were kept because they are in the exclusion list.").arg(keptCount)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Collector, CollectorKeepsTest,
-    ::testing::Values(CollectorKeeps{"AFolderInsideStoredBefore", "Projects/build0/keepW0", false},
-                      CollectorKeeps{"AFolderInsideStoredByAnotherInstanceAsTheFirstNodeMoves", "Projects/build0/keepW0", true},
-                      CollectorKeeps{"TheCollectedFolderItselfStoredByAnotherInstanceAsTheFirstNodeMoves", "Projects/build0", true}),
+    ::testing::Values(
+        CollectorKeeps{"AFolderInsideStoredBefore", {"Projects/build0/keepW0"}, CollectorWhen::before,
+                       {"keepW0"}, {"Projects/build0/obj", "Projects/build0/b.o"}},
+        CollectorKeeps{"AFolderInsideStoredByAnotherInstanceAsTheFirstNodeMoves", {"Projects/build0/keepW0"},
+                       CollectorWhen::asTheFirstNodeMovesByAnotherInstance, {"keepW0"}, {"Projects/build0/obj", "Projects/build0/b.o"}},
+        CollectorKeeps{"TheCollectedFolderItselfStoredByAnotherInstanceAsTheFirstNodeMoves", {"Projects/build0"},
+                       CollectorWhen::asTheFirstNodeMovesByAnotherInstance, {"b.o", "keepW0", "obj"}, {}},
+        CollectorKeeps{"TwoFoldersInsideStoredBefore", {"Projects/build0/keepW0", "Projects/build0/obj/deepW0"},
+                       CollectorWhen::before, {"keepW0", "obj"}, {"Projects/build0/obj/a.o", "Projects/build0/b.o"}},
+        CollectorKeeps{"TwoFoldersInsideStoredByAnotherInstanceAsTheFirstNodeMoves",
+                       {"Projects/build0/keepW0", "Projects/build0/obj/deepW0"}, CollectorWhen::asTheFirstNodeMovesByAnotherInstance,
+                       {"keepW0", "obj"}, {"Projects/build0/obj/a.o", "Projects/build0/b.o"}},
+        CollectorKeeps{"AFolderInsideBesideAnItemThatCannotMove", {"Projects/build0/keepW0"}, CollectorWhen::before,
+                       {"keepW0", "locked.bin"}, {"Projects/build0/obj", "Projects/build0/b.o"}, "Projects/build0/locked.bin"},
+        CollectorKeeps{"GarbageOverTheStoreAfterTheFirstPieceMoved", {"Projects/build0/keepW0"},
+                       CollectorWhen::garbageAfterTheFirstPieceMoved, {}, {"Projects/build0/obj", "Projects/build0/b.o"}}),
     [](const ::testing::TestParamInfo<CollectorKeeps> &info) { return std::string(info.param.name); });
 
 // A disk or a bind mount inside the scanned folder cannot go to the Trash: the failure names the

@@ -110,7 +110,7 @@ Item {
             Layout.fillWidth: true
             Layout.leftMargin: bar.twoLines ? 0 : 12
             spacing: 8
-            Item { id: trailingSpacer; Layout.fillWidth: true }
+            Item { id: trailingSpacer; objectName: "toolbarSpacer"; Layout.fillWidth: true }
         }
     }
 }

@@ -14,6 +14,10 @@ Item {
     readonly property int category: appState ? appState.selectedCategory : -1
     readonly property string title: SidebarRules.title(category)
     readonly property alias detailItem: detail.item
+    // The smallest size the screens are laid out for: the window's smallest design size less its
+    // menu bar. A window given less (a screen smaller than that) scrolls the screen instead.
+    property size designMinimum: Qt.size(900, 572)
+    readonly property real sidebarWidth: 240
 
     RowLayout {
         anchors.fill: parent
@@ -21,7 +25,7 @@ Item {
 
         SidebarView {
             objectName: "sidebar"
-            Layout.preferredWidth: 240
+            Layout.preferredWidth: contentView.sidebarWidth
             Layout.fillHeight: true
             appState: contentView.appState
         }
@@ -31,9 +35,11 @@ Item {
             Layout.fillHeight: true
             color: Theme.windowBackground
 
-            ColumnLayout {
+            MinimumSizeView {
+                objectName: "detailScroller"
                 anchors.fill: parent
-                spacing: 0
+                minimumContentWidth: contentView.designMinimum.width - contentView.sidebarWidth
+                minimumContentHeight: contentView.designMinimum.height
 
                 // The chosen screen is built in one go, once the event that chose it has been
                 // answered, in the loader that is not shown, and takes the shown one's place once
@@ -47,8 +53,7 @@ Item {
                 Item {
                     id: detail
                     objectName: "detail"
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
+                    anchors.fill: parent
 
                     property Loader shown: null
                     property Loader building: null

@@ -13,13 +13,22 @@ Window {
     property AppStateType appState
 
     title: "Settings"
-    width: 560
-    height: 510
-    minimumWidth: 560
-    minimumHeight: 510
+    // Its fixed size, within the room of the screen it opens on: on a smaller screen its pages
+    // scroll.
+    width: fit.opening.width
+    height: fit.opening.height
+    minimumWidth: fit.minimum.width
+    minimumHeight: fit.minimum.height
     maximumWidth: 560
     maximumHeight: 510
     color: Theme.windowBackground
+
+    WindowFit {
+        id: fit
+        window: window
+        designSize: Qt.size(window.maximumWidth, window.maximumHeight)
+        designMinimum: designSize
+    }
 
     onVisibleChanged: if (visible) view.refresh()
     onActiveChanged: if (active) view.refresh()

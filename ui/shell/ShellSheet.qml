@@ -23,7 +23,11 @@ Popup {
     modal: true
     focus: true
     closePolicy: Popup.NoAutoClose
-    width: sheetWidth
+    // Inside the window however small it is (a screen smaller than the window's design): what
+    // does not fit scrolls.
+    readonly property real windowMargin: 12
+    width: parent ? Math.min(sheetWidth, parent.width - 2 * windowMargin) : sheetWidth
+    height: parent ? Math.min(implicitHeight, parent.height - 2 * windowMargin) : implicitHeight
     padding: 28
 
     T.Overlay.modal: SheetDimmer {}
@@ -53,10 +57,25 @@ Popup {
         Keys.onEscapePressed: (event) => { event.accepted = true; sheet.dismissed() }
         Keys.onReturnPressed: (event) => { event.accepted = true; sheet.returnPressed() }
         Keys.onEnterPressed: (event) => { event.accepted = true; sheet.returnPressed() }
-        ColumnLayout {
-            id: body
+        Flickable {
+            id: scroller
+            objectName: "sheetScroller"
             anchors.fill: parent
-            spacing: 14
+            contentWidth: width
+            contentHeight: Math.max(height, body.implicitHeight)
+            interactive: contentHeight > height + 0.5
+            clip: interactive
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar { policy: scroller.interactive ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff }
+            // Tab may reach a button out of sight: the sheet scrolls to it.
+            readonly property FocusInSight focusInSight: FocusInSight { flickable: scroller }
+
+            ColumnLayout {
+                id: body
+                width: scroller.width
+                height: scroller.contentHeight
+                spacing: 14
+            }
         }
     }
 }

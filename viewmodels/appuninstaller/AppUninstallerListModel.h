@@ -9,16 +9,23 @@
 #include <QSet>
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
+#include <algorithm>
 
 // One listed application and whether its bundle was there when the list was last drawn.
 struct AppUninstallerRow {
     InstalledApp app;
     bool bundleExists = false;
 
-    // A scan's record never changes, so its id and the bundle's presence tell rows apart.
+    // A scan's record changes only where its locations are measured again (the exclusions inside
+    // one changed): its id, the bundle's presence and what each location measures tell rows apart.
     friend bool operator==(const AppUninstallerRow &a, const AppUninstallerRow &b)
     {
-        return a.app.id == b.app.id && a.bundleExists == b.bundleExists;
+        const auto measuredAlike = [](const InstalledApp::AssociatedPath &x, const InstalledApp::AssociatedPath &y) {
+            return x.id == y.id && x.size == y.size && x.excludedInside == y.excludedInside;
+        };
+        return a.app.id == b.app.id && a.bundleExists == b.bundleExists
+               && std::equal(a.app.associatedPaths.cbegin(), a.app.associatedPaths.cend(), b.app.associatedPaths.cbegin(),
+                             b.app.associatedPaths.cend(), measuredAlike);
     }
 };
 

@@ -43,6 +43,8 @@ RemovalResult removalOf(const Results &results)
             removal.addFailure(failure.path.path(), failure.error);
         for (const InstalledApp::AssociatedPath &path : result->gone)
             removal.addGone(path.path());
+        for (const InstalledApp::AssociatedPath &path : result->linked)
+            removal.addLinked(path.path());
     }
     return removal;
 }
@@ -171,14 +173,15 @@ QString AppUninstallerViewModel::alertOutcomeOf(const RemovalResult &left, const
     else
         outcome << QStringLiteral("Nothing else was removed.");
     // Locations left behind whose reason the alert's lines do not already give, those kept
-    // because they are excluded apart; those another program removed first are not left behind,
-    // only counted.
+    // because they are excluded and those left as links apart; those another program removed
+    // first are not left behind, only counted.
     QStringList unnamed;
     QStringList kept;
+    QStringList linked;
     for (const RemovalFailure &failure : left.failures) {
         if (named.contains(failure.message) || failure.gone)
             continue;
-        (CleanupReport::isKeptExcluded(failure) ? kept : unnamed)
+        (failure.linked ? linked : CleanupReport::isKeptExcluded(failure) ? kept : unnamed)
             << FileNames::displayName(failure.path) + QStringLiteral(": ")
                    + FileNames::displayName(CleanupReport::itemMessage(failure.path, failure.message));
     }
@@ -188,6 +191,8 @@ QString AppUninstallerViewModel::alertOutcomeOf(const RemovalResult &left, const
         outcome << CleanupReport::keptExcluded(int(kept.size())) + u'\n' + kept.join(u'\n');
     if (const QString gone = CleanupReport::alreadyGone(left.goneCount()); !gone.isEmpty())
         outcome << gone;
+    if (!linked.isEmpty())
+        outcome << CleanupReport::leftAsLinks(int(linked.size())) + u'\n' + linked.join(u'\n');
     // What every location left while the excluded folders are not known shares, said once.
     outcome << CleanupReport::sharedReasons(left);
     return outcome.join(u'\n');

@@ -56,7 +56,9 @@ public:
 // A removal that failed for a whole application raises the alert with the failure texts; the
 // locations it could not remove are listed by `cleanupReport` (after the alert is dismissed).
 // A location that another program removed after the scan frees nothing: the report (or the
-// alert's outcome) says how many were already gone. A location is listed without what an
+// alert's outcome) says how many were already gone, and names each one left because it was
+// swapped for a link since, and each item kept inside a location with its reason, apart from
+// what could not be removed. A location is listed without what an
 // exclusion inside it keeps; when the exclusions inside a listed location change
 // (ExclusionListWatch, and after each scan), it is measured again off the main thread
 // (MeasureAgain) and listed at its new size.

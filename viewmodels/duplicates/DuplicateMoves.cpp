@@ -27,14 +27,16 @@ void leaveGone(Outcome &outcome, const FileItem &file)
     Console::printLine(QStringLiteral("Duplicate file already gone: %1").arg(file.path()));
 }
 
-// The copy as the scan compared it: a regular file of its listed size and date, and the very
-// file the scan read where the scan recorded which.
+// The copy as the scan compared it: a regular file of its listed size and date, and where the
+// scan recorded them, the very file the scan read and its contents as read.
 ListedItem compared(const FileItem &file, const GroupMove &group)
 {
     ListedItem listed = ListedItem::of(file);
     for (const DuplicateGroup::ScannedFile &scanned : group.scannedFiles) {
-        if (scanned.fileID == file.id)
+        if (scanned.fileID == file.id) {
             listed.identity = scanned.identity;
+            listed.statusChanged = scanned.statusChanged;
+        }
     }
     return listed;
 }
@@ -49,7 +51,7 @@ std::optional<FileIdentity> unchangedIdentity(const FileItem &file, const GroupM
 
 } // namespace
 
-Outcome moveToTrash(const QList<GroupMove> &moves, const Mover &mover)
+Outcome moveToTrash(const QList<GroupMove> &moves, const Mover &mover, const FileOps::TrashMoveSeam &seam)
 {
     Outcome outcome;
     for (const GroupMove &group : moves) {
@@ -94,7 +96,10 @@ Outcome moveToTrash(const QList<GroupMove> &moves, const Mover &mover)
             // The real mover looks again through the copy's folder just before it renames it.
             QString error;
             if (!(mover ? mover(file.path(), &error)
-                        : FileOps::moveToTrash(file.path(), &error, nullptr, compared(file, group).moveCheck()))) {
+                        : FileOps::moveToTrash(file.path(), &error, nullptr, compared(file, group).moveCheck(), seam))) {
+                // Another file swapped in as it moved stays, and the copy is no longer at its path.
+                if (!unchangedIdentity(file, group))
+                    outcome.changed.insert(file.id);
                 leave(outcome, file, error.isEmpty() ? QStringLiteral("It could not be moved to the Trash.") : error);
                 continue;
             }

@@ -136,7 +136,7 @@ struct SmartCleanViewModel::AnalysisRun {
     ChainTarget target;
     bool cancelled = false;
     std::function<void()> cancelCurrent;
-    qint64 cachesFound = 0;
+    ScanStageTotals cachesFound;
     QList<DeveloperTarget> targets;
 
     template <typename T, typename Next>
@@ -403,32 +403,34 @@ void SmartCleanViewModel::selectionUpdated(Stage stage, bool changed)
 
 qint64 SmartCleanViewModel::selectedBytes(Stage stage) const
 {
-    return selectedBytesByStage().at(index(stage));
+    return chosenBytes().bytes.at(index(stage));
 }
 
-std::array<qint64, 3> SmartCleanViewModel::selectedBytesByStage(qint64 *shared, const QSet<QString> &leftOut) const
+SmartCleanViewModel::ChosenBytes SmartCleanViewModel::chosenBytes(const QSet<QString> &leftOut) const
 {
     // The promise counts each byte once: a chosen folder that is, or lies inside, a folder chosen
     // in an earlier kind adds nothing (its clean-up would find it gone), and a file with several
     // names counts once all of them are chosen.
     DistinctBytes counted;
-    const auto chosenFolders = [this, &leftOut](const auto &records, Stage stage) {
+    ChosenBytes chosen;
+    const auto addKind = [&](const auto &records, Stage stage) {
+        const int kind = index(stage);
         QList<DistinctBytes::Folder> folders;
         for (const auto &record : records) {
-            if (!m_selection.at(index(stage)).contains(idOf(record)))
+            if (!m_selection.at(kind).contains(idOf(record)))
                 continue;
             DistinctBytes::Folder folder = DistinctBytes::folderOf(record);
-            if (!leftOut.contains(folder.path))
-                folders.append(std::move(folder));
+            if (leftOut.contains(folder.path))
+                continue;
+            folders.append(std::move(folder));
         }
-        return folders;
+        chosen.bytes.at(kind) = counted.addGroup(folders, kind, &chosen.countedAbove.at(kind), &chosen.sharedWithOthers.at(kind));
     };
-    const std::array<qint64, 3> bytes{counted.addGroup(chosenFolders(m_safeCaches, Stage::Caches)),
-                                      counted.addGroup(chosenFolders(m_devTargets, Stage::Developer)),
-                                      counted.addGroup(chosenFolders(m_trashItems, Stage::Trash))};
-    if (shared)
-        *shared = counted.sharedBytes();
-    return bytes;
+    addKind(m_safeCaches, Stage::Caches);
+    addKind(m_devTargets, Stage::Developer);
+    addKind(m_trashItems, Stage::Trash);
+    chosen.sharedElsewhere = counted.sharedBytes();
+    return chosen;
 }
 
 qint64 SmartCleanViewModel::promisedAt(const QSet<QString> &paths) const
@@ -436,22 +438,17 @@ qint64 SmartCleanViewModel::promisedAt(const QSet<QString> &paths) const
     if (paths.isEmpty())
         return 0;
     qint64 without = 0;
-    for (const qint64 bytes : selectedBytesByStage(nullptr, paths))
+    for (const qint64 bytes : chosenBytes(paths).bytes)
         without = saturatingAdd(without, bytes);
     return std::max<qint64>(0, saturatingSubtract(selectedTotal(), without));
 }
 
-qint64 SmartCleanViewModel::selectedSharedBytes() const
-{
-    qint64 shared = 0;
-    selectedBytesByStage(&shared);
-    return shared;
-}
+qint64 SmartCleanViewModel::selectedSharedBytes() const { return chosenBytes().sharedElsewhere; }
 
 qint64 SmartCleanViewModel::selectedTotal() const
 {
     qint64 total = 0;
-    for (const qint64 bytes : selectedBytesByStage())
+    for (const qint64 bytes : chosenBytes().bytes)
         total = saturatingAdd(total, bytes);
     return total;
 }
@@ -469,8 +466,31 @@ QString SmartCleanViewModel::selectedCountText() const
     return QStringLiteral("%1 safe item(s) selected for removal").arg(selectedItemCount());
 }
 
+QVariantList SmartCleanViewModel::balanceLines(const ChosenBytes &chosen, Stage stage)
+{
+    // Each row shows what its clean-up alone frees; these lines make up the rest of the section's
+    // figure, so that the chosen rows and the lines add up to it.
+    QVariantList lines;
+    const int kind = index(stage);
+    if (const qint64 shared = chosen.sharedWithOthers.at(kind); shared > 0) {
+        lines.append(QVariantMap{{QStringLiteral("label"), QStringLiteral("Shared with other chosen items:")},
+                                 {QStringLiteral("bytes"), QVariant::fromValue<qint64>(shared)},
+                                 {QStringLiteral("bytesText"), formatBytes(shared)}});
+    }
+    for (const Stage above : kStages) {
+        const qint64 taken = chosen.countedAbove.at(kind).value(index(above));
+        if (above == stage || taken <= 0)
+            continue;
+        lines.append(QVariantMap{{QStringLiteral("label"), QStringLiteral("Counted under ") + stageTitle(above) + u':'},
+                                 {QStringLiteral("bytes"), QVariant::fromValue<qint64>(-taken)},
+                                 {QStringLiteral("bytesText"), QStringLiteral("\u2212") + formatBytes(taken)}});
+    }
+    return lines;
+}
+
 QVariantList SmartCleanViewModel::sectionValues() const
 {
+    const ChosenBytes chosen = chosenBytes();
     QVariantList values;
     for (const Stage stage : kStages) {
         const SectionText &text = kSections.at(index(stage));
@@ -484,7 +504,8 @@ QVariantList SmartCleanViewModel::sectionValues() const
             {QStringLiteral("countText"), QStringLiteral("%1 of %2").arg(selected).arg(count) + QString::fromLatin1(text.countTail)},
             {QStringLiteral("count"), count},
             {QStringLiteral("selectedCount"), selected},
-            {QStringLiteral("selectedBytes"), QVariant::fromValue<qint64>(selectedBytes(stage))},
+            {QStringLiteral("selectedBytes"), QVariant::fromValue<qint64>(chosen.bytes.at(index(stage)))},
+            {QStringLiteral("balanceLines"), balanceLines(chosen, stage)},
             {QStringLiteral("allSelected"), count > 0 && selected == count},
         });
     }
@@ -493,7 +514,7 @@ QVariantList SmartCleanViewModel::sectionValues() const
 
 QVariantList SmartCleanViewModel::breakdownValues() const
 {
-    const std::array<qint64, 3> byStage = selectedBytesByStage();
+    const std::array<qint64, 3> byStage = chosenBytes().bytes;
     const qint64 total = selectedTotal();
     const double divisor = total >= 2 ? double(total) : 1.0;
     QVariantList values;
@@ -576,7 +597,7 @@ void SmartCleanViewModel::runAnalysis(const std::shared_ptr<AnalysisRun> &run)
 {
     run->await(run, run->target.operations.scanCaches(), [run](std::optional<QList<CacheCategory>> found) {
         const QList<CacheCategory> all = found.value_or(QList<CacheCategory>{});
-        run->cachesFound = DistinctBytes::offeredBytes(all);
+        run->cachesFound = ScanStageTotals::of(all);
         QList<CacheCategory> safe;
         for (const CacheCategory &category : all) {
             if (category.safetyLevel == CacheCategory::SafetyLevel::safe)
@@ -598,12 +619,11 @@ void SmartCleanViewModel::runAnalysis(const std::shared_ptr<AnalysisRun> &run)
                     run->target.model->setTrashItems(listed);
                     run->target.model->applyStep(Chain::Analysis, 4);
                 }
-                if (run->target.state) {
-                    // The caches figure counts every category found, whatever its rating.
-                    run->target.state->updateCategoryBytes(CleanCategory::caches, run->cachesFound);
-                    run->target.state->updateCategoryBytes(CleanCategory::developer, DistinctBytes::offeredBytes(run->targets));
-                    run->target.state->updateCategoryBytes(CleanCategory::trash, DistinctBytes::offeredBytes(listed));
-                }
+                // The caches figure counts every category found, whatever its rating; the three are
+                // the full scan's figures, a file the Trash shares with a developer row counted as it
+                // counts it.
+                if (run->target.state)
+                    run->target.state->takeMeasuredStages({run->cachesFound, ScanStageTotals::of(run->targets), ScanStageTotals::of(listed)});
                 // A pause cut short by a cancellation is no error: the test that follows ends it.
                 run->await(run, run->target.operations.pause(), [run](std::optional<bool>) {
                     if (!run->target.model)
@@ -693,20 +713,21 @@ void SmartCleanViewModel::runCleaningStage(const std::shared_ptr<CleaningRun> &r
 
 void SmartCleanViewModel::refreshFigures(const std::shared_ptr<CleaningRun> &run)
 {
-    // The dashboard's figures measured again; the review's lists keep what the analysis found.
-    const auto write = [run](CleanCategory category, qint64 bytes) {
+    // The dashboard's figures measured again, each written as its scan returns; the review's lists
+    // keep what the analysis found.
+    const auto write = [run](const AppState::MeasuredStages &measured) {
         if (run->target.state)
-            run->target.state->updateCategoryBytes(category, bytes);
+            run->target.state->takeMeasuredStages(measured);
     };
-    run->await(run, run->target.operations.scanCaches(), [run, write](std::optional<QList<CacheCategory>> caches) {
-        if (caches)
-            write(CleanCategory::caches, DistinctBytes::offeredBytes(*caches));
-        run->await(run, run->target.operations.scanDeveloper(), [run, write](std::optional<QList<DeveloperTarget>> targets) {
-            if (targets)
-                write(CleanCategory::developer, DistinctBytes::offeredBytes(*targets));
-            run->await(run, run->target.operations.listTrash(), [run, write](std::optional<QList<TrashOffer>> items) {
-                if (items)
-                    write(CleanCategory::trash, DistinctBytes::offeredBytes(*items));
+    const auto totals = [](const auto &found) -> std::optional<ScanStageTotals> {
+        return found ? std::optional(ScanStageTotals::of(*found)) : std::nullopt;
+    };
+    run->await(run, run->target.operations.scanCaches(), [=](std::optional<QList<CacheCategory>> caches) {
+        write({totals(caches), std::nullopt, std::nullopt});
+        run->await(run, run->target.operations.scanDeveloper(), [=](std::optional<QList<DeveloperTarget>> targets) {
+            write({totals(caches), totals(targets), std::nullopt});
+            run->await(run, run->target.operations.listTrash(), [=](std::optional<QList<TrashOffer>> items) {
+                write({totals(caches), totals(targets), totals(items)});
                 run->await(run, run->target.operations.pause(), [run](std::optional<bool>) {
                     if (run->target.model)
                         run->target.model->finishCleaning(run->total);

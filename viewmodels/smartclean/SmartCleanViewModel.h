@@ -68,7 +68,10 @@ class SmartCleanViewModel : public QObject
     // All three lists are empty: the review shows the already-clean screen.
     Q_PROPERTY(bool isAlreadyClean READ isAlreadyClean NOTIFY listsChanged)
     // The review sections in stage order: [{stage, title, symbol, colorName, countText, count,
-    // selectedCount, selectedBytes, allSelected}].
+    // selectedCount, selectedBytes, balanceLines, allSelected}]. `balanceLines` ([{label, bytes,
+    // bytesText}]) say what the section's figure holds beside its chosen rows' sizes, each a
+    // row's own promise: the files whose names lie in several chosen items, and (taken off) the
+    // chosen folders that a section above counts; with them the rows add up to the figure.
     Q_PROPERTY(QVariantList sections READ sectionValues NOTIFY selectionChanged)
     // The selection bar and legend in stage order: [{stage, label, colorName, bytes, share}],
     // `share` being the kind's part of the bar's width (0 when nothing is selected).
@@ -223,10 +226,21 @@ private:
     static int index(Stage stage) { return int(stage) - 1; }
     // Every developer target but the user's own build archives.
     QSet<QUuid> safeDevTargetIDs() const;
-    // The chosen bytes of each kind, a folder chosen twice counted under the first kind; `shared`,
-    // when given, receives what the chosen items share with files elsewhere. The items at the
-    // paths of `leftOut` count as not chosen.
-    std::array<qint64, 3> selectedBytesByStage(qint64 *shared = nullptr, const QSet<QString> &leftOut = {}) const;
+    // The chosen bytes of each kind, a folder chosen twice counted under the first kind, and what
+    // they hold beside the chosen rows' own sizes. The items at the paths of `leftOut` count as
+    // not chosen.
+    struct ChosenBytes {
+        std::array<qint64, 3> bytes{};
+        // Files whose names lie in several chosen items: no row counts them alone, the kind whose
+        // items bring their last names does.
+        std::array<qint64, 3> sharedWithOthers{};
+        // The chosen folders' bytes that a kind above counted first, by that kind's index.
+        std::array<QHash<int, qint64>, 3> countedAbove{};
+        // What the chosen items share with files elsewhere, left out of every kind.
+        qint64 sharedElsewhere = 0;
+    };
+    ChosenBytes chosenBytes(const QSet<QString> &leftOut = {}) const;
+    static QVariantList balanceLines(const ChosenBytes &chosen, Stage stage);
     // What the choice promised of the items at `paths`: the promise less that of the choice
     // without them.
     qint64 promisedAt(const QSet<QString> &paths) const;

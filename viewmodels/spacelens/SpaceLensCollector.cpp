@@ -73,24 +73,31 @@ namespace {
 // mover again through its folder just before the rename. Absent when all of it went. `done`
 // tells what went, measured as it went (as the walk measures: a link put in a node's place goes
 // as the link, a folder with what it holds now).
-std::optional<RemovalError> moveKeepingExclusions(const SpaceLensNode &node, const MoveToTrash &move,
+std::optional<RemovalError> moveKeepingExclusions(const SpaceLensNode &node, const std::optional<ListedItem> &listed,
+                                                  const MoveToTrash &move, const FileOps::TrashMoveSeam &seam,
                                                   FileRemover::EntryRemoval *done)
 {
     FileRemover::Backend backend;
     backend.moveToTrash = move;
+    backend.trashMoveSeam = seam;
     // The Disk Explorer clears no lock: what will not move stays as it is.
     backend.clearLocks = [](const QString &) {};
-    if (node.listed)
-        return FileRemover::trashListedItem(node.path, *node.listed, backend, done);
+    if (listed)
+        return FileRemover::trashListedItem(node.path, *listed, backend, done);
     return FileRemover::removeItem(node.path, true, backend, done);
 }
 
 } // namespace
 
-CollectorTrashResult moveNodes(const QList<SpaceLensNode> &nodes, const MoveToTrash &move)
+CollectorTrashResult moveNodes(const QList<SpaceLensNode> &nodes, const MoveToTrash &move,
+                               const FileOps::TrashMoveSeam &seam)
 {
     CollectorTrashResult result;
-    for (const SpaceLensNode &node : nodes) {
+    ListedBatch listed;
+    for (const SpaceLensNode &node : nodes)
+        listed.add(node.path, node.listed);
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        const SpaceLensNode &node = nodes.at(i);
         // Removed or moved by another program since the walk: nothing of it is left to move, and
         // it is said so rather than shown as still there. Asked again after a failed move, the
         // same question tells an item taken away meanwhile from one that stayed.
@@ -108,21 +115,28 @@ CollectorTrashResult moveNodes(const QList<SpaceLensNode> &nodes, const MoveToTr
         } else {
             if (gone())
                 continue;
-            failure = moveKeepingExclusions(node, move, &done);
-            if ((done.wasGone || (failure && !failure->keptExcluded())) && gone())
+            // What could not go, apart from what was kept on purpose.
+            failure = done.failureBesideKept(moveKeepingExclusions(node, listed.at(i), move, seam, &done));
+            if ((done.wasGone || failure) && gone())
                 continue;
         }
         // What went counts, also around an excluded item kept inside.
         result.bytesMoved += done.bytesRemoved;
-        if (failure) {
-            Console::printLine(QStringLiteral("Failed to trash item %1: %2").arg(node.url().toString(), failure->description()));
-            // An excluded item kept inside is named itself, so that it counts as kept.
-            RemovalResult failed;
-            failed.addFailure(node.path, *failure);
-            result.failures.append(failed.failures);
-            continue;
-        }
-        ++result.movedCount;
+        // What could not go, then each item kept, named itself with its reason, so that one the
+        // user excluded counts as kept.
+        RemovalResult left;
+        if (failure)
+            left.addFailure(node.path, *failure);
+        for (const KeptItem &kept : done.kept)
+            left.addKept(kept);
+        for (const RemovalFailure &item : std::as_const(left.failures))
+            Console::printLine(QStringLiteral("Failed to trash item %1: %2").arg(node.url().toString(), item.message));
+        result.failures.append(left.failures);
+        // The item itself went: another name of its file still to go is still the one listed.
+        if (!failure && !done.wasGone)
+            listed.moved(i);
+        if (left.failures.isEmpty())
+            ++result.movedCount;
     }
     return result;
 }

@@ -1,6 +1,7 @@
 // shot-size: 1100 1060
 // shot-size: 900 600
 // shot-size: 1000 650
+// shot-size: 695 435
 import QtQuick
 import Tallowbracken.Fixtures
 

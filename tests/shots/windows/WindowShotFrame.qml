@@ -5,7 +5,8 @@ import Tallowbracken.Fixtures
 
 // One destination as the main window shows it at a given window size: the menu bar, the sidebar
 // with the destination chosen, and in the detail area the destination's screen fixture (a file
-// of ../screens), which fills what the sidebar leaves.
+// of ../screens), which fills what the sidebar leaves and scrolls in a window smaller than the
+// smallest the screens are laid out for.
 Rectangle {
     id: frame
 
@@ -34,12 +35,19 @@ Rectangle {
             appState: shell.state
             Component.onCompleted: shell.state.selectedCategory = frame.destination
         }
-        Loader {
-            objectName: "detail"
+        // As the window's detail area: below the window's smallest design size the screen
+        // scrolls.
+        MinimumSizeView {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            clip: true
-            source: Qt.resolvedUrl("../screens/" + frame.screenFixture)
+            minimumContentWidth: 900 - 240
+            minimumContentHeight: 600 - menu.height
+            Loader {
+                objectName: "detail"
+                anchors.fill: parent
+                clip: true
+                source: Qt.resolvedUrl("../screens/" + frame.screenFixture)
+            }
         }
     }
 }

@@ -1,9 +1,11 @@
 // shot-size: 900 600
 // shot-size: 1000 650
+// shot-size: 695 435
 import QtQuick
 import Tallowbracken.ViewModels
 
-// The destination in the smallest main window and in a small one.
+// The destination in the smallest main window, in a small one, and in the window a screen
+// smaller than that leaves (1400 by 900 pixels at twice the scale, less a panel): scrolled.
 WindowShotFrame {
     destination: Destination.Caches
     screenFixture: "caches_results.qml"

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Tallowbracken
 
@@ -61,8 +60,10 @@ Item {
                 enabled: checkBoxHolder.refuses
                 onTapped: keptCopyTip.open()
             }
-            ToolTip {
+            DesignToolTip {
                 id: keptCopyTip
+                // It answers the click or the hover at once, and goes by itself.
+                delay: 0
                 timeout: 5000
                 text: row.file.keptCopyReason || ""
             }

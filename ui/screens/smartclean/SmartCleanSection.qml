@@ -95,9 +95,11 @@ Item {
         }
 
         Rectangle {
+            id: rowArea
+            readonly property real rowsHeight: section.subtitleWraps ? wrapped.implicitHeight : lazy.implicitHeight
             visible: section.expanded
             Layout.fillWidth: true
-            implicitHeight: (section.subtitleWraps ? wrapped.implicitHeight : lazy.implicitHeight) + 16
+            implicitHeight: rowsHeight + balance.implicitHeight + 16
             color: Theme.alpha(Theme.secondary, 0.03)
             // The card's rounded bottom stays visible below the faint background.
             Layout.bottomMargin: 4
@@ -123,6 +125,45 @@ Item {
                 Repeater {
                     model: section.expanded && section.subtitleWraps ? section.rows : null
                     delegate: row
+                }
+            }
+            // What the section's figure holds beside the chosen rows' own sizes, under the rows'
+            // sizes, so that the rows and these lines add up to the figure in the header.
+            Column {
+                id: balance
+                objectName: "sectionBalance"
+                y: 8 + rowArea.rowsHeight
+                width: parent.width
+                Repeater {
+                    model: section.expanded ? (section.info.balanceLines || []) : []
+                    delegate: LayoutHolder {
+                        id: line
+                        required property var modelData
+                        objectName: "sectionBalanceLine"
+                        width: balance.width
+                        height: 28
+                        RowLayout {
+                            anchors.fill: parent
+                            spacing: 12
+                            DesignText {
+                                objectName: "sectionBalanceLabel"
+                                Layout.fillWidth: true
+                                // Under the rows' names: past the checkbox and the icon.
+                                Layout.leftMargin: 24 + 16 + 12 + 24 + 12
+                                text: line.modelData.label
+                                font.pixelSize: Typography.caption
+                                color: Theme.secondary
+                                elide: Text.ElideRight
+                            }
+                            DesignText {
+                                objectName: "sectionBalanceBytes"
+                                Layout.rightMargin: 24
+                                text: line.modelData.bytesText
+                                font.pixelSize: Typography.caption
+                                color: Theme.secondary
+                            }
+                        }
+                    }
                 }
             }
         }
