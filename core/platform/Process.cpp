@@ -3,7 +3,9 @@
 #include "core/platform/FileNames.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace Process {
 
@@ -75,6 +77,47 @@ ProcessResult run(const QString &program, const QStringList &arguments, int time
 ProcessResult runMerged(const QString &program, const QStringList &arguments, int timeoutMs)
 {
     return runWithChannels(program, arguments, timeoutMs, QProcess::MergedChannels);
+}
+
+void launch(const QString &program, const QStringList &arguments, QObject *context,
+            std::function<void(const QString &why)> failed)
+{
+    // Told through the context's event loop, also when it is known at once: the caller hears of
+    // a failure after this returns, and not at all once the context is gone.
+    const auto fail = [context = QPointer<QObject>(context), failed](const QString &why) {
+        if (context && failed)
+            QMetaObject::invokeMethod(context, [failed, why] { failed(why); }, Qt::QueuedConnection);
+    };
+    if (!QFileInfo(program).isAbsolute()) {
+        fail(QStringLiteral("%1 is not an absolute path").arg(program));
+        return;
+    }
+    // No parent: a program still running when this process ends is left to run, which
+    // destroying its QProcess would prevent (that kills the program, and says so on our output).
+    auto *process = new QProcess;
+    process->setProgram(program);
+    process->setArguments(arguments);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, program, fail](QProcess::ProcessError error) {
+        // A crash is told by finished(); no other error concerns a program with no channels.
+        if (error != QProcess::FailedToStart)
+            return;
+        // Qt names the call that failed ("execvp: No such file or directory"); the reason is enough.
+        QString reason = process->errorString();
+        reason.remove(QRegularExpression(QStringLiteral("^exec\\w*: ")));
+        fail(QStringLiteral("%1 could not be started: %2").arg(program, reason));
+        process->deleteLater();
+    });
+    QObject::connect(process, &QProcess::finished, process, [process, program, fail](int exitCode, QProcess::ExitStatus status) {
+        if (status == QProcess::CrashExit)
+            fail(QStringLiteral("%1 crashed").arg(program));
+        else if (exitCode != 0)
+            fail(QStringLiteral("%1 exited with status %2").arg(program).arg(exitCode));
+        process->deleteLater();
+    });
+    process->start();
 }
 
 } // namespace Process

@@ -1,43 +1,43 @@
 #include "core/platform/Workspace.h"
 
 #include "core/platform/FileNames.h"
+#include "core/platform/Process.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
-#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
 #include <atomic>
 
 namespace {
 
+bool isProgram(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
+}
+
 class DesktopWorkspace final : public Workspace
 {
 public:
-    bool openUrl(const QUrl &url) override
+    bool openUrl(const QUrl &url, QObject *context, Failure failed) override
     {
         if (!url.isValid())
             return false;
-        return QDesktopServices::openUrl(url);
+        return openWith(opener(), url, context, std::move(failed));
     }
 
-    bool revealInFileBrowser(const QString &path) override
+    bool revealInFileBrowser(const QString &path, QObject *context, Failure failed) override
     {
         if (path.isEmpty())
             return false;
         // Without a session bus the portable answer is the containing folder.
         const QFileInfo info(path);
-        return QDesktopServices::openUrl(FileNames::toUrl(info.absolutePath()));
+        return openWith(opener(), FileNames::toUrl(info.absolutePath()), context, std::move(failed));
     }
 
-    bool openSystemSettings(const QString &page) override
+    void openSystemSettings(const QString &page, QObject *context, Failure failed) override
     {
-        // Fixed absolute programs and the page as a single argument: no shell, no command text.
-        static const char *const programs[] = {"/usr/bin/gnome-control-center", "/usr/bin/systemsettings"};
-        for (const char *program : programs) {
-            const QString path = QString::fromLatin1(program);
-            if (QFileInfo(path).isExecutable())
-                return QProcess::startDetached(path, {page});
-        }
-        return false;
+        openSettingsWith(settingsPrograms(), page, context, std::move(failed));
     }
 };
 
@@ -46,6 +46,47 @@ std::atomic<Workspace *> g_override{nullptr};
 } // namespace
 
 Workspace::~Workspace() = default;
+
+QString Workspace::notShownText(const QString &path)
+{
+    return QStringLiteral("Could not show \u201c%1\u201d in a folder. No file manager opened it.").arg(FileNames::displayName(path));
+}
+
+QString Workspace::notOpenedText(const QString &path)
+{
+    return QStringLiteral("Could not open \u201c%1\u201d. No application opened it.").arg(FileNames::displayName(path));
+}
+
+bool Workspace::openWith(const QString &opener, const QUrl &url, QObject *context, Failure failed)
+{
+    if (!isProgram(opener))
+        return false;
+    // The address as one argument, encoded: no shell, and no byte of a file name lost.
+    Process::launch(opener, {QString::fromLatin1(url.toEncoded())}, context, std::move(failed));
+    return true;
+}
+
+QString Workspace::opener() { return QStandardPaths::findExecutable(QStringLiteral("xdg-open")); }
+
+QStringList Workspace::settingsPrograms()
+{
+    return {QStringLiteral("/usr/bin/gnome-control-center"), QStringLiteral("/usr/bin/systemsettings")};
+}
+
+void Workspace::openSettingsWith(const QStringList &programs, const QString &page, QObject *context, Failure failed)
+{
+    const auto line = [](const QString &why) { return QStringLiteral("Could not open the system settings: %1.").arg(why); };
+    // Fixed absolute programs and the page as a single argument: no shell, no command text.
+    for (const QString &program : programs) {
+        if (isProgram(program)) {
+            Process::launch(program, {page}, context, [failed, line](const QString &why) { failed(line(why)); });
+            return;
+        }
+    }
+    // Later, as a program's failure is told.
+    if (context && failed)
+        QTimer::singleShot(0, context, [failed, line] { failed(line(QStringLiteral("no settings program is installed"))); });
+}
 
 Workspace &Workspace::shared()
 {

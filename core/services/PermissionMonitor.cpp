@@ -2,7 +2,6 @@
 #include "core/platform/FileNames.h"
 
 #include "core/platform/Paths.h"
-#include "core/platform/Workspace.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -82,6 +81,8 @@ void PermissionMonitor::setIsShowingOnboarding(bool value)
     if (m_isShowingOnboarding == value)
         return;
     m_isShowingOnboarding = value;
+    if (!value)
+        forgetOpenRequest();
     emit isShowingOnboardingChanged();
 }
 
@@ -90,7 +91,31 @@ void PermissionMonitor::setShowFDAPrompt(bool value)
     if (m_showFDAPrompt == value)
         return;
     m_showFDAPrompt = value;
+    if (!value)
+        forgetOpenRequest();
     emit showFDAPromptChanged();
+}
+
+quint64 PermissionMonitor::forgetOpenRequest()
+{
+    setOpenFailure({});
+    return ++m_openRequest;
+}
+
+Workspace::Failure PermissionMonitor::failureOf(quint64 request)
+{
+    return [this, request](const QString &failure) {
+        if (request == m_openRequest)
+            setOpenFailure(FileNames::displayName(failure));
+    };
+}
+
+void PermissionMonitor::setOpenFailure(const QString &failure)
+{
+    if (failure == m_openFailure)
+        return;
+    m_openFailure = failure;
+    emit openFailureChanged();
 }
 
 void PermissionMonitor::checkFullDiskAccess()
@@ -120,10 +145,15 @@ void PermissionMonitor::registerInPrivacyList()
 void PermissionMonitor::openFullDiskAccessSettings()
 {
     registerInPrivacyList();
-    workspace().openSystemSettings(settingsPage());
+    workspace().openSystemSettings(settingsPage(), this, failureOf(forgetOpenRequest()));
 }
 
 void PermissionMonitor::revealAppInFinder()
 {
-    workspace().revealInFileBrowser(QCoreApplication::applicationFilePath());
+    const QString program = QCoreApplication::applicationFilePath();
+    const QString words = Workspace::notShownText(program);
+    const Workspace::Failure failed = failureOf(forgetOpenRequest());
+    // The file manager's own words stay with it: the line says what the screens' notice says.
+    if (!workspace().revealInFileBrowser(program, this, [failed, words](const QString &) { failed(words); }))
+        failed(words);
 }

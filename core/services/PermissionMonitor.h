@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <functional>
 
-class Workspace;
+#include "core/platform/Workspace.h"
 
 // What the application knows about its access to the user's files, and the flags that raise
 // the access prompt and the onboarding sheet. The probe opens, read-only, files that only a
@@ -18,6 +18,9 @@ class PermissionMonitor : public QObject
     Q_PROPERTY(bool hasDismissedPrompt READ hasDismissedPrompt WRITE setHasDismissedPrompt NOTIFY hasDismissedPromptChanged)
     Q_PROPERTY(bool isShowingOnboarding READ isShowingOnboarding WRITE setIsShowingOnboarding NOTIFY isShowingOnboardingChanged)
     Q_PROPERTY(bool showFDAPrompt READ showFDAPrompt WRITE setShowFDAPrompt NOTIFY showFDAPromptChanged)
+    // Why the last request of the access buttons (the system settings, the program shown in a
+    // folder) failed, in one line; empty when it did not (or not yet: the answer may come later).
+    Q_PROPERTY(QString openFailure READ openFailure NOTIFY openFailureChanged)
 
 public:
     // Opens a path read-only and closes it at once; true when the open succeeded.
@@ -40,6 +43,7 @@ public:
     bool hasDismissedPrompt() const { return m_hasDismissedPrompt; }
     bool isShowingOnboarding() const { return m_isShowingOnboarding; }
     bool showFDAPrompt() const { return m_showFDAPrompt; }
+    QString openFailure() const { return m_openFailure; }
 
     void setHasDismissedPrompt(bool value);
     void setIsShowingOnboarding(bool value);
@@ -54,6 +58,9 @@ public:
 
     Q_INVOKABLE void checkFullDiskAccess();
     Q_INVOKABLE void registerInPrivacyList();
+    // Lists the protected folders, then asks for the settings page. Its failure, and that of
+    // showing the program in a folder, is told by `openFailure` until the next request, or until
+    // the prompt or the onboarding that asked is closed; an answer to an earlier request is not.
     Q_INVOKABLE void openFullDiskAccessSettings();
     Q_INVOKABLE void revealAppInFinder();
 
@@ -62,9 +69,15 @@ signals:
     void hasDismissedPromptChanged();
     void isShowingOnboardingChanged();
     void showFDAPromptChanged();
+    void openFailureChanged();
 
 private:
     Workspace &workspace() const;
+    // Forgets the last request's failure, and any answer still to come; returns the new request.
+    quint64 forgetOpenRequest();
+    // What to tell of this request's failure, when it is still the last.
+    Workspace::Failure failureOf(quint64 request);
+    void setOpenFailure(const QString &failure);
 
     Probe m_probe;
     Workspace *m_workspace;
@@ -72,4 +85,6 @@ private:
     bool m_hasDismissedPrompt = false;
     bool m_isShowingOnboarding = false;
     bool m_showFDAPrompt = false;
+    QString m_openFailure;
+    quint64 m_openRequest = 0; // the latest request of the access buttons
 };

@@ -157,6 +157,53 @@ Item {
             verify(sheet.accessPoll.running)
         }
 
+        // Settings that could not be opened are named in one line under the buttons, in the place
+        // of the wait for the grant, inside the sheet; a request that opens them takes the line
+        // away and brings the wait back.
+        function test_settings_that_could_not_be_opened_are_named_in_one_line() {
+            const words = "Could not open the system settings: /usr/bin/systemsettings exited with status 1."
+            fixture.settingsFailure = words
+            present()
+            const line = child("accessFailure")
+            tryVerify(() => line.visible)
+            const text = child("accessFailureText")
+            compare(text.text, words)
+            compare(text.lineCount, 1)
+            verify(!text.truncated, "the whole line shows")
+            waitForItemPolished(line.parent)
+            verify(SheetLayout.liesInside(line, sheet.contentItem), "the line lies inside the sheet")
+            verify(!child("listeningStatus").visible, "in the place of the wait for the grant")
+
+            fixture.settingsFailure = ""
+            click("openSettingsButton")
+            verify(!line.visible, "a new request forgets the failure")
+            verify(child("listeningStatus").visible)
+            fixture.settingsFailure = words
+            click("openSettingsButton")
+            tryVerify(() => line.visible)
+            permissions.showFDAPrompt = false
+            compare(permissions.openFailure, "", "closing forgets it")
+            tryVerify(() => !sheet.visible)
+            fixture.settingsFailure = ""
+            present()
+            compare(fixture.settingsPages.length, 4, "shown again, the sheet asks again")
+            verify(!line.visible)
+        }
+
+        // "Show in Folder" with no file manager to show the program says so in the same line.
+        function test_a_program_no_file_manager_shows_is_named_in_the_same_line() {
+            present()
+            fixture.refusesToShow = true
+            click("showInFolderButton")
+            const line = child("accessFailure")
+            verify(line.visible)
+            const text = child("accessFailureText").text
+            verify(text.startsWith("Could not show \u201c") && text.endsWith("\u201d in a folder. No file manager opened it."), text)
+            verify(!child("listeningStatus").visible)
+            click("openSettingsButton")
+            verify(!line.visible, "a new request forgets it")
+        }
+
         function test_done_during_the_wait_closes_at_once() {
             present()
             fixture.accessGranted = true

@@ -218,5 +218,33 @@ Item {
             compare(fixture.settingsPages.length, 1)
             compare(sheet.currentStep, 1, "neither button changes the step")
         }
+
+        function test_the_permissions_step_names_settings_that_could_not_be_opened_data() {
+            return [
+                { tag: "access missing", granted: false, status: "listeningStatus" },
+                { tag: "access granted", granted: true, status: "grantedStatus" },
+            ]
+        }
+
+        // Asked for, settings that could not be opened are named in one line in the place of
+        // the step's status line, whether access is there or not.
+        function test_the_permissions_step_names_settings_that_could_not_be_opened(data) {
+            const words = "Could not open the system settings: no settings program is installed."
+            fixture.settingsFailure = words
+            fixture.accessGranted = data.granted
+            permissions.checkFullDiskAccess()
+            present()
+            click("getStartedButton")
+            const line = child("accessFailure")
+            verify(!line.visible, "nothing was asked yet")
+            verify(child(data.status).visible)
+            click("openSettingsButton")
+            tryVerify(() => line.visible)
+            compare(child("accessFailureText").text, words)
+            compare(child("accessFailureText").lineCount, 1)
+            waitForItemPolished(line.parent)
+            verify(SheetLayout.liesInside(line, sheet.contentItem), "the line lies inside the sheet")
+            verify(!child(data.status).visible, "in the place of the status line")
+        }
     }
 }

@@ -188,6 +188,28 @@ Item {
             verify(!child("saveFailure").visible)
         }
 
+        // The store put right while the window is open: the refusal's words go with the
+        // Exclusions tab's warning, on every tab, before any change is stored.
+        function test_the_refusal_goes_when_the_store_is_put_right() {
+            // The open window finds the store hidden (it looks every few seconds) ...
+            fixture.hidePreferences()
+            showTab(2)
+            tryVerify(() => child("unreadableSection").visible, 20000)
+            showTab(0)
+            click("moveToTrashToggleSwitch")
+            verify(child("saveFailure").visible)
+            showTab(2)
+
+            // ... and put right.
+            fixture.restorePreferences()
+            tryVerify(() => !child("unreadableSection").visible, 20000)
+            verify(!child("saveFailure").visible, "the words go with the tab's warning")
+            showTab(0)
+            verify(!child("saveFailure").visible)
+            compare(fixture.preference("moveToTrash"), undefined, "nothing was stored meanwhile")
+            verify(child("moveToTrashToggleSwitch").checked)
+        }
+
         // Each pop-up of the window at its fixed size: its box holds the choice shown whole, and
         // its list opens inside the window with every choice whole ("Keep File with Shortest
         // Path" ran past the window's edge, cut to "Keep File with Shortest Pa").

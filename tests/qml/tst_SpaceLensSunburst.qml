@@ -125,6 +125,37 @@ Item {
             compare(host.hoveredNode.name, "Code")
         }
 
+        function test_moving_between_a_slice_and_a_row_keeps_the_focus_data() {
+            return [
+                { tag: "onto the row of another node", slice: "Photos", angle: 60, row: "Videos" },
+                { tag: "onto its own row", slice: "Videos", angle: 180, row: "Videos" },
+            ]
+        }
+
+        // Straight from a slice onto a row and back: the node under the pointer is the focus,
+        // described in the centre, whichever of the chart and the row heard of the move first.
+        function test_moving_between_a_slice_and_a_row_keeps_the_focus(data) {
+            const host = openHost()
+            const chart = child(host, "sunburstChart")
+            const canvas = child(host, "sunburstCanvas")
+            const p = polar(chart, data.angle, innerRing)
+            mouseMove(chart, p.x, p.y)
+            tryVerify(() => !!host.hoveredNode && host.hoveredNode.name === data.slice)
+            const row = rowFor(host, data.row)
+            mouseMove(row, 20, row.height / 2)
+            tryVerify(() => row.isHovered)
+            verify(!!host.hoveredNode, "the chart kept no focus")
+            compare(host.hoveredNode.name, data.row)
+            verify(canvas.centre.hasFocus)
+            compare(text(canvas, "centreFocusName"), data.row)
+
+            mouseMove(chart, p.x, p.y)
+            tryVerify(() => !row.isHovered)
+            verify(!!host.hoveredNode, "back on the slice, the chart kept no focus")
+            compare(host.hoveredNode.name, data.slice)
+            compare(text(canvas, "centreFocusName"), data.slice)
+        }
+
         // The chart stands away from the window's corner, as it does beside the sidebar and below
         // the header: a focus lays its layers over the chart, and nowhere else.
         function test_a_focus_draws_inside_the_chart_data() {

@@ -367,6 +367,52 @@ Item {
             })
         }
 
+        function test_a_folder_entered_is_listed_unfiltered_data() {
+            return [
+                { tag: "ranked list", mode: SpaceLensViewModel.List, list: "rankedListRows", filter: "rankedListFilter",
+                  empty: "rankedListEmpty" },
+                { tag: "inspector", mode: SpaceLensViewModel.Sunburst, list: "inspectorList", filter: "inspectorFilter",
+                  empty: "inspectorEmpty" }
+            ]
+        }
+
+        // A filter typed in one folder does not follow the user into another: the folder opened
+        // from a filtered row lists all it holds, and so does the folder gone back to. The other
+        // view mode keeps the filter.
+        function test_a_folder_entered_is_listed_unfiltered(data) {
+            const fixture = createTemporaryObject(fixtureComponent, testCase)
+            const view = openScreen(fixture, sampleTree(fixture))
+            view.viewModel.viewMode = data.mode
+            let list = child(view, data.list)
+            tryVerify(() => list.count === 3)
+            let field = child(child(view, data.filter), "searchField")
+            ListRows.type(testCase, field, "pho")
+            tryCompare(list, "count", 1)
+            view.viewModel.viewMode = data.mode === SpaceLensViewModel.List ? SpaceLensViewModel.Sunburst : SpaceLensViewModel.List
+            view.viewModel.viewMode = data.mode
+            list = child(view, data.list)
+            field = child(child(view, data.filter), "searchField")
+            compare(field.text, "pho", "the other view mode keeps the filter")
+
+            const photos = list.itemAtIndex(0)
+            verify(photos)
+            compare(photos.name, "Photos")
+            mouseDoubleClickSequence(photos, 40, photos.height / 2)
+            tryCompare(view.viewModel.currentNode, "name", "Photos")
+            compare(field.text, "")
+            compare(view.searchText, "")
+            tryCompare(list, "count", 1)
+            verify(!child(view, data.empty).visible, "the folder's one item is listed")
+            compare(list.itemAtIndex(0).name, "2024")
+
+            ListRows.type(testCase, field, "zzz")
+            tryCompare(list, "count", 0)
+            mouseClick(child(view, "spaceLensBack"))
+            tryCompare(view.viewModel.currentNode, "name", "home")
+            compare(field.text, "")
+            tryCompare(list, "count", 3)
+        }
+
         function test_picking_a_place_closes_the_location_menu() {
             const fixture = createTemporaryObject(fixtureComponent, testCase)
             const view = openScreen(fixture, sampleTree(fixture))

@@ -367,26 +367,32 @@ TEST_P(RefusedChangeTest, TheControlShowsTheStoredValueAndTheWindowSaysWhy)
 
 QString folderOf(const QString &path) { return QFileInfo(path).path(); }
 
+// The store hidden: the refusal says what its damage says, and so does the Exclusions tab.
+const RefusalCase hiddenStores[] = {
+    {"FolderLinkedIntoAnUnmountedDrive",
+     [](const TempHome &home, const QString &store) {
+         linkIntoUnmountedDrive(home, folderOf(store));
+         return Preferences::shared().damage().value_or(Preferences::Damage{}).reason;
+     },
+     [](const TempHome &home, const QString &store) { mountDrive(home, folderOf(store)); }},
+    {"FileWhereTheFolderShouldBe",
+     [](const TempHome &home, const QString &store) {
+         EXPECT_TRUE(QDir().rename(folderOf(store), home.filePath("Unmounted")));
+         home.writeFile(folderOf(store).mid(home.path().size() + 1), "not a folder");
+         return Preferences::shared().damage().value_or(Preferences::Damage{}).reason;
+     },
+     [](const TempHome &home, const QString &store) {
+         ASSERT_TRUE(QFile::remove(folderOf(store)));
+         ASSERT_TRUE(QDir().rename(home.filePath("Unmounted"), folderOf(store)));
+     }},
+};
+
+std::string refusalName(const ::testing::TestParamInfo<RefusalCase> &info) { return info.param.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Forms, RefusedChangeTest,
     ::testing::Values(
-        // The store hidden: the refusal says what its damage says, and so does the Exclusions tab.
-        RefusalCase{"FolderLinkedIntoAnUnmountedDrive",
-                    [](const TempHome &home, const QString &store) {
-                        linkIntoUnmountedDrive(home, folderOf(store));
-                        return Preferences::shared().damage().value_or(Preferences::Damage{}).reason;
-                    },
-                    [](const TempHome &home, const QString &store) { mountDrive(home, folderOf(store)); }},
-        RefusalCase{"FileWhereTheFolderShouldBe",
-                    [](const TempHome &home, const QString &store) {
-                        EXPECT_TRUE(QDir().rename(folderOf(store), home.filePath("Unmounted")));
-                        home.writeFile(folderOf(store).mid(home.path().size() + 1), "not a folder");
-                        return Preferences::shared().damage().value_or(Preferences::Damage{}).reason;
-                    },
-                    [](const TempHome &home, const QString &store) {
-                        ASSERT_TRUE(QFile::remove(folderOf(store)));
-                        ASSERT_TRUE(QDir().rename(home.filePath("Unmounted"), folderOf(store)));
-                    }},
+        hiddenStores[0], hiddenStores[1],
         // The store readable, its lock in the way.
         RefusalCase{"FolderWhereTheLockShouldBe",
                     [](const TempHome &, const QString &) {
@@ -395,7 +401,68 @@ INSTANTIATE_TEST_SUITE_P(
                         return lock + QStringLiteral(" is a folder, not a lock file");
                     },
                     [](const TempHome &, const QString &) { ASSERT_TRUE(QDir(Preferences::shared().lockPath()).removeRecursively()); }}),
-    [](const ::testing::TestParamInfo<RefusalCase> &info) { return std::string(info.param.name); });
+    refusalName);
+
+using HiddenStoreTest = RefusedChangeTest;
+
+// A change refused while the store is hidden is refused no more once it is put right: the
+// window, still open, drops the words with the Exclusions tab's warning at the watch's next
+// look, across the tabs, before any change is stored; while it stays hidden they stay.
+TEST_P(HiddenStoreTest, TheRefusalGoesOnceTheStoreReadsAgain)
+{
+    const QString store = Preferences::shared().storePath();
+    ASSERT_TRUE(Preferences::shared().setValue("moveToTrash", true));
+    SettingsViewModel settings;
+    settings.reload();
+    settings.loadExclusions();
+    auto *watch = settings.findChild<ExclusionListWatch *>();
+    ASSERT_NE(watch, nullptr);
+    const QString words = QStringLiteral("Failed to save preferences: ") + GetParam().block(home, store);
+    watch->check();
+    ASSERT_TRUE(settings.storedExclusionsUnreadable());
+
+    testing::internal::CaptureStdout();
+    settings.setMoveToTrash(false);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(settings.saveFailure(), words);
+    watch->check();
+    EXPECT_EQ(settings.saveFailure(), words) << "still hidden";
+
+    QSignalSpy noticeChanged(&settings, &SettingsViewModel::saveFailureChanged);
+    GetParam().putRight(home, store);
+    watch->check();
+    EXPECT_FALSE(settings.storedExclusionsUnreadable());
+    EXPECT_TRUE(settings.saveFailure().isEmpty()) << settings.saveFailure().toStdString();
+    EXPECT_EQ(noticeChanged.count(), 1);
+    EXPECT_TRUE(settings.moveToTrash()) << "nothing was stored meanwhile";
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, HiddenStoreTest, ::testing::ValuesIn(hiddenStores), refusalName);
+
+// A refusal by a store that reads fine (its lock in the way) is not taken back by the watch: a
+// change stored elsewhere meanwhile says nothing of the lock.
+TEST_F(SettingsViewModelTest, ARefusalByAReadableStoreStaysUntilAChangeIsStored)
+{
+    SettingsViewModel settings;
+    settings.loadExclusions();
+    auto *watch = settings.findChild<ExclusionListWatch *>();
+    ASSERT_NE(watch, nullptr);
+    const QString lock = Preferences::shared().lockPath();
+    ASSERT_TRUE(QDir().mkpath(lock));
+    testing::internal::CaptureStdout();
+    settings.setMoveToTrash(false);
+    testing::internal::GetCapturedStdout();
+    const QString words = settings.saveFailure();
+    ASSERT_TRUE(words.contains(lock + " is a folder, not a lock file")) << words.toStdString();
+
+    // Another instance's list reaches the store past the lock (its own write is not ours).
+    ASSERT_TRUE(QDir(lock).removeRecursively());
+    setExclusions({home.path() + "/Theirs"});
+    ASSERT_TRUE(QDir().mkpath(lock));
+    watch->check();
+    EXPECT_EQ(settings.customExclusions(), QStringList{home.path() + "/Theirs"});
+    EXPECT_EQ(settings.saveFailure(), words);
+}
 
 // The Exclusions tab, open, follows the store as the screens do: hidden, it says so and offers
 // nothing; put right, it shows the stored list again and the button adds to it, without the

@@ -1,6 +1,7 @@
 #include "viewmodels/shared/DesktopServices.h"
 #include "viewmodels/shared/IconImageProvider.h"
 #include "tests/support/FakeWorkspace.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/core/QtPrinters.h"
 #include "tests/support/TempHome.h"
 
@@ -88,4 +89,28 @@ TEST(DesktopServices, SaysWhenNothingCouldShowOrOpenAnItem)
     desktop.dismissNotice();
     EXPECT_TRUE(desktop.notice().isEmpty());
     EXPECT_EQ(notices.count(), 5);
+}
+
+// A file manager or application that fails after it was started is told as well, later; the
+// failure of an earlier request says nothing once another was made.
+TEST(DesktopServices, SaysWhenTheProgramAskedFailsLater)
+{
+    FakeWorkspace workspace;
+    workspace.failsLater = QStringLiteral("/usr/bin/xdg-open exited with status 4");
+    ScopedWorkspace scoped(workspace);
+    DesktopServices desktop;
+
+    EXPECT_TRUE(desktop.reveal(QStringLiteral("/tmp/first")));
+    EXPECT_TRUE(desktop.notice().isEmpty()) << "told later";
+    ASSERT_TRUE(waitUntil([&] { return !desktop.notice().isEmpty(); }));
+    EXPECT_EQ(desktop.notice(), QStringLiteral("Could not show \u201c/tmp/first\u201d in a folder. No file manager opened it."));
+
+    desktop.open(QStringLiteral("/tmp/second"));
+    workspace.failsLater.clear();
+    desktop.open(QStringLiteral("/tmp/third"));
+    EXPECT_TRUE(desktop.notice().isEmpty());
+    workspace.failsLater = QStringLiteral("/usr/bin/xdg-open exited with status 3");
+    desktop.open(QStringLiteral("/tmp/fourth"));
+    ASSERT_TRUE(waitUntil([&] { return !desktop.notice().isEmpty(); }));
+    EXPECT_EQ(desktop.notice(), QStringLiteral("Could not open \u201c/tmp/fourth\u201d. No application opened it."));
 }

@@ -543,6 +543,138 @@ TEST_F(SpaceLensViewModelTest, NavigationByPathIndexCutsThePathAndAlwaysClearsSe
     EXPECT_FALSE(vm.selectedNode());
 }
 
+// The name filter belongs to the folder it was typed in: another folder on show (entered, gone
+// back to along the trail, another place, the top of a rescan) is listed unfiltered, as a file
+// manager's search ends with its folder; staying (its own crumb, a file that does not open, the
+// other view mode, a rescan that shows the same folder again) keeps the filter.
+TEST_F(SpaceLensViewModelTest, TheFilterEndsWithItsFolder)
+{
+    const auto finishLast = [](HeldFileSystem &fs, SpaceLensViewModel &vm, const SpaceLensNode &tree) {
+        fs.finishScan(int(fs.scans.size()) - 1, tree);
+        ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
+    };
+    struct Case {
+        const char *name;
+        const char *typedIn; // the folder on show when the filter is typed
+        std::function<void(SpaceLensViewModel &, HeldFileSystem &)> act;
+        const char *shown; // the folder on show afterwards
+        bool clears;
+    };
+    const Case cases[] = {
+        {"entering a listed folder", "Photos",
+         [](auto &vm, auto &) { vm.drillDown(child(*vm.currentNode(), QStringLiteral("2024"))); }, "2024", true},
+        {"entering a folder still to be measured", "u",
+         [&](auto &vm, auto &fs) {
+             vm.drillDown(child(*vm.currentNode(), QStringLiteral("Videos")));
+             finishLast(fs, vm, folder(QStringLiteral("walked"), 30 * GB, {file(QStringLiteral("Trip.mov"), 30 * GB)}));
+         },
+         "Videos", true},
+        {"going up", "Photos", [](auto &vm, auto &) { vm.navigateUp(); }, "u", true},
+        {"a crumb above", "Photos", [](auto &vm, auto &) { vm.navigateToPathIndex(0); }, "u", true},
+        {"another place", "Photos",
+         [&](auto &vm, auto &fs) {
+             vm.selectLocation(QStringLiteral("/"));
+             finishLast(fs, vm, sampleTree(QStringLiteral("disk")));
+         },
+         "disk", true},
+        {"a rescan from inside a folder", "Photos", [&](auto &vm, auto &fs) {
+             vm.scanLocation();
+             finishLast(fs, vm, sampleTree());
+         }, "u", true},
+        {"a rescan of the top", "u", [&](auto &vm, auto &fs) {
+             vm.scanLocation();
+             finishLast(fs, vm, sampleTree());
+         }, "u", false},
+        {"the folder's own crumb", "Photos", [](auto &vm, auto &) { vm.navigateToPathIndex(1); }, "Photos", false},
+        {"a file, which does not open", "u",
+         [](auto &vm, auto &) { vm.drillDown(child(*vm.currentNode(), QStringLiteral("Notes.txt"))); }, "u", false},
+        {"the other view mode", "Photos",
+         [](auto &vm, auto &) { vm.setViewMode(SpaceLensViewModel::ViewMode::List); }, "Photos", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        HeldFileSystem fs;
+        SpaceLensViewModel vm;
+        vm.setLocationSource(source(QList<Volumes::MountedVolume>{volume("/", {}, true, 100 * GB, 500 * GB)}, home.path()));
+        vm.setOperations(fs.operations());
+        vm.scanLocation();
+        finishLast(fs, vm, sampleTree());
+        if (QLatin1String(c.typedIn) != QLatin1String("u"))
+            vm.drillDown(child(*vm.currentNode(), QString::fromLatin1(c.typedIn)));
+        vm.setSearchText(QStringLiteral("20"));
+        QSignalSpy filter(&vm, &SpaceLensViewModel::searchTextChanged);
+        QStringList filterWhenShown;
+        QObject::connect(&vm, &SpaceLensViewModel::currentNodeChanged, [&] { filterWhenShown.append(vm.searchText()); });
+        c.act(vm, fs);
+        ASSERT_TRUE(vm.currentNode());
+        EXPECT_EQ(vm.currentNode()->name, QString::fromLatin1(c.shown));
+        EXPECT_EQ(vm.searchText(), c.clears ? QString() : QStringLiteral("20"));
+        EXPECT_EQ(filter.count(), c.clears ? 1 : 0);
+        if (c.clears) {
+            EXPECT_FALSE(filterWhenShown.contains(QStringLiteral("20"))) << "no other folder is listed with the filter";
+        }
+    }
+
+    // Typed text is kept as typed, and the same text again tells nobody.
+    QSignalSpy filter(&vm, &SpaceLensViewModel::searchTextChanged);
+    vm.setSearchText(QStringLiteral(" "));
+    vm.setSearchText(QStringLiteral(" "));
+    EXPECT_EQ(vm.searchText(), QStringLiteral(" "));
+    EXPECT_EQ(filter.count(), 1);
+}
+
+// The hovered node follows the pointer between the chart and the list, whichever of the two hears
+// of a move first: when it moves from a slice onto a row (of the same node or another), the row
+// may hover its node before the chart hears that it was left, and back from a row onto a slice,
+// the chart may point before the row hears. Each walk is the order in which the two are told.
+TEST_F(SpaceLensViewModelTest, TheHoverFollowsThePointerBetweenTheChartAndTheList)
+{
+    load();
+    const QVariant photos = QVariant::fromValue(child(*vm.currentNode(), QStringLiteral("Photos")));
+    const QVariant videos = QVariant::fromValue(child(*vm.currentNode(), QStringLiteral("Videos")));
+    const QVariant none = QVariant::fromValue(nullptr);
+    struct Step {
+        enum { Chart, RowIn, RowOut } kind;
+        QVariant node;
+    };
+    struct Walk {
+        const char *name;
+        QList<Step> steps;
+        QString hovered; // empty: none
+    };
+    const QList<Walk> walks{
+        {"a slice, then straight onto the row of another node", {{Step::Chart, photos}, {Step::RowIn, videos}, {Step::Chart, none}}, "Videos"},
+        {"a slice, then straight onto its own row", {{Step::Chart, photos}, {Step::RowIn, photos}, {Step::Chart, none}}, "Photos"},
+        {"a row, then straight onto the slice of another node", {{Step::RowIn, videos}, {Step::Chart, photos}, {Step::RowOut, videos}}, "Photos"},
+        {"a row, then straight onto its own slice", {{Step::RowIn, photos}, {Step::Chart, photos}, {Step::RowOut, photos}}, "Photos"},
+        {"a row, then the next row", {{Step::RowIn, photos}, {Step::RowIn, videos}, {Step::RowOut, photos}}, "Videos"},
+        {"a slice, then out of the chart", {{Step::Chart, photos}, {Step::Chart, none}}, ""},
+        {"a row, then out of the list", {{Step::RowIn, photos}, {Step::RowOut, photos}}, ""},
+        {"its own slice and row, then out of the list", {{Step::Chart, photos}, {Step::RowIn, photos}, {Step::Chart, none},
+                                                         {Step::RowOut, photos}}, ""},
+    };
+    for (const Walk &walk : walks) {
+        SCOPED_TRACE(walk.name);
+        vm.setHoveredNode(std::nullopt);
+        for (const Step &step : walk.steps) {
+            if (step.kind == Step::Chart)
+                vm.hoverInChart(step.node);
+            else
+                vm.hoverInList(step.node, step.kind == Step::RowIn);
+        }
+        EXPECT_EQ(vm.hoveredNode() ? vm.hoveredNode()->name : QString(), walk.hovered);
+    }
+
+    // Entering a folder forgets where the hover came from: a row's leaving there takes nothing.
+    vm.hoverInList(photos, true);
+    vm.drillDown(child(*vm.currentNode(), QStringLiteral("Photos")));
+    const QVariant album = QVariant::fromValue(vm.currentNode()->children.first());
+    vm.hoverInChart(album);
+    vm.hoverInList(photos, false);
+    ASSERT_TRUE(vm.hoveredNode());
+    EXPECT_EQ(vm.hoveredNode()->name, QStringLiteral("2024"));
+}
+
 // ---- Collector
 
 TEST_F(SpaceLensViewModelTest, TogglingCollectsAtTheEndRemovesByIdAndOpensTheDrawer)

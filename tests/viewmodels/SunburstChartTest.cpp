@@ -170,6 +170,29 @@ TEST(SunburstChart, HoverRequestsOnlyChanges)
     EXPECT_TRUE(hovers.constLast().constFirst().isNull());
 }
 
+// The chart tells what it points at, whatever node the host hovers: pointing at the node a row
+// of the list hovers is told (the host learns that the chart has it now), and leaving after
+// pointing at a node is told as none (the host decides whether a row keeps its own).
+TEST(SunburstChart, TellsWhatItPointsAtWhateverTheHostHovers)
+{
+    PointedChart chart;
+    const QVariant notes = chart.nodeAt(PointedChart::at(300, 100).x(), PointedChart::at(300, 100).y());
+    chart.setHoveredNode(notes); // a row hovers Notes
+    QSignalSpy hovers(&chart, &SunburstChart::hoverRequested);
+
+    chart.hover(PointedChart::at(300, 100));
+    ASSERT_EQ(hovers.size(), 1);
+    EXPECT_EQ(lastName(hovers), QStringLiteral("Notes"));
+    chart.leave();
+    ASSERT_EQ(hovers.size(), 2);
+    EXPECT_TRUE(hovers.constLast().constFirst().isNull());
+
+    // Pointing at nothing, the chart has nothing to take back on leaving, whatever is hovered.
+    chart.hover(QPointF(200, 200));
+    chart.leave();
+    EXPECT_EQ(hovers.size(), 2);
+}
+
 TEST(SunburstChart, TheFocusIsTheHoveredNodeElseTheSelectedOne)
 {
     PointedChart chart;

@@ -5,9 +5,9 @@ import Tallowbracken.ViewModels
 
 // The Full Disk Access helper, raised by the permission monitor's prompt flag (Help > "Full Disk
 // Access Helper…", the settings window). Each showing opens the file-access page of the system
-// settings and polls for access until it is granted or the sheet closes; once granted it shows
-// the confirmation and closes itself two seconds later. Escape, the close button and "Done"
-// close it.
+// settings (the line under the buttons says when they, or a folder, could not be opened) and polls for access
+// until it is granted or the sheet closes; once granted it shows the confirmation and closes
+// itself two seconds later. Escape, the close button and "Done" close it.
 ShellSheet {
     id: sheet
     objectName: "fullDiskAccessSheet"
@@ -198,11 +198,25 @@ ShellSheet {
                     permissions: sheet.permissions
                 }
 
-                ListeningStatus {
-                    objectName: "listeningStatus"
-                    Layout.alignment: Qt.AlignHCenter
+                // The wait for the grant, or in its place why the buttons' request failed.
+                Item {
+                    Layout.fillWidth: true
                     Layout.topMargin: 2
-                    textColor: Theme.tertiary
+                    implicitHeight: Math.max(listening.implicitHeight, accessFailure.implicitHeight)
+                    ListeningStatus {
+                        id: listening
+                        objectName: "listeningStatus"
+                        anchors.centerIn: parent
+                        visible: !accessFailure.visible
+                        textColor: Theme.tertiary
+                    }
+                    AccessFailureLine {
+                        id: accessFailure
+                        objectName: "accessFailure"
+                        anchors.centerIn: parent
+                        width: Math.min(implicitWidth, parent.width)
+                        permissions: sheet.permissions
+                    }
                 }
             }
 

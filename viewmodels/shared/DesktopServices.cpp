@@ -1,7 +1,6 @@
 #include "viewmodels/shared/DesktopServices.h"
 
 #include "core/platform/FileNames.h"
-#include "core/platform/Workspace.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -14,19 +13,29 @@ DesktopServices::DesktopServices(QObject *parent)
 
 bool DesktopServices::reveal(const QString &path)
 {
-    const bool shown = Workspace::shared().revealInFileBrowser(path);
-    setNotice(shown ? QString()
-                    : QStringLiteral("Could not show \u201c%1\u201d in a folder. No file manager opened it.")
-                          .arg(FileNames::displayName(path)));
-    return shown;
+    const QString words = Workspace::notShownText(path);
+    return told(Workspace::shared().revealInFileBrowser(path, this, failureOf(words)), words);
 }
 
 bool DesktopServices::open(const QString &path)
 {
-    const bool opened = Workspace::shared().openUrl(FileNames::toUrl(path));
-    setNotice(opened ? QString()
-                     : QStringLiteral("Could not open \u201c%1\u201d. No application opened it.").arg(FileNames::displayName(path)));
-    return opened;
+    const QString words = Workspace::notOpenedText(path);
+    return told(Workspace::shared().openUrl(FileNames::toUrl(path), this, failureOf(words)), words);
+}
+
+Workspace::Failure DesktopServices::failureOf(const QString &words)
+{
+    // Only the last request speaks: an earlier one failing late says nothing of the item on show.
+    return [this, words, request = ++m_request](const QString &) {
+        if (request == m_request)
+            setNotice(words);
+    };
+}
+
+bool DesktopServices::told(bool asked, const QString &words)
+{
+    setNotice(asked ? QString() : words);
+    return asked;
 }
 
 void DesktopServices::copyText(const QString &text) const

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "core/platform/Workspace.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 // What rows of the list screens do with the desktop: show an item in the file manager or open
 // it (through Workspace, which tests replace) and put a path on the clipboard as plain text.
-// When the desktop cannot show or open an item (no file manager installed, say), `notice`
-// says so until it is dismissed or replaced; the screen frame shows it.
+// When the desktop cannot show or open an item (no file manager installed, say, or one that
+// failed), `notice` says so until it is dismissed or replaced; the screen frame shows it.
 class DesktopServices : public QObject
 {
     Q_OBJECT
@@ -30,6 +32,11 @@ signals:
 
 private:
     void setNotice(const QString &notice);
+    // Tells `words` when the request could not be made (`asked` false), else clears the notice.
+    bool told(bool asked, const QString &words);
+    // Tells `words` when the program asked fails later, unless another request came since.
+    Workspace::Failure failureOf(const QString &words);
 
     QString m_notice;
+    quint64 m_request = 0;
 };

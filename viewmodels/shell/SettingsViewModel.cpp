@@ -61,7 +61,17 @@ SettingsViewModel::SettingsViewModel(QObject *parent)
 {
     // The shown list follows the store while the window is open: another window's change, the
     // store hidden, or put right again.
-    connect(new ExclusionListWatch(this), &ExclusionListWatch::changed, this, &SettingsViewModel::loadExclusions);
+    connect(new ExclusionListWatch(this), &ExclusionListWatch::changed, this, &SettingsViewModel::followStore);
+}
+
+void SettingsViewModel::followStore()
+{
+    loadExclusions();
+    // A change refused because the store could not be read would be stored now: the notice goes
+    // with the Exclusions tab's own warning. One refused by a readable store (its lock in the
+    // way, its folder not writable) says nothing of what a look at the store can see.
+    if (m_failureFromDamage && !Preferences::shared().damage())
+        noteSaved(true, {});
 }
 
 QString SettingsViewModel::defaultScanLocation() const
@@ -96,6 +106,7 @@ void SettingsViewModel::noteSaved(bool stored, const QString &failure)
 {
     // The line names paths, which may carry bytes that are not UTF-8.
     const QString shown = stored ? QString() : FileNames::displayName(failure);
+    m_failureFromDamage = !stored && Preferences::shared().damage().has_value();
     if (shown == m_saveFailure)
         return;
     m_saveFailure = shown;

@@ -27,7 +27,9 @@
 // A change that cannot be stored (the store hidden, its lock in the way, its folder not
 // writable) is refused where it is made: the value announced is the stored one, so the control
 // shows it again, and `saveFailure` says why in the store's words ("Failed to save preferences:
-// …") until a later change is stored or the window reads the preferences again.
+// …") until a later change is stored or the window reads the preferences again; a refusal by a
+// store that could not be read goes too once the store reads fine again, as the Exclusions tab's
+// warning does.
 // Main thread only.
 class SettingsViewModel : public QObject
 {
@@ -136,6 +138,8 @@ private:
     void store(const QString &key, const QVariant &value, bool changed);
     // Keeps why a change could not be stored (`failure`), or forgets it once one was.
     void noteSaved(bool stored, const QString &failure);
+    // The store as it is now, seen by the watch: the list, and whether a refusal still holds.
+    void followStore();
     // Applies `edit` to the stored list (an unreadable one counts as empty and is kept under the
     // backup key) and stores the result unless `edit` returns false.
     bool changeExclusions(const std::function<bool(QStringList &entries)> &edit);
@@ -147,4 +151,5 @@ private:
     QString m_unreadableText;
     bool m_hidden = false;
     QString m_saveFailure;
+    bool m_failureFromDamage = false; // the store could not be read when the change was refused
 };

@@ -83,7 +83,7 @@ bool ShellInfo::openWebPage(const QUrl &url) const
 {
     if (!url.isValid() || url.isEmpty())
         return false;
-    return Workspace::shared().openUrl(url);
+    return Workspace::shared().openUrl(url, nullptr, {});
 }
 
 bool ShellInfo::hasCompletedOnboarding() const { return Preferences::shared().boolValue(onboardingKey(), false); }

@@ -30,5 +30,5 @@ bool UpdatePresentation::openReleaseAddress(const QUrl &url) const
         Console::printLine(QStringLiteral("Refused to open release address: ") + QString::fromLatin1(url.toEncoded()));
         return false;
     }
-    return Workspace::shared().openUrl(accepted);
+    return Workspace::shared().openUrl(accepted, nullptr, {});
 }

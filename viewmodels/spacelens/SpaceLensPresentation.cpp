@@ -89,4 +89,19 @@ double lastCrumbWidth(const QList<double> &widths, const QList<int> &shown, doub
     return std::clamp(available - others, 0.0, widths.last());
 }
 
+Hover chartPointsAt(const Hover &now, const std::optional<SpaceLensNode> &node)
+{
+    if (node)
+        return {node, false};
+    return now.byRow ? now : Hover{};
+}
+
+Hover rowHovered(const Hover &now, const SpaceLensNode &node, bool hovering)
+{
+    if (hovering)
+        return {node, true};
+    // Another row, or the chart, may have taken the hover already.
+    return now.byRow && now.node && now.node->id == node.id ? Hover{} : now;
+}
+
 } // namespace SpaceLensPresentation

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 
 // The disk explorer's texts and shares, shared by the chart's centre label, the inspector rows
 // and the ranked list. Pure and thread-safe.
@@ -53,5 +54,18 @@ QList<int> shownCrumbs(const QList<double> &widths, double available, double ell
 // is then shortened), never below 0.
 double lastCrumbWidth(const QList<double> &widths, const QList<int> &shown, double available, double ellipsisWidth,
                       double gap);
+
+// The hovered node, and whether a row of the list hovers it (else the chart points at it). The
+// pointer is in one place, but when it moves from the chart onto a row, or back, the two hear of
+// it in either order: a row may hover its node before the chart hears that the pointer left. So
+// the chart's leaving takes nothing from a row, nor a row's leaving from the chart.
+struct Hover {
+    std::optional<SpaceLensNode> node;
+    bool byRow = false;
+};
+// The chart points at `node` (none: the pointer left it, or is over no slice).
+Hover chartPointsAt(const Hover &now, const std::optional<SpaceLensNode> &node);
+// The hover of the row of `node` began or ended.
+Hover rowHovered(const Hover &now, const SpaceLensNode &node, bool hovering);
 
 } // namespace SpaceLensPresentation

@@ -118,10 +118,36 @@ void SpaceLensViewModel::setSelectedNode(const std::optional<SpaceLensNode> &nod
 
 void SpaceLensViewModel::setHoveredNode(const std::optional<SpaceLensNode> &node)
 {
+    m_hoverByRow = false;
     if (sameNode(node, m_hovered))
         return;
     m_hovered = node;
     emit hoveredNodeChanged();
+}
+
+void SpaceLensViewModel::hoverInChart(const QVariant &node)
+{
+    const SpaceLensPresentation::Hover next = SpaceLensPresentation::chartPointsAt({m_hovered, m_hoverByRow}, nodeFrom(node));
+    setHoveredNode(next.node);
+    m_hoverByRow = next.byRow;
+}
+
+void SpaceLensViewModel::hoverInList(const QVariant &node, bool hovering)
+{
+    const std::optional<SpaceLensNode> row = nodeFrom(node);
+    if (!row)
+        return;
+    const SpaceLensPresentation::Hover next = SpaceLensPresentation::rowHovered({m_hovered, m_hoverByRow}, *row, hovering);
+    setHoveredNode(next.node);
+    m_hoverByRow = next.byRow;
+}
+
+void SpaceLensViewModel::setSearchText(const QString &text)
+{
+    if (text == m_searchText)
+        return;
+    m_searchText = text;
+    emit searchTextChanged();
 }
 
 void SpaceLensViewModel::setViewMode(ViewMode mode)
@@ -342,8 +368,15 @@ void SpaceLensViewModel::navigate(QList<SpaceLensNode> path)
     m_path = std::move(path);
     const std::optional<SpaceLensNode> current = m_path.isEmpty() ? std::nullopt : std::optional(m_path.constLast());
     const bool currentChanged = !sameNode(current, m_current);
+    // Another folder is listed unfiltered; the same folder measured again keeps its filter.
+    const bool otherFolder = !current || !m_current || current->path != m_current->path;
+    const bool filterCleared = otherFolder && !m_searchText.isEmpty();
     m_current = current;
+    if (filterCleared)
+        m_searchText.clear();
     clearFocus();
+    if (filterCleared)
+        emit searchTextChanged();
     emit navigationPathChanged();
     if (currentChanged)
         emit currentNodeChanged();

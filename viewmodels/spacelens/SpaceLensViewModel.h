@@ -23,11 +23,14 @@ class SpaceLensEngine;
 
 // The state of the Disk Explorer screen: the places it can scan and the current one, the size
 // tree of that place as far as it is loaded, the folder on show with the path that led there,
-// the view mode, the selected and hovered nodes, and the collector of nodes gathered for the
-// Trash. A scan loads two levels; a folder whose children were never listed is entered at once
+// the view mode, the selected and hovered nodes, the name filter of the folder's list, and the
+// collector of nodes gathered for the Trash. A scan loads two levels; a folder whose children were never listed is entered at once
 // and measured two levels deep by the same walker (`isLoadingFolder` while that runs). Its
 // children then join the tree, the size it was listed with staying, so that going back up and
-// opening it again shows them without a walk: the tree goes as deep as the user opens it.
+// opening it again shows them without a walk: the tree goes as deep as the user opens it. The
+// name filter narrows the list of the folder it was typed in: another folder on show (entered,
+// gone back to, another place) starts unfiltered, as a file manager's search ends with its
+// folder; a rescan that leaves the same folder on show, and the other view mode, keep it.
 //
 // Main thread only. Scans and folder loads share one generation (OperationTracker): the latest
 // started installs its tree and ends the busy state, and a superseded walk is cancelled. A load
@@ -55,6 +58,8 @@ class SpaceLensViewModel : public QObject
     // The folder before the one on show; empty with fewer than two.
     Q_PROPERTY(QString parentName READ parentName NOTIFY navigationPathChanged)
     Q_PROPERTY(ViewMode viewMode READ viewMode WRITE setViewMode NOTIFY viewModeChanged)
+    // The name filter of the inspector and the ranked list (SpaceLensChildListModel::matches).
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     // {id, name, path, kind, icon, subtitle, isDisk}
     Q_PROPERTY(QVariantMap currentLocation READ currentLocationValue NOTIFY currentLocationChanged)
     Q_PROPERTY(QVariantList availableLocations READ availableLocationsValue NOTIFY availableLocationsChanged)
@@ -117,8 +122,15 @@ public:
     const std::optional<SpaceLensNode> &hoveredNode() const { return m_hovered; }
     void setSelectedNode(const std::optional<SpaceLensNode> &node);
     void setHoveredNode(const std::optional<SpaceLensNode> &node);
+    // The chart points at a node (null: the pointer left it, or is over no slice); the hover of a
+    // row of the list began or ended. The hovered node follows the pointer whichever of the two
+    // hears of a move between them first (SpaceLensPresentation::Hover).
+    Q_INVOKABLE void hoverInChart(const QVariant &node);
+    Q_INVOKABLE void hoverInList(const QVariant &node, bool hovering);
     ViewMode viewMode() const { return m_viewMode; }
     void setViewMode(ViewMode mode);
+    QString searchText() const { return m_searchText; }
+    void setSearchText(const QString &text);
     const LensLocation &currentLocation() const { return m_location; }
     const QList<LensLocation> &availableLocations() const { return m_locations; }
     const SpaceLensCollector &collector() const { return m_collector; }
@@ -193,6 +205,7 @@ signals:
     void hoveredNodeChanged();
     void navigationPathChanged();
     void viewModeChanged();
+    void searchTextChanged();
     void currentLocationChanged();
     void availableLocationsChanged();
     void locationMenuRowsChanged();
@@ -234,7 +247,9 @@ private:
     QList<SpaceLensNode> m_path;
     std::optional<SpaceLensNode> m_selected;
     std::optional<SpaceLensNode> m_hovered;
+    bool m_hoverByRow = false; // a row of the list hovers m_hovered, not the chart
     ViewMode m_viewMode = ViewMode::Sunburst;
+    QString m_searchText;
     LensLocation m_location;
     QList<LensLocation> m_locations;
     SpaceLensCollector m_collector;

@@ -8,6 +8,7 @@
 #include <QSGTransformNode>
 #include <QStyleHints>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -59,6 +60,8 @@ void SunburstChart::setNodeValue(const QVariant &node) { setNode(nodeFrom(node).
 
 void SunburstChart::setNode(const SpaceLensNode &node)
 {
+    // A slice of another folder is pointed at once the pointer moves.
+    m_pointedId.clear();
     m_painter.setLayout(Sunburst::Layout(node));
     QStringList names;
     collectColorNames(node, names);
@@ -248,15 +251,20 @@ void SunburstChart::hoverMoveEvent(QHoverEvent *event) { hoverAt(event->position
 
 void SunburstChart::hoverLeaveEvent(QHoverEvent *)
 {
-    if (nodeFrom(m_hovered))
+    if (!std::exchange(m_pointedId, QString()).isEmpty())
         emit hoverRequested(QVariant::fromValue(nullptr));
 }
 
 void SunburstChart::hoverAt(QPointF point)
 {
+    // What the chart points at, whatever the host hovers now: a row of the list may hover the
+    // same node, and the host learns that the chart has it now.
     const QVariant hit = nodeAt(point.x(), point.y());
-    if (idOf(hit) != idOf(m_hovered))
-        emit hoverRequested(hit);
+    const QString id = idOf(hit);
+    if (id == m_pointedId)
+        return;
+    m_pointedId = id;
+    emit hoverRequested(hit);
 }
 
 void SunburstChart::mousePressEvent(QMouseEvent *event)

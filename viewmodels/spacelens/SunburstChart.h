@@ -17,8 +17,9 @@
 // children in the outer ring, drawn by SunburstPainter and hit-tested by Sunburst::Layout. It
 // owns no state of the screen: the host gives it the folder and the hovered and selected nodes
 // (SpaceLensNode values, or null) and handles its requests:
-//   hoverRequested(node or null) on every pointer move that lands on another node, and when the
-//     pointer leaves;
+//   hoverRequested(node or null) on every pointer move that lands on another node than the chart
+//     pointed at before (whatever node the host hovers: a row of the list beside may hover the
+//     same one), and null when the pointer leaves after pointing at a node;
 //   selectRequested(node or null) for a click, by the node under the press (null: clear the
 //     selection); it comes once the double-click interval has passed without a second click;
 //   drillDownRequested(node) for a double click while the focus (hovered, else selected) is a
@@ -94,6 +95,7 @@ private:
     QStringList m_colorNames;
     QVariantList m_colors;
     std::optional<QUuid> m_focus;
+    QString m_pointedId; // the node the chart last pointed at while the pointer is over it; empty: none
     // The layers' state, kept between sync passes (see updatePaintNode).
     bool m_layersDirty = true;
     bool m_dimmedReady = false;

@@ -12,13 +12,13 @@ Rectangle {
     id: panel
 
     property var node: null
-    property var hoveredNode: null
     property var selectedNode: null
     // The ids of the nodes queued for the Trash.
     property var queuedIds: []
     property string searchText
 
-    signal hoverRequested(var node)
+    // A row's hover began or ended.
+    signal rowHoverChanged(var node, bool hovering)
     signal selectRequested(var node)
     signal drillDownRequested(var node)
     signal toggleTrashRequested(var node)
@@ -122,12 +122,7 @@ Rectangle {
                 isQueued: panel.queuedIds.indexOf(nodeId) >= 0
                 onSelectRequested: panel.selectRequested(node)
                 onDrillDownRequested: if (isOpenable) panel.drillDownRequested(node)
-                onHoverChanged: (hovering) => {
-                    if (hovering)
-                        panel.hoverRequested(node)
-                    else if (!!panel.hoveredNode && panel.hoveredNode.id === nodeId)
-                        panel.hoverRequested(null)
-                }
+                onHoverChanged: (hovering) => panel.rowHoverChanged(node, hovering)
                 onQuickLookRequested: panel.quickLookRequested(node)
                 onRevealRequested: Desktop.reveal(path)
                 onToggleTrashRequested: panel.toggleTrashRequested(node)

@@ -5,7 +5,9 @@ import Tallowbracken
 // The Disk Explorer's sunburst mode: the chart with its usage hints on the left, the inspector
 // list of the folder's children on the right. It keeps nothing of its own: the host passes the
 // folder on show, the hovered and selected nodes, the collector's ids and the filter text, and
-// handles the requests (all of them carry a SpaceLensNode value, or null for "none").
+// handles the requests (all of them carry a SpaceLensNode value, or null for "none"). The hover
+// comes from two places, the chart and the rows, which hear of a move between them in either
+// order: the host tells them apart (SpaceLensViewModel.hoverInChart, hoverInList).
 RowLayout {
     id: root
 
@@ -15,7 +17,8 @@ RowLayout {
     property var queuedIds: []
     property string searchText
 
-    signal hoverRequested(var node)
+    signal chartHoverRequested(var node)
+    signal rowHoverChanged(var node, bool hovering)
     signal selectRequested(var node)
     signal drillDownRequested(var node)
     signal toggleTrashRequested(var node)
@@ -45,7 +48,7 @@ RowLayout {
                 node: root.node
                 hoveredNode: root.hoveredNode
                 selectedNode: root.selectedNode
-                onHoverRequested: (node) => root.hoverRequested(node)
+                onHoverRequested: (node) => root.chartHoverRequested(node)
                 onSelectRequested: (node) => root.selectRequested(node)
                 onDrillDownRequested: (node) => root.drillDownRequested(node)
             }
@@ -104,11 +107,10 @@ RowLayout {
         Layout.fillHeight: true
         Layout.preferredWidth: 380
         node: root.node
-        hoveredNode: root.hoveredNode
         selectedNode: root.selectedNode
         queuedIds: root.queuedIds
         searchText: root.searchText
-        onHoverRequested: (node) => root.hoverRequested(node)
+        onRowHoverChanged: (node, hovering) => root.rowHoverChanged(node, hovering)
         onSelectRequested: (node) => root.selectRequested(node)
         onDrillDownRequested: (node) => root.drillDownRequested(node)
         onToggleTrashRequested: (node) => root.toggleTrashRequested(node)

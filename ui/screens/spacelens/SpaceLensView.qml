@@ -7,16 +7,18 @@ import Tallowbracken.ViewModels
 // The Disk Explorer destination: a folder or volume measured two levels deep, shown as a
 // sunburst beside its list or as a ranked list, with drill-down along a breadcrumb trail and a
 // collector of items to move to the Trash after a confirmation. It scans its first place (the
-// home folder) when it opens. The view model holds every state; the screen keeps only the
-// filter text, the open confirmation and the banner after a move.
+// home folder) when it opens. The view model holds every state, the name filter too (it ends
+// with the folder it was typed in); the screen keeps only the open confirmation and the banner
+// after a move.
 Item {
     id: root
     objectName: "spaceLensView"
 
     readonly property alias viewModel: viewModel
 
+    // The one name filter of the inspector and the ranked list.
+    property alias searchText: viewModel.searchText
     // Screen state.
-    property string searchText: ""
     property bool showCollectorConfirm: false
     property bool showBanner: false
     property bool showFailureDetails: false
@@ -171,7 +173,8 @@ Item {
                         selectedNode: viewModel.selectedNode
                         queuedIds: viewModel.queuedIds
                         searchText: root.searchText
-                        onHoverRequested: (node) => viewModel.hoveredNode = node
+                        onChartHoverRequested: (node) => viewModel.hoverInChart(node)
+                        onRowHoverChanged: (node, hovering) => viewModel.hoverInList(node, hovering)
                         onSelectRequested: (node) => viewModel.selectedNode = node
                         onDrillDownRequested: (node) => viewModel.drillDown(node)
                         onToggleTrashRequested: (node) => viewModel.toggleInCollector(node)

@@ -126,15 +126,17 @@ ColumnLayout {
                 permissions: step.permissions
             }
 
+            // The grant, else the wait for it, or in the place of either why the buttons' request
+            // failed.
             Item {
                 Layout.fillWidth: true
                 Layout.topMargin: 2
-                implicitHeight: Math.max(grantedRow.implicitHeight, listening.implicitHeight)
+                implicitHeight: Math.max(grantedRow.implicitHeight, listening.implicitHeight, accessFailure.implicitHeight)
                 RowLayout {
                     id: grantedRow
                     objectName: "grantedStatus"
                     anchors.centerIn: parent
-                    visible: step.granted
+                    visible: step.granted && !accessFailure.visible
                     spacing: 6
                     SymbolImage {
                         name: "checkmark.circle.fill"
@@ -152,7 +154,14 @@ ColumnLayout {
                     id: listening
                     objectName: "listeningStatus"
                     anchors.centerIn: parent
-                    visible: !step.granted
+                    visible: !step.granted && !accessFailure.visible
+                }
+                AccessFailureLine {
+                    id: accessFailure
+                    objectName: "accessFailure"
+                    anchors.centerIn: parent
+                    width: Math.min(implicitWidth, parent.width)
+                    permissions: step.permissions
                 }
             }
         }
