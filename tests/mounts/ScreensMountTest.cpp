@@ -47,8 +47,6 @@ struct Screen {
         // The folders that hold the mount point, which stay, at their own size: the Disk Explorer
         // shows a folder with its own blocks, as it shows one that holds an excluded item.
         andTheHolders,
-        // The files alone, as the uninstaller lists a leftover.
-        theFilesAlone,
     } listed;
     std::function<Reported(const TempHome &home, const QString &chosen)> run;
     // Puts what else the screen needs in place, before anything is measured.
@@ -127,9 +125,9 @@ const Screen screens[] = {
          const RemovalResult result = engine.cleanBlocking({*target});
          return Reported{target->size, result.bytesFreed, leftOf(result.failures)};
      }},
-    {"UninstallerPermanently", ".config/com.example.tool", ".config/com.example.tool", false, Screen::Listed::theFilesAlone,
+    {"UninstallerPermanently", ".config/com.example.tool", ".config/com.example.tool", false, Screen::Listed::whatLeaves,
      [](const TempHome &home, const QString &chosen) { return uninstallerRemoval(home, chosen, false); }},
-    {"UninstallerToTheTrash", ".config/com.example.tool", ".config/com.example.tool", true, Screen::Listed::theFilesAlone,
+    {"UninstallerToTheTrash", ".config/com.example.tool", ".config/com.example.tool", true, Screen::Listed::whatLeaves,
      [](const TempHome &home, const QString &chosen) { return uninstallerRemoval(home, chosen, true); }},
     {"EmptyTrash", ".local/share/Trash/files/mbox", ".local/share/Trash/files", false, Screen::Listed::whatLeaves,
      [](const TempHome &home, const QString &chosen) { return trashDeletion(home, chosen, true); }, trashEntries},
@@ -191,9 +189,6 @@ TEST_P(ScreensMountTest, AVolumeMountedInsideStaysAndOnlyWhatLeftCounts)
     const QString measured = home.filePath(QLatin1String(screen().measured));
     const qint64 before = du(measured);
     const qint64 holders = allocatedSize(chosen) + allocatedSize(chosen + QStringLiteral("/inner"));
-    qint64 files = 0;
-    for (const char *file : {"/a.bin", "/inner/b.bin", "/other/deep/c.bin"})
-        files += allocatedSize(chosen + QLatin1String(file));
 
     const Reported reported = screen().run(home, chosen);
 
@@ -229,7 +224,6 @@ TEST_P(ScreensMountTest, AVolumeMountedInsideStaysAndOnlyWhatLeftCounts)
     switch (screen().listed) {
     case Screen::Listed::whatLeaves: EXPECT_EQ(*reported.listed, left); break;
     case Screen::Listed::andTheHolders: EXPECT_EQ(*reported.listed, left + holders); break;
-    case Screen::Listed::theFilesAlone: EXPECT_EQ(*reported.listed, files); break;
     }
 }
 
