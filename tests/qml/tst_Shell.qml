@@ -408,9 +408,8 @@ Item {
 
         function test_below_the_design_size_each_screen_scrolls_rather_than_cuts(data) {
             const window = root.window
-            const size = Qt.size(window.width, window.height)
-            window.width = 695
-            window.height = 435
+            const visibility = window.visibility
+            resizeWindow(695, 435)
             let scroller = null
             try {
                 const screen = screenAfterChoosing(data.category)
@@ -442,8 +441,7 @@ Item {
                     scroller.contentX = 0
                     scroller.contentY = 0
                 }
-                window.width = size.width
-                window.height = size.height
+                window.visibility = visibility
             }
         }
 
