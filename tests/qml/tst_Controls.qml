@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtTest
 import Tallowbracken
 import "menus.js" as Menus
@@ -347,6 +348,120 @@ Item {
             verify(list.width >= root.width - 2 * box.windowMargin - 0.5, "as wide as the window allows")
             keyClick(Qt.Key_Escape)
             tryCompare(list, "visible", false)
+        }
+
+        // A sort menu is drawn as every other menu is: on the same opaque surface in either
+        // appearance (a see-through one let the list behind show through its choices), as wide as
+        // its widest choice and inside the window at its right edge, each choice whole and the
+        // current one marked after its text.
+        function test_a_sort_menu_is_drawn_as_every_menu_is_data() {
+            return [
+                { tag: "light", dark: false },
+                { tag: "dark", dark: true }
+            ]
+        }
+        function test_a_sort_menu_is_drawn_as_every_menu_is(data) {
+            const wasDark = Appearance.dark
+            Appearance.dark = data.dark
+            try {
+                const sort = createTemporaryObject(sortComponent, root, { y: 20, label: "Sort", options: ["Largest First", "Recently Trashed", "Name A-Z"], selection: "Recently Trashed" })
+                sort.x = root.width - sort.width - 4
+                const other = createTemporaryObject(menuHostComponent, root).menu
+                other.popup(10, 10)
+                tryCompare(other, "opened", true)
+                const surface = other.background.children[0].color
+                other.close()
+                tryCompare(other, "visible", false)
+                compare(surface.a, 1, "the menus' surface is opaque")
+
+                mouseClick(sort)
+                const menu = sort.menu
+                tryCompare(menu, "opened", true)
+                compare(String(menu.background.children[0].color), String(surface), "the sort menu's surface is the menus' own")
+                verify(insideWindow(menu.background), "the menu stays inside the window")
+                compare(Menus.entries(menu), ["Sort", "Largest First", "Recently Trashed", "Name A-Z"])
+                for (let i = 1; i < menu.count; ++i) {
+                    const entry = menu.itemAt(i)
+                    verify(entry.width >= entry.implicitWidth, entry.text + " has the room it asks for")
+                    const title = findChild(entry, "menuItemTitle")
+                    verify(title && !title.truncated, entry.text + " is shown whole")
+                    const mark = findChild(entry, "menuItemTrailing")
+                    compare(mark.visible, entry.text === "Recently Trashed", entry.text + " is marked only when current")
+                }
+                menu.close()
+                tryCompare(menu, "visible", false)
+            } finally {
+                Appearance.dark = wasDark
+            }
+        }
+
+        // A screen below its design size in a small window: it keeps that size and scrolls,
+        // and its list of rows (a page of cards, likewise) fills it less a margin.
+        Component {
+            id: smallScreenComponent
+            MinimumSizeView {
+                width: 300
+                height: 200
+                minimumContentWidth: 500
+                minimumContentHeight: 400
+                readonly property alias rows: rows
+                readonly property alias page: page
+                Row {
+                    anchors.fill: parent
+                    anchors.margins: 10
+                    RowListView {
+                        id: rows
+                        width: parent.width / 2
+                        height: parent.height
+                        model: 60
+                        scrollBarPolicy: ScrollBar.AlwaysOn
+                        delegate: Rectangle { width: ListView.view.width; height: 24; color: "gray" }
+                    }
+                    Flickable {
+                        id: page
+                        width: parent.width / 2
+                        height: parent.height
+                        contentHeight: 1000
+                        ScrollBar.vertical: ListScrollBar { list: page; policy: ScrollBar.AlwaysOn }
+                    }
+                }
+            }
+        }
+
+        // Below the design size, a list's scroll bar stands in the part of the list that is in
+        // sight, wherever the screen is scrolled to: at the list's own edge it lay out of view
+        // past the window's edge, or ran on below it. It still scrolls its list.
+        function test_a_list_scroll_bar_stays_in_sight_on_a_screen_that_scrolls_data() {
+            return [
+                { tag: "at the origin", x: 0, y: 0 },
+                { tag: "scrolled to the far corner", x: 1, y: 1 },
+                { tag: "scrolled half way", x: 0.5, y: 0.5 }
+            ]
+        }
+        function test_a_list_scroll_bar_stays_in_sight_on_a_screen_that_scrolls(data) {
+            const screen = createTemporaryObject(smallScreenComponent, root)
+            screen.contentX = data.x * (screen.contentWidth - screen.width)
+            screen.contentY = data.y * (screen.contentHeight - screen.height)
+            for (const view of [screen.rows, screen.page]) {
+                const bar = view.ScrollBar.vertical
+                verify(bar !== null)
+                const listAt = view.mapToItem(screen, 0, 0)
+                const seen = { left: Math.max(0, listAt.x), top: Math.max(0, listAt.y),
+                               right: Math.min(screen.width, listAt.x + view.width), bottom: Math.min(screen.height, listAt.y + view.height) }
+                if (seen.right <= seen.left || seen.bottom <= seen.top) {
+                    verify(!bar.visible, "a bar of a list out of sight is not shown")
+                    continue
+                }
+                verify(bar.visible, "the bar is shown")
+                const at = bar.mapToItem(screen, 0, 0)
+                fuzzyCompare(at.x + bar.width, seen.right, 0.5, "the bar stands at the right edge of the list in sight")
+                fuzzyCompare(at.y, seen.top, 0.5, "the bar starts where the list comes in sight")
+                fuzzyCompare(at.y + bar.height, seen.bottom, 0.5, "the bar ends where the list leaves sight")
+            }
+            // The bar moves its list.
+            const bar = screen.rows.ScrollBar.vertical
+            bar.position = 1 - bar.size
+            verify(screen.rows.atYEnd, "the bar scrolls its list to its end")
         }
 
         function test_sort_menu_choice_writes_through_the_owner() {

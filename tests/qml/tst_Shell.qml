@@ -55,6 +55,43 @@ Item {
         }
     }
 
+    // The sheets of the screens, each raised in the main window as a screen raises it, at its
+    // tallest: a long sentence and the note on shared files, a long list of items left behind, a
+    // long log.
+    Component {
+        id: confirmationSheetComponent
+        ConfirmationSheet {
+            title: "Move 12 Duplicate Files to Trash?"
+            subtitle: "The chosen copies in Documents, Downloads and Pictures go to the Trash; one copy of each group stays where it is. ".repeat(2)
+            fileCount: 12
+            totalSize: 1610612736
+            sharedSize: 4194304
+            confirmButtonTitle: "Move to Trash"
+            systemImage: "trash.fill"
+        }
+    }
+    Component {
+        id: failureSheetComponent
+        CleanupFailureSheet {
+            readonly property SmartCleanViewModel owner: SmartCleanViewModel {}
+            report: owner.cleanupReport
+        }
+    }
+    Component { id: reportFixtureComponent; CleanupReportFixture {} }
+    Component {
+        id: folderChooserComponent
+        FolderChooserSheet { message: "Choose a folder or a drive to inspect" }
+    }
+    Component { id: maintenanceFixtureComponent; MaintenanceFixture {} }
+    Component {
+        id: logSheetComponent
+        MaintenanceLogSheetView {
+            required property MaintenanceFixture fixture
+            viewModel: MaintenanceViewModel {}
+            Component.onCompleted: fixture.attach(viewModel, { snapshots: [], log: Array(40).fill("Inspecting the thumbnails of the cache folder before the rest of it is listed and removed.") })
+        }
+    }
+
     // The Trash screen as the window builds it, listing a fixture's Trash folders rather than the
     // machine's (the fixture is attached before its first listing).
     Component {
@@ -230,10 +267,123 @@ Item {
             sheet.close()
         }
 
+        // Each sheet, in the smallest window the screens are laid out for and in a window smaller
+        // than that (the room a screen of 1400 by 900 pixels at twice the scale leaves), stands
+        // inside the window and below its menu bar (which answers whatever a sheet shows), and
+        // each of its parts named here, scrolled to, comes whole into sight: its buttons stay
+        // within reach. At the smallest design size nothing scrolls.
+        function test_each_sheet_stands_in_the_window_with_its_buttons_in_reach_data() {
+            const sheets = [
+                { tag: "confirmation", parts: ["confirmationTitle", "confirmationSharedNote", "confirmationCancel", "confirmationConfirm"],
+                  raise: () => { const sheet = createTemporaryObject(confirmationSheetComponent, root.window.contentItem); sheet.open(); return sheet } },
+                { tag: "clean-up failures", parts: ["failureTitle", "failureMessage", "failureList", "failureDismiss"],
+                  raise: () => {
+                      const sheet = createTemporaryObject(failureSheetComponent, root.window.contentItem)
+                      createTemporaryObject(reportFixtureComponent, testCase).leaveBehind(sheet.report, 12, 10)
+                      return sheet
+                  } },
+                { tag: "folder chooser", parts: ["chooserMessage", "chooserPath", "chooserList", "chooserCancel", "chooserAccept"],
+                  raise: () => { const sheet = createTemporaryObject(folderChooserComponent, root.window.contentItem); sheet.open(); return sheet } },
+                { tag: "maintenance log", parts: ["logTitle", "logLines", "copyLog", "logDone"],
+                  raise: () => {
+                      const fixture = createTemporaryObject(maintenanceFixtureComponent, testCase)
+                      const sheet = createTemporaryObject(logSheetComponent, root.window.contentItem, { fixture: fixture })
+                      sheet.viewModel.runSingleTask("flush_dns")
+                      tryVerify(() => sheet.viewModel.task("flush_dns").hasResult, root.sheetWait)
+                      sheet.viewModel.inspectResult("flush_dns")
+                      return sheet
+                  } },
+                { tag: "onboarding", parts: ["stepIndicator", "getStartedButton"],
+                  raise: () => { App.state.permissions.isShowingOnboarding = true; return builtSheet("onboardingSheet") },
+                  lower: () => { App.state.permissions.isShowingOnboarding = false } },
+                // The request while access is missing, else the confirmation (as in this test's home).
+                { tag: "full disk access", parts: (sheet) => ["closeButton", sheet.showsGranted ? "doneButton" : "openSettingsButton"],
+                  raise: () => { App.state.permissions.showFDAPrompt = true; return builtSheet("fullDiskAccessSheet") },
+                  lower: () => { App.state.permissions.showFDAPrompt = false } }
+            ]
+            const rows = []
+            for (const size of [{ tag: "695x435", width: 695, height: 435, scrolls: true }, { tag: "900x600", width: 900, height: 600, scrolls: false }]) {
+                for (const sheet of sheets)
+                    rows.push({ tag: sheet.tag + " " + size.tag, size: size, parts: sheet.parts, raise: sheet.raise, lower: sheet.lower })
+            }
+            return rows
+        }
+
+        function test_each_sheet_stands_in_the_window_with_its_buttons_in_reach(data) {
+            const window = root.window
+            const visibility = window.visibility
+            resizeWindow(data.size.width, data.size.height)
+            try {
+                const sheet = data.raise()
+                verify(sheet, "the sheet is raised")
+                tryCompare(sheet, "opened", true, root.sheetWait)
+                compare([sheet.parent.width, sheet.parent.height], [data.size.width, data.size.height], "the sheet is laid over the window")
+                waitForItemPolished(sheet.contentItem)
+                const frame = sheet.background
+                const at = frame.mapToItem(null, 0, 0)
+                verify(at.x >= -0.5 && at.x + frame.width <= window.width + 0.5, "the sheet spans " + at.x + " to " + (at.x + frame.width) + " of a window " + window.width + " wide")
+                verify(at.y >= window.menuBar.height - 0.5 && at.y + frame.height <= window.height + 0.5,
+                       "the sheet spans " + at.y + " to " + (at.y + frame.height) + " of a window " + window.height + " high, below a menu bar of " + window.menuBar.height)
+                const area = sheet.contentItem
+                for (const name of (typeof data.parts === "function" ? data.parts(sheet) : data.parts)) {
+                    const part = findChild(area, name)
+                    verify(part !== null, name + " is there")
+                    // Laid out on the next frame where the sheet's parts still settle (a list's rows measured).
+                    tryVerify(() => part.visible && part.width > 0 && part.height > 0, root.sheetWait, name + " is shown")
+                    const scroller = scrollerOf(part)
+                    if (scroller && scroller.contentItem !== undefined) {
+                        const inContent = part.mapToItem(scroller.contentItem, 0, 0)
+                        scroller.contentY = Math.max(0, Math.min(inContent.y, scroller.contentHeight - scroller.height))
+                    }
+                    const shown = part.mapToItem(area, 0, 0)
+                    verify(shown.x >= -0.5 && shown.y >= -0.5 && shown.x + part.width <= area.width + 0.5 && shown.y + part.height <= area.height + 0.5,
+                           name + " stands at " + shown.x + "," + shown.y + " (" + part.width + "x" + part.height + ") in a sheet of " + area.width + "x" + area.height)
+                }
+                const sheetScroller = findChild(area, "sheetScroller")
+                if (!data.size.scrolls)
+                    verify(!sheetScroller || !sheetScroller.interactive, "nothing scrolls at the smallest design size")
+                // A window-level sheet through its flag, which its binding follows.
+                if (data.lower)
+                    data.lower()
+                else
+                    sheet.visible = false
+                tryCompare(sheet, "visible", false, root.sheetWait)
+            } finally {
+                App.state.permissions.isShowingOnboarding = false
+                App.state.permissions.showFDAPrompt = false
+                window.visibility = visibility
+            }
+        }
+
+        // The window at a size of its own rather than filling the screen: a maximized window
+        // keeps the screen's size whatever it is given.
+        function resizeWindow(width, height) {
+            const window = root.window
+            window.visibility = Window.Windowed
+            window.width = width
+            window.height = height
+            tryVerify(() => window.contentItem.width === width && window.height === height, root.sheetWait,
+                      "the window stands at " + width + "x" + height + ", not " + window.width + "x" + window.height)
+        }
+
+        // A window-level sheet, once its flag has built it.
+        function builtSheet(name) {
+            let sheet = null
+            tryVerify(() => {
+                const holders = root.window.content.children
+                for (let i = 0; i < holders.length; ++i) {
+                    if (holders[i].item && holders[i].item.objectName === name)
+                        sheet = holders[i].item
+                }
+                return sheet !== null
+            }, root.sheetWait, name + " is built")
+            return sheet
+        }
+
         // The nearest item above `item` that scrolls it, or null.
         function scrollerOf(item) {
             for (let p = item.parent; p; p = p.parent) {
-                if (p.contentWidth !== undefined && (p.contentWidth > p.width + 0.5 || p.contentHeight > p.height + 0.5))
+                if (p.contentY !== undefined && (p.contentWidth > p.width + 0.5 || p.contentHeight > p.height + 0.5))
                     return p
             }
             return null
@@ -258,9 +408,8 @@ Item {
 
         function test_below_the_design_size_each_screen_scrolls_rather_than_cuts(data) {
             const window = root.window
-            const size = Qt.size(window.width, window.height)
-            window.width = 695
-            window.height = 435
+            const visibility = window.visibility
+            resizeWindow(695, 435)
             let scroller = null
             try {
                 const screen = screenAfterChoosing(data.category)
@@ -292,8 +441,7 @@ Item {
                     scroller.contentX = 0
                     scroller.contentY = 0
                 }
-                window.width = size.width
-                window.height = size.height
+                window.visibility = visibility
             }
         }
 

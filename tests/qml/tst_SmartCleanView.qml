@@ -307,7 +307,12 @@ Item {
             const place = button.mapToItem(view, 0, 0)
             const closers = [
                 { name: "Return", close: () => keyClick(Qt.Key_Return) },
-                { name: "OK", close: () => mouseClick(child(sheet.contentItem, "failureDismiss")) },
+                { name: "OK", close: () => {
+                    // Clicked once the sheet has laid out its rows, as a pointer would find it.
+                    const ok = child(sheet.contentItem, "failureDismiss")
+                    tryVerify(() => { const at = ok.mapToItem(sheet.contentItem, 0, 0); return at.y >= 0 && at.y + ok.height <= sheet.contentItem.height }, 2000)
+                    mouseClick(ok)
+                } },
                 { name: "Escape", close: () => keyClick(Qt.Key_Escape) },
                 { name: "Enter", close: () => keyClick(Qt.Key_Enter) }
             ]

@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Tallowbracken
 import Tallowbracken.ViewModels
 
@@ -12,7 +11,7 @@ import Tallowbracken.ViewModels
 // none picked, the folder on show. A double click or Return on a row opens it; Tab reaches the
 // list, whose arrow keys move through the rows. Escape and "Cancel" close it without a choice.
 // A folder that cannot be read says so in place of its rows.
-Popup {
+DesignSheet {
     id: sheet
 
     property string message
@@ -21,16 +20,13 @@ Popup {
 
     signal chosen(string path)
 
-    parent: T.Overlay.overlay
-    anchors.centerIn: parent
-    modal: true
-    focus: true
-    closePolicy: Popup.CloseOnEscape
-    width: Math.min(480, (parent ? parent.width : 480) - 40)
-    height: Math.min(420, (parent ? parent.height : 420) - 40)
+    sheetWidth: 480
+    sheetHeight: 420
     padding: 20
-
-    T.Overlay.modal: SheetDimmer {}
+    spacing: 12
+    onEscapePressed: close()
+    enter: null
+    exit: null
 
     FolderChooserModel { id: chooser }
 
@@ -72,62 +68,56 @@ Popup {
         }
     }
 
-    background: Item {
-        Rectangle { anchors.fill: parent; radius: 12; color: Theme.sheetBackdrop }
-        LiquidGlassModifier { anchors.fill: parent; shape: LiquidGlassShape.Rounded; cornerRadius: 12 }
+    DesignText {
+        objectName: "chooserMessage"
+        Layout.fillWidth: true
+        text: sheet.message
+        font.pixelSize: Typography.body
+        font.weight: Font.DemiBold
+        wrapMode: Text.WordWrap
+        horizontalAlignment: Text.AlignHCenter
     }
 
-    contentItem: ColumnLayout {
-        spacing: 12
-
-        DesignText {
-            objectName: "chooserMessage"
-            Layout.fillWidth: true
-            text: sheet.message
-            font.pixelSize: Typography.body
-            font.weight: Font.DemiBold
-            wrapMode: Text.WordWrap
-            horizontalAlignment: Text.AlignHCenter
-        }
-
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: 8
-            ThemedButton {
-                id: upButton
-                objectName: "chooserUp"
-                controlSize: "small"
-                symbol: "chevron.left"
-                enabled: chooser.canGoUp
-                DesignToolTip {
-                    visible: upButton.hovered
-                    text: "Enclosing Folder"
-                }
-                onClicked: chooser.goUp()
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 8
+        ThemedButton {
+            id: upButton
+            objectName: "chooserUp"
+            controlSize: "small"
+            symbol: "chevron.left"
+            enabled: chooser.canGoUp
+            DesignToolTip {
+                visible: upButton.hovered
+                text: "Enclosing Folder"
             }
-            TextField {
-                id: pathField
-                objectName: "chooserPath"
-                property bool failed: false
-                Layout.fillWidth: true
-                font.pixelSize: Typography.callout
-                color: failed ? Theme.red : Theme.primary
-                selectByMouse: true
-                onTextEdited: failed = false
-                onAccepted: sheet.openTyped()
-                background: Rectangle {
-                    radius: 6
-                    color: Theme.controlBackground
-                    border.width: 1
-                    border.color: pathField.failed ? Theme.red
-                                                   : pathField.activeFocus ? Theme.alpha(Theme.accent, 0.5) : Theme.separator
-                }
+            onClicked: chooser.goUp()
+        }
+        TextField {
+            id: pathField
+            objectName: "chooserPath"
+            property bool failed: false
+            Layout.fillWidth: true
+            font.pixelSize: Typography.callout
+            color: failed ? Theme.red : Theme.primary
+            selectByMouse: true
+            onTextEdited: failed = false
+            onAccepted: sheet.openTyped()
+            background: Rectangle {
+                radius: 6
+                color: Theme.controlBackground
+                border.width: 1
+                border.color: pathField.failed ? Theme.red
+                                               : pathField.activeFocus ? Theme.alpha(Theme.accent, 0.5) : Theme.separator
             }
         }
+    }
 
-        Item {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
+    Item {
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        // Three rows at the least: below that the sheet scrolls rather than the list vanish.
+        Layout.minimumHeight: 80
 
         Rectangle {
             anchors.fill: parent
@@ -233,32 +223,31 @@ Popup {
             visible: folderList.activeFocus && folderList.currentIndex < 0
             radius: 9
         }
-        }
+    }
 
-        RowLayout {
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 10
+        DesignText {
+            objectName: "chooserChoice"
             Layout.fillWidth: true
-            spacing: 10
-            DesignText {
-                objectName: "chooserChoice"
-                Layout.fillWidth: true
-                text: chooser.displayName(chooser.chosenFolder)
-                textFormat: Text.PlainText
-                font.pixelSize: Typography.caption
-                color: Theme.secondary
-                elide: Text.ElideMiddle
-            }
-            ThemedButton {
-                objectName: "chooserCancel"
-                text: "Cancel"
-                onClicked: sheet.close()
-            }
-            ThemedButton {
-                objectName: "chooserAccept"
-                variant: "prominent"
-                text: sheet.acceptLabel
-                enabled: chooser.canChoose
-                onClicked: sheet.accept()
-            }
+            text: chooser.displayName(chooser.chosenFolder)
+            textFormat: Text.PlainText
+            font.pixelSize: Typography.caption
+            color: Theme.secondary
+            elide: Text.ElideMiddle
+        }
+        ThemedButton {
+            objectName: "chooserCancel"
+            text: "Cancel"
+            onClicked: sheet.close()
+        }
+        ThemedButton {
+            objectName: "chooserAccept"
+            variant: "prominent"
+            text: sheet.acceptLabel
+            enabled: chooser.canChoose
+            onClicked: sheet.accept()
         }
     }
 }

@@ -48,9 +48,10 @@ ListView {
     // Tab may reach a row cut by the view's edge: the view shows it whole.
     readonly property FocusInSight focusInSight: FocusInSight { flickable: list }
 
-    ScrollBar.vertical: ScrollBar {
-        policy: list.scrollBarPolicy
-        visible: list.scrollBarPolicy !== ScrollBar.AlwaysOn || list.contentHeight > list.height
+    // A bar kept on (the duplicates' groups) is still never shown with nothing to scroll.
+    ScrollBar.vertical: ListScrollBar {
+        list: list
+        policy: list.scrollBarPolicy === ScrollBar.AlwaysOn && list.contentHeight <= list.height ? ScrollBar.AlwaysOff : list.scrollBarPolicy
     }
 
     readonly property bool animates: Motion.standard > 0

@@ -33,43 +33,24 @@ ThemedButton {
         }
     }
 
-    Menu {
+    // Drawn as every menu is: on the menus' surface, as wide as its widest choice and inside the
+    // window, the current choice marked after its text.
+    DesignMenu {
         id: menu
         y: control.height + 4
-        padding: 5
-        implicitWidth: Math.max(180, contentItem.implicitWidth + leftPadding + rightPadding)
-
-        enter: Transition {
-            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Motion.quick }
-        }
-        exit: Transition {
-            NumberAnimation { property: "opacity"; from: 1; to: 0; duration: Motion.quick }
-        }
-
-        background: Item {
-            implicitWidth: 180
-            Rectangle {
-                anchors.fill: parent
-                radius: 8
-                color: Theme.sheetBackdrop
-            }
-            LiquidGlassModifier {
-                anchors.fill: parent
-                cornerRadius: 8
-            }
-        }
 
         MenuItem {
             enabled: false
             text: control.label
             height: control.label !== "" ? implicitHeight : 0
             visible: control.label !== ""
+            leftPadding: 8
             contentItem: DesignText {
                 text: control.label
                 font.pixelSize: Typography.subheadline
                 font.weight: Font.DemiBold
                 color: Theme.secondary
-                leftPadding: 18
+                leftPadding: 4
             }
             background: null
         }
@@ -78,36 +59,15 @@ ThemedButton {
             menu: menu
             leading: 1
             model: control.options
-            delegate: MenuItem {
-                id: item
+            delegate: DesignMenuItem {
                 required property var modelData
                 required property int index
                 objectName: "sortOption_" + index
                 text: modelData
-                checkable: true
+                // Not checkable: a click must not break the binding to the owner's order.
                 checked: modelData === control.selection
-                implicitHeight: 24
+                trailingSymbol: checked ? "checkmark" : ""
                 onTriggered: control.choose(index)
-
-                indicator: SymbolImage {
-                    x: 4
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: item.checked
-                    name: "checkmark"
-                    size: Typography.callout
-                    color: item.highlighted ? "white" : Theme.primary
-                }
-                contentItem: DesignText {
-                    leftPadding: 18
-                    text: item.text
-                    font.pixelSize: Typography.body
-                    color: item.highlighted ? "white" : Theme.primary
-                    verticalAlignment: Text.AlignVCenter
-                }
-                background: Rectangle {
-                    radius: 5
-                    color: item.highlighted ? Theme.accent : "transparent"
-                }
             }
         }
     }

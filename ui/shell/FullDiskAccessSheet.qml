@@ -67,9 +67,13 @@ ShellSheet {
         Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
+            // Never shorter than the state it shows: in a short window the sheet scrolls to its
+            // buttons rather than squeeze them out of it.
+            Layout.minimumHeight: (sheet.showsGranted ? grantedState.implicitHeight : requestState.implicitHeight) + 32
 
             // The request: how to grant access, while it is missing.
             ColumnLayout {
+                id: requestState
                 objectName: "requestState"
                 visible: !sheet.showsGranted
                 anchors.fill: parent
@@ -222,6 +226,7 @@ ShellSheet {
 
             // The confirmation, once access is there.
             ColumnLayout {
+                id: grantedState
                 objectName: "grantedState"
                 visible: sheet.showsGranted
                 anchors.fill: parent

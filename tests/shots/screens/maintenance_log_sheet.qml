@@ -1,4 +1,5 @@
 // shot-size: 880 760
+// shot-size: 695 435
 import QtQuick
 import Tallowbracken
 import Tallowbracken.ViewModels

@@ -1,4 +1,5 @@
 // shot-size: 760 660
+// shot-size: 695 435
 import QtQuick
 import Tallowbracken
 import Tallowbracken.Fixtures

@@ -1,4 +1,5 @@
 // shot-size: 560 510
+// shot-size: 695 435
 import QtQuick
 import Tallowbracken
 

@@ -68,7 +68,7 @@ Item {
         contentWidth: width
         contentHeight: column.implicitHeight + 48
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        ScrollBar.vertical: ListScrollBar { list: scroller; policy: ScrollBar.AsNeeded }
 
         ColumnLayout {
             id: column

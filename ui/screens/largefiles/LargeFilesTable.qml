@@ -53,7 +53,7 @@ Item {
             clip: true
             reuseItems: true
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            ScrollBar.vertical: ListScrollBar { list: list; policy: ScrollBar.AsNeeded }
             // The view model moves the current row; the list only keeps it in view.
             keyNavigationEnabled: false
             activeFocusOnTab: true

@@ -57,7 +57,7 @@ Item {
         contentWidth: width
         contentHeight: column.implicitHeight + 64 + 60 + selectionBar.height
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        ScrollBar.vertical: ListScrollBar { list: scroller; policy: ScrollBar.AsNeeded }
 
         ColumnLayout {
             id: column

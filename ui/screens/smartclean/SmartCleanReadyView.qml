@@ -33,7 +33,8 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         clip: true
 
-        ScrollBar.vertical: ScrollBar {
+        ScrollBar.vertical: ListScrollBar {
+            list: scroller
             objectName: "smartCleanReadyScrollBar"
             policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         }

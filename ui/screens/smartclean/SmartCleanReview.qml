@@ -26,7 +26,8 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         // Shown while the page goes on below (as on the ready page), never as a bar with
         // nothing to scroll.
-        ScrollBar.vertical: ScrollBar {
+        ScrollBar.vertical: ListScrollBar {
+            list: page
             objectName: "smartCleanReviewScrollBar"
             policy: page.contentHeight + page.bottomMargin > page.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         }

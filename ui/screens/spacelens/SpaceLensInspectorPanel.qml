@@ -112,7 +112,7 @@ Rectangle {
             cacheBuffer: 0
             boundsBehavior: Flickable.StopAtBounds
             model: children
-            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            ScrollBar.vertical: ListScrollBar { list: list; policy: ScrollBar.AsNeeded }
 
             delegate: SunburstInspectorRow {
                 id: row

@@ -89,7 +89,7 @@ ColumnLayout {
         // built ahead (asynchronously) left them half-built for good (Qt 6.4).
         cacheBuffer: 0
         model: children
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        ScrollBar.vertical: ListScrollBar { list: rows; policy: ScrollBar.AsNeeded }
 
         delegate: SpaceLensListRow {
             required property string nodeId
