@@ -400,8 +400,21 @@ bool isSameEntry(const struct stat &a, const struct stat &b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino && (a.st_mode & S_IFMT) == (b.st_mode & S_IFMT);
 }
 
+// Why the folder `name` of the folder open at `folderFd` (at `absolute`) cannot move whole: a
+// mounted folder inside it would go along into the Trash, still mounted, and emptying the Trash
+// would reach through it. Absent when nothing is mounted inside.
+std::optional<QString> holdsMountRefusal(int folderFd, const QByteArray &name, const QString &absolute)
+{
+    const std::optional<QString> inside = Mounts::mountPointInsideAt(folderFd, name, absolute);
+    if (!inside)
+        return std::nullopt;
+    return absolute + QStringLiteral(": holds a mounted folder, ") + *inside
+           + QStringLiteral(", and cannot be moved to the Trash whole");
+}
+
 // Moves the entry `name` of the folder open at `folderFd` (found at `st`, checked not to be a
-// mount point) into the Trash of its volume; `absolute` is where it is, for the record and errors.
+// mount point) into the Trash of its volume, unless it is a folder that holds one (see
+// holdsMountRefusal); `absolute` is where it is, for the record and errors.
 // `check`, when given, is asked again just before the rename, and of what the rename took when
 // that is another entry (see moveItemToTrash).
 bool moveCheckedEntry(int folderFd, const QByteArray &name, const QString &absolute, const struct stat &st,
@@ -409,6 +422,8 @@ bool moveCheckedEntry(int folderFd, const QByteArray &name, const QString &absol
                       const FileOps::TrashMoveSeam &seam = {})
 {
     auto fail = [error](const QString &text) { return failWith(error, text); };
+    if (const std::optional<QString> refusal = S_ISDIR(st.st_mode) ? holdsMountRefusal(folderFd, name, absolute) : std::nullopt)
+        return fail(*refusal);
     QString reason;
     const std::optional<OpenTrash> trash = trashFolderFor(absolute, st.st_dev, &reason);
     if (!trash)
@@ -493,18 +508,6 @@ QString mountPointRefusal(const QString &absolute)
     return absolute + QStringLiteral(": a mounted folder cannot be moved to the Trash");
 }
 
-// Why the folder `name` of the folder open at `folderFd` (at `absolute`) cannot move whole: a
-// mounted folder inside it would go along into the Trash, still mounted, and emptying the Trash
-// would reach through it. Absent when nothing is mounted inside.
-std::optional<QString> holdsMountRefusal(int folderFd, const QByteArray &name, const QString &absolute)
-{
-    const std::optional<QString> inside = Mounts::mountPointInsideAt(folderFd, name, absolute);
-    if (!inside)
-        return std::nullopt;
-    return absolute + QStringLiteral(": holds a mounted folder, ") + *inside
-           + QStringLiteral(", and cannot be moved to the Trash whole");
-}
-
 } // namespace
 
 bool moveItemToTrash(const QString &path, QString *error, QString *pathInTrash, const MountPointTest &isMountPoint,
@@ -525,12 +528,8 @@ bool moveItemToTrash(const QString &path, QString *error, QString *pathInTrash, 
     const int folderFd = ::open(FileNames::encode(item.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0)
         return failWith(error, absolute + QStringLiteral(": ") + errnoText(errno));
-    const QByteArray name = FileNames::encode(item.fileName());
-    if (const std::optional<QString> refusal = S_ISDIR(st.st_mode) ? holdsMountRefusal(folderFd, name, absolute) : std::nullopt) {
-        ::close(folderFd);
-        return failWith(error, *refusal);
-    }
-    const bool moved = moveCheckedEntry(folderFd, name, absolute, st, error, pathInTrash, check, seam);
+    const bool moved =
+        moveCheckedEntry(folderFd, FileNames::encode(item.fileName()), absolute, st, error, pathInTrash, check, seam);
     ::close(folderFd);
     return moved;
 }
@@ -545,8 +544,6 @@ bool moveEntryToTrash(int folderFd, const QByteArray &name, const QString &path,
         return failWith(error, path + QStringLiteral(": ") + errnoText(errno));
     if (S_ISDIR(st.st_mode) && (isMountPoint ? isMountPoint(path) : FileInfo::isMountPointAt(folderFd, name)))
         return failWith(error, mountPointRefusal(path));
-    if (const std::optional<QString> refusal = S_ISDIR(st.st_mode) ? holdsMountRefusal(folderFd, name, path) : std::nullopt)
-        return failWith(error, *refusal);
     return moveCheckedEntry(folderFd, name, path, st, error, pathInTrash);
 }
 
