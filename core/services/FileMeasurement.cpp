@@ -233,6 +233,17 @@ qint64 freedBelow(const QByteArray &encoded, bool listingSkips, const QList<QByt
 // nothing.
 bool isMountTop(const QString &path) { return FileInfo::isMountPoint(path); }
 
+// What removing the folder `encoded` (found at `st`) whole frees: what freedBelow counts, and the
+// folder's own blocks unless it stays, for what `kept` keeps inside it or for a mount below it.
+qint64 freedWithFolder(const QByteArray &encoded, const struct stat &st, bool listingSkips, SharedFiles *names,
+                       qint64 *listed, const std::stop_token &stop, const KeptBelow *kept)
+{
+    bool holdsMount = false;
+    const qint64 below = freedBelow(encoded, listingSkips, nullptr, names, listed, stop, kept, &holdsMount);
+    const bool keepsSome = kept && !kept->entries.isEmpty();
+    return below + (keepsSome || holdsMount ? 0 : static_cast<qint64>(st.st_blocks) * 512);
+}
+
 // A removal walk as an offer: the files of several names it met counted once all their names
 // were met, the rest listed as shared elsewhere.
 template <typename Walk>
@@ -287,10 +298,7 @@ Offered offerOfTree(const QString &folder, std::stop_token stop)
         struct stat st;
         if (encoded.isEmpty() || ::lstat(encoded.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || isMountTop(folder))
             return 0;
-        bool holdsMount = false;
-        const qint64 below = freedBelow(encoded, false, nullptr, names, listed, stop, &kept, &holdsMount);
-        // The folder goes too, unless it stays for what is kept inside it.
-        return below + (kept.entries.isEmpty() && !holdsMount ? static_cast<qint64>(st.st_blocks) * 512 : 0);
+        return freedWithFolder(encoded, st, false, names, listed, stop, &kept);
     });
 }
 
@@ -321,13 +329,8 @@ Offered offerOfWhole(const QString &path, const KeptBelow *kept, const std::stop
         return offerOfFile(st);
     if (isMountTop(path))
         return {};
-    // The folder goes too, unless it stays for what is kept inside it or for a mount below it.
-    const bool keepsSome = kept && !kept->entries.isEmpty();
-    const qint64 own = static_cast<qint64>(st.st_blocks) * 512;
     return offered(kept, [&](SharedFiles *names, qint64 *listed) {
-        bool holdsMount = false;
-        const qint64 below = freedBelow(encoded, true, nullptr, names, listed, stop, kept, &holdsMount);
-        return below + (keepsSome || holdsMount ? 0 : own);
+        return freedWithFolder(encoded, st, true, names, listed, stop, kept);
     });
 }
 
@@ -363,15 +366,11 @@ ItemExtent extentOfItem(const QString &path)
     const QByteArray encoded = FileNames::encode(path);
     if (encoded.isEmpty() || ::lstat(encoded.constData(), &st) != 0)
         return {};
-    const qint64 own = static_cast<qint64>(st.st_blocks) * 512;
     if (!S_ISDIR(st.st_mode))
-        return {own, static_cast<qint64>(st.st_size)};
+        return {static_cast<qint64>(st.st_blocks) * 512, static_cast<qint64>(st.st_size)};
     if (isMountTop(path))
         return {};
-    bool holdsMount = false;
-    const qint64 below = sumBelowPath(
-        encoded, WalkRules{.skipHidden = false, .skipPackageContents = false, .countFolders = true}, {}, &holdsMount);
-    const qint64 whole = below + (holdsMount ? 0 : own);
+    const qint64 whole = freedWithFolder(encoded, st, false, nullptr, nullptr, {}, nullptr);
     return {whole, whole};
 }
 
