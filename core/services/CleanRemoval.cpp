@@ -232,7 +232,7 @@ FileOps::KeepTest ExclusionWatch::keepTest()
 
 void ExclusionWatch::keepMountPoint(const QString &path)
 {
-    const KeptItem item{path, FileRemoverError::mountPointProtected(path)};
+    const KeptItem item = KeptItem::mountPoint(path);
     if (!m_kept.contains(item))
         m_kept.append(item);
 }

@@ -297,7 +297,7 @@ std::optional<RemovalError> remove(const QString &standardized, const QString &g
         const QStringList mounted = Mounts::mountPointsInside(*target);
         for (const QString &mountPoint : mounted) {
             const QString named = plain + mountPoint.mid(target->size());
-            removal.kept.append({named, FileRemoverError::mountPointProtected(named)});
+            removal.kept.append(KeptItem::mountPoint(named));
         }
         if (!mounted.isEmpty())
             return RemovalError::fileSystem(orDefault(error, QStringLiteral("Could not delete the item: "), plain));
@@ -423,8 +423,7 @@ std::optional<RemovalError> removeEntryAt(int folderFd, const QByteArray &name, 
         FileLocks::clearAt(folderFd, name);
     QString error;
     const FileOps::KeepTest mountPoints({}, [&](const QByteArray &walked) {
-        const QString mountPoint = FileNames::decode(walked);
-        removal.kept.append({mountPoint, FileRemoverError::mountPointProtected(mountPoint)});
+        removal.kept.append(KeptItem::mountPoint(FileNames::decode(walked)));
     });
     if (backend.removeEntryAt ? backend.removeEntryAt(folderFd, name, path, &error, &removal.bytesRemoved)
                               : FileOps::removeEntryAt(folderFd, name, path, &error, &removal.bytesRemoved, mountPoints))

@@ -78,6 +78,9 @@ struct KeptItem {
                || reason.errorCase() == FileRemoverError::Case::mountPointProtected;
     }
 
+    // The top of another mount met inside a chosen item: it stays, with every folder that holds it.
+    static KeptItem mountPoint(const QString &path) { return {path, FileRemoverError::mountPointProtected(path)}; }
+
     friend bool operator==(const KeptItem &, const KeptItem &) = default;
 };
 
