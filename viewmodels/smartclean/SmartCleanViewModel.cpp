@@ -515,7 +515,9 @@ QVariantList SmartCleanViewModel::sectionValues() const
 QVariantList SmartCleanViewModel::breakdownValues() const
 {
     const std::array<qint64, 3> byStage = chosenBytes().bytes;
-    const qint64 total = selectedTotal();
+    qint64 total = 0;
+    for (const qint64 bytes : byStage)
+        total = saturatingAdd(total, bytes);
     const double divisor = total >= 2 ? double(total) : 1.0;
     QVariantList values;
     for (const Stage stage : kStages) {
@@ -722,12 +724,14 @@ void SmartCleanViewModel::refreshFigures(const std::shared_ptr<CleaningRun> &run
     const auto totals = [](const auto &found) -> std::optional<ScanStageTotals> {
         return found ? std::optional(ScanStageTotals::of(*found)) : std::nullopt;
     };
-    run->await(run, run->target.operations.scanCaches(), [=](std::optional<QList<CacheCategory>> caches) {
-        write({totals(caches), std::nullopt, std::nullopt});
-        run->await(run, run->target.operations.scanDeveloper(), [=](std::optional<QList<DeveloperTarget>> targets) {
-            write({totals(caches), totals(targets), std::nullopt});
-            run->await(run, run->target.operations.listTrash(), [=](std::optional<QList<TrashOffer>> items) {
-                write({totals(caches), totals(targets), totals(items)});
+    run->await(run, run->target.operations.scanCaches(), [=](std::optional<QList<CacheCategory>> found) {
+        const std::optional<ScanStageTotals> caches = totals(found);
+        write({caches, std::nullopt, std::nullopt});
+        run->await(run, run->target.operations.scanDeveloper(), [=](std::optional<QList<DeveloperTarget>> found) {
+            const std::optional<ScanStageTotals> developer = totals(found);
+            write({caches, developer, std::nullopt});
+            run->await(run, run->target.operations.listTrash(), [=](std::optional<QList<TrashOffer>> found) {
+                write({caches, developer, totals(found)});
                 run->await(run, run->target.operations.pause(), [run](std::optional<bool>) {
                     if (run->target.model)
                         run->target.model->finishCleaning(run->total);

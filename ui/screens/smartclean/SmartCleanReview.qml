@@ -48,11 +48,14 @@ Item {
 
             // One section per kind; a count, so that a change of the figures keeps the sections.
             Repeater {
+                id: sectionRepeater
+                // Read once for the three sections: each reading counts the chosen bytes again.
+                readonly property var sections: review.viewModel.sections
                 model: 3
                 delegate: SmartCleanSection {
                     id: section
                     required property int index
-                    readonly property var modelData: review.viewModel.sections[index]
+                    readonly property var modelData: sectionRepeater.sections[index]
                     objectName: "smartCleanSection" + index
                     Layout.fillWidth: true
                     Layout.leftMargin: 24
