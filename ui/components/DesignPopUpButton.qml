@@ -64,7 +64,6 @@ ComboBox {
     delegate: ItemDelegate {
         id: option
         required property int index
-        required property var modelData
         width: box.popup.availableWidth
         implicitHeight: 24
         // The text's own insets are the row's.
