@@ -106,7 +106,6 @@ QVariant SpaceLensViewModel::currentNodeValue() const { return nodeValue(m_curre
 QVariant SpaceLensViewModel::selectedNodeValue() const { return nodeValue(m_selected); }
 QVariant SpaceLensViewModel::hoveredNodeValue() const { return nodeValue(m_hovered); }
 void SpaceLensViewModel::setSelectedNodeValue(const QVariant &node) { setSelectedNode(nodeFrom(node)); }
-void SpaceLensViewModel::setHoveredNodeValue(const QVariant &node) { setHoveredNode(nodeFrom(node)); }
 
 void SpaceLensViewModel::setSelectedNode(const std::optional<SpaceLensNode> &node)
 {
@@ -127,9 +126,7 @@ void SpaceLensViewModel::setHoveredNode(const std::optional<SpaceLensNode> &node
 
 void SpaceLensViewModel::hoverInChart(const QVariant &node)
 {
-    const SpaceLensPresentation::Hover next = SpaceLensPresentation::chartPointsAt({m_hovered, m_hoverByRow}, nodeFrom(node));
-    setHoveredNode(next.node);
-    m_hoverByRow = next.byRow;
+    followHover(SpaceLensPresentation::chartPointsAt({m_hovered, m_hoverByRow}, nodeFrom(node)));
 }
 
 void SpaceLensViewModel::hoverInList(const QVariant &node, bool hovering)
@@ -137,7 +134,11 @@ void SpaceLensViewModel::hoverInList(const QVariant &node, bool hovering)
     const std::optional<SpaceLensNode> row = nodeFrom(node);
     if (!row)
         return;
-    const SpaceLensPresentation::Hover next = SpaceLensPresentation::rowHovered({m_hovered, m_hoverByRow}, *row, hovering);
+    followHover(SpaceLensPresentation::rowHovered({m_hovered, m_hoverByRow}, *row, hovering));
+}
+
+void SpaceLensViewModel::followHover(const SpaceLensPresentation::Hover &next)
+{
     setHoveredNode(next.node);
     m_hoverByRow = next.byRow;
 }

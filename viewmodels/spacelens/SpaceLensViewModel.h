@@ -19,6 +19,10 @@
 #include <memory>
 #include <optional>
 
+namespace SpaceLensPresentation {
+struct Hover;
+}
+
 class SpaceLensEngine;
 
 // The state of the Disk Explorer screen: the places it can scan and the current one, the size
@@ -51,7 +55,7 @@ class SpaceLensViewModel : public QObject
     // SpaceLensNode values, or null.
     Q_PROPERTY(QVariant currentNode READ currentNodeValue NOTIFY currentNodeChanged)
     Q_PROPERTY(QVariant selectedNode READ selectedNodeValue WRITE setSelectedNodeValue NOTIFY selectedNodeChanged)
-    Q_PROPERTY(QVariant hoveredNode READ hoveredNodeValue WRITE setHoveredNodeValue NOTIFY hoveredNodeChanged)
+    Q_PROPERTY(QVariant hoveredNode READ hoveredNodeValue NOTIFY hoveredNodeChanged)
     // The path from the root to the folder on show: [{name, isDirectory}].
     Q_PROPERTY(QVariantList breadcrumbs READ breadcrumbs NOTIFY navigationPathChanged)
     Q_PROPERTY(int pathLength READ pathLength NOTIFY navigationPathChanged)
@@ -142,7 +146,6 @@ public:
     QVariant selectedNodeValue() const;
     void setSelectedNodeValue(const QVariant &node);
     QVariant hoveredNodeValue() const;
-    void setHoveredNodeValue(const QVariant &node);
     QVariantList breadcrumbs() const;
     int pathLength() const { return int(m_path.size()); }
     QString parentName() const;
@@ -227,6 +230,8 @@ private:
     // Makes `path` the navigation path and its last node the folder on show.
     void navigate(QList<SpaceLensNode> path);
     void clearFocus();
+    // The hover the chart or a row of the list asked for.
+    void followHover(const SpaceLensPresentation::Hover &next);
     // Measures a folder whose children were never listed; the folder is already on show.
     void loadFolder(const SpaceLensNode &node);
     // Puts a measured folder's children into the tree and into the folders on the path.
