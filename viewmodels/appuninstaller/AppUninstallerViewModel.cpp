@@ -180,12 +180,13 @@ QString AppUninstallerViewModel::alertOutcomeOf(const RemovalResult &left, const
     QStringList mountPoints;
     QStringList linked;
     for (const RemovalFailure &failure : left.failures) {
-        if (named.contains(failure.message) || failure.gone)
+        const CleanupReport::Left what = CleanupReport::leftOf(failure);
+        if (named.contains(failure.message) || what == CleanupReport::Left::gone)
             continue;
-        (failure.linked                                 ? linked
-         : CleanupReport::isKeptExcluded(failure)       ? kept
-         : CleanupReport::isKeptMountPoint(failure)     ? mountPoints
-                                                        : unnamed)
+        (what == CleanupReport::Left::linked           ? linked
+         : what == CleanupReport::Left::keptExcluded   ? kept
+         : what == CleanupReport::Left::keptMountPoint ? mountPoints
+                                                       : unnamed)
             << FileNames::displayName(failure.path) + QStringLiteral(": ")
                    + FileNames::displayName(CleanupReport::itemMessage(failure.path, failure.message));
     }

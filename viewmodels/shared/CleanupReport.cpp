@@ -164,20 +164,30 @@ bool CleanupReport::isKeptExcluded(const RemovalFailure &failure)
     return refusal && refusal->errorCase() == FileRemoverError::Case::exclusionProtected;
 }
 
+CleanupReport::Left CleanupReport::leftOf(const RemovalFailure &failure)
+{
+    if (failure.gone)
+        return Left::gone;
+    if (failure.linked)
+        return Left::linked;
+    if (isKeptExcluded(failure))
+        return Left::keptExcluded;
+    if (isKeptMountPoint(failure))
+        return Left::keptMountPoint;
+    return Left::stays;
+}
+
 CleanupReport::Counts CleanupReport::countsOf(const RemovalResult &result)
 {
     Counts counts;
     for (const RemovalFailure &failure : result.failures) {
-        if (failure.gone)
-            ++counts.gone;
-        else if (failure.linked)
-            ++counts.linked;
-        else if (isKeptExcluded(failure))
-            ++counts.kept;
-        else if (isKeptMountPoint(failure))
-            ++counts.mountPoints;
-        else
-            ++counts.stays;
+        switch (leftOf(failure)) {
+        case Left::gone: ++counts.gone; break;
+        case Left::linked: ++counts.linked; break;
+        case Left::keptExcluded: ++counts.kept; break;
+        case Left::keptMountPoint: ++counts.mountPoints; break;
+        case Left::stays: ++counts.stays; break;
+        }
     }
     return counts;
 }

@@ -78,6 +78,12 @@ public:
     // "1 item could not be removed and is still on disk. 1 item was already gone."
     static QString leftBehind(const RemovalResult &result, bool movesToTrash = false);
 
+    // What became of an item a clean-up did not take: already gone, left as a link, kept because
+    // excluded, a mount point kept, or still on disk for a reason of its own (in that order of
+    // precedence).
+    enum class Left { gone, linked, keptExcluded, keptMountPoint, stays };
+    static Left leftOf(const RemovalFailure &failure);
+
     // How a clean-up's failures divide: kept because excluded, mount points kept, already gone
     // and left as links apart from the rest, which could not be removed and are still on disk.
     struct Counts {

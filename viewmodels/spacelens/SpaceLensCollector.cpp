@@ -59,15 +59,16 @@ bool SpaceLensCollector::clear()
     return true;
 }
 
-int CollectorTrashResult::keptCount() const
+// Counted as every report counts them (CleanupReport::countsOf); the collector leaves no link.
+int CollectorTrashResult::failedCount() const
 {
-    return int(std::count_if(failures.cbegin(), failures.cend(), CleanupReport::isKeptExcluded));
+    const CleanupReport::Counts counts = CleanupReport::countsOf(removal());
+    return counts.stays + counts.linked;
 }
 
-int CollectorTrashResult::keptMountPointCount() const
-{
-    return int(std::count_if(failures.cbegin(), failures.cend(), CleanupReport::isKeptMountPoint));
-}
+int CollectorTrashResult::goneCount() const { return CleanupReport::countsOf(removal()).gone; }
+int CollectorTrashResult::keptCount() const { return CleanupReport::countsOf(removal()).kept; }
+int CollectorTrashResult::keptMountPointCount() const { return CleanupReport::countsOf(removal()).mountPoints; }
 
 namespace SpaceLensTrash {
 namespace {

@@ -48,8 +48,8 @@ struct CollectorTrashResult {
     QList<RemovalFailure> failures;
 
     // The nodes still where they were, but those kept because they are excluded or mount points.
-    int failedCount() const { return int(failures.size()) - goneCount() - keptCount() - keptMountPointCount(); }
-    int goneCount() const { return int(std::count_if(failures.cbegin(), failures.cend(), [](const RemovalFailure &f) { return f.gone; })); }
+    int failedCount() const;
+    int goneCount() const;
     // The excluded items kept (CleanupReport::isKeptExcluded).
     int keptCount() const;
     // The mount points kept inside the nodes, with the folders that hold them
