@@ -203,24 +203,11 @@ ShellSheet {
                 }
 
                 // The wait for the grant, or in its place why the buttons' request failed.
-                Item {
+                AccessStatusLine {
                     Layout.fillWidth: true
                     Layout.topMargin: 2
-                    implicitHeight: Math.max(listening.implicitHeight, accessFailure.implicitHeight)
-                    ListeningStatus {
-                        id: listening
-                        objectName: "listeningStatus"
-                        anchors.centerIn: parent
-                        visible: !accessFailure.visible
-                        textColor: Theme.tertiary
-                    }
-                    AccessFailureLine {
-                        id: accessFailure
-                        objectName: "accessFailure"
-                        anchors.centerIn: parent
-                        width: Math.min(implicitWidth, parent.width)
-                        permissions: sheet.permissions
-                    }
+                    permissions: sheet.permissions
+                    listeningColor: Theme.tertiary
                 }
             }
 

@@ -128,41 +128,12 @@ ColumnLayout {
 
             // The grant, else the wait for it, or in the place of either why the buttons' request
             // failed.
-            Item {
+            AccessStatusLine {
                 Layout.fillWidth: true
                 Layout.topMargin: 2
-                implicitHeight: Math.max(grantedRow.implicitHeight, listening.implicitHeight, accessFailure.implicitHeight)
-                RowLayout {
-                    id: grantedRow
-                    objectName: "grantedStatus"
-                    anchors.centerIn: parent
-                    visible: step.granted && !accessFailure.visible
-                    spacing: 6
-                    SymbolImage {
-                        name: "checkmark.circle.fill"
-                        size: Typography.caption
-                        color: Theme.green
-                    }
-                    DesignText {
-                        text: "Full Disk Access Granted!"
-                        font.pixelSize: Typography.caption
-                        font.bold: true
-                        color: Theme.green
-                    }
-                }
-                ListeningStatus {
-                    id: listening
-                    objectName: "listeningStatus"
-                    anchors.centerIn: parent
-                    visible: !step.granted && !accessFailure.visible
-                }
-                AccessFailureLine {
-                    id: accessFailure
-                    objectName: "accessFailure"
-                    anchors.centerIn: parent
-                    width: Math.min(implicitWidth, parent.width)
-                    permissions: step.permissions
-                }
+                permissions: step.permissions
+                offersGrant: true
+                granted: step.granted
             }
         }
     }
