@@ -52,7 +52,9 @@ ScreenBottomBar {
                     }
                 }
             }
-            actions: [
+            // One line of buttons, which stays together.
+            actions: RowLayout {
+                spacing: 16
                 ThemedButton {
                     objectName: "collectorClear"
                     variant: "plain"
@@ -60,7 +62,7 @@ ScreenBottomBar {
                     textSize: Typography.caption
                     enabled: !bar.busy
                     onClicked: bar.viewModel.clearCollector()
-                },
+                }
                 ThemedButton {
                     objectName: "collectorMove"
                     variant: "prominent"
@@ -70,7 +72,7 @@ ScreenBottomBar {
                     enabled: !bar.busy
                     onClicked: bar.moveRequested()
                 }
-            ]
+            }
         }
     }
 
