@@ -104,26 +104,62 @@ bool statAt(int folderFd, const char *name, struct stat &st, std::optional<quint
     return ::fstatat(folderFd, name, &st, flags & ~AT_NO_AUTOMOUNT) == 0; // a kernel without statx
 }
 
+QList<TableEntry> tableOf(const QByteArray &mountTable)
+{
+    QList<TableEntry> entries;
+    for (const QByteArray &line : mountTable.split('\n')) {
+        // "36 35 98:0 /mnt1 /mnt2 rw,noatime master:1 - ext3 /dev/root rw,errors=continue": the
+        // mount's id, its parent's, the device, the root, the mount point, the mount's options,
+        // optional fields up to "-", the type, the source and the file system's options.
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() <= 4 || !fields.at(4).startsWith('/'))
+            continue;
+        TableEntry entry;
+        entry.id = fields.at(0).toULongLong();
+        entry.parentId = fields.at(1).toULongLong();
+        const QList<QByteArray> numbers = fields.at(2).split(':');
+        if (numbers.size() == 2)
+            entry.device = makedev(numbers.at(0).toUInt(), numbers.at(1).toUInt());
+        entry.root = unescaped(fields.at(3));
+        entry.mountPoint = unescaped(fields.at(4));
+        const qsizetype separator = fields.indexOf("-", 6);
+        if (separator >= 6) {
+            entry.fileSystemType = unescaped(fields.value(separator + 1));
+            entry.source = unescaped(fields.value(separator + 2));
+            // A comma inside an option's value is escaped as well.
+            for (const QByteArray &option : fields.value(separator + 3).split(','))
+                entry.superOptions.append(unescaped(option));
+        }
+        entry.readOnly = fields.value(5).split(',').contains("ro") || entry.superOptions.contains("ro");
+        entries.append(entry);
+    }
+    return entries;
+}
+
+QList<TableEntry> table()
+{
+    const int fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    const std::optional<QByteArray> text = FileInfo::readAll(fd, 64 * 1024 * 1024);
+    ::close(fd);
+    return text ? tableOf(*text) : QList<TableEntry>{};
+}
+
 QList<QByteArray> mountPointsOf(const QByteArray &mountTable)
 {
     QList<QByteArray> points;
-    for (const QByteArray &line : mountTable.split('\n')) {
-        // "36 35 98:0 /mnt1 /mnt2 rw,noatime master:1 - ext3 /dev/root rw": the fifth field.
-        const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() > 4 && fields.at(4).startsWith('/'))
-            points.append(unescaped(fields.at(4)));
-    }
+    for (const TableEntry &entry : tableOf(mountTable))
+        points.append(entry.mountPoint);
     return points;
 }
 
 QList<QByteArray> mountPoints()
 {
-    const int fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    const std::optional<QByteArray> table = FileInfo::readAll(fd, 64 * 1024 * 1024);
-    ::close(fd);
-    return table ? mountPointsOf(*table) : QList<QByteArray>{};
+    QList<QByteArray> points;
+    for (const TableEntry &entry : table())
+        points.append(entry.mountPoint);
+    return points;
 }
 
 QStringList mountPointsInside(const QString &path)

@@ -23,8 +23,27 @@ namespace Mounts {
 // One system call, as fstatat.
 bool statAt(int folderFd, const char *name, struct stat &st, std::optional<quint64> &mountId);
 
-// The mount points listed in the text of a mount table (/proc/self/mountinfo), its escapes
-// ("\040" for a space…) undone, in the table's order.
+// One line of a mount table (/proc/self/mountinfo), its escapes ("\040" for a space…) undone.
+struct TableEntry {
+    quint64 id = 0;       // the mount's id
+    quint64 parentId = 0; // the id of the mount it was mounted on (itself for the top of a namespace)
+    dev_t device = 0;     // the file system's device number
+    QByteArray root;      // the folder of the file system that the mount shows: "/" for all of it
+    QByteArray mountPoint;
+    bool readOnly = false; // the mount or its file system is read-only
+    QByteArray fileSystemType;
+    QByteArray source;       // what was mounted: "/dev/sdb1", "tmpfs", a server's share…
+    QList<QByteArray> superOptions; // the file system's own options: "rw", "subvol=/@home"…
+};
+
+// The entries of the text of a mount table, in the table's order; a line that names no mount
+// point is left out.
+QList<TableEntry> tableOf(const QByteArray &mountTable);
+
+// This process's mount table, read now; empty when it cannot be read.
+QList<TableEntry> table();
+
+// The mount points listed in the text of a mount table, in the table's order.
 QList<QByteArray> mountPointsOf(const QByteArray &mountTable);
 
 // This process's mount points, read now from its mount table; empty when it cannot be read.

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QSet>
 #include <QStorageInfo>
@@ -47,6 +48,55 @@ bool isRemovableMediaLocation(const QString &mountPoint)
         || isUnder(mountPoint, QLatin1String("/mnt"));
 }
 
+// Whether the mount shows its file system whole: from its top, or from the top of the btrfs
+// subvolume it mounts ("subvol=/@home" among the file system's options, and root "/@home").
+bool showsWholeFileSystem(const Mounts::TableEntry &entry)
+{
+    if (entry.root == "/")
+        return true;
+    for (const QByteArray &option : entry.superOptions) {
+        if (option.startsWith("subvol=") && option.mid(7) == entry.root)
+            return true;
+    }
+    return false;
+}
+
+// Which entries of the table are in sight: neither mounted over (a mount at the same point on
+// top of it) nor lying in a mount that is.
+QList<bool> entriesInSight(const QList<Mounts::TableEntry> &table)
+{
+    QHash<quint64, qsizetype> byId;
+    for (qsizetype i = 0; i < table.size(); ++i)
+        byId.insert(table.at(i).id, i);
+    const auto parentOf = [&](const Mounts::TableEntry &entry) -> const Mounts::TableEntry * {
+        const auto found = byId.constFind(entry.parentId);
+        return found == byId.cend() || entry.parentId == entry.id ? nullptr : &table.at(*found);
+    };
+    QSet<quint64> covered;
+    for (const Mounts::TableEntry &entry : table) {
+        if (const Mounts::TableEntry *parent = parentOf(entry); parent && parent->mountPoint == entry.mountPoint)
+            covered.insert(parent->id);
+    }
+    QList<bool> inSight;
+    inSight.reserve(table.size());
+    for (const Mounts::TableEntry &entry : table) {
+        bool shown = !covered.contains(entry.id);
+        // Up through the mounts it lies in; one it is stacked on is covered by itself. Bounded,
+        // so that a table read while it changed cannot make a loop.
+        const Mounts::TableEntry *at = &entry;
+        for (qsizetype steps = 0; shown && steps < table.size(); ++steps) {
+            const Mounts::TableEntry *parent = parentOf(*at);
+            if (!parent)
+                break;
+            if (parent->mountPoint != at->mountPoint && covered.contains(parent->id))
+                shown = false;
+            at = parent;
+        }
+        inSight.append(shown);
+    }
+    return inSight;
+}
+
 QString readFlagFile(const QString &path)
 {
     QFile file(path);
@@ -71,10 +121,17 @@ VolumeNames::VolumeNames(const QList<MountedVolume> &volumes)
 {
     for (const MountedVolume &volume : volumes) {
         const QString mountPoint = Paths::withoutTrailingSlashes(volume.mountPoint);
+        const QString name = displayName(mountPoint, volume.name);
         if (mountPoint == QLatin1String("/"))
-            m_rootName = displayName(mountPoint, volume.name);
+            m_rootName = name;
         else if (mountPoint.startsWith(u'/'))
-            m_entries.append({mountPoint, displayName(mountPoint, volume.name)});
+            m_entries.append({mountPoint, name});
+        // What lies where the volume or a folder of it is mounted again goes by its name too.
+        for (const QString &other : volume.alsoMountedAt) {
+            const QString point = Paths::withoutTrailingSlashes(other);
+            if (point.startsWith(u'/') && point != QLatin1String("/"))
+                m_entries.append({point, name});
+        }
     }
     std::stable_sort(m_entries.begin(), m_entries.end(),
                      [](const Entry &a, const Entry &b) { return a.mountPoint.size() > b.mountPoint.size(); });
@@ -131,6 +188,39 @@ bool isOfferedMount(const QString &mountPoint, const QString &fileSystemType, bo
     return true;
 }
 
+QList<OfferedMount> offeredMounts(const QList<Mounts::TableEntry> &table)
+{
+    const QList<bool> inSight = entriesInSight(table);
+    QList<OfferedMount> disks;
+    QHash<dev_t, qsizetype> diskOfDevice;
+    for (qsizetype i = 0; i < table.size(); ++i) {
+        const Mounts::TableEntry &entry = table.at(i);
+        const QString mountPoint = FileNames::decode(entry.mountPoint);
+        const bool isRoot = mountPoint == QLatin1String("/");
+        if (!inSight.at(i) || (!isRoot && !showsWholeFileSystem(entry))
+            || !isOfferedMount(mountPoint, QString::fromUtf8(entry.fileSystemType), entry.readOnly))
+            continue;
+        if (const auto found = diskOfDevice.constFind(entry.device); found != diskOfDevice.cend()) {
+            // The startup volume goes by "/" wherever else it is mounted first.
+            if (isRoot)
+                disks[*found].mountPoint = mountPoint;
+            continue;
+        }
+        diskOfDevice.insert(entry.device, disks.size());
+        disks.append({mountPoint, FileNames::decode(entry.source), {}});
+    }
+    for (qsizetype i = 0; i < table.size(); ++i) {
+        const auto found = diskOfDevice.constFind(table.at(i).device);
+        if (!inSight.at(i) || found == diskOfDevice.cend())
+            continue;
+        OfferedMount &disk = disks[*found];
+        const QString mountPoint = FileNames::decode(table.at(i).mountPoint);
+        if (mountPoint != disk.mountPoint && !disk.alsoMountedAt.contains(mountPoint))
+            disk.alsoMountedAt.append(mountPoint);
+    }
+    return disks;
+}
+
 bool isRemovableDevice(const QString &device, const QString &sysClassBlock)
 {
     if (!device.startsWith(QLatin1String("/dev/")))
@@ -155,22 +245,22 @@ bool isRemovableDevice(const QString &device, const QString &sysClassBlock)
 
 std::optional<QList<MountedVolume>> mountedVolumes()
 {
-    const QList<QStorageInfo> all = QStorageInfo::mountedVolumes();
+    const QList<Mounts::TableEntry> table = Mounts::table();
+    if (table.isEmpty())
+        return std::nullopt;
     QList<MountedVolume> volumes;
-    for (const QStorageInfo &storage : all) {
-        const QString mountPoint = storage.rootPath();
-        if (!isOfferedMount(mountPoint, QString::fromLatin1(storage.fileSystemType()), storage.isReadOnly()))
-            continue;
-        // Bind mounts of single files (a container's /etc/hosts) are not volumes.
-        if (!QFileInfo(mountPoint).isDir())
-            continue;
+    for (const OfferedMount &disk : offeredMounts(table)) {
+        const QStorageInfo storage(disk.mountPoint);
         MountedVolume volume;
-        volume.mountPoint = mountPoint;
+        volume.mountPoint = disk.mountPoint;
         volume.name = storage.name();
         volume.propertiesReadable = storage.isValid() && storage.isReady();
-        volume.isInternal = !isRemovableDevice(QString::fromLocal8Bit(storage.device()));
+        if (volume.propertiesReadable && storage.bytesTotal() == 0 && disk.mountPoint != QLatin1String("/"))
+            continue;
+        volume.isInternal = !isRemovableDevice(disk.source);
         volume.totalCapacity = std::max<qint64>(0, storage.bytesTotal());
         volume.availableCapacity = std::max<qint64>(0, storage.bytesAvailable());
+        volume.alsoMountedAt = disk.alsoMountedAt;
         volumes.append(volume);
     }
     return volumes;

@@ -1,16 +1,19 @@
 #pragma once
 
 #include "core/models/VolumeCapacity.h"
+#include "core/platform/Mounts.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
 
-// The mounted volumes and their capacities, from QStorageInfo. Pseudo file systems and
-// read-only system mounts are never offered as disks; a volume is internal unless the
-// block layer marks its disk removable.
+// The mounted volumes, from the mount table, and their capacities and labels, from QStorageInfo.
+// Pseudo file systems, read-only system mounts and bind mounts of folders are never offered as
+// disks, and a volume mounted twice is one disk; a volume is internal unless the block layer
+// marks its disk removable.
 namespace Volumes {
 
 // One mounted volume as the system reports it.
@@ -21,6 +24,9 @@ struct MountedVolume {
     bool isInternal = true;
     qint64 totalCapacity = 0;
     qint64 availableCapacity = 0;
+    // The other places where the volume, or a folder of it, is mounted (a bind mount, the volume
+    // mounted twice): what lies there lies on this volume. They are not offered by themselves.
+    QStringList alsoMountedAt = {};
 };
 
 struct CapacityReading {
@@ -63,11 +69,28 @@ private:
 // read-only mount outside the places where removable media are mounted. "/" is always offered.
 bool isOfferedMount(const QString &mountPoint, const QString &fileSystemType, bool isReadOnly);
 
+// A disk among the mounts of a mount table.
+struct OfferedMount {
+    QString mountPoint;
+    QString source; // what was mounted ("/dev/sdb1")
+    QStringList alsoMountedAt; // as MountedVolume's
+};
+
+// The disks a mount table shows, in its order: one for each file system that is mounted whole
+// (the mount shows its top, or the top of the btrfs subvolume it mounts; a bind mount of a
+// folder shows a part of one and is no disk) where isOfferedMount allows and in sight (nothing
+// is mounted over it or over a mount it lies in), at the first such mount where it is mounted
+// more than once, and at "/" where that is one of them. Its other mounts in sight, whole or of
+// a folder, offered or not, are named in `alsoMountedAt`.
+QList<OfferedMount> offeredMounts(const QList<Mounts::TableEntry> &table);
+
 // True when the block device's disk says it is removable in sysfs ("1" in its `removable`
 // file; a partition asks its parent disk). False when that cannot be read.
 bool isRemovableDevice(const QString &device, const QString &sysClassBlock = QStringLiteral("/sys/class/block"));
 
-// The offered mounts in the system's order; nullopt when the system gives no list at all.
+// The offered mounts in the system's order (offeredMounts of this process's mount table), less a
+// volume other than "/" that holds no room at all (a pseudo file system by another name); nullopt
+// when the system gives no list at all.
 std::optional<QList<MountedVolume>> mountedVolumes();
 
 // The capacity of the volume that holds `path`.

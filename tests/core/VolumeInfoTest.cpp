@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -51,6 +53,130 @@ INSTANTIATE_TEST_SUITE_P(
                       MountCase{"/run/lock", "ext4", false, false}, MountCase{"/snap/core/17", "squashfs", true, false},
                       MountCase{"/usr", "ext4", true, false}, MountCase{"/home/me/.cache/doc", "fuse.portal", false, false},
                       MountCase{"/home/me/.secret", "ext4", false, false}, MountCase{"relative", "ext4", false, false}));
+
+// ---------------------------------------------------------------------------------------------
+// Which mounts of a mount table are disks, and which disk holds a path
+
+struct DiskTableCase {
+    const char *name;
+    const char *table; // lines of /proc/self/mountinfo
+    // Each disk as "<mount point> from <source>", then " also at <mount point>" for each other
+    // place it (or a folder of it) is mounted.
+    std::vector<const char *> disks;
+    // A path and the name of the volume that holds it.
+    std::vector<std::pair<const char *, const char *>> names;
+};
+
+void PrintTo(const DiskTableCase &c, std::ostream *os) { *os << c.name; }
+
+class DiskTable : public ::testing::TestWithParam<DiskTableCase> {};
+
+// A bind mount of a folder shows a part of a disk, not a disk, and a disk mounted twice is one
+// disk: the location menu listed each as a disk of its own, under the name of its last folder and
+// with the figures of the disk that holds it. What lies there goes by that disk's name.
+TEST_P(DiskTable, ListsEachDiskOnceAndNamesWhatIsMountedElsewhereByItsDisk)
+{
+    const DiskTableCase &c = GetParam();
+    const QList<Volumes::OfferedMount> offered = Volumes::offeredMounts(Mounts::tableOf(QByteArray(c.table)));
+    QStringList disks;
+    QList<Volumes::MountedVolume> volumes;
+    for (const Volumes::OfferedMount &disk : offered) {
+        QString line = disk.mountPoint + QStringLiteral(" from ") + disk.source;
+        for (const QString &other : disk.alsoMountedAt)
+            line += QStringLiteral(" also at ") + other;
+        disks.append(line);
+        Volumes::MountedVolume volume;
+        volume.mountPoint = disk.mountPoint;
+        volume.alsoMountedAt = disk.alsoMountedAt;
+        volumes.append(volume);
+    }
+    QStringList expected;
+    for (const char *disk : c.disks)
+        expected.append(QString::fromUtf8(disk));
+    EXPECT_EQ(disks, expected);
+
+    const Volumes::VolumeNames names(volumes);
+    for (const auto &[path, name] : c.names)
+        EXPECT_EQ(names.nameForPath(QString::fromUtf8(path)), QString::fromUtf8(name)) << path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, DiskTable,
+    ::testing::Values(
+        DiskTableCase{"ADesktop",
+                      "22 1 8:2 / / rw,relatime shared:1 - ext4 /dev/sda2 rw\n"
+                      "23 22 0:21 / /proc rw,nosuid shared:12 - proc proc rw\n"
+                      "24 22 0:22 / /sys rw shared:2 - sysfs sysfs rw\n"
+                      "25 22 0:5 / /dev rw shared:3 - devtmpfs udev rw,size=8104000k\n"
+                      "26 22 0:25 / /run rw shared:5 - tmpfs tmpfs rw\n"
+                      "27 22 8:1 / /boot/efi rw shared:30 - vfat /dev/sda1 rw\n"
+                      "28 22 8:3 / /home rw shared:31 - ext4 /dev/sda3 rw\n"
+                      "29 26 8:17 / /run/media/me/USB rw,nosuid shared:40 - exfat /dev/sdb1 rw\n"
+                      "30 22 7:1 / /snap/core/17 ro,nodev shared:50 - squashfs /dev/loop1 ro\n"
+                      "31 28 0:60 / /home/me/.cache/doc rw - fuse.portal portal rw\n",
+                      {"/ from /dev/sda2", "/boot/efi from /dev/sda1", "/home from /dev/sda3",
+                       "/run/media/me/USB from /dev/sdb1"},
+                      {{"/home/me/a.txt", "home"}, {"/etc/hosts", "System Disk"}, {"/run/media/me/USB/b", "USB"}}},
+        // The menu: several folders named "bm" and two named "share" bound elsewhere.
+        DiskTableCase{"BindMountsOfFolders",
+                      "22 1 254:0 / / rw,relatime - ext4 /dev/vda rw\n"
+                      "40 22 254:0 /tmp/t1/bm /tmp/t2/bm rw,relatime - ext4 /dev/vda rw\n"
+                      "41 22 254:0 /tmp/t3/bm /srv/bm rw,relatime - ext4 /dev/vda rw\n"
+                      "42 22 254:0 /usr/share /home/me/share rw,relatime - ext4 /dev/vda rw\n"
+                      "43 22 254:0 /usr/share /mnt/share ro,relatime - ext4 /dev/vda rw\n"
+                      "44 22 254:0 /etc/hosts /srv/hosts rw,relatime - ext4 /dev/vda rw\n",
+                      {"/ from /dev/vda also at /tmp/t2/bm also at /srv/bm also at /home/me/share also at /mnt/share also at /srv/hosts"},
+                      {{"/srv/bm/x", "System Disk"}, {"/mnt/share/doc", "System Disk"}}},
+        DiskTableCase{"ADiskMountedTwiceAndAFolderOfItBound",
+                      "22 1 254:0 / / rw - ext4 /dev/vda rw\n"
+                      "50 22 8:17 / /media/me/Backup rw,nosuid - ext4 /dev/sdb1 rw\n"
+                      "51 22 8:17 / /mnt/backup rw - ext4 /dev/sdb1 rw\n"
+                      "52 22 8:17 /photos /home/me/Photos rw - ext4 /dev/sdb1 rw\n",
+                      {"/ from /dev/vda", "/media/me/Backup from /dev/sdb1 also at /mnt/backup also at /home/me/Photos"},
+                      {{"/home/me/Photos/a.jpg", "Backup"}, {"/mnt/backup/b", "Backup"}, {"/home/me/notes.txt", "System Disk"}}},
+        DiskTableCase{"AFolderOfTheSystemDiskBoundInsideAnotherDisk",
+                      "22 1 254:0 / / rw - ext4 /dev/vda rw\n"
+                      "50 22 8:17 / /mnt/data rw - xfs /dev/sdb1 rw\n"
+                      "51 50 254:0 /home/me/work /mnt/data/work rw - ext4 /dev/vda rw\n",
+                      {"/ from /dev/vda also at /mnt/data/work", "/mnt/data from /dev/sdb1"},
+                      {{"/mnt/data/work/x", "System Disk"}, {"/mnt/data/y", "data"}}},
+        DiskTableCase{"BtrfsSubvolumes",
+                      "22 1 0:31 /@ / rw,relatime - btrfs /dev/nvme0n1p2 rw,ssd,subvolid=256,subvol=/@\n"
+                      "23 22 0:31 /@home /home rw,relatime - btrfs /dev/nvme0n1p2 rw,ssd,subvolid=257,subvol=/@home\n"
+                      "24 22 0:40 /@data /media/me/Data rw - btrfs /dev/sdb1 rw,subvolid=258,subvol=/@data\n"
+                      "25 22 0:40 /@data/projects /srv/projects rw - btrfs /dev/sdb1 rw,subvolid=258,subvol=/@data\n"
+                      "26 22 0:41 /my\\040vol /media/me/Spaced rw - btrfs /dev/sdc1 rw,subvolid=259,subvol=/my\\040vol\n",
+                      {"/ from /dev/nvme0n1p2 also at /home", "/media/me/Data from /dev/sdb1 also at /srv/projects",
+                       "/media/me/Spaced from /dev/sdc1"},
+                      {{"/home/me/x", "System Disk"}, {"/srv/projects/a", "Data"}}},
+        DiskTableCase{"ARootThatIsAFolderOfItsDisk",
+                      "300 299 8:2 /var/lib/machines/box / rw - ext4 /dev/sda2 rw\n"
+                      "301 300 0:51 / /proc rw - proc proc rw\n",
+                      {"/ from /dev/sda2"},
+                      {}},
+        DiskTableCase{"TheSystemDiskListedAfterAnotherMountOfIt",
+                      "80 1 254:0 / /mnt/system rw - ext4 /dev/vda rw\n"
+                      "81 1 254:0 / / rw - ext4 /dev/vda rw\n",
+                      {"/ from /dev/vda also at /mnt/system"},
+                      {{"/mnt/system/etc", "System Disk"}}},
+        // What is mounted over is out of sight, and so is what was mounted inside it.
+        DiskTableCase{"MountedOver",
+                      "22 1 254:0 / / rw - ext4 /dev/vda rw\n"
+                      "60 22 8:17 / /mnt/a rw - ext4 /dev/sdb1 rw\n"
+                      "61 60 8:33 / /mnt/a/inner rw - ext4 /dev/sdc1 rw\n"
+                      "62 60 8:49 / /mnt/a rw - ext4 /dev/sdd1 rw\n"
+                      "63 22 8:65 / /mnt/b rw - ext4 /dev/sde1 rw\n"
+                      "64 63 0:70 / /mnt/b rw - tmpfs tmpfs rw\n",
+                      {"/ from /dev/vda", "/mnt/a from /dev/sdd1"},
+                      {{"/mnt/a/inner/x", "a"}}},
+        DiskTableCase{"EscapedNamesAndLinesThatNameNoMount",
+                      "22 1 254:0 / / rw - ext4 /dev/vda rw\n"
+                      "\n"
+                      "garbage\n"
+                      "70 22 8:17 / /media/me/My\\040Disk rw - ext4 /dev/disk/by-label/My\\040Disk rw\n",
+                      {"/ from /dev/vda", "/media/me/My Disk from /dev/disk/by-label/My Disk"},
+                      {{"/media/me/My Disk/a", "My Disk"}}}),
+    [](const ::testing::TestParamInfo<DiskTableCase> &info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
 // Removable disks from a sysfs-like tree

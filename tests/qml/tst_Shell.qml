@@ -98,6 +98,11 @@ Item {
         id: trashFixtureComponent
         TrashFixture {}
     }
+    // Fixtures that give the window's own screens something to list, so that their bars show.
+    Component { id: largeFilesFixtureComponent; LargeFilesFixture {} }
+    Component { id: duplicateFixtureComponent; DuplicateFixture {} }
+    Component { id: smartCleanFixtureComponent; SmartCleanFixture {} }
+
     Component {
         id: trashScreenComponent
         TrashView {
@@ -441,6 +446,133 @@ Item {
                     scroller.contentX = 0
                     scroller.contentY = 0
                 }
+                window.visibility = visibility
+            }
+        }
+
+        // Below the design size a screen scrolls in the window (above), but the bar that holds its
+        // main action keeps to the foot of the part of the screen in sight, as wide as that part,
+        // wherever the screen is scrolled: what the screen lists scrolls, its action stays within
+        // reach (Smart Clean's "Clean Selected" lay below the window until the screen was
+        // scrolled). Scrolled to its end, the screen shows the bar at its own foot, over the room
+        // kept for it, so that nothing of the screen stays hidden under it. At the smallest design
+        // size nothing scrolls and the bar stands at the screen's foot.
+        function test_the_main_action_of_each_screen_stays_in_reach_data() {
+            const screens = [
+                { tag: "Caches", category: Destination.Caches, bar: "cachesBottomBar", action: "selectionAction" },
+                { tag: "Developer", category: Destination.Developer, bar: "developerBottomBar", action: "selectionAction" },
+                { tag: "App Uninstaller", category: Destination.AppUninstaller, bar: "appUninstallerBottomBar", action: "selectionAction" },
+                { tag: "Trash", category: Destination.Trash, bar: "trashBottomBar", action: "selectionAction",
+                  fill: (screen) => {
+                      const fixture = createTemporaryObject(trashFixtureComponent, testCase)
+                      fixture.build([{ name: "movie.mkv", size: 300000, daysAgo: 40 }, { name: "notes.txt", size: 2000, daysAgo: 1 }])
+                      fixture.attach(screen.viewModel)
+                      screen.reloadTrash()
+                      tryVerify(() => screen.viewModel.itemCount === 2 && !screen.viewModel.isLoading, root.sheetWait)
+                  } },
+                { tag: "Large Files", category: Destination.LargeFiles, bar: "largeFilesBottomBar", action: "selectionAction",
+                  fill: (screen) => {
+                      const fixture = createTemporaryObject(largeFilesFixtureComponent, testCase)
+                      screen.scanRoots = fixture.build([{ path: "Downloads/disk.iso", size: 900000000, ageDays: 3 },
+                                                        { path: "Documents/film.mkv", size: 300000000, ageDays: 40 }])
+                      screen.rescan()
+                      tryVerify(() => screen.viewModel.fileCount === 2 && !screen.viewModel.isScanning, root.sheetWait)
+                  } },
+                { tag: "Duplicates", category: Destination.Duplicates, bar: "duplicatesBottomBar", action: "selectionAction",
+                  fill: (screen) => {
+                      const fixture = createTemporaryObject(duplicateFixtureComponent, testCase)
+                      screen.viewModel.scanDirectories = fixture.build([{ path: "Pictures/photo.jpg", size: 6000, content: 1, ageDays: 1 },
+                                                                        { path: "Downloads/photo.jpg", size: 6000, content: 1, ageDays: 5 }])
+                      screen.runScan()
+                      tryVerify(() => screen.viewModel.groupCount === 1 && !screen.viewModel.isScanning, root.sheetWait)
+                  } },
+                { tag: "Smart Clean's review", category: Destination.SmartClean, bar: "smartCleanFooter", action: "smartCleanCleanSelected",
+                  fill: (screen) => {
+                      const fixture = createTemporaryObject(smartCleanFixtureComponent, testCase)
+                      fixture.attach(screen.viewModel)
+                      screen.viewModel.startAnalysis()
+                      tryVerify(() => screen.reviewPage !== null && screen.viewModel.selectedTotal > 0, root.sheetWait)
+                  } },
+                { tag: "Disk Explorer", category: Destination.SpaceLens, bar: "spaceLensCollectorBar", action: "collectorMove",
+                  fill: (screen) => {
+                      const fixture = createTemporaryObject(spaceLensFixtureComponent, testCase)
+                      const viewModel = screen.viewModel
+                      fixture.useSampleLocations(viewModel)
+                      fixture.answerScans(viewModel, fixture.tree({ name: "home", size: 1000, children: [
+                          { name: "Photos", size: 600, children: [{ name: "2024", size: 600, folder: true }] },
+                          { name: "big.iso", size: 300 }] }), 300, 1)
+                      viewModel.scanLocation()
+                      tryVerify(() => viewModel.hasTree && !viewModel.isScanning, root.sheetWait)
+                      viewModel.toggleInCollector(fixture.find(viewModel.currentNode, "big.iso"))
+                      compare(viewModel.collectorCount, 1)
+                  } },
+                { tag: "Maintenance", category: Destination.Maintenance, bar: "maintenanceSelectionBar", action: "runPipeline" }
+            ]
+            const rows = []
+            for (const size of [{ tag: "695x435", width: 695, height: 435 }, { tag: "900x600", width: 900, height: 600 }]) {
+                for (const screen of screens)
+                    rows.push(Object.assign({}, screen, { tag: screen.tag + " " + size.tag, size: size }))
+            }
+            return rows
+        }
+
+        function test_the_main_action_of_each_screen_stays_in_reach(data) {
+            const window = root.window
+            const visibility = window.visibility
+            resizeWindow(data.size.width, data.size.height)
+            let scroller = null
+            try {
+                // A screen of its own, built for this row.
+                screenAfterChoosing(Destination.Dashboard)
+                const screen = screenAfterChoosing(data.category)
+                if (data.fill)
+                    data.fill(screen)
+                const bar = findChild(screen, data.bar)
+                verify(bar !== null, data.bar + " is there")
+                const action = findChild(bar, data.action)
+                verify(action !== null, data.action + " is there")
+                tryVerify(() => bar.visible && action.visible && action.width > 0, root.sheetWait, "the bar and its action are shown")
+                scroller = findChild(window, "detailScroller")
+                verify(scroller !== null)
+                const view = scroller.mapToItem(null, 0, 0)
+                const inView = (item) => {
+                    const at = item.mapToItem(null, 0, 0)
+                    return at.x >= view.x - 0.5 && at.y >= view.y - 0.5
+                            && at.x + item.width <= view.x + scroller.width + 0.5 && at.y + item.height <= view.y + scroller.height + 0.5
+                }
+                // Laid out again on the next frame where the bar changed its width.
+                const within = (item, what) => {
+                    tryVerify(() => inView(item), root.sheetWait, what + " stands in the detail area")
+                    const at = item.mapToItem(null, 0, 0)
+                    verify(inView(item), what + " spans " + at.x + "," + at.y + " to " + (at.x + item.width) + "," + (at.y + item.height)
+                           + " of a detail area from " + view.x + "," + view.y + " to " + (view.x + scroller.width) + "," + (view.y + scroller.height))
+                }
+                const ends = [{ name: "the start", x: 0, y: 0 }, { name: "the far corner", x: 1, y: 1 },
+                              { name: "the foot", x: 0, y: 1 }, { name: "the far side", x: 1, y: 0 }]
+                for (const end of ends) {
+                    scroller.contentX = end.x * Math.max(0, scroller.contentWidth - scroller.width)
+                    scroller.contentY = end.y * Math.max(0, scroller.contentHeight - scroller.height)
+                    within(bar, "at " + end.name + " the bar")
+                    within(action, "at " + end.name + " its action")
+                    const edges = () => {
+                        const at = bar.mapToItem(null, 0, 0)
+                        return [Math.round(at.x), Math.round(at.x + bar.width), Math.round(at.y + bar.height)]
+                    }
+                    const inSight = [Math.round(view.x), Math.round(view.x + scroller.width), Math.round(view.y + scroller.height)]
+                    tryVerify(() => String(edges()) === String(inSight), root.sheetWait)
+                    compare(edges(), inSight, "at " + end.name + " the bar keeps to the foot of what is in sight, as wide as it")
+                }
+                scroller.contentY = Math.max(0, scroller.contentHeight - scroller.height)
+                const foot = Math.round(screen.mapToItem(null, 0, screen.height).y)
+                tryVerify(() => Math.round(bar.mapToItem(null, 0, bar.height).y) === foot, root.sheetWait)
+                compare(Math.round(bar.mapToItem(null, 0, bar.height).y), foot, "scrolled to its end, the bar stands at the screen's own foot")
+            } finally {
+                if (scroller) {
+                    scroller.contentX = 0
+                    scroller.contentY = 0
+                }
+                // The screen goes before the fixtures it lists from.
+                screenAfterChoosing(Destination.Dashboard)
                 window.visibility = visibility
             }
         }

@@ -13,30 +13,11 @@ ScrollBar {
 
     required property Flickable list
 
-    // The nearest scroller above the list that keeps a screen at its design size; reading each
-    // parent follows the list wherever it is moved.
-    readonly property Item screenScroller: {
-        for (let p = list ? list.parent : null; p; p = p.parent) {
-            if (p.minimumContentWidth !== undefined)
-                return p
-        }
-        return null
-    }
-
+    readonly property PartInSight sight: PartInSight { item: bar.list }
+    // The nearest scroller above the list that keeps a screen at its design size.
+    readonly property Item screenScroller: sight.scroller
     // The part of the list in sight, in the scroller's view.
-    readonly property rect inSight: {
-        const s = screenScroller
-        if (!s || !list)
-            return Qt.rect(0, 0, 0, 0)
-        // What moves the list in the scroller's view.
-        const moves = [s.contentX, s.contentY, s.width, s.height, s.contentWidth, s.contentHeight, list.x, list.y, list.width, list.height]
-        const at = list.mapToItem(s, 0, 0)
-        const left = Math.min(s.width, Math.max(0, at.x))
-        const top = Math.min(s.height, Math.max(0, at.y))
-        const right = Math.max(left, Math.min(s.width, at.x + list.width))
-        const bottom = Math.max(top, Math.min(s.height, at.y + list.height))
-        return Qt.rect(left, top, right - left, bottom - top)
-    }
+    readonly property rect inSight: sight.inScroller
 
     parent: screenScroller ?? list
     Binding on x { when: bar.screenScroller !== null; value: bar.inSight.x + bar.inSight.width - bar.width }

@@ -38,6 +38,7 @@ Item {
     property bool needsAccess: false
     property alias accessView: accessView
     property alias listArea: listArea
+    // The bar at the screen's foot; what lies under it is out of sight (PartInSight).
     property alias bottomBar: bottomBar
     property bool showsBottomBar: true
     property alias cleanupReport: failureSheet.report
@@ -102,16 +103,24 @@ Item {
         id: notice
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.bottom: bottomBar.visible ? bottomBar.top : parent.bottom
+        anchors.bottom: barRoom.top
         anchors.bottomMargin: visible ? 8 : 0
     }
 
-    SelectionActionBar {
-        id: bottomBar
-        visible: frame.showsBottomBar
+    // The room kept for the bottom bar at the screen's foot.
+    Item {
+        id: barRoom
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
+        height: bottomBar.height
+    }
+
+    // Over the room at the screen's foot, or at the foot of the part of the screen in sight
+    // where the screen scrolls inside the window.
+    SelectionActionBar {
+        id: bottomBar
+        visible: frame.showsBottomBar
         height: visible ? implicitHeight : 0
         actionSymbol: "sparkles"
         onActivated: frame.actionActivated()

@@ -6,8 +6,10 @@ import Tallowbracken
 // destructive action for them. While `busy`, the button shows a small spinner and is disabled.
 // A screen that words its selection itself sets `summary`, shown in one line in place of the
 // count and the size (with `summarySymbol` before it, tinted by whether anything is selected),
-// and may add buttons before and after the action.
-Item {
+// and may add buttons before and after the action. It keeps to the foot of the part of the
+// screen in sight (ScreenBottomBar), and where it is too narrow for the summary and the buttons
+// on one line, the buttons take a line of their own (ActionBarRow).
+ScreenBottomBar {
     id: bar
 
     property int selectedCount: 0
@@ -26,43 +28,21 @@ Item {
     property bool actionEnabled: selectedCount > 0 && !busy
     property alias leadingActions: leadingRow.data
     property alias trailingActions: trailingRow.data
+    readonly property alias twoLines: row.twoLines
 
     signal activated()
 
-    // Where the window is too narrow for the summary and the buttons on one line, the buttons
-    // take a line of their own under it: no button is ever cut.
-    readonly property bool twoLines: width < row.anchors.leftMargin + summaryRow.implicitWidth + row.columnSpacing
-                                             + actions.implicitWidth + row.anchors.rightMargin
-
-    implicitHeight: row.implicitHeight + 24
-
-    LiquidGlassShelfModifier {
-        anchors.fill: parent
-    }
-
-    GridLayout {
+    ActionBarRow {
         id: row
-        anchors.fill: parent
-        anchors.leftMargin: 24
-        anchors.rightMargin: 24
-        anchors.topMargin: 12
-        anchors.bottomMargin: 12
-        columns: bar.twoLines ? 1 : 2
-        columnSpacing: 8
-        rowSpacing: 8
-
-        RowLayout {
-            id: summaryRow
-            Layout.fillWidth: true
-            spacing: 8
-
+        Layout.fillWidth: true
+        leading: [
             SymbolImage {
                 objectName: "selectionSymbol"
                 visible: bar.summarySymbol !== ""
                 name: bar.summarySymbol
                 size: Typography.caption
                 color: bar.selectedBytes < 1 ? Theme.secondary : Theme.accent
-            }
+            },
             ColumnLayout {
                 spacing: 1
                 DesignText {
@@ -81,19 +61,14 @@ Item {
                     color: bar.selectedBytes < 1 ? Theme.secondary : Theme.accent
                 }
             }
-            Item { Layout.fillWidth: true }
-        }
-        RowLayout {
-            id: actions
-            objectName: "selectionActions"
-            Layout.alignment: Qt.AlignRight
-            spacing: 8
-
+        ]
+        actionsArea.objectName: "selectionActions"
+        actions: [
             RowLayout {
                 id: leadingRow
                 visible: children.length > 0
                 spacing: 8
-            }
+            },
             BusyButton {
                 objectName: "selectionAction"
                 tint: bar.tint
@@ -103,12 +78,12 @@ Item {
                 title: bar.actionTitle
                 titleSymbol: bar.actionSymbol
                 onClicked: bar.activated()
-            }
+            },
             RowLayout {
                 id: trailingRow
                 visible: children.length > 0
                 spacing: 8
             }
-        }
+        ]
     }
 }

@@ -5,27 +5,19 @@ import Tallowbracken
 import Tallowbracken.ViewModels
 
 // The bar along the bottom: how many tasks are selected, the selection presets, and the
-// button that runs the selected tasks one after another.
-Item {
+// button that runs the selected tasks one after another. It keeps to the foot of the part of the
+// screen in sight (ScreenBottomBar).
+ScreenBottomBar {
     id: bar
 
     property MaintenanceViewModel viewModel: null
 
-    implicitHeight: row.implicitHeight + 24
     height: implicitHeight
 
-    LiquidGlassShelfModifier { anchors.fill: parent }
-
-    RowLayout {
-        id: row
-        anchors.fill: parent
-        anchors.leftMargin: 24
-        anchors.rightMargin: 24
-        anchors.topMargin: 12
-        anchors.bottomMargin: 12
+    ActionBarRow {
+        Layout.fillWidth: true
         spacing: 16
-
-        RowLayout {
+        leading: RowLayout {
             spacing: 8
             DesignText {
                 objectName: "selectionCount"
@@ -52,8 +44,7 @@ Item {
                 onClicked: bar.viewModel.deselectAll()
             }
         }
-        Item { Layout.fillWidth: true }
-        ThemedButton {
+        actions: ThemedButton {
             objectName: "runPipeline"
             variant: "prominent"
             text: bar.viewModel ? bar.viewModel.pipelineButtonText : ""

@@ -11,6 +11,8 @@ Item {
     id: root
 
     property alias viewModel: vm
+    // The selection bar at the screen's foot; what lies under it is out of sight (PartInSight).
+    readonly property alias bottomBar: selectionBar
 
     function refreshDiagnostics() { vm.refreshDiagnostics() }
 
@@ -171,11 +173,11 @@ Item {
         }
     }
 
+    // At the screen's foot, or at the foot of the part of the screen in sight where the screen
+    // scrolls inside the window; the page scrolls until its end clears it.
     MaintenanceSelectionBar {
         id: selectionBar
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
+        objectName: "maintenanceSelectionBar"
         viewModel: vm
     }
 

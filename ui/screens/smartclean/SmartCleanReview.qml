@@ -7,13 +7,16 @@ import Tallowbracken.ViewModels
 
 // The Smart Clean review: the header card and the three sections (caches, developer build junk,
 // the Trash) scrolling above a bottom bar that stays in place, with "Re-analyze" and "Clean
-// Selected". The page can be scrolled until its end clears the bar.
+// Selected", in sight however small the window. The page can be scrolled until its end clears
+// the bar.
 Item {
     id: review
 
     required property Item screen
     readonly property SmartCleanViewModel viewModel: screen.viewModel
     readonly property alias page: page
+    // What lies under it is out of sight (PartInSight).
+    readonly property alias bottomBar: footer
 
     Flickable {
         id: page
@@ -83,35 +86,21 @@ Item {
         }
     }
 
-    // The bottom bar.
-    Item {
+    // The bottom bar, at the foot of the part of the review in sight.
+    ScreenBottomBar {
         id: footer
         objectName: "smartCleanFooter"
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        implicitHeight: bar.implicitHeight + 24
 
-        LiquidGlassShelfModifier {
-            anchors.fill: parent
-        }
-        RowLayout {
-            id: bar
-            anchors.fill: parent
-            anchors.leftMargin: 24
-            anchors.rightMargin: 24
-            anchors.topMargin: 12
-            anchors.bottomMargin: 12
-
-            ThemedButton {
+        ActionBarRow {
+            Layout.fillWidth: true
+            leading: ThemedButton {
                 objectName: "smartCleanReanalyze"
                 text: "Re-analyze"
                 symbol: "arrow.clockwise"
                 controlSize: "small"
                 onClicked: review.viewModel.startAnalysis()
             }
-            Item { Layout.fillWidth: true }
-            ThemedButton {
+            actions: ThemedButton {
                 objectName: "smartCleanCleanSelected"
                 text: "Clean Selected (" + ViewMath.formatBytes(review.viewModel.selectedTotal) + ")"
                 symbol: "sparkles"

@@ -15,6 +15,8 @@ Item {
     objectName: "spaceLensView"
 
     readonly property alias viewModel: viewModel
+    // The collector bar at the screen's foot; what lies under it is out of sight (PartInSight).
+    readonly property alias bottomBar: collectorBar
 
     // The one name filter of the inspector and the ranked list.
     property alias searchText: viewModel.searchText
@@ -264,20 +266,23 @@ Item {
             Layout.bottomMargin: visible ? 8 : 0
         }
 
-        Rectangle {
+        // The room the collector bar takes at the screen's foot.
+        Item {
             Layout.fillWidth: true
-            implicitHeight: 1
-            visible: viewModel.collectorCount > 0
-            color: Theme.separator
+            implicitHeight: collectorBar.height
         }
-        SpaceLensCollectorBar {
-            objectName: "spaceLensCollectorBar"
-            Layout.fillWidth: true
-            visible: viewModel.collectorCount > 0
-            viewModel: root.viewModel
-            busy: viewModel.isTrashing
-            onMoveRequested: root.showCollectorConfirm = true
-        }
+    }
+
+    // Over its room, or at the foot of the part of the screen in sight where the screen scrolls
+    // inside the window.
+    SpaceLensCollectorBar {
+        id: collectorBar
+        objectName: "spaceLensCollectorBar"
+        visible: viewModel.collectorCount > 0
+        height: visible ? implicitHeight : 0
+        viewModel: root.viewModel
+        busy: viewModel.isTrashing
+        onMoveRequested: root.showCollectorConfirm = true
     }
 
     ConfirmationSheet {
