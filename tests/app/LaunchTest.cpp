@@ -1230,12 +1230,11 @@ TEST_F(LaunchTest, ALaunchWithAStartupIdentityStillRaisesAnInstanceOfAnEarlierVe
     EXPECT_EQ(requests.last(), QByteArray("raise\n"));
 }
 
-// Listens on an X server's root window for the startup-notification messages that any client
-// sends there, and puts their pieces together.
-class StartupMessages : public QObject
+// A connection to an X server, the root window of its screen, and the atoms it names.
+class XConnection
 {
 public:
-    explicit StartupMessages(const QString &display)
+    explicit XConnection(const QString &display)
     {
         int screenNumber = 0;
         m_connection = xcb_connect(display.toLocal8Bit().constData(), &screenNumber);
@@ -1244,25 +1243,17 @@ public:
         xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
         for (int i = 0; i < screenNumber && screens.rem; ++i)
             xcb_screen_next(&screens);
-        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_change_window_attributes(m_connection, screens.data->root, XCB_CW_EVENT_MASK, &mask);
-        m_begin = atom("_NET_STARTUP_INFO_BEGIN");
-        m_more = atom("_NET_STARTUP_INFO");
-        m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_connection), QSocketNotifier::Read, this);
-        QObject::connect(m_notifier, &QSocketNotifier::activated, this, &StartupMessages::read);
-        m_valid = m_begin != XCB_ATOM_NONE && m_more != XCB_ATOM_NONE;
+        m_root = screens.data->root;
     }
-    ~StartupMessages() override
-    {
-        delete m_notifier;
-        xcb_disconnect(m_connection);
-    }
+    ~XConnection() { xcb_disconnect(m_connection); }
+    XConnection(const XConnection &) = delete;
+    XConnection &operator=(const XConnection &) = delete;
 
-    bool isValid() const { return m_valid; }
-    const QList<QByteArray> &messages() const { return m_messages; }
+    bool isValid() const { return m_root != XCB_WINDOW_NONE; }
+    xcb_connection_t *connection() const { return m_connection; }
+    xcb_window_t root() const { return m_root; }
 
-private:
-    xcb_atom_t atom(const char *name)
+    xcb_atom_t atom(const char *name) const
     {
         xcb_intern_atom_reply_t *reply =
             xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, false, uint16_t(std::strlen(name)), name), nullptr);
@@ -1271,9 +1262,38 @@ private:
         return atom;
     }
 
+private:
+    xcb_connection_t *m_connection = nullptr;
+    xcb_window_t m_root = XCB_WINDOW_NONE;
+};
+
+// Listens on an X server's root window for the startup-notification messages that any client
+// sends there, and puts their pieces together.
+class StartupMessages : public QObject
+{
+public:
+    explicit StartupMessages(const QString &display)
+        : m_x(display)
+    {
+        if (!m_x.isValid())
+            return;
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(m_x.connection(), m_x.root(), XCB_CW_EVENT_MASK, &mask);
+        m_begin = m_x.atom("_NET_STARTUP_INFO_BEGIN");
+        m_more = m_x.atom("_NET_STARTUP_INFO");
+        m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_x.connection()), QSocketNotifier::Read, this);
+        QObject::connect(m_notifier, &QSocketNotifier::activated, this, &StartupMessages::read);
+        m_valid = m_begin != XCB_ATOM_NONE && m_more != XCB_ATOM_NONE;
+    }
+    ~StartupMessages() override { delete m_notifier; }
+
+    bool isValid() const { return m_valid; }
+    const QList<QByteArray> &messages() const { return m_messages; }
+
+private:
     void read()
     {
-        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(m_x.connection())) {
             const auto *message = reinterpret_cast<const xcb_client_message_event_t *>(event);
             if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE && message->format == 8
                 && (message->type == m_begin || message->type == m_more)) {
@@ -1290,7 +1310,7 @@ private:
         }
     }
 
-    xcb_connection_t *m_connection = nullptr;
+    XConnection m_x;
     xcb_atom_t m_begin = XCB_ATOM_NONE;
     xcb_atom_t m_more = XCB_ATOM_NONE;
     QSocketNotifier *m_notifier = nullptr;
@@ -1339,36 +1359,29 @@ class WindowManagerView
 {
 public:
     explicit WindowManagerView(const QString &display)
+        : m_x(display)
     {
-        int screenNumber = 0;
-        m_connection = xcb_connect(display.toLocal8Bit().constData(), &screenNumber);
-        if (xcb_connection_has_error(m_connection))
+        if (!m_x.isValid())
             return;
-        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
-        for (int i = 0; i < screenNumber && screens.rem; ++i)
-            xcb_screen_next(&screens);
-        m_root = screens.data->root;
-        m_workArea = atom("_NET_WORKAREA");
-        m_pid = atom("_NET_WM_PID");
+        m_workArea = m_x.atom("_NET_WORKAREA");
+        m_pid = m_x.atom("_NET_WM_PID");
     }
-    ~WindowManagerView() { xcb_disconnect(m_connection); }
-    WindowManagerView(const WindowManagerView &) = delete;
-    WindowManagerView &operator=(const WindowManagerView &) = delete;
 
-    bool isValid() const { return m_root != XCB_WINDOW_NONE && m_workArea != XCB_ATOM_NONE && m_pid != XCB_ATOM_NONE; }
+    bool isValid() const { return m_x.isValid() && m_workArea != XCB_ATOM_NONE && m_pid != XCB_ATOM_NONE; }
 
     // The window of the process `pid` that shows, where there is one alone.
     std::optional<xcb_window_t> shownWindowOf(qint64 pid)
     {
+        xcb_connection_t *c = m_x.connection();
         std::optional<xcb_window_t> found;
-        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr);
+        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(c, xcb_query_tree(c, m_x.root()), nullptr);
         if (!tree)
             return found;
         const xcb_window_t *children = xcb_query_tree_children(tree);
         for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
             const QList<quint32> owner = cardinals(children[i], m_pid);
             xcb_get_window_attributes_reply_t *attributes =
-                xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, children[i]), nullptr);
+                xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
             const bool shown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
             std::free(attributes);
             if (shown && owner == QList<quint32>{quint32(pid)}) {
@@ -1398,25 +1411,16 @@ public:
     void setWorkArea(const QRect &area)
     {
         const quint32 values[] = {quint32(area.x()), quint32(area.y()), quint32(area.width()), quint32(area.height())};
-        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_root, m_workArea, XCB_ATOM_CARDINAL, 32, 4, values);
-        xcb_flush(m_connection);
+        xcb_change_property(m_x.connection(), XCB_PROP_MODE_REPLACE, m_x.root(), m_workArea, XCB_ATOM_CARDINAL, 32, 4, values);
+        xcb_flush(m_x.connection());
     }
 
 private:
-    xcb_atom_t atom(const char *name)
-    {
-        xcb_intern_atom_reply_t *reply =
-            xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, false, uint16_t(std::strlen(name)), name), nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return atom;
-    }
-
     QList<quint32> cardinals(xcb_window_t window, xcb_atom_t property, xcb_atom_t type = XCB_ATOM_CARDINAL)
     {
+        xcb_connection_t *c = m_x.connection();
         QList<quint32> values;
-        xcb_get_property_reply_t *reply =
-            xcb_get_property_reply(m_connection, xcb_get_property(m_connection, false, window, property, type, 0, 64), nullptr);
+        xcb_get_property_reply_t *reply = xcb_get_property_reply(c, xcb_get_property(c, false, window, property, type, 0, 64), nullptr);
         if (reply && reply->format == 32) {
             const auto *data = static_cast<const quint32 *>(xcb_get_property_value(reply));
             values = QList<quint32>(data, data + xcb_get_property_value_length(reply) / 4);
@@ -1425,8 +1429,7 @@ private:
         return values;
     }
 
-    xcb_connection_t *m_connection = nullptr;
-    xcb_window_t m_root = XCB_WINDOW_NONE;
+    XConnection m_x;
     xcb_atom_t m_workArea = XCB_ATOM_NONE;
     xcb_atom_t m_pid = XCB_ATOM_NONE;
 };
