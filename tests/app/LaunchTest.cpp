@@ -18,8 +18,10 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
+#include <QRect>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSize>
 #include <QSignalSpy>
 #include <QSocketNotifier>
 #include <QStandardPaths>
@@ -1228,12 +1230,11 @@ TEST_F(LaunchTest, ALaunchWithAStartupIdentityStillRaisesAnInstanceOfAnEarlierVe
     EXPECT_EQ(requests.last(), QByteArray("raise\n"));
 }
 
-// Listens on an X server's root window for the startup-notification messages that any client
-// sends there, and puts their pieces together.
-class StartupMessages : public QObject
+// A connection to an X server, the root window of its screen, and the atoms it names.
+class XConnection
 {
 public:
-    explicit StartupMessages(const QString &display)
+    explicit XConnection(const QString &display)
     {
         int screenNumber = 0;
         m_connection = xcb_connect(display.toLocal8Bit().constData(), &screenNumber);
@@ -1242,25 +1243,17 @@ public:
         xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
         for (int i = 0; i < screenNumber && screens.rem; ++i)
             xcb_screen_next(&screens);
-        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_change_window_attributes(m_connection, screens.data->root, XCB_CW_EVENT_MASK, &mask);
-        m_begin = atom("_NET_STARTUP_INFO_BEGIN");
-        m_more = atom("_NET_STARTUP_INFO");
-        m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_connection), QSocketNotifier::Read, this);
-        QObject::connect(m_notifier, &QSocketNotifier::activated, this, &StartupMessages::read);
-        m_valid = m_begin != XCB_ATOM_NONE && m_more != XCB_ATOM_NONE;
+        m_root = screens.data->root;
     }
-    ~StartupMessages() override
-    {
-        delete m_notifier;
-        xcb_disconnect(m_connection);
-    }
+    ~XConnection() { xcb_disconnect(m_connection); }
+    XConnection(const XConnection &) = delete;
+    XConnection &operator=(const XConnection &) = delete;
 
-    bool isValid() const { return m_valid; }
-    const QList<QByteArray> &messages() const { return m_messages; }
+    bool isValid() const { return m_root != XCB_WINDOW_NONE; }
+    xcb_connection_t *connection() const { return m_connection; }
+    xcb_window_t root() const { return m_root; }
 
-private:
-    xcb_atom_t atom(const char *name)
+    xcb_atom_t atom(const char *name) const
     {
         xcb_intern_atom_reply_t *reply =
             xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, false, uint16_t(std::strlen(name)), name), nullptr);
@@ -1269,9 +1262,38 @@ private:
         return atom;
     }
 
+private:
+    xcb_connection_t *m_connection = nullptr;
+    xcb_window_t m_root = XCB_WINDOW_NONE;
+};
+
+// Listens on an X server's root window for the startup-notification messages that any client
+// sends there, and puts their pieces together.
+class StartupMessages : public QObject
+{
+public:
+    explicit StartupMessages(const QString &display)
+        : m_x(display)
+    {
+        if (!m_x.isValid())
+            return;
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(m_x.connection(), m_x.root(), XCB_CW_EVENT_MASK, &mask);
+        m_begin = m_x.atom("_NET_STARTUP_INFO_BEGIN");
+        m_more = m_x.atom("_NET_STARTUP_INFO");
+        m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_x.connection()), QSocketNotifier::Read, this);
+        QObject::connect(m_notifier, &QSocketNotifier::activated, this, &StartupMessages::read);
+        m_valid = m_begin != XCB_ATOM_NONE && m_more != XCB_ATOM_NONE;
+    }
+    ~StartupMessages() override { delete m_notifier; }
+
+    bool isValid() const { return m_valid; }
+    const QList<QByteArray> &messages() const { return m_messages; }
+
+private:
     void read()
     {
-        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(m_x.connection())) {
             const auto *message = reinterpret_cast<const xcb_client_message_event_t *>(event);
             if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE && message->format == 8
                 && (message->type == m_begin || message->type == m_more)) {
@@ -1288,7 +1310,7 @@ private:
         }
     }
 
-    xcb_connection_t *m_connection = nullptr;
+    XConnection m_x;
     xcb_atom_t m_begin = XCB_ATOM_NONE;
     xcb_atom_t m_more = XCB_ATOM_NONE;
     QSocketNotifier *m_notifier = nullptr;
@@ -1329,6 +1351,123 @@ TEST_F(LaunchTest, EveryLaunchEndsItsStartupSequenceUnderX11)
     EXPECT_TRUE(waitUntil([&] { return startup.messages().contains("remove: ID=\"second launch_TIME200\""); }, processBoundMs))
         << QByteArrayList(startup.messages()).join('\n').toStdString();
     EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+// A client of an X server that looks at windows as a window manager does: the size hints they
+// give it, and the work area it leaves them (the screen less its panels, on the root window).
+class WindowManagerView
+{
+public:
+    explicit WindowManagerView(const QString &display)
+        : m_x(display)
+    {
+        if (!m_x.isValid())
+            return;
+        m_workArea = m_x.atom("_NET_WORKAREA");
+        m_pid = m_x.atom("_NET_WM_PID");
+    }
+
+    bool isValid() const { return m_x.isValid() && m_workArea != XCB_ATOM_NONE && m_pid != XCB_ATOM_NONE; }
+
+    // The window of the process `pid` that shows, where there is one alone.
+    std::optional<xcb_window_t> shownWindowOf(qint64 pid)
+    {
+        xcb_connection_t *c = m_x.connection();
+        std::optional<xcb_window_t> found;
+        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(c, xcb_query_tree(c, m_x.root()), nullptr);
+        if (!tree)
+            return found;
+        const xcb_window_t *children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            const QList<quint32> owner = cardinals(children[i], m_pid);
+            xcb_get_window_attributes_reply_t *attributes =
+                xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
+            const bool shown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            std::free(attributes);
+            if (shown && owner == QList<quint32>{quint32(pid)}) {
+                if (found) {
+                    found.reset();
+                    break;
+                }
+                found = children[i];
+            }
+        }
+        std::free(tree);
+        return found;
+    }
+
+    // The smallest size `window` asks the window manager for (its WM_NORMAL_HINTS), absent while
+    // it asks for none.
+    std::optional<QSize> minimumSize(xcb_window_t window)
+    {
+        // XSizeHints: flags, x, y, width, height, min_width, min_height, …; PMinSize is 1 << 4.
+        const QList<quint32> hints = cardinals(window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS);
+        if (hints.size() < 7 || !(hints.at(0) & (1u << 4)))
+            return std::nullopt;
+        return QSize(int(hints.at(5)), int(hints.at(6)));
+    }
+
+    // Sets the work area on the root window, as a window manager does when a panel comes or goes.
+    void setWorkArea(const QRect &area)
+    {
+        const quint32 values[] = {quint32(area.x()), quint32(area.y()), quint32(area.width()), quint32(area.height())};
+        xcb_change_property(m_x.connection(), XCB_PROP_MODE_REPLACE, m_x.root(), m_workArea, XCB_ATOM_CARDINAL, 32, 4, values);
+        xcb_flush(m_x.connection());
+    }
+
+private:
+    QList<quint32> cardinals(xcb_window_t window, xcb_atom_t property, xcb_atom_t type = XCB_ATOM_CARDINAL)
+    {
+        xcb_connection_t *c = m_x.connection();
+        QList<quint32> values;
+        xcb_get_property_reply_t *reply = xcb_get_property_reply(c, xcb_get_property(c, false, window, property, type, 0, 64), nullptr);
+        if (reply && reply->format == 32) {
+            const auto *data = static_cast<const quint32 *>(xcb_get_property_value(reply));
+            values = QList<quint32>(data, data + xcb_get_property_value_length(reply) / 4);
+        }
+        std::free(reply);
+        return values;
+    }
+
+    XConnection m_x;
+    xcb_atom_t m_workArea = XCB_ATOM_NONE;
+    xcb_atom_t m_pid = XCB_ATOM_NONE;
+};
+
+// The window never asks for more room than its screen leaves it, also when a panel comes or
+// goes while it is shown: its smallest size follows the screen's work area (less room for a
+// title bar, with no window manager to say what its frame takes), and goes back to the design's
+// smallest once there is room again.
+TEST_F(LaunchTest, TheWindowsSmallestSizeFollowsTheRoomItsScreenLeavesItUnderX11)
+{
+    if (!XServer::isInstalled())
+        GTEST_SKIP() << "needs Xvfb (scripts/install-deps installs it)";
+    XServer server;
+    const QString display = server.start(); // a screen of 1280 by 800
+    ASSERT_FALSE(display.isEmpty()) << server.errors().toStdString();
+    WindowManagerView view(display);
+    ASSERT_TRUE(view.isValid());
+
+    QProcess app;
+    startFirstInstance(app, onDisplay(terminalEnvironment(), display), SingleInstance(runtimeFolder).socketPath());
+    const auto stopApp = qScopeGuard([&] { stop(app); });
+    ASSERT_FALSE(HasFatalFailure());
+    std::optional<xcb_window_t> window;
+    const auto smallest = [&] { return window ? view.minimumSize(*window) : std::nullopt; };
+    // The design's smallest, 900 by 600, where the whole screen is room.
+    const QSize designMinimum(900, 600);
+    ASSERT_TRUE(waitUntil([&] { return (window = view.shownWindowOf(app.processId())) && smallest() == designMinimum; },
+                          processBoundMs))
+        << "the window shows, asking for " << (smallest() ? smallest()->height() : -1) << " pixels' height at least";
+
+    // A panel takes 300 of the 800 pixels' height: 500 less the 44 a frame is allowed.
+    view.setWorkArea(QRect(0, 0, 1280, 500));
+    EXPECT_TRUE(waitUntil([&] { return smallest() == QSize(900, 456); }, processBoundMs))
+        << "the window asks for " << (smallest() ? smallest()->height() : -1) << " pixels' height at least";
+    view.setWorkArea(QRect(0, 0, 1280, 800));
+    EXPECT_TRUE(waitUntil([&] { return smallest() == designMinimum; }, processBoundMs))
+        << "the window asks for " << (smallest() ? smallest()->height() : -1) << " pixels' height at least";
+    EXPECT_EQ(app.state(), QProcess::Running);
 }
 
 // The launch tests' X server is checked for what it left once it has ended; by then another X

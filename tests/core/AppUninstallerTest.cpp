@@ -227,7 +227,7 @@ TEST_F(AppUninstallerTest, DiscoversBundlesWithTheirDetailsAndEveryKindOfLeftove
         EXPECT_FALSE(path.isSelected);
     }
     EXPECT_GE(app->associatedPaths.first().size, 50'000);
-    EXPECT_EQ(app->associatedPaths.at(4).size, 4096) << "a single file counts the block it holds";
+    EXPECT_EQ(app->associatedPaths.at(4).size, fileSystemBlockSize(prefs)) << "a single file counts the block it holds";
     EXPECT_EQ(app->leftoverSize(), app->totalSize() - app->associatedPaths.first().size);
     EXPECT_NE(app->associatedPaths.at(0).id, app->associatedPaths.at(1).id);
 

@@ -3,6 +3,7 @@
 #include "core/platform/Process.h"
 #include "core/services/FileHashing.h"
 #include "tests/support/LoopMount.h"
+#include "tests/core/QtPrinters.h"
 #include "tests/core/ScanStreamSupport.h"
 #include "tests/support/RandomBytes.h"
 #include "tests/support/TempHome.h"
@@ -15,6 +16,8 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -203,6 +206,48 @@ TEST_F(DuplicateDetectorTest, AFileGoneBeforeHashingDropsOutAndItsTwinFormsNoGro
     EXPECT_EQ(eventTypes(collectEvents(detector.detectDuplicates(files))), kCompletedRun);
     EXPECT_TRUE(detector.finalResults().isEmpty());
 }
+
+// Two of four copies the walk found are rewritten alike at another size before they are hashed:
+// copies of each other still, but no longer of the size the walk gave them, which a group of
+// them would show. They are left out, whether the head read takes them whole or the full read
+// does, and the two left as they were still form their group.
+struct SizeChange {
+    const char *name;
+    int walked; // each file's size when walked
+    int now;    // the size of the two rewritten when hashed
+};
+
+void PrintTo(const SizeChange &c, std::ostream *out) { *out << c.name; }
+
+class SizeChangedSinceTheWalkTest : public TempHomeTest, public ::testing::WithParamInterface<SizeChange> {};
+
+TEST_P(SizeChangedSinceTheWalkTest, LeavesTheChangedFilesOut)
+{
+    const SizeChange &c = GetParam();
+    const QByteArray walked = randomBytes(c.walked, 21);
+    QList<FileItem> files;
+    for (const char *name : {"kept1", "kept2", "changed1", "changed2"})
+        files.append(itemFor(home.writeFile(QString::fromLatin1(name), walked)));
+    const QByteArray rewritten = randomBytes(c.now, 22);
+    home.writeFile(QStringLiteral("changed1"), rewritten);
+    home.writeFile(QStringLiteral("changed2"), rewritten);
+
+    DuplicateDetector detector;
+    EXPECT_EQ(eventTypes(collectEvents(detector.detectDuplicates(files))), kCompletedRun);
+    const QList<DuplicateGroup> groups = detector.finalResults();
+    EXPECT_EQ(groupPaths(groups), QList<QStringList>{sortedPaths({files.at(0), files.at(1)})});
+    for (const DuplicateGroup &g : groups)
+        EXPECT_EQ(g.fileSize, c.walked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SizeChangedSinceTheWalkTest,
+    ::testing::Values(SizeChange{"ReadWholeByTheHeadReadAndGrown", 3000, 5000},
+                      SizeChange{"ReadWholeByTheHeadReadAndShrunk", 3000, 2000},
+                      SizeChange{"ReadWholeByTheHeadReadAndGrownPastIt", 3000, 100000},
+                      SizeChange{"ReadInFullAndGrown", 100000, 150000},
+                      SizeChange{"ReadInFullAndShrunkUnderTheHeadRead", 100000, 20000}),
+    [](const ::testing::TestParamInfo<SizeChange> &info) { return std::string(info.param.name); });
 
 TEST_F(DuplicateDetectorTest, GroupBySizeKeepsInputOrderPerSize)
 {

@@ -54,6 +54,14 @@ class MountBoundaryTest : public MountedInsideTest, public ::testing::WithParamI
 // the bind mount shows (where it lies itself), are no mounts.
 TEST_P(MountBoundaryTest, TellsTheTopOfAMountAndNothingElse)
 {
+    if (GetParam().source == Mounts::Boundary::Source::kernel) {
+        struct stat st;
+        std::optional<quint64> mountId;
+        ASSERT_TRUE(Mounts::statAt(AT_FDCWD, FileNames::encode(home.path()).constData(), st, mountId));
+        if (!mountId)
+            GTEST_SKIP() << "the kernel gives no mount ids here (statx's STATX_MNT_ID, Linux 5.8 and later): the "
+                            "rows that tell a mount by them have nothing to tell it by";
+    }
     const QString mountPoint = home.filePath(QStringLiteral("victim/inner/mnt"));
     mountVolume(GetParam().kind, mountPoint);
     home.makeDir(QStringLiteral("victim/plain"));

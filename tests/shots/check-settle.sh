@@ -20,9 +20,10 @@ mkdir -p "$(dirname "$picture")"
 case $case_name in
 unsettled)
   # One row per scene: the scene, and what the line must say after the count of polls. The
-  # picture changes at every few frames, or comes out the same for a few polls in a row between.
+  # picture changes at every frame, and every poll draws one: it still changed at the last poll,
+  # whatever the load.
   rows=(
-    'never_settles.qml|the picture (still changed at the last poll|had stayed the same for [1-3] poll).*changed in [0-9]+x[0-9]+ pixels at \([0-9]+, [0-9]+\), over Rectangle "jumper" in never_settles\.qml'
+    'never_settles.qml|^the picture still changed at the last poll; it changed in 40x40 pixels at \(20, 40\), over Rectangle "flicker" in never_settles\.qml, at 19 of the 20 polls that took a picture$'
     'still_animating.qml|^NumberAnimation in still_animating\.qml still runs on Rectangle "slider" in still_animating\.qml$'
   )
   for row in "${rows[@]}"; do

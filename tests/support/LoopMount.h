@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/platform/Process.h"
+#include "tests/support/PrivateMounts.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -10,8 +12,11 @@
 #include <unistd.h>
 
 // A file system image loop-mounted for one test: ext4 for a second volume, btrfs for
-// copy-on-write clones. Needs root and a kernel that allows loop mounts; skipReason() says why
-// it could not be made (tests skip with it).
+// copy-on-write clones. Needs root, the test process's own mount namespace (which the test
+// executables' main enters as root: PrivateMounts) and a kernel that allows loop mounts;
+// skipReason() says why it could not be made (tests skip with it). The mount is seen by the test
+// process and what it starts alone; its loop device is let go with it (mount's autoclear), also
+// when the process ends without unmounting, its namespace going with it.
 class LoopMount
 {
 public:
@@ -23,6 +28,11 @@ public:
         const bool btrfs = kind == Kind::btrfs;
         if (::geteuid() != 0) {
             m_skipReason = "needs root to loop-mount a file system image";
+            return;
+        }
+        // Never in the machine's own mount namespace, where every other program would see it.
+        if (const char *reason = PrivateMounts::skipReason()) {
+            m_skipReason = QByteArray("needs a private mount namespace to loop-mount in: ") + reason;
             return;
         }
         const QString mkfs = QStandardPaths::findExecutable(btrfs ? QStringLiteral("mkfs.btrfs") : QStringLiteral("mkfs.ext4"),
@@ -61,12 +71,12 @@ public:
     LoopMount(const LoopMount &) = delete;
     LoopMount &operator=(const LoopMount &) = delete;
 
-    const char *skipReason() const { return m_skipReason; }
+    const char *skipReason() const { return m_skipReason.isNull() ? nullptr : m_skipReason.constData(); }
     QString mountPoint() const { return m_mountPoint; }
     QString path(const QString &name) const { return m_mountPoint + u'/' + name; }
 
 private:
     QTemporaryDir m_dir;
     QString m_mountPoint;
-    const char *m_skipReason = nullptr;
+    QByteArray m_skipReason;
 };

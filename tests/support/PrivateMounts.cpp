@@ -18,7 +18,7 @@
 namespace PrivateMounts {
 namespace {
 
-const char *g_skipReason = "the mount tests' main did not enter a private mount namespace";
+const char *g_skipReason = "the test executable's main did not enter a private mount namespace";
 ino_t g_namespace = 0; // the private namespace entered
 
 ino_t currentNamespace()
@@ -40,9 +40,7 @@ bool writeFile(const char *path, const QByteArray &text)
 // Inside the private namespace, and in it still (every thread started since is).
 bool inPrivateNamespace() { return g_namespace != 0 && currentNamespace() == g_namespace; }
 
-} // namespace
-
-void enter()
+void enterNamespace(bool userNamespace)
 {
     const ino_t original = currentNamespace();
     if (original == 0) {
@@ -52,6 +50,12 @@ void enter()
     const uid_t uid = ::getuid();
     const gid_t gid = ::getgid();
     bool entered = ::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0;
+    if (!entered && !userNamespace) {
+        g_skipReason = ::geteuid() == 0 ? "cannot make a private mount namespace here (unshare refused; a container that "
+                                          "forbids it)"
+                                        : "only root makes a private mount namespace for these tests";
+        return;
+    }
     if (!entered) {
         // An ordinary user (or root without the right to): a user namespace of its own lets it.
         if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
@@ -79,6 +83,12 @@ void enter()
     g_namespace = now;
     g_skipReason = nullptr;
 }
+
+} // namespace
+
+void enter() { enterNamespace(true); }
+
+void enterKeepingUsers() { enterNamespace(false); }
 
 const char *skipReason() { return inPrivateNamespace() ? nullptr : (g_skipReason ? g_skipReason : "not in the private mount namespace"); }
 
