@@ -259,11 +259,6 @@ Item {
             }
         }
 
-        DesktopNotice {
-            Layout.fillWidth: true
-            Layout.bottomMargin: visible ? 8 : 0
-        }
-
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: 1
