@@ -6,9 +6,11 @@
 # removes them and every folder the install made, a second install's over the first's too. What
 # no install can go to is refused in one line before anything is installed or removed, and leaves
 # the install record as it was: a line break (the install's lists hold a path a line), a
-# backslash (CMake's install takes it for a slash) and a ";" in PREFIX (CMake's list of the
-# installed files parts a path there). Each case installs from a copy of the build folder's
-# install scripts (install-copy.sh), so that the build folder's own install record stays as it was.
+# backslash (CMake's install takes it for a slash), and in PREFIX a ";" (CMake's list of the
+# installed files parts a path there), nothing, or a path that does not start at the root (one
+# that starts with "-" among them). A "$" is no refusal: it is part of the name. Each case
+# installs from a copy of the build folder's install scripts (install-copy.sh), so that the build
+# folder's own install record stays as it was.
 # usage: check-install-paths.sh <source folder> <build folder>
 set -euo pipefail
 # make runs here as from a user's shell, not as part of a make that ran the tests (whose job
@@ -77,6 +79,78 @@ for row in "${rows[@]}"; do
   rmdir "$root"
 done
 
+# A "$" is part of a folder's name, whether make is given the folders on its command line or in
+# its environment, and so are "$(" and "${", which make would read as a call or a variable of its
+# own: the install goes into the folder named, and the folder that make's reading of the "$" would
+# name stays as it was through the install and the uninstall, another build's program in it too.
+# So does a build folder whose name starts with "-", which no program takes for an option.
+# One row per case: how the folders reach make, the build folder as make is given it (in the
+# scratch folder, where make runs), DESTDIR and PREFIX, and the folder make's reading would name
+# (under the scratch folder: made first with a program of its own, unless it is the build folder,
+# whose record stays as it was; none for the "-" row).
+make_as() {
+  local form=$1 goal=$2; shift 2
+  status=0
+  if [[ $form == environment ]]; then
+    env "$@" make --no-print-directory -C "$scratch" "$goal" >"$scratch/out" 2>"$scratch/err" || status=$?
+  else
+    make --no-print-directory -C "$scratch" "$goal" "$@" >"$scratch/out" 2>"$scratch/err" || status=$?
+  fi
+  err=$(grep -v '^make: \*\*\*' "$scratch/err" || true)
+}
+# The files of a folder and their contents, or "absent".
+state_of() { if [[ -e $1 ]]; then (cd "$1" && find . -type f -exec sha256sum {} + | LC_ALL=C sort; listing .); else echo absent; fi; }
+dollar_rows=(
+  'command line|build|st$Xd|/usr|std'
+  'environment|build|stage$2|/usr|stage'
+  'command line|build|pre|/opt/a$bc|pre/opt/ac'
+  'environment|build|pre|/opt/a$bc|pre/opt/ac'
+  'command line|bu$Xild|st X|/usr|build'
+  'environment|bu$Xild|st X|/usr|build'
+  'command line|build|call$(shell touch called)|/usr|call'
+  'environment|build|brace${HOME}|/usr/$(HOME)|brace'
+  'command line|-dash|st X|/usr|'
+)
+for row in "${dollar_rows[@]}"; do
+  IFS='|' read -r form folder destdir prefix decoy <<<"$row"
+  work="$scratch/$folder"
+  [[ -d $work ]] || make_install_copy "$build" "$work"
+  root="$scratch/$destdir"
+  what="[$form: DESTDIR=$destdir PREFIX=$prefix BUILD_DIR=$folder]"
+  if [[ -n $decoy && $decoy != build ]]; then
+    mkdir -p "$scratch/$decoy/usr/bin"
+    echo "another build's program" >"$scratch/$decoy/usr/bin/tallowbracken"
+  fi
+  decoy_before=
+  [[ -z $decoy ]] || decoy_before=$(state_of "$scratch/$decoy")
+  mkdir -p "$root"
+  root_before=$(state_of "$root")
+  make_as "$form" install BUILD_DIR="$folder" DESTDIR="$root" PREFIX="$prefix"
+  [[ $status -eq 0 ]] || fail "$what make install failed: $err"
+  [[ -x "$root$prefix/bin/tallowbracken" && -f "$root$prefix/bin/tallowbracken" ]] \
+    || fail "$what the program is not in $root$prefix/bin: $(listing "$scratch")"
+  [[ $(head -n 2 "$work/install_folders.txt") == "destdir=$root"$'\n'"prefix=$prefix" ]] \
+    || fail "$what the record notes another place: $(head -n 2 "$work/install_folders.txt")"
+  elsewhere=$(find "$scratch" -name tallowbracken -type f | grep -vxF -e "$root$prefix/bin/tallowbracken" \
+    -e "$scratch/$decoy/usr/bin/tallowbracken" || true)
+  [[ -z $elsewhere ]] || fail "$what the install put the program elsewhere too: $elsewhere"
+  [[ -z $decoy || $(state_of "$scratch/$decoy") == "$decoy_before" ]] || fail "$what the install changed $scratch/$decoy"
+  make_as "$form" uninstall BUILD_DIR="$folder" DESTDIR="$root"
+  [[ $status -eq 0 ]] || fail "$what make uninstall failed: $err"
+  [[ $(state_of "$root") == "$root_before" ]] || fail "$what make uninstall left: $(listing "$root")"
+  [[ -z $decoy || $(state_of "$scratch/$decoy") == "$decoy_before" ]] || fail "$what the uninstall changed $scratch/$decoy"
+  rm -rf "$root"
+  if [[ -n $decoy && $decoy != build ]]; then rm -rf "${scratch:?}/${decoy%%/*}"; fi
+done
+[[ ! -e "$scratch/called" ]] || fail "make ran the call a DESTDIR held"
+rm -rf "$scratch/bu\$Xild" "$scratch/-dash"
+# `make clean` of a build folder whose name holds a "$" removes that folder and no other.
+mkdir -p "$scratch/gone\$2" "$scratch/gone"
+make_as "command line" clean BUILD_DIR="$scratch/gone\$2"
+[[ $status -eq 0 && ! -e "$scratch/gone\$2" && -d "$scratch/gone" ]] \
+  || fail "make clean BUILD_DIR='$scratch/gone\$2' removed another folder or not its own ($status): $err $(listing "$scratch")"
+rmdir "$scratch/gone"
+
 # Refusals: one line, before anything is installed or removed, and the record as it was.
 work="$scratch/build"
 stage="$scratch/stage"
@@ -90,6 +164,9 @@ refusals=(
   "install|$scratch/back\slash|/usr|DESTDIR holds a backslash"
   "install|$scratch/elsewhere|/usr/back\slash|PREFIX holds a backslash"
   "install|$scratch/elsewhere|/opt/a;b|PREFIX holds a \";\""
+  "install|$scratch/elsewhere|-x|PREFIX holds a relative path"
+  "install|$scratch/elsewhere|usr/local|PREFIX holds a relative path"
+  "install|$scratch/elsewhere||PREFIX holds no path"
   "uninstall|$stage"$'\n'"|/usr|DESTDIR holds a line break"
 )
 for row in "${refusals[@]}"; do
