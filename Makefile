@@ -9,33 +9,45 @@ JOBS ?= $(shell nproc)
 # When packages are missing, scripts/install-deps names the command to run again once they are in.
 INSTALL_DEPS = TALLOWBRACKEN_MAKE_COMMAND="$(strip make $(MAKECMDGOALS))" scripts/install-deps
 
+# The folders are taken as they were written. make reads a "$" in a variable's value as one of its
+# own variables ('st$Xd' would be 'std') and "$(" as a call, so the recipes never expand BUILD_DIR,
+# DESTDIR or PREFIX: they get each one's text (`value`) through the environment, as
+# TALLOWBRACKEN_BUILD_DIR and the like, and make hands none of them on under its own name (it
+# would expand it to do so). BUILD_PLACE sets, for the shell, `dir` (the build folder as given,
+# with "./" before a name that starts with "-", which a program would take for an option) and
+# `build` (it as an absolute path).
+unexport BUILD_DIR DESTDIR PREFIX
+export TALLOWBRACKEN_BUILD_DIR = $(value BUILD_DIR)
+BUILD_PLACE = dir=$$TALLOWBRACKEN_BUILD_DIR; case $$dir in -*) dir=./$$dir ;; esac; build=$$(realpath -s -m -- "$$dir")
+
 all: build
 
 deps:
 	@$(INSTALL_DEPS)
 
 configure: deps
-	@cmake -S . -B "$(BUILD_DIR)" -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DTALLOWBRACKEN_WERROR=$(WERROR) >/dev/null
+	@$(BUILD_PLACE); cmake -S . -B "$$build" -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DTALLOWBRACKEN_WERROR=$(WERROR) >/dev/null
 
 # Everything: the program, what `make install` installs beside it, the tests and the benchmarks.
 build: configure
-	@cmake --build "$(BUILD_DIR)" -j $(JOBS)
+	@$(BUILD_PLACE); cmake --build "$$build" -j $(JOBS)
 
 # The program alone: a first `make run` does not wait for the tests and benchmarks to build.
 program: configure
-	@cmake --build "$(BUILD_DIR)" -j $(JOBS) --target tallowbracken
+	@$(BUILD_PLACE); cmake --build "$$build" -j $(JOBS) --target tallowbracken
 
 run: program
-	"$(BUILD_DIR)/tallowbracken"
+	@$(BUILD_PLACE); printf '%s\n' "$$dir/tallowbracken"; "$$build/tallowbracken"
 
 test: build
-	cd "$(BUILD_DIR)" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	@$(BUILD_PLACE); printf '%s\n' "cd $$dir && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)"; \
+	cd "$$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # The programs the benchmarks compare against (and Xlib for the launch benchmark) come first.
 bench:
 	@$(INSTALL_DEPS) --bench
-	@$(MAKE) --no-print-directory build
-	@for b in "$(BUILD_DIR)"/bench/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; done
+	@BUILD_DIR=$$TALLOWBRACKEN_BUILD_DIR $(MAKE) --no-print-directory build
+	@$(BUILD_PLACE); for b in "$$build"/bench/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; done
 
 # Installs what `make build` built (stripped) under PREFIX (DESTDIR for staging): the program,
 # its manual page, desktop entry, icon and metadata. It builds nothing, so that `sudo make install`
@@ -44,24 +56,28 @@ bench:
 # folders it created there and, written after the manifest, the manifest's checksum in
 # $(BUILD_DIR)/install_folders.txt, which `make uninstall` reads.
 PREFIX ?= /usr/local
-# The recipes take the folders from the environment, whatever characters they hold (make's own
-# functions, abspath among them, split a path at its spaces). INSTALL_PLACES sets, for the shell,
-# `dir` (the build folder as given, for messages), `build` (it as an absolute path) and `stage`
-# (DESTDIR as one absolute path, nothing without one), so that an install and the uninstall after
-# it name the same place alike however DESTDIR was written. What no install can go to is refused
-# in one line before anything is done (refuse_place): a line break (the install's lists hold a
-# path a line), a backslash (CMake's install takes it for a slash) and, in PREFIX, a ";" (CMake's
-# list of the installed files parts a path there).
-install uninstall: export TALLOWBRACKEN_BUILD_DIR = $(BUILD_DIR)
-install uninstall: export TALLOWBRACKEN_DESTDIR = $(DESTDIR)
-install uninstall: export TALLOWBRACKEN_PREFIX = $(PREFIX)
-INSTALL_PLACES = dir=$$TALLOWBRACKEN_BUILD_DIR; build=$$(realpath -s -m -- "$$dir"); \
+# The recipes take the folders from the environment, as written, whatever characters they hold
+# (make's own functions, abspath among them, split a path at its spaces, and make expands a "$").
+# INSTALL_PLACES sets, beside BUILD_PLACE's, `stage` (DESTDIR as one absolute path, nothing
+# without one), so that an install and the uninstall after it name the same place alike however
+# DESTDIR was written. What no install can go to is refused in one line before anything is done
+# (refuse_place): a line break (the install's lists hold a path a line), a backslash (CMake's
+# install takes it for a slash) and, in PREFIX, a ";" (CMake's list of the installed files parts
+# a path there), nothing, or a path that does not start at the root ("-x" would be an option to
+# CMake, and any relative one a folder under the one the install runs in, which the uninstall
+# cannot match).
+install uninstall: export TALLOWBRACKEN_DESTDIR = $(value DESTDIR)
+install uninstall: export TALLOWBRACKEN_PREFIX = $(value PREFIX)
+INSTALL_PLACES = $(BUILD_PLACE); \
 	refuse_place() { \
 		nl=$$(printf '\nx'); why=; \
 		case $$2 in \
 			*"$${nl%x}"*) why="a line break, and the install's lists hold a path a line" ;; \
 			*\\*) why="a backslash, which CMake's install takes for a slash" ;; \
 			*";"*) [ "$$1" = DESTDIR ] || why="a \";\", where CMake's list of the installed files parts a path" ;; \
+			/*) ;; \
+			"") [ "$$1" != PREFIX ] || why="no path, and CMake's install would go to the prefix the build was configured with" ;; \
+			*) [ "$$1" != PREFIX ] || why="a relative path, which CMake's install would take from the folder it runs in" ;; \
 		esac; \
 		if [ -n "$$why" ]; then echo "$@: $$1 holds $$why; no install can go there" >&2; exit 1; fi; \
 	}; \
@@ -77,9 +93,9 @@ install:
 		while IFS= read -r f; do [ -z "$$f" ] || [ -e "$$f" ] || missing="$$missing $${f#"$$build"/}"; \
 		done < "$$dir/data/install-inputs.txt"; fi; \
 	if [ -n "$$missing" ]; then echo "install: not built in $$dir/:$$missing ('make run' builds the program alone); run 'make build' (as yourself) first" >&2; exit 1; fi; \
-	echo "DESTDIR='$$stage' cmake --install '$$dir' --prefix '$$TALLOWBRACKEN_PREFIX' --strip"; \
+	echo "DESTDIR='$$stage' cmake --install '$$dir' --prefix='$$TALLOWBRACKEN_PREFIX' --strip"; \
 	DESTDIR=$$stage TALLOWBRACKEN_CREATED_FOLDERS=$$build/install_folders.txt \
-		cmake --install "$$dir" --prefix "$$TALLOWBRACKEN_PREFIX" --strip || exit 1; \
+		cmake --install "$$build" --prefix="$$TALLOWBRACKEN_PREFIX" --strip || exit 1; \
 	echo "manifest-sha256=$$(sha256sum < "$$dir/install_manifest.txt" | cut -c1-64)" >> "$$dir/install_folders.txt"; \
 	chown --reference="$$dir" "$$dir/install_manifest.txt" "$$dir/install_folders.txt" 2>/dev/null || true
 
@@ -141,7 +157,8 @@ uninstall:
 
 # A Debian package of the same files under /usr, in the build folder.
 package: build
-	cd "$(BUILD_DIR)" && cpack -G DEB
+	@$(BUILD_PLACE); printf '%s\n' "cd $$dir && cpack -G DEB"; cd "$$build" && cpack -G DEB
 
+# The folder as written: rm itself refuses "." and "/".
 clean:
-	rm -rf "$(BUILD_DIR)"
+	@printf '%s\n' "rm -rf $$TALLOWBRACKEN_BUILD_DIR"; rm -rf -- "$$TALLOWBRACKEN_BUILD_DIR"

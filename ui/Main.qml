@@ -88,8 +88,9 @@ ApplicationWindow {
     }
     function showOnboarding() { appState.permissions.isShowingOnboarding = true }
     function showFullDiskAccessHelper() { appState.permissions.showFDAPrompt = true }
-    function openPrivacyPolicy() { ShellInfo.openWebPage(ShellInfo.privacyPolicyUrl()) }
-    function openIssueTracker() { ShellInfo.openWebPage(ShellInfo.issueTrackerUrl()) }
+    // A page the desktop could not open is said below the screen shown.
+    function openPrivacyPolicy() { Desktop.openPage(ShellInfo.privacyPolicyUrl()) }
+    function openIssueTracker() { Desktop.openPage(ShellInfo.issueTrackerUrl()) }
 
     function rescanShortcut() {
         if (ShortcutDispatcher.dispatchRescan() === "scan")

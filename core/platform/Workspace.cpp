@@ -43,6 +43,12 @@ public:
 
 std::atomic<Workspace *> g_override{nullptr};
 
+// A file or an address that nothing opened, as shown.
+QString notOpened(const QString &shown)
+{
+    return QStringLiteral("Could not open \u201c%1\u201d. No application opened it.").arg(shown);
+}
+
 } // namespace
 
 Workspace::~Workspace() = default;
@@ -52,10 +58,9 @@ QString Workspace::notShownText(const QString &path)
     return QStringLiteral("Could not show \u201c%1\u201d in a folder. No file manager opened it.").arg(FileNames::displayName(path));
 }
 
-QString Workspace::notOpenedText(const QString &path)
-{
-    return QStringLiteral("Could not open \u201c%1\u201d. No application opened it.").arg(FileNames::displayName(path));
-}
+QString Workspace::notOpenedText(const QString &path) { return notOpened(FileNames::displayName(path)); }
+
+QString Workspace::pageNotOpenedText(const QUrl &url) { return notOpened(url.toDisplayString()); }
 
 bool Workspace::openWith(const QString &opener, const QUrl &url, QObject *context, Failure failed)
 {

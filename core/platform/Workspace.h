@@ -33,9 +33,10 @@ public:
     // A settings program that keeps running has opened them.
     virtual void openSystemSettings(const QString &page, QObject *context, Failure failed) = 0;
 
-    // The words for an item the desktop did not show or open.
+    // The words for an item or a web page the desktop did not show or open.
     static QString notShownText(const QString &path);
     static QString notOpenedText(const QString &path);
+    static QString pageNotOpenedText(const QUrl &url);
 
     // The settings programs the desktop's services try, the first installed one started.
     static QStringList settingsPrograms();

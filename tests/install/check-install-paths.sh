@@ -6,9 +6,11 @@
 # removes them and every folder the install made, a second install's over the first's too. What
 # no install can go to is refused in one line before anything is installed or removed, and leaves
 # the install record as it was: a line break (the install's lists hold a path a line), a
-# backslash (CMake's install takes it for a slash) and a ";" in PREFIX (CMake's list of the
-# installed files parts a path there). Each case installs from a copy of the build folder's
-# install scripts (install-copy.sh), so that the build folder's own install record stays as it was.
+# backslash (CMake's install takes it for a slash), and in PREFIX a ";" (CMake's list of the
+# installed files parts a path there), nothing, or a path that does not start at the root (one
+# that starts with "-" among them). A "$" is no refusal: it is part of the name. Each case
+# installs from a copy of the build folder's install scripts (install-copy.sh), so that the build
+# folder's own install record stays as it was.
 # usage: check-install-paths.sh <source folder> <build folder>
 set -euo pipefail
 # make runs here as from a user's shell, not as part of a make that ran the tests (whose job
@@ -27,55 +29,101 @@ cp "$source_dir/Makefile" "$scratch/Makefile"
 # shellcheck source=tests/install/install-copy.sh
 source "$here/install-copy.sh"
 
-# Runs make in the scratch folder; its exit status in `status`, its standard error in `err`
+# Runs make in the scratch folder, given the variables on its command line or, with the form
+# "environment", in its environment; its exit status in `status`, its standard error in `err`
 # (make's own "***" line left out).
-make_here() {
+make_as() {
+  local form=$1 goal=$2; shift 2
   status=0
-  make --no-print-directory -C "$scratch" "$@" >"$scratch/out" 2>"$scratch/err" || status=$?
+  if [[ $form == environment ]]; then
+    env "$@" make --no-print-directory -C "$scratch" "$goal" >"$scratch/out" 2>"$scratch/err" || status=$?
+  else
+    make --no-print-directory -C "$scratch" "$goal" "$@" >"$scratch/out" 2>"$scratch/err" || status=$?
+  fi
   err=$(grep -v '^make: \*\*\*' "$scratch/err" || true)
 }
+make_here() { make_as "command line" "$@"; }
 listing() { (cd "$1" && find . | LC_ALL=C sort); }
+# The files of a folder and their contents, or "absent".
+state_of() { if [[ -e $1 ]]; then (cd "$1" && find . -type f -exec sha256sum {} + | LC_ALL=C sort; listing .); else echo absent; fi; }
 
-# One row per case: the build folder's name in the scratch folder, DESTDIR as the install and as
-# the uninstall name it, PREFIX, and where the files land (under the scratch folder).
+# One row per case: how make is given the folders (on its command line or in its environment),
+# the build folder as make is given it (relative to the scratch folder, where make runs), DESTDIR
+# as the install and as the uninstall name it, PREFIX, where the files land, and the folder make
+# would have gone to had it read a "$" in them as one of its own variables (made first with a
+# program of its own, unless it is a build folder, whose record stays as it was; none where no
+# "$" is written). A "$" is part of a folder's name, and so are "$(" and "${", which make would
+# read as a call or a variable: the install goes into the folder named, and the other stays as it
+# was through the install and the uninstall. So does a build folder whose name starts with "-",
+# which no program takes for an option.
 odd='it'\''s "quoted" *star [x'
 rows=(
-  "build|$scratch/st X|$scratch/st X|/usr|st X"
-  "build|sub dir/../rel X|$scratch/rel X/|/usr|rel X"
-  "build|$scratch/stage|./stage|/opt/Tallow bracken|stage"
-  "build with space|st Y|$scratch/st Y|/usr/local|st Y"
-  "build|$scratch/$odd|$scratch/$odd/.|/usr/local/$odd]|$odd"
-  "build|$scratch/semi;colon|$scratch/semi;colon|/usr/[share|semi;colon"
+  "command line|$scratch/build|$scratch/st X|$scratch/st X|/usr|st X|"
+  "command line|$scratch/build|sub dir/../rel X|$scratch/rel X/|/usr|rel X|"
+  "command line|$scratch/build|$scratch/stage|./stage|/opt/Tallow bracken|stage|"
+  "command line|$scratch/build with space|st Y|$scratch/st Y|/usr/local|st Y|"
+  "command line|$scratch/build|$scratch/$odd|$scratch/$odd/.|/usr/local/$odd]|$odd|"
+  "command line|$scratch/build|$scratch/semi;colon|$scratch/semi;colon|/usr/[share|semi;colon|"
+  'command line|build|st$Xd|st$Xd|/usr|st$Xd|std'
+  'environment|build|stage$2|stage$2|/usr|stage$2|stage'
+  'command line|build|pre|pre|/opt/a$bc|pre|pre/opt/ac'
+  'environment|build|pre|pre|/opt/a$bc|pre|pre/opt/ac'
+  'command line|bu$Xild|st X|st X|/usr|st X|build'
+  'environment|bu$Xild|st X|st X|/usr|st X|build'
+  'command line|build|call$(shell touch called)|call$(shell touch called)|/usr|call$(shell touch called)|call'
+  'environment|build|brace${HOME}|brace${HOME}|/usr/$(HOME)|brace${HOME}|brace'
+  'command line|-dash|st X|st X|/usr|st X|'
 )
 for row in "${rows[@]}"; do
-  IFS='|' read -r folder destdir again prefix landing <<<"$row"
-  work="$scratch/$folder"
+  IFS='|' read -r form folder destdir again prefix landing decoy <<<"$row"
+  work=$folder
+  [[ $work == /* ]] || work="$scratch/$folder"
   [[ -d $work ]] || make_install_copy "$build" "$work"
   root="$scratch/$landing"
+  what="[$form: DESTDIR=$destdir PREFIX=$prefix BUILD_DIR=$folder]"
+  if [[ -n $decoy && ! -f "$scratch/$decoy/cmake_install.cmake" ]]; then
+    mkdir -p "$scratch/$decoy/usr/bin"
+    echo "another build's program" >"$scratch/$decoy/usr/bin/tallowbracken"
+  fi
+  decoy_before=
+  [[ -z $decoy ]] || decoy_before=$(state_of "$scratch/$decoy")
   mkdir -p "$root"
+  root_before=$(state_of "$root")
   # Twice, as an upgrade does: the second install learns the folders the first made from its record.
   for _ in 1 2; do
-    make_here install BUILD_DIR="$work" DESTDIR="$destdir" PREFIX="$prefix"
-    [[ $status -eq 0 ]] || fail "[$destdir|$prefix|$folder] make install failed: $err"
+    make_as "$form" install BUILD_DIR="$folder" DESTDIR="$destdir" PREFIX="$prefix"
+    [[ $status -eq 0 ]] || fail "$what make install failed: $err"
   done
   [[ -x "$root$prefix/bin/tallowbracken" && -f "$root$prefix/bin/tallowbracken" ]] \
-    || fail "[$destdir|$prefix|$folder] the program is not in $root$prefix/bin: $(listing "$root")"
+    || fail "$what the program is not in $root$prefix/bin: $(listing "$scratch")"
   grep -qxF -- "$prefix/bin/tallowbracken" "$work/install_manifest.txt" \
-    || fail "[$destdir|$prefix|$folder] the manifest does not list $prefix/bin/tallowbracken: $(cat "$work/install_manifest.txt")"
-  [[ $(head -n 1 "$work/install_folders.txt") == "destdir=$root" ]] \
-    || fail "[$destdir|$prefix|$folder] the record notes another place: $(head -n 1 "$work/install_folders.txt")"
+    || fail "$what the manifest does not list $prefix/bin/tallowbracken: $(cat "$work/install_manifest.txt")"
+  [[ $(head -n 2 "$work/install_folders.txt") == "destdir=$root"$'\n'"prefix=$prefix" ]] \
+    || fail "$what the record notes another place: $(head -n 2 "$work/install_folders.txt")"
   # Every installed file is there, and nothing of the install anywhere else.
   while IFS= read -r f; do
-    [[ -e "$root$f" ]] || fail "[$destdir|$prefix|$folder] $root$f is listed but not installed"
+    [[ -e "$root$f" ]] || fail "$what $root$f is listed but not installed"
   done <"$work/install_manifest.txt"
-  elsewhere=$(find "$scratch" -name tallowbracken -type f | grep -vxF -- "$root$prefix/bin/tallowbracken" || true)
-  [[ -z $elsewhere ]] || fail "[$destdir|$prefix|$folder] the install put the program elsewhere too: $elsewhere"
+  elsewhere=$(find "$scratch" -name tallowbracken -type f | grep -vxF -e "$root$prefix/bin/tallowbracken" \
+    -e "$scratch/$decoy/usr/bin/tallowbracken" || true)
+  [[ -z $elsewhere ]] || fail "$what the install put the program elsewhere too: $elsewhere"
+  [[ -z $decoy || $(state_of "$scratch/$decoy") == "$decoy_before" ]] || fail "$what the install changed $scratch/$decoy"
 
-  make_here uninstall BUILD_DIR="$work" DESTDIR="$again"
-  [[ $status -eq 0 ]] || fail "[$destdir|$prefix|$folder] make uninstall with DESTDIR=$again failed: $err"
-  [[ $(listing "$root") == . ]] || fail "[$destdir|$prefix|$folder] make uninstall left: $(listing "$root")"
-  rmdir "$root"
+  make_as "$form" uninstall BUILD_DIR="$folder" DESTDIR="$again"
+  [[ $status -eq 0 ]] || fail "$what make uninstall with DESTDIR=$again failed: $err"
+  [[ $(state_of "$root") == "$root_before" ]] || fail "$what make uninstall left: $(listing "$root")"
+  [[ -z $decoy || $(state_of "$scratch/$decoy") == "$decoy_before" ]] || fail "$what the uninstall changed $scratch/$decoy"
+  rm -rf "$root"
+  if [[ -n $decoy && ! -f "$scratch/$decoy/cmake_install.cmake" ]]; then rm -rf "${scratch:?}/${decoy%%/*}"; fi
 done
+[[ ! -e "$scratch/called" ]] || fail "make ran the call a DESTDIR held"
+rm -rf "$scratch/bu\$Xild" "$scratch/-dash"
+# `make clean` of a build folder whose name holds a "$" removes that folder and no other.
+mkdir -p "$scratch/gone\$2" "$scratch/gone"
+make_as "command line" clean BUILD_DIR="$scratch/gone\$2"
+[[ $status -eq 0 && ! -e "$scratch/gone\$2" && -d "$scratch/gone" ]] \
+  || fail "make clean BUILD_DIR='$scratch/gone\$2' removed another folder or not its own ($status): $err $(listing "$scratch")"
+rmdir "$scratch/gone"
 
 # Refusals: one line, before anything is installed or removed, and the record as it was.
 work="$scratch/build"
@@ -90,6 +138,9 @@ refusals=(
   "install|$scratch/back\slash|/usr|DESTDIR holds a backslash"
   "install|$scratch/elsewhere|/usr/back\slash|PREFIX holds a backslash"
   "install|$scratch/elsewhere|/opt/a;b|PREFIX holds a \";\""
+  "install|$scratch/elsewhere|-x|PREFIX holds a relative path"
+  "install|$scratch/elsewhere|usr/local|PREFIX holds a relative path"
+  "install|$scratch/elsewhere||PREFIX holds no path"
   "uninstall|$stage"$'\n'"|/usr|DESTDIR holds a line break"
 )
 for row in "${refusals[@]}"; do

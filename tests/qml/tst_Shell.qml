@@ -44,6 +44,12 @@ Item {
         SpaceLensFixture {}
     }
 
+    // A desktop where nothing opens a page (as without xdg-open), for as long as it lives.
+    Component {
+        id: refusingDesktopComponent
+        ShellStateFixture { refusesToShow: true }
+    }
+
     // A sheet taller than the window (the onboarding in a window on a small screen).
     Component {
         id: tallSheetComponent
@@ -133,6 +139,7 @@ Item {
         }
 
         function cleanup() {
+            Desktop.dismissNotice()
             const state = App.state
             state.permissions.showFDAPrompt = false
             state.permissions.isShowingOnboarding = false
@@ -573,6 +580,57 @@ Item {
                 }
                 // The screen goes before the fixtures it lists from.
                 screenAfterChoosing(Destination.Dashboard)
+                window.visibility = visibility
+            }
+        }
+
+        // A page of the Help menu that nothing opened is said in one line in the main window, below
+        // whichever screen is shown, and in sight: also in a window smaller than the screens'
+        // design, where the screen scrolls and the line does not.
+        function test_a_help_page_nothing_opened_is_said_below_the_screen_shown_data() {
+            return [
+                { tag: "Dashboard", category: 0, item: "privacyPolicyItem" },
+                { tag: "Smart Clean", category: 1, item: "issueTrackerItem" },
+                { tag: "Disk Explorer", category: 2, item: "privacyPolicyItem" },
+                { tag: "Duplicates", category: 3, item: "issueTrackerItem" },
+                { tag: "Large Files", category: 4, item: "privacyPolicyItem" },
+                { tag: "Caches", category: 5, item: "issueTrackerItem" },
+                { tag: "Developer", category: 6, item: "privacyPolicyItem" },
+                { tag: "Maintenance", category: 9, item: "issueTrackerItem" },
+                { tag: "Caches in a small window", category: 5, item: "privacyPolicyItem", size: Qt.size(695, 435) },
+                { tag: "Dashboard in a small window", category: 0, item: "issueTrackerItem", size: Qt.size(695, 435) }
+            ]
+        }
+
+        function test_a_help_page_nothing_opened_is_said_below_the_screen_shown(data) {
+            const window = root.window
+            const visibility = window.visibility
+            const desktop = createTemporaryObject(refusingDesktopComponent, root)
+            try {
+                if (data.size)
+                    resizeWindow(data.size.width, data.size.height)
+                const screen = screenAfterChoosing(data.category)
+                const page = (data.item === "privacyPolicyItem" ? ShellInfo.privacyPolicyUrl() : ShellInfo.issueTrackerUrl()).toString()
+                verify(page.startsWith("https://"), page)
+                findMenuItem("helpMenu", data.item).triggered()
+                compare(desktop.openedUrls, [page], "the page was asked for")
+                const text = findChild(window.content, "desktopNoticeText")
+                verify(text !== null, "the window has the desktop's notice")
+                tryVerify(() => text.visible && text.width > 0, root.sheetWait, "the notice shows")
+                compare(text.text, "Could not open \u201c" + page + "\u201d. No application opened it.")
+                compare(text.lineCount, 1)
+                const notice = text.parent.parent
+                waitForItemPolished(notice)
+                const at = notice.mapToItem(null, 0, 0)
+                verify(at.x >= window.content.sidebarWidth - 0.5 && at.x + notice.width <= window.width + 0.5
+                       && at.y >= 0 && at.y + notice.height <= window.height + 0.5,
+                       "the line stands in the window beside the sidebar: " + at.x + "," + at.y + " " + notice.width + "x" + notice.height)
+                const scroller = findChild(window, "detailScroller")
+                const screenEnd = scroller.mapToItem(null, 0, scroller.height)
+                verify(screenEnd.y <= at.y + 0.5, "below the screen, not over it: " + screenEnd.y + " > " + at.y)
+                Desktop.dismissNotice()
+                verify(!text.visible, "dismissed, it goes")
+            } finally {
                 window.visibility = visibility
             }
         }

@@ -2,6 +2,8 @@ import QtQuick
 import QtTest
 import Tallowbracken
 import Tallowbracken.Fixtures
+import Tallowbracken.ViewModels
+import "sheetLayout.js" as SheetLayout
 
 // The update sheet: shown only while a release is held; its buttons and keys; only https
 // addresses are opened, through the workspace.
@@ -109,6 +111,34 @@ Item {
             compare(fixture.openedUrls, data.opened)
             compare(checker.showUpdateSheet, data.stays)
             verify(checker.hasAvailableUpdate, "the release is kept")
+        }
+
+        // A release page that nothing opened is said in the sheet, which "View Release on GitHub"
+        // leaves open; the download closes the sheet, and the window's screen says it.
+        function test_release_page_nothing_opened_is_said_data() {
+            return [
+                { tag: "view release", button: "viewReleaseButton", address: page, stays: true },
+                { tag: "download", button: "downloadButton", address: image, stays: false },
+            ]
+        }
+
+        function test_release_page_nothing_opened_is_said(data) {
+            offer({})
+            fixture.refusesToShow = true
+            mouseClick(child(data.button))
+            const words = "Could not open \u201c" + data.address + "\u201d. No application opened it."
+            compare(Desktop.notice, words)
+            compare(checker.showUpdateSheet, data.stays)
+            if (data.stays) {
+                const notice = child("updateSheetNotice")
+                tryVerify(() => notice.visible && notice.height > 0)
+                const text = findChild(notice, "desktopNoticeText")
+                compare(text.text, words)
+                compare(text.lineCount, 1)
+                waitForItemPolished(sheet.contentItem)
+                verify(SheetLayout.liesInside(notice, sheet.contentItem), "the line lies inside the sheet")
+            }
+            Desktop.dismissNotice()
         }
 
         function test_addresses_that_are_not_https_open_nothing_data() {

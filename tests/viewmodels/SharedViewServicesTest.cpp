@@ -6,10 +6,12 @@
 #include "tests/support/TempHome.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -113,4 +115,90 @@ TEST(DesktopServices, SaysWhenTheProgramAskedFailsLater)
     desktop.open(QStringLiteral("/tmp/fourth"));
     ASSERT_TRUE(waitUntil([&] { return !desktop.notice().isEmpty(); }));
     EXPECT_EQ(desktop.notice(), QStringLiteral("Could not open \u201c/tmp/fourth\u201d. No application opened it."));
+}
+
+// A web page (the Help menu's, a release's) that nothing opened is said as a file is, with its
+// address, whichever way the desktop failed: with the desktop's own services and an opener on
+// the search path that is missing or fails (stand-ins in a temporary folder; the system's is
+// never run), or a workspace that refuses at once or fails later. Nothing is printed.
+struct PageCase {
+    const char *label;
+    const char *opener; // the opener's script on the search path; null: none
+    enum Workspace { Desktops, Refusing, FailingLater } workspace = Desktops;
+};
+
+void PrintTo(const PageCase &c, std::ostream *os) { *os << c.label; }
+
+class PageNotOpenedTest : public TempHomeTest, public ::testing::WithParamInterface<PageCase>
+{
+protected:
+    void SetUp() override
+    {
+        m_path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(home.makeDir(QStringLiteral("bin"))));
+    }
+    void TearDown() override { qputenv("PATH", m_path); }
+
+private:
+    QByteArray m_path;
+};
+
+TEST_P(PageNotOpenedTest, IsSaidInOneLineAndNothingIsPrinted)
+{
+    const PageCase &c = GetParam();
+    FakeWorkspace workspace;
+    workspace.refuses = c.workspace == PageCase::Refusing;
+    if (c.workspace == PageCase::FailingLater)
+        workspace.failsLater = QStringLiteral("/usr/bin/xdg-open exited with status 4");
+    std::optional<ScopedWorkspace> scoped;
+    if (c.workspace != PageCase::Desktops)
+        scoped.emplace(workspace);
+    if (c.opener) {
+        const QString opener = home.writeFile(QStringLiteral("bin/xdg-open"), c.opener);
+        ASSERT_TRUE(QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    DesktopServices desktop;
+    const QUrl page(QStringLiteral("https://example.org/privacy?from=help"));
+
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    desktop.openPage(page);
+    const bool told = waitUntil([&] { return !desktop.notice().isEmpty(); });
+    QCoreApplication::processEvents();
+    const std::string output = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(told) << "nothing was said";
+    EXPECT_EQ(desktop.notice(), QStringLiteral("Could not open \u201chttps://example.org/privacy?from=help\u201d. No application opened it."));
+    EXPECT_EQ(output, "") << "the opener's words stay out of ours";
+    if (scoped) {
+        EXPECT_EQ(workspace.opened, QList<QUrl>{page});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, PageNotOpenedTest,
+    ::testing::Values(PageCase{"NoOpenerOnThePath", nullptr},
+                      PageCase{"AnOpenerThatFails", "#!/bin/sh\necho 'gio: Operation not supported' >&2\nexit 4\n"},
+                      PageCase{"AnOpenerThatCrashes", "#!/bin/sh\nkill -KILL $$\n"},
+                      PageCase{"AWorkspaceThatRefuses", nullptr, PageCase::Refusing},
+                      PageCase{"AWorkspaceThatFailsLater", nullptr, PageCase::FailingLater}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+// Without an address (one the preferences hold that does not parse, a release address refused)
+// nothing is asked and nothing is said; an address opened clears what an earlier one said.
+TEST(DesktopServices, AsksNothingWithoutAnAddressAndForgetsAFailureOnceAPageOpens)
+{
+    FakeWorkspace workspace;
+    workspace.refuses = true;
+    ScopedWorkspace scoped(workspace);
+    DesktopServices desktop;
+    EXPECT_FALSE(desktop.openPage(QUrl()));
+    EXPECT_FALSE(desktop.openPage(QUrl(QStringLiteral("http://[::1"))));
+    EXPECT_TRUE(workspace.opened.isEmpty());
+    EXPECT_TRUE(desktop.notice().isEmpty());
+
+    EXPECT_FALSE(desktop.openPage(QUrl(QStringLiteral("https://example.org/a"))));
+    EXPECT_FALSE(desktop.notice().isEmpty());
+    workspace.refuses = false;
+    EXPECT_TRUE(desktop.openPage(QUrl(QStringLiteral("https://example.org/b"))));
+    EXPECT_TRUE(desktop.notice().isEmpty());
 }

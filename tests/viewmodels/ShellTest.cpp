@@ -436,7 +436,6 @@ TEST_F(ShellFixture, ShellInfoTextsPagesAndScreens)
     EXPECT_EQ(info.privacyPolicyUrl().scheme(), QStringLiteral("https"));
     Preferences::shared().setValue(ShellInfo::issueTrackerKey(), QStringLiteral("not a web address"));
     EXPECT_TRUE(info.issueTrackerUrl().isEmpty()) << "an address that does not parse opens nothing";
-    EXPECT_FALSE(info.openWebPage(info.issueTrackerUrl()));
 
     EXPECT_EQ(info.screenName(-1), QStringLiteral("DashboardView"));
     EXPECT_EQ(info.screenName(int(CleanCategory::caches)), QStringLiteral("CachesView"));

@@ -8,7 +8,8 @@
 
 namespace {
 
-// Release addresses come from the network: only https addresses with a host are opened.
+// Release addresses come from the network: only https addresses with a host are handed on to be
+// opened, and choosing one opens nothing yet.
 TEST(UpdatePresentation, OpensOnlyHttpsReleaseAddresses)
 {
     const std::pair<const char *, bool> cases[] = {
@@ -27,8 +28,9 @@ TEST(UpdatePresentation, OpensOnlyHttpsReleaseAddresses)
     for (const auto &[address, opens] : cases) {
         SCOPED_TRACE(address);
         workspace.opened.clear();
-        EXPECT_EQ(presentation.openReleaseAddress(QUrl(QString::fromLatin1(address))), opens);
-        EXPECT_EQ(workspace.opened.size(), opens ? 1 : 0);
+        const QUrl url(QString::fromLatin1(address));
+        EXPECT_EQ(presentation.releaseAddress(url), opens ? url : QUrl());
+        EXPECT_TRUE(workspace.opened.isEmpty());
     }
 }
 

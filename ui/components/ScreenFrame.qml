@@ -4,8 +4,9 @@ import Tallowbracken
 import Tallowbracken.ViewModels
 
 // The frame of a destination's screen: the toolbar (its title and the screen's own controls),
-// the content area in one of the four ScreenContent states, the selection bar, the notice when
-// the desktop could not show an item, and the sheet that lists what a clean-up left behind.
+// the content area in one of the four ScreenContent states, the selection bar, and the sheet that
+// lists what a clean-up left behind. (The main window says below every screen when the desktop
+// could not show or open an item.)
 // The screen sets the state, configures the three standard views through their properties and
 // gives its list as the frame's children (shown in the List state):
 //
@@ -63,7 +64,7 @@ Item {
         anchors.top: toolbar.bottom
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.bottom: notice.top
+        anchors.bottom: barRoom.top
 
         ScanningProgressView {
             id: scanningView
@@ -97,14 +98,6 @@ Item {
             anchors.fill: parent
             visible: frame.contentState === ScreenContent.List
         }
-    }
-
-    DesktopNotice {
-        id: notice
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: barRoom.top
-        anchors.bottomMargin: visible ? 8 : 0
     }
 
     // The room kept for the bottom bar at the screen's foot.

@@ -4,8 +4,9 @@ import Tallowbracken
 import Tallowbracken.ViewModels
 
 // The main window's content: the sidebar and the selected destination's screen, which is built
-// anew each time a destination is chosen, with the window-level sheets and the update alert
-// (each built the first time it is raised).
+// anew each time a destination is chosen (in the detail area, which says below it what the
+// desktop could not show or open), with the window-level sheets and the update alert (each built
+// the first time it is raised).
 // The navigation title (`title`) is the window's title; each screen draws its own header.
 Item {
     id: contentView
@@ -35,8 +36,7 @@ Item {
             Layout.fillHeight: true
             color: Theme.windowBackground
 
-            MinimumSizeView {
-                objectName: "detailScroller"
+            DetailArea {
                 anchors.fill: parent
                 minimumContentWidth: contentView.designMinimum.width - contentView.sidebarWidth
                 minimumContentHeight: contentView.designMinimum.height

@@ -121,7 +121,7 @@ MenuBar {
         DesignMenuItem { objectName: "welcomeItem"; text: "&Welcome to Tallowbracken"; onTriggered: bar.commands.showOnboarding() }
         DesignMenuItem { objectName: "fdaHelperItem"; text: "Full &Disk Access Helper…"; onTriggered: bar.commands.showFullDiskAccessHelper() }
         MenuSeparator {}
-        DesignMenuItem { text: "&Privacy && Security Policy…"; onTriggered: bar.commands.openPrivacyPolicy() }
-        DesignMenuItem { text: "Send Feedback && &Report Issue…"; onTriggered: bar.commands.openIssueTracker() }
+        DesignMenuItem { objectName: "privacyPolicyItem"; text: "&Privacy && Security Policy…"; onTriggered: bar.commands.openPrivacyPolicy() }
+        DesignMenuItem { objectName: "issueTrackerItem"; text: "Send Feedback && &Report Issue…"; onTriggered: bar.commands.openIssueTracker() }
     }
 }

@@ -8,7 +8,8 @@ import Tallowbracken.ViewModels
 // the installed and the new version, the download's size and the release notes as typed. The
 // download button (Return) opens the download address and closes the sheet; "View Release on
 // GitHub" opens the release's page and leaves it open; the close button, Escape and "Remind Me
-// Later" close it. Only https addresses are ever opened.
+// Later" close it. Only https addresses are ever opened; one that nothing opened is said in the
+// sheet and, once it has closed, on the screen shown.
 ShellSheet {
     id: sheet
     objectName: "updateSheet"
@@ -33,12 +34,12 @@ ShellSheet {
     }
     function download() {
         if (release)
-            UpdatePresentation.openReleaseAddress(release.downloadURL)
+            Desktop.openPage(UpdatePresentation.releaseAddress(release.downloadURL))
         dismiss()
     }
     function viewRelease() {
         if (release)
-            UpdatePresentation.openReleaseAddress(release.htmlURL)
+            Desktop.openPage(UpdatePresentation.releaseAddress(release.htmlURL))
     }
 
     component Pill: Rectangle {
@@ -255,6 +256,13 @@ ShellSheet {
                         }
                     }
                 }
+            }
+
+            // A release page nothing opened ("View Release on GitHub" leaves the sheet open).
+            DesktopNotice {
+                objectName: "updateSheetNotice"
+                Layout.fillWidth: true
+                Layout.bottomMargin: visible ? 16 : 0
             }
         }
     }

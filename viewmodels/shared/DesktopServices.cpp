@@ -23,6 +23,14 @@ bool DesktopServices::open(const QString &path)
     return told(Workspace::shared().openUrl(FileNames::toUrl(path), this, failureOf(words)), words);
 }
 
+bool DesktopServices::openPage(const QUrl &url)
+{
+    if (!url.isValid() || url.isEmpty())
+        return false;
+    const QString words = Workspace::pageNotOpenedText(url);
+    return told(Workspace::shared().openUrl(url, this, failureOf(words)), words);
+}
+
 Workspace::Failure DesktopServices::failureOf(const QString &words)
 {
     // Only the last request speaks: an earlier one failing late says nothing of the item on show.

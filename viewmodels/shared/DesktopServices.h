@@ -4,12 +4,14 @@
 
 #include <QObject>
 #include <QString>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
-// What rows of the list screens do with the desktop: show an item in the file manager or open
-// it (through Workspace, which tests replace) and put a path on the clipboard as plain text.
-// When the desktop cannot show or open an item (no file manager installed, say, or one that
-// failed), `notice` says so until it is dismissed or replaced; the screen frame shows it.
+// What the application does with the desktop: show an item in the file manager, open it or a
+// web page (through Workspace, which tests replace), and put a path on the clipboard as plain
+// text. When the desktop cannot show or open what it was asked (no file manager or browser
+// installed, say, or one that failed), `notice` says so in one line until it is dismissed or
+// replaced; the main window shows it below every screen.
 class DesktopServices : public QObject
 {
     Q_OBJECT
@@ -22,6 +24,9 @@ public:
 
     Q_INVOKABLE bool reveal(const QString &path);
     Q_INVOKABLE bool open(const QString &path);
+    // A web page (the Help menu's, a release's). An empty or malformed address asks nothing and
+    // says nothing: the caller had no page to give.
+    Q_INVOKABLE bool openPage(const QUrl &url);
     Q_INVOKABLE void copyText(const QString &text) const;
 
     QString notice() const { return m_notice; }

@@ -1,7 +1,6 @@
 #include "viewmodels/shell/ShellInfo.h"
 
 #include "core/models/CleanCategory.h"
-#include "core/platform/Workspace.h"
 #include "core/services/ApplicationVersion.h"
 #include "core/services/Preferences.h"
 
@@ -77,13 +76,6 @@ QUrl ShellInfo::privacyPolicyUrl() const
 QUrl ShellInfo::issueTrackerUrl() const
 {
     return pageSetting(issueTrackerKey(), QStringLiteral("https://github.com/tallowbracken/tallowbracken/issues"));
-}
-
-bool ShellInfo::openWebPage(const QUrl &url) const
-{
-    if (!url.isValid() || url.isEmpty())
-        return false;
-    return Workspace::shared().openUrl(url, nullptr, {});
 }
 
 bool ShellInfo::hasCompletedOnboarding() const { return Preferences::shared().boolValue(onboardingKey(), false); }

@@ -6,7 +6,7 @@
 #include <QtQml/qqmlregistration.h>
 
 // What the application shell shows and opens outside the destinations: the screen of each
-// destination, the About panel's texts, the Help menu's web pages and the onboarding flag.
+// destination, the About panel's texts, the addresses of the Help menu's web pages and the onboarding flag.
 class ShellInfo : public QObject
 {
     Q_OBJECT
@@ -43,10 +43,10 @@ public:
     QString applicationPath() const;
     QUrl applicationUrl() const;
 
-    // The Help menu's pages: settings with defaults; an address that does not parse opens nothing.
+    // The Help menu's pages (Desktop opens them): settings with defaults; an address that does
+    // not parse is empty, and opens nothing.
     Q_INVOKABLE QUrl privacyPolicyUrl() const;
     Q_INVOKABLE QUrl issueTrackerUrl() const;
-    Q_INVOKABLE bool openWebPage(const QUrl &url) const;
 
     Q_INVOKABLE bool hasCompletedOnboarding() const;
     // Written whenever the onboarding closes, whatever closes it; never written false.

@@ -1,7 +1,6 @@
 #include "viewmodels/shell/UpdatePresentation.h"
 
 #include "core/platform/Console.h"
-#include "core/platform/Workspace.h"
 #include "core/services/ByteFormatter.h"
 #include "core/services/UpdateChecker.h"
 
@@ -23,12 +22,12 @@ QString UpdatePresentation::sizeText(const QVariant &assetSize) const
     return formatBytes(bytes);
 }
 
-bool UpdatePresentation::openReleaseAddress(const QUrl &url) const
+QUrl UpdatePresentation::releaseAddress(const QUrl &url) const
 {
     QUrl accepted;
     if (!UpdateChecker::isAcceptedReleaseAddress(url.toString(QUrl::FullyEncoded), &accepted)) {
         Console::printLine(QStringLiteral("Refused to open release address: ") + QString::fromLatin1(url.toEncoded()));
-        return false;
+        return {};
     }
-    return Workspace::shared().openUrl(accepted, nullptr, {});
+    return accepted;
 }

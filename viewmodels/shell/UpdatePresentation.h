@@ -6,9 +6,10 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
-// What the update sheet shows of a release and what it opens. The release's addresses come
-// from the network feed, so an address is opened (through the workspace) only when it is a
-// well-formed https address with a host; anything else opens nothing and prints one line.
+// What the update sheet shows of a release and which of its addresses it opens. The release's
+// addresses come from the network feed, so an address is handed on (to Desktop, which opens it
+// and says when nothing did) only when it is a well-formed https address with a host; anything
+// else opens nothing and prints one line.
 class UpdatePresentation : public QObject
 {
     Q_OBJECT
@@ -24,6 +25,6 @@ public:
 
     // The download's size ("12.5 MB") when it is known and at least one byte, else empty.
     Q_INVOKABLE QString sizeText(const QVariant &assetSize) const;
-    // Opens a release address; false, with nothing opened, for anything but https.
-    Q_INVOKABLE bool openReleaseAddress(const QUrl &url) const;
+    // The release address to open: `url` when it is https, else empty (and one line printed).
+    Q_INVOKABLE QUrl releaseAddress(const QUrl &url) const;
 };

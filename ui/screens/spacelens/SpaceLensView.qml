@@ -261,11 +261,6 @@ Item {
             }
         }
 
-        DesktopNotice {
-            Layout.fillWidth: true
-            Layout.bottomMargin: visible ? 8 : 0
-        }
-
         // The room the collector bar takes at the screen's foot.
         Item {
             Layout.fillWidth: true
