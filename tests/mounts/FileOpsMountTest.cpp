@@ -244,7 +244,7 @@ TEST_F(MountedInsideTest, TheTrashMoversRefuseAMountedFolderAndAFolderThatHoldsO
             EXPECT_FALSE(move(mounted, &error));
             EXPECT_EQ(error, mounted + QStringLiteral(": a mounted folder cannot be moved to the Trash"));
             EXPECT_FALSE(move(volume + QStringLiteral("/holder"), &error));
-            EXPECT_EQ(error, volume + QStringLiteral("/holder: holds a mounted folder, ") + mounted
+            EXPECT_EQ(error, volume + QStringLiteral("/holder: holds a mount point of another volume, ") + mounted
                                  + QStringLiteral(", and cannot be moved to the Trash whole"));
         }
         EXPECT_EQ(contentsOf(inside), contents);
@@ -253,6 +253,21 @@ TEST_F(MountedInsideTest, TheTrashMoversRefuseAMountedFolderAndAFolderThatHoldsO
             EXPECT_FALSE(FileOps::exists(trash)) << trash.toStdString();
         PrivateMounts::detachAllUnder(mounted);
     }
+    // A single file's bind mount is a mount point too.
+    const QString file = volume + QStringLiteral("/holder/disk.bin");
+    const QByteArray contents = mountFile(file);
+    for (const auto &move : movers) {
+        QString error;
+        EXPECT_FALSE(move(file, &error));
+        EXPECT_EQ(error, file + QStringLiteral(": a mounted file cannot be moved to the Trash"));
+        EXPECT_FALSE(move(volume + QStringLiteral("/holder"), &error));
+        EXPECT_EQ(error, volume + QStringLiteral("/holder: holds a mount point of another volume, ") + file
+                             + QStringLiteral(", and cannot be moved to the Trash whole"));
+    }
+    EXPECT_EQ(contentsOf(file), contents);
+    EXPECT_TRUE(isMountedAt(file));
+    for (const QString &trash : trashes)
+        EXPECT_FALSE(FileOps::exists(trash)) << trash.toStdString();
 }
 
 // The administrator removal (rm, for an application the walk could not remove) would walk into
@@ -282,3 +297,101 @@ TEST_F(MountedInsideTest, AnApplicationThatHoldsAMountIsNeverHandedToTheAdminist
         FileOps::removeRecursively(bundle);
     }
 }
+
+namespace {
+
+// A volume mounted between a move's last look at the item and its rename.
+struct CarriedCase {
+    const char *name;
+    // Through the movers' own mover from a trusted folder (CleanRemoval::trashMoverBeneath), else
+    // by path (FileOps::moveToTrash).
+    bool beneath;
+    // Where: on an empty folder inside the folder moved, on the folder itself, or a single file
+    // bind-mounted on the file moved.
+    enum class At { inside, theFolder, theFile } at;
+    // Another folder takes the item's name just after the rename, so nothing can go back there.
+    bool nameTakenAgain = false;
+};
+
+void PrintTo(const CarriedCase &c, std::ostream *out) { *out << c.name; }
+
+class CarriedMountTest : public MountedInsideTest, public ::testing::WithParamInterface<CarriedCase>
+{
+};
+
+} // namespace
+
+// A volume mounted on the item or inside it after the move's last look and before its rename never
+// stays in the Trash: a rename refuses a mount point itself, and a folder that took one along goes
+// back to its name with it, its record dropped, the move refused in the words of a folder that held
+// one from the start. When its name is taken again meanwhile, it stays in the Trash with its record
+// and the words say where, rather than replace what stands there.
+TEST_P(CarriedMountTest, AVolumeMountedAsTheItemMovesIsNeverLeftInTheTrash)
+{
+    const CarriedCase &c = GetParam();
+    const bool file = c.at == CarriedCase::At::theFile;
+    const QString item = home.filePath(file ? QStringLiteral("Stuff/item.bin") : QStringLiteral("Stuff/item"));
+    const QString mountPoint = c.at == CarriedCase::At::inside ? item + QStringLiteral("/inner/m") : item;
+    if (file) {
+        home.writeSizedFile(QStringLiteral("Stuff/item.bin"), 20000);
+    } else {
+        home.writeSizedFile(QStringLiteral("Stuff/item/a.bin"), 20000);
+        home.makeDir(QStringLiteral("Stuff/item/inner/m"));
+    }
+    const QString trash = FreedesktopTrash::homeTrashPath();
+    QByteArray held;
+    const FileOps::TrashMoveSeam seam = [&](FileOps::TrashMoveStep step, const QString &path) {
+        if (path != item)
+            return;
+        if (step == FileOps::TrashMoveStep::checked && held.isEmpty())
+            held = file ? mountFile(mountPoint) : contentsOf(mountVolume(MountKind::outsideTheHome, mountPoint));
+        else if (step == FileOps::TrashMoveStep::renamed && c.nameTakenAgain)
+            home.writeFile(QStringLiteral("Stuff/item/taken.txt"), "taken again");
+    };
+
+    QString error;
+    const bool moved = c.beneath ? CleanRemoval::trashMoverBeneath({home.path()}, {}, seam)(item, &error)
+                                 : FileOps::moveToTrash(item, &error, nullptr, {}, seam);
+
+    EXPECT_FALSE(moved);
+    ASSERT_FALSE(held.isEmpty()) << "the move never came to its rename";
+    const QString refusal = c.at == CarriedCase::At::inside
+                                ? item + QStringLiteral(": holds a mount point of another volume, ") + mountPoint
+                                      + QStringLiteral(", and cannot be moved to the Trash whole")
+                                : item + (file ? QStringLiteral(": a mounted file cannot be moved to the Trash")
+                                               : QStringLiteral(": a mounted folder cannot be moved to the Trash"));
+    const QString inTrash = FreedesktopTrash::filesFolder(trash) + QStringLiteral("/item");
+    if (c.nameTakenAgain) {
+        EXPECT_EQ(error, refusal + QStringLiteral(" It went to the Trash as it was being mounted and stays there, as ")
+                             + inTrash + QStringLiteral(": ") + item + QStringLiteral(": ") + FileOps::errnoText(EEXIST));
+        EXPECT_EQ(contentsOf(item + QStringLiteral("/taken.txt")), QByteArray("taken again"));
+        EXPECT_EQ(contentsOf(inTrash + QStringLiteral("/a.bin")), QByteArray(20000, 'x'));
+        EXPECT_TRUE(FileOps::exists(FreedesktopTrash::infoFile(trash, QStringLiteral("item")))) << "its record went";
+        PrivateMounts::detachAllUnder(trash);
+        return;
+    }
+    EXPECT_EQ(error, refusal);
+    if (file) {
+        EXPECT_TRUE(isMountedAt(mountPoint));
+        EXPECT_EQ(contentsOf(mountPoint), held);
+    } else {
+        expectVolumeUntouched(mountPoint, held);
+    }
+    PrivateMounts::detachAllUnder(mountPoint);
+    EXPECT_EQ(contentsOf(file ? item : item + QStringLiteral("/a.bin")), QByteArray(20000, 'x'));
+    EXPECT_FALSE(FileOps::exists(inTrash));
+    EXPECT_FALSE(FileOps::exists(FreedesktopTrash::infoFile(trash, QStringLiteral("item"))));
+    EXPECT_FALSE(FileOps::exists(FreedesktopTrash::infoFile(trash, QStringLiteral("item.bin"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MountedAsItMoves, CarriedMountTest,
+    ::testing::Values(CarriedCase{"InsideByPath", false, CarriedCase::At::inside},
+                      CarriedCase{"InsideFromATrustedFolder", true, CarriedCase::At::inside},
+                      CarriedCase{"OnTheFolderByPath", false, CarriedCase::At::theFolder},
+                      CarriedCase{"OnTheFolderFromATrustedFolder", true, CarriedCase::At::theFolder},
+                      CarriedCase{"OnTheFileByPath", false, CarriedCase::At::theFile},
+                      CarriedCase{"OnTheFileFromATrustedFolder", true, CarriedCase::At::theFile},
+                      CarriedCase{"InsideAndTheNameTakenAgainByPath", false, CarriedCase::At::inside, true},
+                      CarriedCase{"InsideAndTheNameTakenAgainFromATrustedFolder", true, CarriedCase::At::inside, true}),
+    [](const ::testing::TestParamInfo<CarriedCase> &info) { return std::string(info.param.name); });
