@@ -366,17 +366,17 @@ protected:
     }
 
     // The mount points the mount table lists at or below `folder` (by its real path).
-    static QList<QByteArray> mountedBelow(const QString &folder)
+    static QStringList mountedBelow(const QString &folder)
     {
         char *resolved = ::realpath(FileNames::encode(folder).constData(), nullptr);
         if (!resolved)
             return {};
         const QByteArray real(resolved);
         std::free(resolved);
-        QList<QByteArray> below;
+        QStringList below;
         for (const QByteArray &point : Mounts::mountPoints()) {
             if (point == real || point.startsWith(real + '/'))
-                below.append(point);
+                below.append(FileNames::decode(point));
         }
         return below;
     }
@@ -426,7 +426,7 @@ TEST_P(TrashMoverMountTest, NothingMountedReachesTheTrashAndTheMountPointIsKept)
     const Reported reported = mover().run(home, chosen, seam);
 
     EXPECT_EQ(mounted, m.asItMoves) << "the move never came to its rename";
-    EXPECT_EQ(mountedBelow(trash), QList<QByteArray>{}) << "a mount went into the Trash";
+    EXPECT_EQ(mountedBelow(trash), QStringList{}) << "a mount went into the Trash";
     if (m.volume) {
         expectVolumeUntouched(mountPoint, held);
     } else {
@@ -486,3 +486,23 @@ INSTANTIATE_TEST_SUITE_P(FileMovers, TrashMoverMountTest,
                          [](const auto &info) {
                              return std::string(std::get<0>(info.param)->name) + '_' + std::get<1>(info.param).name;
                          });
+
+// The Disk Explorer neither lists something mounted in a folder it shows as a node of its own, a
+// single file's bind mount included, nor counts it in the folder's figure: nothing of another
+// volume is offered to be moved, and the folder's figure is what moving it can take.
+TEST_F(MountedInsideTest, TheDiskExplorerOffersNoMountPointAndLeavesItOutOfTheFolder)
+{
+    const QString folder = home.filePath(QStringLiteral("Documents/mbox"));
+    const qint64 own = allocatedSize(home.writeSizedFile(QStringLiteral("Documents/mbox/own.bin"), 30000));
+    mountFile(folder + QStringLiteral("/file.bin"));
+    mountVolume(MountKind::sameFileSystem, folder + QStringLiteral("/bound"));
+    mountVolume(MountKind::tmpfs, folder + QStringLiteral("/tmp"));
+
+    const SpaceLensNode top = SpaceLensEngine().scanNow(folder, 2);
+
+    QStringList names;
+    for (const SpaceLensNode &node : top.children)
+        names.append(node.name);
+    EXPECT_EQ(names, QStringList{QStringLiteral("own.bin")});
+    EXPECT_EQ(top.size, own + allocatedSize(folder));
+}
