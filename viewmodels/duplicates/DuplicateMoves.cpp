@@ -20,8 +20,8 @@ void leave(Outcome &outcome, const FileItem &file, const QString &message)
     Console::printLine(QStringLiteral("Failed to trash duplicate file: %1 (%2)").arg(message, file.path()));
 }
 
-// Another volume's file is mounted at the copy's path (a single file's bind mount), which no
-// move takes: it stays, named as every mount point a removal keeps.
+// Another volume's file was mounted at the copy's path (a single file's bind mount) as it moved,
+// which no move takes: it stays, named as every mount point a removal keeps.
 bool leaveIfMounted(Outcome &outcome, const FileItem &file)
 {
     if (!FileInfo::isMountPoint(file.path()))
@@ -85,8 +85,6 @@ Outcome moveToTrash(const QList<GroupMove> &moves, const Mover &mover, const Fil
         for (const FileItem &file : group.moving) {
             if (!unchangedIdentity(file, group)) {
                 outcome.changed.insert(file.id);
-                if (leaveIfMounted(outcome, file))
-                    continue;
                 if (FileOps::isGone(file.path()))
                     leaveGone(outcome, file);
                 else
