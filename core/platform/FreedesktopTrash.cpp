@@ -495,22 +495,27 @@ bool moveCheckedEntry(int folderFd, const QByteArray &name, const QString &absol
             const QString inTrash = filesFolder(trash->path()) + u'/' + candidate;
             if (seam)
                 seam(FileOps::TrashMoveStep::renamed, absolute);
-            // A volume mounted at the entry or inside it after the last look before the rename
-            // came along: it goes back to its name with the volume, never over what stands there
-            // by now, so that nothing mounted stays in the Trash for anyone to empty through. Looked
-            // at first, since a volume mounted at the entry hides the entry from the look below.
-            if (const std::optional<QString> refusal =
-                    carriedMountRefusal(trash->filesFd(), entryName, absolute, S_ISDIR(st.st_mode))) {
+            // What the rename took goes back to the name it was taken from, never over anything
+            // that stands there by now, and the move fails with `refusal`. When that name is taken
+            // again (or a mount holds the entry where it is), it stays in the Trash with its
+            // record, from where it can be put back, rather than replace what stands there or be
+            // lost; `stays` begins the words that say so.
+            const auto putBack = [&](const QString &refusal, const QString &stays) {
                 if (renameWithoutReplacing(trash->filesFd(), entryName, folderFd, name)) {
                     ::unlinkat(trash->infoFd(), record.constData(), 0);
-                    return fail(*refusal);
+                    return fail(refusal);
                 }
-                // That name is taken again, or the mount holds the entry where it is: it stays in
-                // the Trash with its record, from where it can be put back.
                 const int code = errno;
-                return fail(*refusal + QStringLiteral(" It went to the Trash as it was being mounted and stays there, as ")
-                            + inTrash + QStringLiteral(": ") + absolute + QStringLiteral(": ") + errnoText(code));
-            }
+                return fail(refusal + stays + inTrash + QStringLiteral(": ") + absolute + QStringLiteral(": ")
+                            + errnoText(code));
+            };
+            // A volume mounted at the entry or inside it after the last look before the rename
+            // came along: it goes back with the volume, so that nothing mounted stays in the Trash
+            // for anyone to empty through. Looked at first, since a volume mounted at the entry
+            // hides the entry from the look below.
+            if (const std::optional<QString> refusal =
+                    carriedMountRefusal(trash->filesFd(), entryName, absolute, S_ISDIR(st.st_mode)))
+                return putBack(*refusal, QStringLiteral(" It went to the Trash as it was being mounted and stays there, as "));
             if (check) {
                 struct stat moved;
                 if (::fstatat(trash->filesFd(), entryName.constData(), &moved, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -518,19 +523,9 @@ bool moveCheckedEntry(int folderFd, const QByteArray &name, const QString &absol
                     ::unlinkat(trash->infoFd(), record.constData(), 0);
                     return fail(inTrash + QStringLiteral(": ") + errnoText(code));
                 }
-                if (const std::optional<QString> refusal = isSameEntry(moved, checked) ? std::nullopt : check(moved)) {
-                    // Swapped in after the last look: it goes back to the name it was taken from,
-                    // and never over anything that stands there by now.
-                    if (renameWithoutReplacing(trash->filesFd(), entryName, folderFd, name)) {
-                        ::unlinkat(trash->infoFd(), record.constData(), 0);
-                        return fail(*refusal);
-                    }
-                    // That name is taken again: it stays in the Trash with its record, from where
-                    // it can be put back, rather than replace what stands there or be lost.
-                    const int code = errno;
-                    return fail(*refusal + QStringLiteral(" What was put in its place went to the Trash instead and stays there, as ")
-                                + inTrash + QStringLiteral(": ") + absolute + QStringLiteral(": ") + errnoText(code));
-                }
+                // Swapped in after the last look: it goes back.
+                if (const std::optional<QString> refusal = isSameEntry(moved, checked) ? std::nullopt : check(moved))
+                    return putBack(*refusal, QStringLiteral(" What was put in its place went to the Trash instead and stays there, as "));
             }
             if (pathInTrash)
                 *pathInTrash = inTrash;

@@ -219,9 +219,9 @@ TEST_F(MountedInsideTest, RemovalStaysOnTheFileSystemOfTheFolderThatHoldsTheItem
     EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("Cache/app/a.bin"))));
 }
 
-// The movers to the Trash take an item whole: they refuse a mounted folder, and a folder that holds
-// one, which would go into the Trash still mounted (and emptying the Trash would reach through
-// it). Asked by path, and from the folder that holds it reached from a trusted folder.
+// The movers to the Trash take an item whole: they refuse a mounted folder or a single file's bind
+// mount, and a folder that holds one, which would go into the Trash still mounted (and emptying
+// the Trash would reach through it). Asked by path, and from the folder that holds it reached from a trusted folder.
 TEST_F(MountedInsideTest, TheTrashMoversRefuseAMountedFolderAndAFolderThatHoldsOne)
 {
     // The mounted folders lie on a volume of their own too, so that whatever a move did would
@@ -234,15 +234,21 @@ TEST_F(MountedInsideTest, TheTrashMoversRefuseAMountedFolderAndAFolderThatHoldsO
         [](const QString &path, QString *error) { return FileOps::moveToTrash(path + u'/', error); },
         CleanRemoval::trashMoverBeneath({home.path()}),
     };
-    for (const MountKind kind : allMountKinds) {
-        SCOPED_TRACE(::testing::PrintToString(kind));
-        const QString mounted = volume + QStringLiteral("/holder/disk");
-        const QString inside = mountVolume(kind, mounted);
+    // Each kind of volume on a folder, and a single file's bind mount, which is a mount point too.
+    const std::optional<MountKind> mountings[] = {MountKind::sameFileSystem, MountKind::tmpfs, MountKind::outsideTheHome,
+                                                  std::nullopt};
+    for (const std::optional<MountKind> &kind : mountings) {
+        SCOPED_TRACE(kind ? ::testing::PrintToString(*kind) : std::string("aFile"));
+        const QString mounted = volume + (kind ? QStringLiteral("/holder/disk") : QStringLiteral("/holder/disk.bin"));
+        const QString inside = kind ? mountVolume(*kind, mounted) : mounted;
+        if (!kind)
+            mountFile(mounted);
         const QByteArray contents = contentsOf(inside);
         for (const auto &move : movers) {
             QString error;
             EXPECT_FALSE(move(mounted, &error));
-            EXPECT_EQ(error, mounted + QStringLiteral(": a mounted folder cannot be moved to the Trash"));
+            EXPECT_EQ(error, mounted + (kind ? QStringLiteral(": a mounted folder cannot be moved to the Trash")
+                                             : QStringLiteral(": a mounted file cannot be moved to the Trash")));
             EXPECT_FALSE(move(volume + QStringLiteral("/holder"), &error));
             EXPECT_EQ(error, volume + QStringLiteral("/holder: holds a mount point of another volume, ") + mounted
                                  + QStringLiteral(", and cannot be moved to the Trash whole"));
@@ -253,21 +259,6 @@ TEST_F(MountedInsideTest, TheTrashMoversRefuseAMountedFolderAndAFolderThatHoldsO
             EXPECT_FALSE(FileOps::exists(trash)) << trash.toStdString();
         PrivateMounts::detachAllUnder(mounted);
     }
-    // A single file's bind mount is a mount point too.
-    const QString file = volume + QStringLiteral("/holder/disk.bin");
-    const QByteArray contents = mountFile(file);
-    for (const auto &move : movers) {
-        QString error;
-        EXPECT_FALSE(move(file, &error));
-        EXPECT_EQ(error, file + QStringLiteral(": a mounted file cannot be moved to the Trash"));
-        EXPECT_FALSE(move(volume + QStringLiteral("/holder"), &error));
-        EXPECT_EQ(error, volume + QStringLiteral("/holder: holds a mount point of another volume, ") + file
-                             + QStringLiteral(", and cannot be moved to the Trash whole"));
-    }
-    EXPECT_EQ(contentsOf(file), contents);
-    EXPECT_TRUE(isMountedAt(file));
-    for (const QString &trash : trashes)
-        EXPECT_FALSE(FileOps::exists(trash)) << trash.toStdString();
 }
 
 // The administrator removal (rm, for an application the walk could not remove) would walk into
