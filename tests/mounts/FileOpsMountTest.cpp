@@ -302,6 +302,8 @@ struct CarriedCase {
     enum class At { inside, theFolder, theFile } at;
     // Another folder takes the item's name just after the rename, so nothing can go back there.
     bool nameTakenAgain = false;
+    // The item's name (a file's takes ".bin" after it).
+    const char *item = "item";
 };
 
 void PrintTo(const CarriedCase &c, std::ostream *out) { *out << c.name; }
@@ -321,13 +323,14 @@ TEST_P(CarriedMountTest, AVolumeMountedAsTheItemMovesIsNeverLeftInTheTrash)
 {
     const CarriedCase &c = GetParam();
     const bool file = c.at == CarriedCase::At::theFile;
-    const QString item = home.filePath(file ? QStringLiteral("Stuff/item.bin") : QStringLiteral("Stuff/item"));
+    const QString name = QString::fromUtf8(c.item) + (file ? QStringLiteral(".bin") : QString());
+    const QString item = home.filePath(QStringLiteral("Stuff/") + name);
     const QString mountPoint = c.at == CarriedCase::At::inside ? item + QStringLiteral("/inner/m") : item;
     if (file) {
-        home.writeSizedFile(QStringLiteral("Stuff/item.bin"), 20000);
+        home.writeSizedFile(QStringLiteral("Stuff/") + name, 20000);
     } else {
-        home.writeSizedFile(QStringLiteral("Stuff/item/a.bin"), 20000);
-        home.makeDir(QStringLiteral("Stuff/item/inner/m"));
+        home.writeSizedFile(QStringLiteral("Stuff/") + name + QStringLiteral("/a.bin"), 20000);
+        home.makeDir(QStringLiteral("Stuff/") + name + QStringLiteral("/inner/m"));
     }
     const QString trash = FreedesktopTrash::homeTrashPath();
     QByteArray held;
@@ -337,7 +340,7 @@ TEST_P(CarriedMountTest, AVolumeMountedAsTheItemMovesIsNeverLeftInTheTrash)
         if (step == FileOps::TrashMoveStep::checked && held.isEmpty())
             held = file ? mountFile(mountPoint) : contentsOf(mountVolume(MountKind::outsideTheHome, mountPoint));
         else if (step == FileOps::TrashMoveStep::renamed && c.nameTakenAgain)
-            home.writeFile(QStringLiteral("Stuff/item/taken.txt"), "taken again");
+            home.writeFile(QStringLiteral("Stuff/") + name + QStringLiteral("/taken.txt"), "taken again");
     };
 
     QString error;
@@ -351,13 +354,13 @@ TEST_P(CarriedMountTest, AVolumeMountedAsTheItemMovesIsNeverLeftInTheTrash)
                                       + QStringLiteral(", and cannot be moved to the Trash whole")
                                 : item + (file ? QStringLiteral(": a mounted file cannot be moved to the Trash")
                                                : QStringLiteral(": a mounted folder cannot be moved to the Trash"));
-    const QString inTrash = FreedesktopTrash::filesFolder(trash) + QStringLiteral("/item");
+    const QString inTrash = FreedesktopTrash::filesFolder(trash) + u'/' + name;
     if (c.nameTakenAgain) {
         EXPECT_EQ(error, refusal + QStringLiteral(" It went to the Trash as it was being mounted and stays there, as ")
                              + inTrash + QStringLiteral(": ") + item + QStringLiteral(": ") + FileOps::errnoText(EEXIST));
         EXPECT_EQ(contentsOf(item + QStringLiteral("/taken.txt")), QByteArray("taken again"));
         EXPECT_EQ(contentsOf(inTrash + QStringLiteral("/a.bin")), QByteArray(20000, 'x'));
-        EXPECT_TRUE(FileOps::exists(FreedesktopTrash::infoFile(trash, QStringLiteral("item")))) << "its record went";
+        EXPECT_TRUE(FileOps::exists(FreedesktopTrash::infoFile(trash, name))) << "its record went";
         PrivateMounts::detachAllUnder(trash);
         return;
     }
@@ -371,8 +374,7 @@ TEST_P(CarriedMountTest, AVolumeMountedAsTheItemMovesIsNeverLeftInTheTrash)
     PrivateMounts::detachAllUnder(mountPoint);
     EXPECT_EQ(contentsOf(file ? item : item + QStringLiteral("/a.bin")), QByteArray(20000, 'x'));
     EXPECT_FALSE(FileOps::exists(inTrash));
-    EXPECT_FALSE(FileOps::exists(FreedesktopTrash::infoFile(trash, QStringLiteral("item"))));
-    EXPECT_FALSE(FileOps::exists(FreedesktopTrash::infoFile(trash, QStringLiteral("item.bin"))));
+    EXPECT_FALSE(FileOps::exists(FreedesktopTrash::infoFile(trash, name)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -384,5 +386,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CarriedCase{"OnTheFileByPath", false, CarriedCase::At::theFile},
                       CarriedCase{"OnTheFileFromATrustedFolder", true, CarriedCase::At::theFile},
                       CarriedCase{"InsideAndTheNameTakenAgainByPath", false, CarriedCase::At::inside, true},
-                      CarriedCase{"InsideAndTheNameTakenAgainFromATrustedFolder", true, CarriedCase::At::inside, true}),
+                      CarriedCase{"InsideAndTheNameTakenAgainFromATrustedFolder", true, CarriedCase::At::inside, true},
+                      CarriedCase{"InsideAFolderWithAnOddName", false, CarriedCase::At::inside, false, "i tem\n\\134x"},
+                      CarriedCase{"InsideAFolderWithAnOddNameTakenAgain", true, CarriedCase::At::inside, true, "i tem\n\\134x"}),
     [](const ::testing::TestParamInfo<CarriedCase> &info) { return std::string(info.param.name); });
