@@ -120,9 +120,8 @@ int openParentBeneath(const QString &trustedFolder, const QString &path, QByteAr
 using EntryCheck = std::function<std::optional<QString>(const struct stat &entry)>;
 
 // The moments of a checked move at which another program can change names or mount a volume
-// under it: after its
-// last look at the entry, before the rename (`checked`), and after the rename, before it looks at
-// what went (`renamed`).
+// under it: after its last look at the entry, before the rename (`checked`), and after the
+// rename, before it looks at what went (`renamed`).
 enum class TrashMoveStep { checked, renamed };
 // Runs at each of those moments with the item's path: a seam where tests change names. Empty
 // outside tests: nothing runs.

@@ -109,13 +109,13 @@ using MountPointTest = std::function<bool(const QString &path)>;
 // moved to the Trash", "<path>: a mounted file cannot be moved to the Trash" for a file's bind
 // mount), or a folder that holds one, which would go along still mounted ("<path>: holds a mount
 // point of another volume, <mount point>, and cannot be moved to the Trash whole"; the mount table
-// is read for each folder moved). A volume mounted at the item or inside it between that look and the
-// rename is found after the rename, in the Trash (the mount table read again): the item goes back
-// to its name, never over what stands there by now, its record is dropped, and the move fails
-// with the same words; when that name is taken again it stays in the Trash with its record, and
-// the words say so. A link moves itself; its target is never touched. Gives up with the
-// error when the record cannot be written (a name too long for it, a record folder that takes
-// no file), leaving the item where it was. An empty `isMountPoint` is FileInfo::isMountPoint.
+// is read for each folder moved). A volume mounted at the item or inside it between that look and
+// the rename is found after the rename, in the Trash (the mount table read again): the item goes
+// back to its name, never over what stands there by now, its record is dropped, and the move
+// fails with the same words; when that name is taken again it stays in the Trash with its record,
+// and the words say so. A link moves itself; its target is never touched. Gives up with the error
+// when the record cannot be written (a name too long for it, a record folder that takes no file),
+// leaving the item where it was. An empty `isMountPoint` is FileInfo::isMountPoint.
 // `check` is asked about the entry as it is first looked at and again through its folder's
 // descriptor just before the rename (see FileOps::EntryCheck); what the rename took is then looked
 // at in the Trash. Another entry than the one the check passed (swapped in between the two calls)

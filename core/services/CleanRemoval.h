@@ -101,10 +101,10 @@ using MoveFunction = std::function<bool(const QString &path, QString *error)>;
 // kept (ExclusionWatch::kept): a move never carries a mounted volume into the Trash. A piece that
 // `move` leaves where it is (or puts back) because a volume was mounted at it or inside it as it
 // moved is looked at again: a mount point now stays, and a folder holding one now goes around it
-// piece by piece, as if it had been there from the start. `watch`, made for `path`, is asked before each piece
-// (ExclusionWatch::keepTest), so an exclusion stored while the move runs keeps what it names from
-// then on; once the list is unknown nothing more moves. A piece with nothing excluded inside it on disk goes in one move, as an item
-// without exclusions does. A folder is entered only as a real folder, never through a link; one
+// piece by piece, as if it had been there from the start. `watch`, made for `path`, is asked
+// before each piece (ExclusionWatch::keepTest), so an exclusion stored while the move runs keeps
+// what it names from then on; once the list is unknown nothing more moves. A piece with nothing
+// excluded inside it on disk goes in one move, as an item without exclusions does. A folder is entered only as a real folder, never through a link; one
 // that holds an excluded item but cannot be listed stays. Returns false with the first error when
 // something that should have gone is still where it was; what `watch` kept (ExclusionWatch::kept)
 // is apart from that, and the other pieces are still moved.

@@ -221,7 +221,8 @@ TEST_F(MountedInsideTest, RemovalStaysOnTheFileSystemOfTheFolderThatHoldsTheItem
 
 // The movers to the Trash take an item whole: they refuse a mounted folder or a single file's bind
 // mount, and a folder that holds one, which would go into the Trash still mounted (and emptying
-// the Trash would reach through it). Asked by path, and from the folder that holds it reached from a trusted folder.
+// the Trash would reach through it). Asked by path, and from the folder that holds it reached
+// from a trusted folder.
 TEST_F(MountedInsideTest, TheTrashMoversRefuseAMountedFolderAndAFolderThatHoldsOne)
 {
     // The mounted folders lie on a volume of their own too, so that whatever a move did would
