@@ -258,6 +258,53 @@ INSTANTIATE_TEST_SUITE_P(EveryScreen, ScreensMountTest,
 
 namespace {
 
+class FileMountScreensTest : public MountedInsideTest, public ::testing::WithParamInterface<const Screen *>
+{
+protected:
+    const Screen &screen() const { return *GetParam(); }
+};
+
+} // namespace
+
+// A single file bind-mounted from outside the home inside a chosen folder stays on every screen,
+// permanent or to the Trash, with what it shows: named with its reason and counted as a kept mount
+// point, never as a failure, and the figure the screen reports is what left the disk.
+TEST_P(FileMountScreensTest, ASingleFilesBindMountInsideStaysAndOnlyWhatLeftCounts)
+{
+    const QString chosen = home.filePath(QLatin1String(screen().chosen));
+    const QString mountPoint = chosen + QStringLiteral("/inner/mnt.bin");
+    home.writeSizedFile(QLatin1String(screen().chosen) + QStringLiteral("/a.bin"), 20000);
+    home.writeSizedFile(QLatin1String(screen().chosen) + QStringLiteral("/inner/b.bin"), 30000);
+    const QByteArray held = mountFile(mountPoint);
+    if (screen().prepare)
+        screen().prepare(home, chosen);
+    const QString measured = home.filePath(QLatin1String(screen().measured));
+    const qint64 before = du(measured);
+    const qint64 holders = allocatedSize(chosen) + allocatedSize(chosen + QStringLiteral("/inner"));
+
+    const Reported reported = screen().run(home, chosen);
+
+    EXPECT_TRUE(isMountedAt(mountPoint));
+    EXPECT_EQ(contentsOf(mountPoint), held);
+    for (const char *gone : {"/a.bin", "/inner/b.bin"})
+        EXPECT_FALSE(FileOps::exists(chosen + QLatin1String(gone))) << gone;
+    const QPair<QString, QString> kept{mountPoint, FileRemoverError::mountPointProtected(mountPoint).description()};
+    EXPECT_EQ(reported.left, (QList<QPair<QString, QString>>{kept}));
+    EXPECT_FALSE(reported.failed);
+    const qint64 left = before - du(measured);
+    EXPECT_GT(left, 50000);
+    EXPECT_EQ(reported.went, left);
+    ASSERT_TRUE(reported.listed.has_value());
+    EXPECT_EQ(*reported.listed, left + (screen().listed == Screen::Listed::andTheHolders ? holders : 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, FileMountScreensTest,
+                         ::testing::Values(&screens[0], &screens[1], &screens[2], &screens[3], &screens[4], &screens[5],
+                                           &screens[6]),
+                         [](const auto &info) { return std::string(info.param->name); });
+
+namespace {
+
 // What is mounted on the item a Trash mover takes, where, and when.
 struct Mounting {
     const char *name;
