@@ -245,7 +245,7 @@ AppUninstaller::AppUninstaller(QString homePath, std::optional<QStringList> appl
         };
     }
     if (!m_removal.moveToTrash)
-        m_removal.moveToTrash = CleanRemoval::trashMoverBeneath(trusted);
+        m_removal.moveToTrash = CleanRemoval::trashMoverBeneath(trusted, {}, m_removal.trashMoveSeam);
     if (!m_removal.clearLocks)
         m_removal.clearLocks = CleanRemoval::lockClearerBeneath(trusted);
 }

@@ -197,9 +197,9 @@ std::optional<SpaceLensEngine::Measured> SpaceLensEngine::buildNode(const QStrin
     if (S_ISLNK(entry.st_mode) && ::stat(encoded.constData(), &followed) != 0)
         return std::nullopt;
     // What is mounted inside is a disk of its own (a separate /home or /boot, a tmpfs /tmp, a bind
-    // mount of a folder): neither measured with the folder, as the walks below leave it out, nor
-    // offered to be moved with it.
-    if (S_ISDIR(entry.st_mode) && FileInfo::isMountPoint(path))
+    // mount of a folder or of a single file): neither measured with the folder, as the walks below
+    // leave it out, nor offered to be moved with it.
+    if (FileInfo::isMountPoint(path))
         return std::nullopt;
 
     Measured measured;

@@ -125,13 +125,14 @@ bool isMountRoot(int folderFd, const char *name, ParentStatus parent)
     struct statx stx;
     if (::statx(folderFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE | STATX_INO, &stx) != 0)
         return false;
-    if (!S_ISDIR(stx.stx_mode))
+    // A folder, or a single file's bind mount; a link never is one.
+    if (S_ISLNK(stx.stx_mode))
         return false;
-    // The kernel says so where it can, bind mounts of a folder of the same file system included.
+    // The kernel says so where it can, bind mounts of the same file system included.
     if (stx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT)
         return (stx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
-    // Older kernels: a folder on another device than the folder that holds it, or one the mount
-    // table lists (a bind mount of a folder of the same file system).
+    // Older kernels: an entry on another device than the folder that holds it, or one the mount
+    // table lists (a bind mount of the same file system).
     struct stat above;
     if (!parent(above))
         return false;
@@ -146,7 +147,12 @@ bool isMountPoint(const QString &path)
 {
     const QByteArray encoded = FileNames::encode(path);
     return !encoded.isEmpty() && isMountRoot(AT_FDCWD, encoded.constData(), [&encoded](struct stat &parent) {
-        return ::stat((encoded + "/..").constData(), &parent) == 0;
+        if (::stat((encoded + "/..").constData(), &parent) == 0)
+            return true;
+        // A file: the folder named before it.
+        const qsizetype slash = encoded.lastIndexOf('/');
+        const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : encoded.left(slash);
+        return errno == ENOTDIR && ::stat(folder.constData(), &parent) == 0;
     });
 }
 

@@ -78,7 +78,8 @@ std::optional<FileStat> statAt(int directoryFd, const char *name);
 // The entry `name` of an open directory (a link is itself), as one particular file.
 std::optional<FileInstance> instanceAt(int directoryFd, const char *name);
 
-// True when a file system, or a part of one, is mounted at `path` itself (a link never is).
+// True when a file system, or a part of one, is mounted at `path` itself: a folder, or a file
+// (a single file's bind mount); a link never is.
 bool isMountPoint(const QString &path);
 // The same for the entry `name` of the folder open at `folderFd`, reached through it alone.
 bool isMountPointAt(int folderFd, const QByteArray &name);

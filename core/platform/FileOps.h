@@ -119,9 +119,9 @@ int openParentBeneath(const QString &trustedFolder, const QString &path, QByteAr
 // the move's error. Empty: whatever stands there moves.
 using EntryCheck = std::function<std::optional<QString>(const struct stat &entry)>;
 
-// The moments of a checked move at which another program can change names under it: after its
-// last look at the entry, before the rename (`checked`), and after the rename, before it looks at
-// what went (`renamed`).
+// The moments of a checked move at which another program can change names or mount a volume
+// under it: after its last look at the entry, before the rename (`checked`), and after the
+// rename, before it looks at what went (`renamed`).
 enum class TrashMoveStep { checked, renamed };
 // Runs at each of those moments with the item's path: a seam where tests change names. Empty
 // outside tests: nothing runs.
@@ -131,8 +131,9 @@ using TrashMoveSeam = std::function<void(TrashMoveStep step, const QString &path
 // folder) with its .trashinfo, creating the Trash folder where missing. A symbolic link (also a
 // dangling one) moves itself; its target is never touched. Fails, leaving the item in place,
 // when no record can be written for it or the volume has no Trash folder the user can trust
-// (see FreedesktopTrash::openVolumeTrashes), or when `check` refuses what stands there, before the
-// rename or in the Trash after it (something swapped in between the two is put back).
+// (see FreedesktopTrash::openVolumeTrashes), when it is or holds a mount point, also one mounted
+// as it moved (it is put back), or when `check` refuses what stands there, before the rename or
+// in the Trash after it (something swapped in between the two is put back).
 bool moveToTrash(const QString &path, QString *error = nullptr, QString *pathInTrash = nullptr,
                  const EntryCheck &check = {}, const TrashMoveSeam &seam = {});
 

@@ -400,21 +400,48 @@ bool isSameEntry(const struct stat &a, const struct stat &b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino && (a.st_mode & S_IFMT) == (b.st_mode & S_IFMT);
 }
 
-// Why the folder `name` of the folder open at `folderFd` (at `absolute`) cannot move whole: a
-// mounted folder inside it would go along into the Trash, still mounted, and emptying the Trash
-// would reach through it. Absent when nothing is mounted inside.
+// Why the mount point at `absolute` (a folder, or a file's bind mount) stays: no rename takes a
+// mount away, and the Trash looked for would be the one of the volume around it.
+QString mountPointRefusal(const QString &absolute, bool isFolder)
+{
+    return absolute + (isFolder ? QStringLiteral(": a mounted folder cannot be moved to the Trash")
+                                : QStringLiteral(": a mounted file cannot be moved to the Trash"));
+}
+
+// Why the folder at `absolute` cannot move whole: the mount point `inside` it would go along into
+// the Trash, still mounted, and emptying the Trash would reach through it.
+QString holdsMountWords(const QString &absolute, const QString &inside)
+{
+    return absolute + QStringLiteral(": holds a mount point of another volume, ") + inside
+           + QStringLiteral(", and cannot be moved to the Trash whole");
+}
+
+// The same for the folder `name` of the folder open at `folderFd` (at `absolute`), asked of the
+// mount table; absent when nothing is mounted inside.
 std::optional<QString> holdsMountRefusal(int folderFd, const QByteArray &name, const QString &absolute)
 {
     const std::optional<QString> inside = Mounts::mountPointInsideAt(folderFd, name, absolute);
     if (!inside)
         return std::nullopt;
-    return absolute + QStringLiteral(": holds a mounted folder, ") + *inside
-           + QStringLiteral(", and cannot be moved to the Trash whole");
+    return holdsMountWords(absolute, *inside);
+}
+
+// Why the entry `name` that a rename just took into the Trash's files folder open at `filesFd`
+// must go back to `absolute`, where it was: a volume mounted at it or inside it between the last
+// look before the rename and the rename itself went along, still mounted. Absent when nothing is
+// mounted there.
+std::optional<QString> carriedMountRefusal(int filesFd, const QByteArray &name, const QString &absolute, bool isFolder)
+{
+    const std::optional<QString> mounted = Mounts::mountPointAtOrInsideAt(filesFd, name, absolute);
+    if (!mounted)
+        return std::nullopt;
+    return *mounted == absolute ? mountPointRefusal(absolute, isFolder) : holdsMountWords(absolute, *mounted);
 }
 
 // Moves the entry `name` of the folder open at `folderFd` (found at `st`, checked not to be a
 // mount point) into the Trash of its volume, unless it is a folder that holds one (see
-// holdsMountRefusal); `absolute` is where it is, for the record and errors.
+// holdsMountRefusal); `absolute` is where it is, for the record and errors. What the rename took
+// is looked at in the Trash for a volume mounted since (see carriedMountRefusal).
 // `check`, when given, is asked again just before the rename, and of what the rename took when
 // that is another entry (see moveItemToTrash).
 bool moveCheckedEntry(int folderFd, const QByteArray &name, const QString &absolute, const struct stat &st,
@@ -468,6 +495,27 @@ bool moveCheckedEntry(int folderFd, const QByteArray &name, const QString &absol
             const QString inTrash = filesFolder(trash->path()) + u'/' + candidate;
             if (seam)
                 seam(FileOps::TrashMoveStep::renamed, absolute);
+            // What the rename took goes back to the name it was taken from, never over anything
+            // that stands there by now, and the move fails with `refusal`. When that name is taken
+            // again (or a mount holds the entry where it is), it stays in the Trash with its
+            // record, from where it can be put back, rather than replace what stands there or be
+            // lost; `stays` begins the words that say so.
+            const auto putBack = [&](const QString &refusal, const QString &stays) {
+                if (renameWithoutReplacing(trash->filesFd(), entryName, folderFd, name)) {
+                    ::unlinkat(trash->infoFd(), record.constData(), 0);
+                    return fail(refusal);
+                }
+                const int code = errno;
+                return fail(refusal + stays + inTrash + QStringLiteral(": ") + absolute + QStringLiteral(": ")
+                            + errnoText(code));
+            };
+            // A volume mounted at the entry or inside it after the last look before the rename
+            // came along: it goes back with the volume, so that nothing mounted stays in the Trash
+            // for anyone to empty through. Looked at first, since a volume mounted at the entry
+            // hides the entry from the look below.
+            if (const std::optional<QString> refusal =
+                    carriedMountRefusal(trash->filesFd(), entryName, absolute, S_ISDIR(st.st_mode)))
+                return putBack(*refusal, QStringLiteral(" It went to the Trash as it was being mounted and stays there, as "));
             if (check) {
                 struct stat moved;
                 if (::fstatat(trash->filesFd(), entryName.constData(), &moved, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -475,19 +523,9 @@ bool moveCheckedEntry(int folderFd, const QByteArray &name, const QString &absol
                     ::unlinkat(trash->infoFd(), record.constData(), 0);
                     return fail(inTrash + QStringLiteral(": ") + errnoText(code));
                 }
-                if (const std::optional<QString> refusal = isSameEntry(moved, checked) ? std::nullopt : check(moved)) {
-                    // Swapped in after the last look: it goes back to the name it was taken from,
-                    // and never over anything that stands there by now.
-                    if (renameWithoutReplacing(trash->filesFd(), entryName, folderFd, name)) {
-                        ::unlinkat(trash->infoFd(), record.constData(), 0);
-                        return fail(*refusal);
-                    }
-                    // That name is taken again: it stays in the Trash with its record, from where
-                    // it can be put back, rather than replace what stands there or be lost.
-                    const int code = errno;
-                    return fail(*refusal + QStringLiteral(" What was put in its place went to the Trash instead and stays there, as ")
-                                + inTrash + QStringLiteral(": ") + absolute + QStringLiteral(": ") + errnoText(code));
-                }
+                // Swapped in after the last look: it goes back.
+                if (const std::optional<QString> refusal = isSameEntry(moved, checked) ? std::nullopt : check(moved))
+                    return putBack(*refusal, QStringLiteral(" What was put in its place went to the Trash instead and stays there, as "));
             }
             if (pathInTrash)
                 *pathInTrash = inTrash;
@@ -497,15 +535,13 @@ bool moveCheckedEntry(int folderFd, const QByteArray &name, const QString &absol
         }
         const int code = written ? errno : EIO;
         ::unlinkat(trash->infoFd(), record.constData(), 0);
+        // Mounted on after the last look: a rename never takes a mount point.
+        if (code == EBUSY && FileInfo::isMountPointAt(folderFd, name))
+            return fail(mountPointRefusal(absolute, S_ISDIR(st.st_mode)));
         if (code != EEXIST)
             return fail(absolute + QStringLiteral(": ") + errnoText(code));
     }
     return fail(absolute + QStringLiteral(": no free name in the Trash"));
-}
-
-QString mountPointRefusal(const QString &absolute)
-{
-    return absolute + QStringLiteral(": a mounted folder cannot be moved to the Trash");
 }
 
 } // namespace
@@ -519,10 +555,10 @@ bool moveItemToTrash(const QString &path, QString *error, QString *pathInTrash, 
         return failWith(error, absolute + QStringLiteral(": ") + errnoText(errno));
     if (const std::optional<QString> refusal = check ? check(st) : std::nullopt)
         return failWith(error, *refusal);
-    // A mounted folder is the top of another file system (or a view of one): no rename takes it
-    // away, and the Trash looked for would be the one of the volume around it.
-    if (S_ISDIR(st.st_mode) && (isMountPoint ? isMountPoint(absolute) : FileInfo::isMountPoint(absolute)))
-        return failWith(error, mountPointRefusal(absolute));
+    // A mount point (a folder, or a file's bind mount) is the top of another file system or a
+    // view of one.
+    if (isMountPoint ? isMountPoint(absolute) : FileInfo::isMountPoint(absolute))
+        return failWith(error, mountPointRefusal(absolute, S_ISDIR(st.st_mode)));
     // The folder that holds the item is taken as the caller named it.
     const QFileInfo item(absolute);
     const int folderFd = ::open(FileNames::encode(item.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -535,16 +571,16 @@ bool moveItemToTrash(const QString &path, QString *error, QString *pathInTrash, 
 }
 
 bool moveEntryToTrash(int folderFd, const QByteArray &name, const QString &path, QString *error, QString *pathInTrash,
-                      const MountPointTest &isMountPoint)
+                      const MountPointTest &isMountPoint, const FileOps::TrashMoveSeam &seam)
 {
     struct stat st;
     if (name.isEmpty() || name == "." || name == ".." || name.contains('/'))
         return failWith(error, path + QStringLiteral(": ") + errnoText(EINVAL));
     if (::fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return failWith(error, path + QStringLiteral(": ") + errnoText(errno));
-    if (S_ISDIR(st.st_mode) && (isMountPoint ? isMountPoint(path) : FileInfo::isMountPointAt(folderFd, name)))
-        return failWith(error, mountPointRefusal(path));
-    return moveCheckedEntry(folderFd, name, path, st, error, pathInTrash);
+    if (isMountPoint ? isMountPoint(path) : FileInfo::isMountPointAt(folderFd, name))
+        return failWith(error, mountPointRefusal(path, S_ISDIR(st.st_mode)));
+    return moveCheckedEntry(folderFd, name, path, st, error, pathInTrash, {}, seam);
 }
 
 } // namespace FreedesktopTrash

@@ -106,11 +106,16 @@ using MountPointTest = std::function<bool(const QString &path)>;
 // another volume the first usable per-user Trash folder, made where missing), writing its
 // .trashinfo first under a name no other mover can take. Fails, moving nothing, when the volume
 // has no usable Trash folder or the item is a mount point ("<path>: a mounted folder cannot be
-// moved to the Trash"), or a folder that holds one, which would go along still mounted ("<path>:
-// holds a mounted folder, <mount point>, and cannot be moved to the Trash whole"; the mount table
-// is read for each folder moved). A link moves itself; its target is never touched. Gives up with the
-// error when the record cannot be written (a name too long for it, a record folder that takes
-// no file), leaving the item where it was. An empty `isMountPoint` is FileInfo::isMountPoint.
+// moved to the Trash", "<path>: a mounted file cannot be moved to the Trash" for a file's bind
+// mount), or a folder that holds one, which would go along still mounted ("<path>: holds a mount
+// point of another volume, <mount point>, and cannot be moved to the Trash whole"; the mount table
+// is read for each folder moved). A volume mounted at the item or inside it between that look and
+// the rename is found after the rename, in the Trash (the mount table read again): the item goes
+// back to its name, never over what stands there by now, its record is dropped, and the move
+// fails with the same words; when that name is taken again it stays in the Trash with its record,
+// and the words say so. A link moves itself; its target is never touched. Gives up with the error
+// when the record cannot be written (a name too long for it, a record folder that takes no file),
+// leaving the item where it was. An empty `isMountPoint` is FileInfo::isMountPoint.
 // `check` is asked about the entry as it is first looked at and again through its folder's
 // descriptor just before the rename (see FileOps::EntryCheck); what the rename took is then looked
 // at in the Trash. Another entry than the one the check passed (swapped in between the two calls)
@@ -126,9 +131,11 @@ bool moveItemToTrash(const QString &path, QString *error = nullptr, QString *pat
 // above it swapped for a link since leads nowhere. `path` is where the entry is (absolute): the
 // record keeps it, errors name it, and the volume's Trash is looked for from it. Refuses a name
 // that is empty, ".", ".." or holds a "/". An empty `isMountPoint` is FileInfo::isMountPointAt
-// on the entry through the descriptor; one given is asked about `path`.
+// on the entry through the descriptor; one given is asked about `path`. `seam` runs as for
+// moveItemToTrash.
 bool moveEntryToTrash(int folderFd, const QByteArray &name, const QString &path, QString *error = nullptr,
-                      QString *pathInTrash = nullptr, const MountPointTest &isMountPoint = {});
+                      QString *pathInTrash = nullptr, const MountPointTest &isMountPoint = {},
+                      const FileOps::TrashMoveSeam &seam = {});
 
 // The same for a symbolic link only (also one whose target is gone).
 bool moveLinkToTrash(const QString &path, QString *error = nullptr, QString *pathInTrash = nullptr);

@@ -75,16 +75,26 @@ std::optional<QByteArray> realPathOf(int fd)
     return withoutTrailingSlashes(QByteArray(buffer, length));
 }
 
-// The mount points strictly inside the real folder `real` ("" for "/").
-QList<QByteArray> insideOf(const QByteArray &real)
+// The mount points of `points` strictly inside the real folder `real` ("" for "/").
+QList<QByteArray> insideOf(const QByteArray &real, const QList<QByteArray> &points)
 {
     QList<QByteArray> inside;
     const QByteArray prefix = real + '/';
-    for (const QByteArray &point : mountPoints()) {
+    for (const QByteArray &point : points) {
         if (point.size() > prefix.size() && point.startsWith(prefix))
             inside.append(point);
     }
     return inside;
+}
+
+QList<QByteArray> insideOf(const QByteArray &real) { return insideOf(real, mountPoints()); }
+
+// `path` (trailing slashes dropped) followed by `below`, the rest of a real path below it.
+QString namedBelow(QString path, const QByteArray &below)
+{
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    return path + FileNames::decode(below);
 }
 
 } // namespace
@@ -182,7 +192,8 @@ QStringList mountPointsInside(const QString &path)
 
 bool isListedMountPoint(int folderFd, const char *name)
 {
-    const int fd = ::openat(folderFd, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    // A file's bind mount is listed too; a link is opened itself, and is never a mount point.
+    const int fd = ::openat(folderFd, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
     const std::optional<QByteArray> real = realPathOf(fd);
@@ -202,10 +213,7 @@ std::optional<QString> mountPointInsideAt(int folderFd, const QByteArray &name, 
     const QList<QByteArray> inside = insideOf(real);
     if (inside.isEmpty())
         return std::nullopt;
-    QString named = path;
-    while (named.size() > 1 && named.endsWith(u'/'))
-        named.chop(1);
-    return named + FileNames::decode(inside.first().mid(real.size()));
+    return namedBelow(path, inside.first().mid(real.size()));
 }
 
 Boundary::Boundary(int folderFd, Source source)
@@ -243,6 +251,35 @@ bool Boundary::crossedInto(int folderFd, const struct stat &st, const std::optio
         return false;
     const std::optional<QByteArray> real = realPathOf(folderFd);
     return real && m_inside.contains(*real);
+}
+
+std::optional<QString> mountPointAtOrInsideAt(int folderFd, const QByteArray &name, const QString &path,
+                                              Boundary::Source source)
+{
+    struct stat folder;
+    struct stat entry;
+    std::optional<quint64> folderMount;
+    std::optional<quint64> entryMount;
+    if (name.isEmpty() || !statAt(folderFd, "", folder, folderMount) || !statAt(folderFd, name.constData(), entry, entryMount))
+        return std::nullopt;
+    const bool byIds = source == Boundary::Source::kernel && folderMount && entryMount;
+    if (byIds ? *entryMount != *folderMount : entry.st_dev != folder.st_dev)
+        return namedBelow(path, {});
+    // Nothing is mounted inside a file, and the kernel told about the entry itself.
+    if (byIds && !S_ISDIR(entry.st_mode))
+        return std::nullopt;
+    const std::optional<QByteArray> real = realPathOf(folderFd);
+    if (!real)
+        return std::nullopt;
+    const QByteArray entryReal = *real + '/' + name;
+    const QList<QByteArray> points = mountPoints();
+    // Without mount ids, a bind mount of the same file system at the entry is told by the table.
+    if (!byIds && points.contains(entryReal))
+        return namedBelow(path, {});
+    const QList<QByteArray> inside = S_ISDIR(entry.st_mode) ? insideOf(entryReal, points) : QList<QByteArray>{};
+    if (inside.isEmpty())
+        return std::nullopt;
+    return namedBelow(path, inside.first().mid(entryReal.size()));
 }
 
 } // namespace Mounts

@@ -55,7 +55,8 @@ QList<QByteArray> mountPoints();
 QStringList mountPointsInside(const QString &path);
 
 // Whether the mount table lists the entry `name` of the folder open at `folderFd` (AT_FDCWD: a
-// path) as a mount point, by its real path; false when that cannot be told (no /proc).
+// path), a folder or a file (a file's bind mount), as a mount point, by its real path; false when
+// that cannot be told (no /proc).
 bool isListedMountPoint(int folderFd, const char *name);
 
 // The first mount point strictly inside the entry `name` of the folder open at `folderFd` (a real
@@ -94,5 +95,15 @@ private:
     // nearly every walk, which then costs nothing more).
     QSet<QByteArray> m_inside;
 };
+
+// The first mount point at or strictly inside the entry `name` of the folder open at `folderFd`,
+// named below `path`, where the entry is: the entry itself when it lies on another mount than
+// that folder (a volume, a tmpfs, a bind mount of a folder or of a single file), told by the
+// kernel's mount ids or, where it gives none (or `source` is `table`), by the device number and
+// the mount table by the entry's real path; else the first mount point the table lists inside it
+// (a folder). Absent when there is none, or when it cannot be told (the entry is gone, no /proc).
+// Reads the mount table at most once.
+std::optional<QString> mountPointAtOrInsideAt(int folderFd, const QByteArray &name, const QString &path,
+                                              Boundary::Source source = Boundary::Source::kernel);
 
 } // namespace Mounts

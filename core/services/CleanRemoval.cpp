@@ -85,7 +85,7 @@ bool moveKeeping(const QString &path, const QString &standardized, ExclusionWatc
     // Asked afresh before each piece: an exclusion stored meanwhile counts from here on.
     if (keep(FileNames::encode(path), isFolder))
         return true;
-    if (isFolder && mounts.contains(standardized)) {
+    if (mounts.contains(standardized)) {
         watch.keepMountPoint(path);
         return true;
     }
@@ -108,6 +108,21 @@ bool moveKeeping(const QString &path, const QString &standardized, ExclusionWatc
         QString failure;
         if (move(path, &failure))
             return true;
+        // A volume mounted at the piece or inside it as it moved: the mover left it where it was,
+        // or put it back, and it stays or goes around the mount as if that had been there first.
+        if (FileInfo::isMountPoint(path)) {
+            watch.keepMountPoint(path);
+            return true;
+        }
+        if (isFolder) {
+            QStringList now = mounts;
+            for (const QString &mountPoint : Mounts::mountPointsInside(path)) {
+                if (const QString point = Paths::standardizedPath(mountPoint); !now.contains(point))
+                    now.append(point);
+            }
+            if (now.size() > mounts.size())
+                return moveKeeping(path, standardized, watch, keep, now, move, error);
+        }
         if (error && error->isEmpty())
             *error = failure;
         return false;
@@ -189,9 +204,10 @@ std::function<void(const QString &path)> lockClearerBeneath(const QStringList &t
 }
 
 std::function<bool(const QString &path, QString *error)>
-trashMoverBeneath(const QStringList &trustedFolders, const FreedesktopTrash::MountPointTest &isMountPoint)
+trashMoverBeneath(const QStringList &trustedFolders, const FreedesktopTrash::MountPointTest &isMountPoint,
+                  const FileOps::TrashMoveSeam &seam)
 {
-    return [trustedFolders, isMountPoint](const QString &path, QString *error) {
+    return [trustedFolders, isMountPoint, seam](const QString &path, QString *error) {
         const std::optional<QString> trusted = trustedFolderOf(trustedFolders, path);
         QByteArray name;
         const int folderFd = trusted ? FileOps::openParentBeneath(*trusted, path, &name, error) : -1;
@@ -200,7 +216,7 @@ trashMoverBeneath(const QStringList &trustedFolders, const FreedesktopTrash::Mou
                 *error = path + QStringLiteral(": ") + FileOps::errnoText(EINVAL);
             return false;
         }
-        const bool moved = FreedesktopTrash::moveEntryToTrash(folderFd, name, path, error, nullptr, isMountPoint);
+        const bool moved = FreedesktopTrash::moveEntryToTrash(folderFd, name, path, error, nullptr, isMountPoint, seam);
         ::close(folderFd);
         return moved;
     };

@@ -38,9 +38,10 @@ std::function<void(const QString &path)> lockClearerBeneath(const QStringList &t
 // Moves an item into the Trash (FreedesktopTrash::moveEntryToTrash) from the folder that holds
 // it, reached as removerBeneath reaches it: an item outside every trusted folder, or behind a
 // link, is refused and stays where it is. `isMountPoint`: tests stand in for the mount table with
-// it (empty: the real one).
+// it (empty: the real one). `seam` runs in each move (see FileOps::TrashMoveSeam).
 std::function<bool(const QString &path, QString *error)>
-trashMoverBeneath(const QStringList &trustedFolders, const FreedesktopTrash::MountPointTest &isMountPoint = {});
+trashMoverBeneath(const QStringList &trustedFolders, const FreedesktopTrash::MountPointTest &isMountPoint = {},
+                  const FileOps::TrashMoveSeam &seam = {});
 
 // The folders a clean-up below the home folder trusts: the home folder, and each of the given
 // XDG folders that is configured elsewhere than its default place. The default folders (such as
@@ -95,12 +96,15 @@ using MoveFunction = std::function<bool(const QString &path, QString *error)>;
 // Moves `path` to the Trash with `move`, but never an excluded item inside it, as a permanent
 // removal keeps one: the excluded item stays with every folder that holds it, and everything else
 // in those folders is moved, each piece an entry of its own in the Trash that goes back to its own
-// place. A mount point inside it (the mount table read once), or the item itself when it is one,
-// stays the same way and `watch` names it among what it kept (ExclusionWatch::kept): a move never
-// carries a mounted volume into the Trash. `watch`, made for `path`, is asked before each piece
-// (ExclusionWatch::keepTest), so an exclusion stored while the move runs keeps what it names from
-// then on; once the list is unknown nothing more moves. A piece with nothing excluded inside it on disk goes in one move, as an item
-// without exclusions does. A folder is entered only as a real folder, never through a link; one
+// place. A mount point inside it (a folder or a single file's bind mount; the mount table read
+// once), or the item itself when it is one, stays the same way and `watch` names it among what it
+// kept (ExclusionWatch::kept): a move never carries a mounted volume into the Trash. A piece that
+// `move` leaves where it is (or puts back) because a volume was mounted at it or inside it as it
+// moved is looked at again: a mount point now stays, and a folder holding one now goes around it
+// piece by piece, as if it had been there from the start. `watch`, made for `path`, is asked
+// before each piece (ExclusionWatch::keepTest), so an exclusion stored while the move runs keeps
+// what it names from then on; once the list is unknown nothing more moves. A piece with nothing
+// excluded inside it on disk goes in one move, as an item without exclusions does. A folder is entered only as a real folder, never through a link; one
 // that holds an excluded item but cannot be listed stays. Returns false with the first error when
 // something that should have gone is still where it was; what `watch` kept (ExclusionWatch::kept)
 // is apart from that, and the other pieces are still moved.

@@ -107,7 +107,7 @@ bool moveToTrash(const Backend &backend, const QString &item, const QString &pat
         return backend.moveToTrash(path, error);
     if (path == item)
         return FileOps::moveToTrash(path, error, nullptr, check, backend.trashMoveSeam);
-    return CleanRemoval::trashMoverBeneath({QFileInfo(item).path()})(path, error);
+    return CleanRemoval::trashMoverBeneath({QFileInfo(item).path()}, {}, backend.trashMoveSeam)(path, error);
 }
 
 // What a removal that went as far as it should returns: nothing when nothing was kept, else the

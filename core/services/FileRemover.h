@@ -163,7 +163,8 @@ struct Backend {
     std::function<bool(int folderFd, const QByteArray &name, const QString &path, QString *error, qint64 *bytesRemoved)>
         removeEntryAt;
     std::function<void(const QString &path)> clearLocks;
-    // Handed to the real mover's checked move of a listed item (see FileOps::TrashMoveSeam).
+    // Handed to the real movers' moves, a listed item's checked move and each piece's (see
+    // FileOps::TrashMoveSeam).
     FileOps::TrashMoveSeam trashMoveSeam;
 };
 

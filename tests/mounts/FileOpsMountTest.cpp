@@ -219,9 +219,10 @@ TEST_F(MountedInsideTest, RemovalStaysOnTheFileSystemOfTheFolderThatHoldsTheItem
     EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("Cache/app/a.bin"))));
 }
 
-// The movers to the Trash take an item whole: they refuse a mounted folder, and a folder that holds
-// one, which would go into the Trash still mounted (and emptying the Trash would reach through
-// it). Asked by path, and from the folder that holds it reached from a trusted folder.
+// The movers to the Trash take an item whole: they refuse a mounted folder or a single file's bind
+// mount, and a folder that holds one, which would go into the Trash still mounted (and emptying
+// the Trash would reach through it). Asked by path, and from the folder that holds it reached
+// from a trusted folder.
 TEST_F(MountedInsideTest, TheTrashMoversRefuseAMountedFolderAndAFolderThatHoldsOne)
 {
     // The mounted folders lie on a volume of their own too, so that whatever a move did would
@@ -234,17 +235,23 @@ TEST_F(MountedInsideTest, TheTrashMoversRefuseAMountedFolderAndAFolderThatHoldsO
         [](const QString &path, QString *error) { return FileOps::moveToTrash(path + u'/', error); },
         CleanRemoval::trashMoverBeneath({home.path()}),
     };
-    for (const MountKind kind : allMountKinds) {
-        SCOPED_TRACE(::testing::PrintToString(kind));
-        const QString mounted = volume + QStringLiteral("/holder/disk");
-        const QString inside = mountVolume(kind, mounted);
+    // Each kind of volume on a folder, and a single file's bind mount, which is a mount point too.
+    const std::optional<MountKind> mountings[] = {MountKind::sameFileSystem, MountKind::tmpfs, MountKind::outsideTheHome,
+                                                  std::nullopt};
+    for (const std::optional<MountKind> &kind : mountings) {
+        SCOPED_TRACE(kind ? ::testing::PrintToString(*kind) : std::string("aFile"));
+        const QString mounted = volume + (kind ? QStringLiteral("/holder/disk") : QStringLiteral("/holder/disk.bin"));
+        const QString inside = kind ? mountVolume(*kind, mounted) : mounted;
+        if (!kind)
+            mountFile(mounted);
         const QByteArray contents = contentsOf(inside);
         for (const auto &move : movers) {
             QString error;
             EXPECT_FALSE(move(mounted, &error));
-            EXPECT_EQ(error, mounted + QStringLiteral(": a mounted folder cannot be moved to the Trash"));
+            EXPECT_EQ(error, mounted + (kind ? QStringLiteral(": a mounted folder cannot be moved to the Trash")
+                                             : QStringLiteral(": a mounted file cannot be moved to the Trash")));
             EXPECT_FALSE(move(volume + QStringLiteral("/holder"), &error));
-            EXPECT_EQ(error, volume + QStringLiteral("/holder: holds a mounted folder, ") + mounted
+            EXPECT_EQ(error, volume + QStringLiteral("/holder: holds a mount point of another volume, ") + mounted
                                  + QStringLiteral(", and cannot be moved to the Trash whole"));
         }
         EXPECT_EQ(contentsOf(inside), contents);
@@ -282,3 +289,105 @@ TEST_F(MountedInsideTest, AnApplicationThatHoldsAMountIsNeverHandedToTheAdminist
         FileOps::removeRecursively(bundle);
     }
 }
+
+namespace {
+
+// A volume mounted between a move's last look at the item and its rename.
+struct CarriedCase {
+    const char *name;
+    // Through the movers' own mover from a trusted folder (CleanRemoval::trashMoverBeneath), else
+    // by path (FileOps::moveToTrash).
+    bool beneath;
+    // Where: on an empty folder inside the folder moved, on the folder itself, or a single file
+    // bind-mounted on the file moved.
+    enum class At { inside, theFolder, theFile } at;
+    // Another folder takes the item's name just after the rename, so nothing can go back there.
+    bool nameTakenAgain = false;
+    // The item's name (a file's takes ".bin" after it).
+    const char *item = "item";
+};
+
+void PrintTo(const CarriedCase &c, std::ostream *out) { *out << c.name; }
+
+class CarriedMountTest : public MountedInsideTest, public ::testing::WithParamInterface<CarriedCase>
+{
+};
+
+} // namespace
+
+// A volume mounted on the item or inside it after the move's last look and before its rename never
+// stays in the Trash: a rename refuses a mount point itself, and a folder that took one along goes
+// back to its name with it, its record dropped, the move refused in the words of a folder that held
+// one from the start. When its name is taken again meanwhile, it stays in the Trash with its record
+// and the words say where, rather than replace what stands there.
+TEST_P(CarriedMountTest, AVolumeMountedAsTheItemMovesIsNeverLeftInTheTrash)
+{
+    const CarriedCase &c = GetParam();
+    const bool file = c.at == CarriedCase::At::theFile;
+    const QString name = QString::fromUtf8(c.item) + (file ? QStringLiteral(".bin") : QString());
+    const QString item = home.filePath(QStringLiteral("Stuff/") + name);
+    const QString mountPoint = c.at == CarriedCase::At::inside ? item + QStringLiteral("/inner/m") : item;
+    if (file) {
+        home.writeSizedFile(QStringLiteral("Stuff/") + name, 20000);
+    } else {
+        home.writeSizedFile(QStringLiteral("Stuff/") + name + QStringLiteral("/a.bin"), 20000);
+        home.makeDir(QStringLiteral("Stuff/") + name + QStringLiteral("/inner/m"));
+    }
+    const QString trash = FreedesktopTrash::homeTrashPath();
+    QByteArray held;
+    const FileOps::TrashMoveSeam seam = [&](FileOps::TrashMoveStep step, const QString &path) {
+        if (path != item)
+            return;
+        if (step == FileOps::TrashMoveStep::checked && held.isEmpty())
+            held = file ? mountFile(mountPoint) : contentsOf(mountVolume(MountKind::outsideTheHome, mountPoint));
+        else if (step == FileOps::TrashMoveStep::renamed && c.nameTakenAgain)
+            home.writeFile(QStringLiteral("Stuff/") + name + QStringLiteral("/taken.txt"), "taken again");
+    };
+
+    QString error;
+    const bool moved = c.beneath ? CleanRemoval::trashMoverBeneath({home.path()}, {}, seam)(item, &error)
+                                 : FileOps::moveToTrash(item, &error, nullptr, {}, seam);
+
+    EXPECT_FALSE(moved);
+    ASSERT_FALSE(held.isEmpty()) << "the move never came to its rename";
+    const QString refusal = c.at == CarriedCase::At::inside
+                                ? item + QStringLiteral(": holds a mount point of another volume, ") + mountPoint
+                                      + QStringLiteral(", and cannot be moved to the Trash whole")
+                                : item + (file ? QStringLiteral(": a mounted file cannot be moved to the Trash")
+                                               : QStringLiteral(": a mounted folder cannot be moved to the Trash"));
+    const QString inTrash = FreedesktopTrash::filesFolder(trash) + u'/' + name;
+    if (c.nameTakenAgain) {
+        EXPECT_EQ(error, refusal + QStringLiteral(" It went to the Trash as it was being mounted and stays there, as ")
+                             + inTrash + QStringLiteral(": ") + item + QStringLiteral(": ") + FileOps::errnoText(EEXIST));
+        EXPECT_EQ(contentsOf(item + QStringLiteral("/taken.txt")), QByteArray("taken again"));
+        EXPECT_EQ(contentsOf(inTrash + QStringLiteral("/a.bin")), QByteArray(20000, 'x'));
+        EXPECT_TRUE(FileOps::exists(FreedesktopTrash::infoFile(trash, name))) << "its record went";
+        PrivateMounts::detachAllUnder(trash);
+        return;
+    }
+    EXPECT_EQ(error, refusal);
+    if (file) {
+        EXPECT_TRUE(isMountedAt(mountPoint));
+        EXPECT_EQ(contentsOf(mountPoint), held);
+    } else {
+        expectVolumeUntouched(mountPoint, held);
+    }
+    PrivateMounts::detachAllUnder(mountPoint);
+    EXPECT_EQ(contentsOf(file ? item : item + QStringLiteral("/a.bin")), QByteArray(20000, 'x'));
+    EXPECT_FALSE(FileOps::exists(inTrash));
+    EXPECT_FALSE(FileOps::exists(FreedesktopTrash::infoFile(trash, name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MountedAsItMoves, CarriedMountTest,
+    ::testing::Values(CarriedCase{"InsideByPath", false, CarriedCase::At::inside},
+                      CarriedCase{"InsideFromATrustedFolder", true, CarriedCase::At::inside},
+                      CarriedCase{"OnTheFolderByPath", false, CarriedCase::At::theFolder},
+                      CarriedCase{"OnTheFolderFromATrustedFolder", true, CarriedCase::At::theFolder},
+                      CarriedCase{"OnTheFileByPath", false, CarriedCase::At::theFile},
+                      CarriedCase{"OnTheFileFromATrustedFolder", true, CarriedCase::At::theFile},
+                      CarriedCase{"InsideAndTheNameTakenAgainByPath", false, CarriedCase::At::inside, true},
+                      CarriedCase{"InsideAndTheNameTakenAgainFromATrustedFolder", true, CarriedCase::At::inside, true},
+                      CarriedCase{"InsideAFolderWithAnOddName", false, CarriedCase::At::inside, false, "i tem\n\\134x"},
+                      CarriedCase{"InsideAFolderWithAnOddNameTakenAgain", true, CarriedCase::At::inside, true, "i tem\n\\134x"}),
+    [](const ::testing::TestParamInfo<CarriedCase> &info) { return std::string(info.param.name); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/platform/FileNames.h"
+#include "core/platform/FileOps.h"
 #include "core/platform/Mounts.h"
 #include "tests/core/QtPrinters.h"
 #include "tests/support/DuTotal.h"
@@ -82,6 +83,21 @@ protected:
         writeBytes(mountPoint + QStringLiteral("/inner/deep.bin"), QByteArray(12 * 1024, fill));
         EXPECT_EQ(::chmod(FileNames::encode(mountPoint + QStringLiteral("/inner")).constData(), readOnlyFolder), 0);
         return file;
+    }
+
+    // Bind-mounts a single file from outside the home at `mountPoint` (an empty file made where
+    // nothing is): 40 KB of `fill`, which it returns.
+    QByteArray mountFile(const QString &mountPoint, char fill = 'f')
+    {
+        const QString source = outside.filePath(QStringLiteral("file%1").arg(m_mounts.size()));
+        const QByteArray contents(40 * 1024, fill);
+        writeBytes(source, contents);
+        if (!FileOps::exists(mountPoint))
+            writeBytes(mountPoint, {});
+        PrivateMounts::Mount mount = PrivateMounts::Mount::bind(source, mountPoint);
+        EXPECT_TRUE(mount.isMounted()) << mount.error().toStdString();
+        m_mounts.push_back(std::move(mount));
+        return contents;
     }
 
     // The mode the volume's folder is made with, which nothing may open up.

@@ -104,3 +104,65 @@ const BoundaryCase boundaryCases[] = {
     {MountKind::outsideTheHome, Mounts::Boundary::Source::kernel}, {MountKind::outsideTheHome, Mounts::Boundary::Source::table},
 };
 INSTANTIATE_TEST_SUITE_P(MountKinds, MountBoundaryTest, ::testing::ValuesIn(boundaryCases));
+
+struct AtOrInsideCase {
+    std::optional<MountKind> kind; // absent: a single file bind-mounted from outside the home
+    Mounts::Boundary::Source source;
+};
+
+std::ostream &operator<<(std::ostream &out, const AtOrInsideCase &c)
+{
+    if (c.kind)
+        out << *c.kind;
+    else
+        out << "aFile";
+    return out << (c.source == Mounts::Boundary::Source::kernel ? "/kernel" : "/table");
+}
+
+class MountAtOrInsideTest : public MountedInsideTest, public ::testing::WithParamInterface<AtOrInsideCase>
+{
+};
+
+// What a move looks for in the Trash after its rename: the mount point at the entry asked about,
+// told by the kernel's mount ids or, as on a kernel without them, by the device number and the
+// mount table (a bind mount of the same file system too); else the first mount point inside it, a
+// name with a space, a newline and a backslash before digits read back whole. A plain folder or file
+// beside it, and the folders that hold it, are asked about and hold none.
+TEST_P(MountAtOrInsideTest, TellsTheMountAtTheEntryOrInsideItAndNothingElse)
+{
+    const AtOrInsideCase &c = GetParam();
+    const QByteArray name = c.kind ? QByteArray("m a\nb\\134c") : QByteArray("m a\nb\\134c.bin");
+    const QString inner = home.makeDir(QStringLiteral("victim/inner"));
+    const QString mountPoint = inner + u'/' + FileNames::decode(name);
+    if (c.kind)
+        mountVolume(*c.kind, mountPoint);
+    else
+        mountFile(mountPoint);
+    home.makeDir(QStringLiteral("victim/plain"));
+    home.writeFile(QStringLiteral("victim/plain.bin"), "p");
+
+    const auto ask = [&](const QString &folder, const QByteArray &entry) {
+        const int fd = ::open(FileNames::encode(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        EXPECT_GE(fd, 0);
+        const std::optional<QString> found =
+            Mounts::mountPointAtOrInsideAt(fd, entry, folder + u'/' + FileNames::decode(entry), c.source);
+        ::close(fd);
+        return found;
+    };
+    EXPECT_EQ(ask(inner, name), std::optional<QString>(mountPoint)) << "the entry itself";
+    EXPECT_EQ(ask(home.filePath(QStringLiteral("victim")), "inner"), std::optional<QString>(mountPoint));
+    EXPECT_EQ(ask(home.path(), "victim"), std::optional<QString>(mountPoint));
+    EXPECT_EQ(ask(home.filePath(QStringLiteral("victim")), "plain"), std::nullopt);
+    EXPECT_EQ(ask(home.filePath(QStringLiteral("victim")), "plain.bin"), std::nullopt);
+    EXPECT_EQ(ask(home.filePath(QStringLiteral("victim")), "missing"), std::nullopt);
+    EXPECT_TRUE(FileInfo::isMountPoint(mountPoint));
+    EXPECT_FALSE(FileInfo::isMountPoint(home.filePath(QStringLiteral("victim/plain.bin"))));
+}
+
+const AtOrInsideCase atOrInsideCases[] = {
+    {MountKind::sameFileSystem, Mounts::Boundary::Source::kernel}, {MountKind::sameFileSystem, Mounts::Boundary::Source::table},
+    {MountKind::tmpfs, Mounts::Boundary::Source::kernel},          {MountKind::tmpfs, Mounts::Boundary::Source::table},
+    {MountKind::outsideTheHome, Mounts::Boundary::Source::kernel}, {MountKind::outsideTheHome, Mounts::Boundary::Source::table},
+    {std::nullopt, Mounts::Boundary::Source::kernel},              {std::nullopt, Mounts::Boundary::Source::table},
+};
+INSTANTIATE_TEST_SUITE_P(MountKinds, MountAtOrInsideTest, ::testing::ValuesIn(atOrInsideCases));

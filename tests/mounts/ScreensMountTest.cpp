@@ -7,9 +7,12 @@
 #include "core/platform/FreedesktopTrash.h"
 #include "core/services/FileRemover.h"
 #include "core/services/Preferences.h"
+#include "core/services/TrashMove.h"
+#include "tests/support/ChangedAfterScan.h"
 #include "tests/mounts/MountedInside.h"
 #include "tests/support/AllocatedSize.h"
 #include "viewmodels/shared/CleanupReport.h"
+#include "viewmodels/duplicates/DuplicateMoves.h"
 #include "viewmodels/spacelens/SpaceLensCollector.h"
 
 #include <QDirIterator>
@@ -61,15 +64,26 @@ QList<QPair<QString, QString>> leftOf(const QList<RemovalFailure> &failures)
     return left;
 }
 
-Reported uninstallerRemoval(const TempHome &home, const QString &chosen, bool toTrash)
+// The uninstaller's removal of the leftover `chosen`: "Clean All Leftovers", or with `uninstall`
+// the application's "Uninstall", its moves handed `seam`.
+Reported uninstallerRemoval(const TempHome &home, const QString &chosen, bool toTrash, bool uninstall = false,
+                            const FileOps::TrashMoveSeam &seam = {})
 {
     Preferences::shared().setValue(FileRemover::moveToTrashPreferenceKey(), toTrash);
-    AppUninstaller uninstaller(home.path());
+    AppUninstallerOptions options;
+    options.removal.trashMoveSeam = seam;
+    options.running.find = [](const QString &) { return QList<RunningApplication>(); };
+    AppUninstaller uninstaller(home.path(), std::nullopt, options);
     const QList<InstalledApp::AssociatedPath> measured =
         uninstaller.measureAgain({InstalledApp::AssociatedPath{QUuid::createUuid(), QUrl::fromLocalFile(chosen), 0,
                                                                InstalledApp::AssociatedPath::Kind::applicationSupport, true}})
             .result();
-    const AppRemovalResult result = uninstaller.removeLeftoversBlocking(measured);
+    InstalledApp app;
+    app.name = QStringLiteral("Tool");
+    app.bundleID = QStringLiteral("com.example.tool");
+    app.associatedPaths = measured;
+    const AppRemovalResult result =
+        uninstall ? uninstaller.uninstallBlocking(app, true) : uninstaller.removeLeftoversBlocking(measured);
     Reported reported{measured.value(0).size, result.bytesFreed, {}, result.failed()};
     for (const PathRemovalFailure &failure : result.failures)
         reported.left.append({failure.error.keptExcluded() ? failure.error.refusal()->path() : failure.path.path(),
@@ -100,6 +114,23 @@ Reported trashDeletion(const TempHome &, const QString &chosen, bool everything)
         offers.removeIf([&](const TrashOffer &offer) { return offer.path() != chosen; });
     const RemovalResult result = manager.deleteItems(TrashOffer::itemsOf(offers)).result();
     return {listed, result.bytesFreed, leftOf(result.failures)};
+}
+
+// The Disk Explorer's collector, holding the node of `chosen` from a walk of its folder, moves it
+// to the Trash, handing its moves `seam`.
+Reported collectorMove(const QString &chosen, const FileOps::TrashMoveSeam &seam = {})
+{
+    const SpaceLensNode folder = SpaceLensEngine().scanNow(QFileInfo(chosen).path(), 2);
+    const auto node = std::find_if(folder.children.cbegin(), folder.children.cend(),
+                                   [&](const SpaceLensNode &n) { return n.path == chosen; });
+    if (node == folder.children.cend())
+        return Reported{};
+    SpaceLensCollector collector;
+    collector.add(*node);
+    const CollectorTrashResult result = SpaceLensTrash::moveNodes(collector.nodes(), {}, seam);
+    // The sheet's "Reclaimable space" and the banner's "Moved … to Trash".
+    return Reported{collector.totalSize(), result.bytesMoved, leftOf(result.failures), result.failedCount() > 0,
+                    result.movedCount};
 }
 
 const Screen screens[] = {
@@ -134,19 +165,7 @@ const Screen screens[] = {
     {"DeleteATrashEntry", ".local/share/Trash/files/mbox", ".local/share/Trash/files", false, Screen::Listed::whatLeaves,
      [](const TempHome &home, const QString &chosen) { return trashDeletion(home, chosen, false); }, trashEntries},
     {"DiskExplorerCollector", "Documents/mbox", "Documents/mbox", true, Screen::Listed::andTheHolders,
-     [](const TempHome &home, const QString &chosen) {
-         const SpaceLensNode documents = SpaceLensEngine().scanNow(home.filePath(QStringLiteral("Documents")), 2);
-         const auto node = std::find_if(documents.children.cbegin(), documents.children.cend(),
-                                        [&](const SpaceLensNode &n) { return n.path == chosen; });
-         if (node == documents.children.cend())
-             return Reported{};
-         SpaceLensCollector collector;
-         collector.add(*node);
-         const CollectorTrashResult result = SpaceLensTrash::moveNodes(collector.nodes());
-         // The sheet's "Reclaimable space" and the banner's "Moved … to Trash".
-         return Reported{collector.totalSize(), result.bytesMoved, leftOf(result.failures), result.failedCount() > 0,
-                         result.movedCount};
-     }},
+     [](const TempHome &, const QString &chosen) { return collectorMove(chosen); }},
 };
 
 class ScreensMountTest : public MountedInsideTest,
@@ -236,3 +255,301 @@ INSTANTIATE_TEST_SUITE_P(EveryScreen, ScreensMountTest,
                              name << std::get<0>(info.param)->name << '_' << std::get<1>(info.param);
                              return name.str();
                          });
+
+namespace {
+
+class FileMountScreensTest : public MountedInsideTest, public ::testing::WithParamInterface<const Screen *>
+{
+protected:
+    const Screen &screen() const { return *GetParam(); }
+};
+
+} // namespace
+
+// A single file bind-mounted from outside the home inside a chosen folder stays on every screen,
+// permanent or to the Trash, with what it shows: named with its reason and counted as a kept mount
+// point, never as a failure, and the figure the screen reports is what left the disk.
+TEST_P(FileMountScreensTest, ASingleFilesBindMountInsideStaysAndOnlyWhatLeftCounts)
+{
+    const QString chosen = home.filePath(QLatin1String(screen().chosen));
+    const QString mountPoint = chosen + QStringLiteral("/inner/mnt.bin");
+    home.writeSizedFile(QLatin1String(screen().chosen) + QStringLiteral("/a.bin"), 20000);
+    home.writeSizedFile(QLatin1String(screen().chosen) + QStringLiteral("/inner/b.bin"), 30000);
+    const QByteArray held = mountFile(mountPoint);
+    if (screen().prepare)
+        screen().prepare(home, chosen);
+    const QString measured = home.filePath(QLatin1String(screen().measured));
+    const qint64 before = du(measured);
+    const qint64 holders = allocatedSize(chosen) + allocatedSize(chosen + QStringLiteral("/inner"));
+
+    const Reported reported = screen().run(home, chosen);
+
+    EXPECT_TRUE(isMountedAt(mountPoint));
+    EXPECT_EQ(contentsOf(mountPoint), held);
+    for (const char *gone : {"/a.bin", "/inner/b.bin"})
+        EXPECT_FALSE(FileOps::exists(chosen + QLatin1String(gone))) << gone;
+    const QPair<QString, QString> kept{mountPoint, FileRemoverError::mountPointProtected(mountPoint).description()};
+    EXPECT_EQ(reported.left, (QList<QPair<QString, QString>>{kept}));
+    EXPECT_FALSE(reported.failed);
+    const qint64 left = before - du(measured);
+    EXPECT_GT(left, 50000);
+    EXPECT_EQ(reported.went, left);
+    ASSERT_TRUE(reported.listed.has_value());
+    EXPECT_EQ(*reported.listed, left + (screen().listed == Screen::Listed::andTheHolders ? holders : 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, FileMountScreensTest,
+                         ::testing::Values(&screens[0], &screens[1], &screens[2], &screens[3], &screens[4], &screens[5],
+                                           &screens[6]),
+                         [](const auto &info) { return std::string(info.param->name); });
+
+namespace {
+
+// What is mounted on the item a Trash mover takes, where, and when.
+struct Mounting {
+    const char *name;
+    // A volume of this kind, or (absent) a single file bind-mounted from outside the home.
+    std::optional<MountKind> volume;
+    // Where, below the chosen item; empty: the item itself.
+    const char *at;
+    // Mounted as the item moves, between the mover's last look at it and its rename (the move's
+    // seam), else before the move began, as the item was listed.
+    bool asItMoves;
+    // A tmpfs stacked on the volume, at the same place.
+    bool stacked = false;
+};
+
+void PrintTo(const Mounting &m, std::ostream *out) { *out << m.name; }
+
+// One of the screens that move a chosen item to the Trash, through its real entry point, its
+// moves handed `seam`.
+struct TrashMover {
+    const char *name;
+    const char *chosen; // relative to the home
+    bool takesFolders;  // else the chosen item is a single file
+    std::function<Reported(const TempHome &home, const QString &chosen, const FileOps::TrashMoveSeam &seam)> run;
+    // What the listed figure counts besides what leaves the disk (absent: the screen lists none).
+    std::optional<Screen::Listed> listed;
+};
+
+const TrashMover trashMovers[] = {
+    {"UninstallerUninstall", ".config/com.example.tool", true,
+     [](const TempHome &home, const QString &chosen, const FileOps::TrashMoveSeam &seam) {
+         return uninstallerRemoval(home, chosen, true, true, seam);
+     },
+     Screen::Listed::whatLeaves},
+    {"UninstallerCleanAllLeftovers", ".config/com.example.tool", true,
+     [](const TempHome &home, const QString &chosen, const FileOps::TrashMoveSeam &seam) {
+         return uninstallerRemoval(home, chosen, true, false, seam);
+     },
+     Screen::Listed::whatLeaves},
+    {"DiskExplorerCollector", "Documents/mbox", true,
+     [](const TempHome &, const QString &chosen, const FileOps::TrashMoveSeam &seam) { return collectorMove(chosen, seam); },
+     Screen::Listed::andTheHolders},
+    {"LargeFiles", "Downloads/disk.img", false,
+     [](const TempHome &, const QString &chosen, const FileOps::TrashMoveSeam &seam) {
+         FileRemover::Backend backend;
+         backend.trashMoveSeam = seam;
+         const RemovalResult result = TrashMove::moveFiles({ChangedAfterScan::listedFile(chosen)}, backend);
+         return Reported{std::nullopt, result.bytesFreed, leftOf(result.failures)};
+     },
+     std::nullopt},
+    {"Duplicates", "Downloads/disk.img", false,
+     [](const TempHome &home, const QString &chosen, const FileOps::TrashMoveSeam &seam) {
+         // The copy that stays, another file of the same bytes.
+         const QString kept = home.filePath(QStringLiteral("Documents/disk.img"));
+         QDir().mkpath(QFileInfo(kept).path());
+         QFile::copy(chosen, kept);
+         DuplicateMoves::GroupMove group;
+         group.kept = {ChangedAfterScan::listedFile(kept)};
+         group.moving = {ChangedAfterScan::listedFile(chosen)};
+         const DuplicateMoves::Outcome outcome = DuplicateMoves::moveToTrash({group}, {}, seam);
+         return Reported{std::nullopt, outcome.removal.bytesFreed, leftOf(outcome.removal.failures)};
+     },
+     std::nullopt},
+};
+
+constexpr const char *oddName = "inner/m a\nb\\134c";
+
+// Inside a chosen folder: a volume mounted on an empty folder as the folder moves, each kind, also
+// two stacked and one with a space, a newline and a backslash in its name; a single file's bind
+// mount, as it moves and already there; and a volume mounted on the chosen folder itself as it
+// moves.
+const Mounting folderMountings[] = {
+    {"AVolumeInsideAsItMoves_sameFileSystem", MountKind::sameFileSystem, "inner/m", true},
+    {"AVolumeInsideAsItMoves_tmpfs", MountKind::tmpfs, "inner/m", true},
+    {"AVolumeInsideAsItMoves_outsideTheHome", MountKind::outsideTheHome, "inner/m", true},
+    {"TwoStackedInsideAsItMoves", MountKind::outsideTheHome, "inner/m", true, true},
+    {"AVolumeInsideWithAnOddNameAsItMoves", MountKind::tmpfs, oddName, true},
+    {"AFileInsideAsItMoves", std::nullopt, "inner/m.bin", true},
+    {"AFileInside", std::nullopt, "inner/m.bin", false},
+    {"AVolumeAtTheItemAsItMoves_sameFileSystem", MountKind::sameFileSystem, "", true},
+    {"AVolumeAtTheItemAsItMoves_tmpfs", MountKind::tmpfs, "", true},
+    {"AVolumeAtTheItemAsItMoves_outsideTheHome", MountKind::outsideTheHome, "", true},
+};
+
+// A chosen file with a single file bind-mounted on it, as it moves and already as it was listed.
+const Mounting fileMountings[] = {
+    {"AFileAtTheItemAsItMoves", std::nullopt, "", true},
+    {"AFileAtTheItem", std::nullopt, "", false},
+};
+
+class TrashMoverMountTest : public MountedInsideTest,
+                            public ::testing::WithParamInterface<std::tuple<const TrashMover *, Mounting>>
+{
+protected:
+    const TrashMover &mover() const { return *std::get<0>(GetParam()); }
+    const Mounting &mounting() const { return std::get<1>(GetParam()); }
+
+    // Mounts what the case mounts at `mountPoint`; what it holds (a volume's keep.txt).
+    QByteArray mount(const QString &mountPoint)
+    {
+        if (!mounting().volume)
+            return mountFile(mountPoint);
+        QByteArray held = contentsOf(mountVolume(*mounting().volume, mountPoint));
+        if (mounting().stacked)
+            held = contentsOf(mountVolume(MountKind::tmpfs, mountPoint, 's'));
+        return held;
+    }
+
+    // The mount points the mount table lists at or below `folder` (by its real path).
+    static QStringList mountedBelow(const QString &folder)
+    {
+        char *resolved = ::realpath(FileNames::encode(folder).constData(), nullptr);
+        if (!resolved)
+            return {};
+        const QByteArray real(resolved);
+        std::free(resolved);
+        QStringList below;
+        for (const QByteArray &point : Mounts::mountPoints()) {
+            if (point == real || point.startsWith(real + '/'))
+                below.append(FileNames::decode(point));
+        }
+        return below;
+    }
+};
+
+} // namespace
+
+// Whatever a Trash mover takes, nothing mounted goes into the Trash with it, neither a volume
+// mounted on it or inside it between the mover's last look and its rename nor a single file's
+// bind mount inside it: the mount point stays where it was with what it holds, named with its
+// reason and counted as a kept mount point, never as a failure; everything else of the item goes
+// to the Trash around it, and the figure the screen reports is what left the disk.
+TEST_P(TrashMoverMountTest, NothingMountedReachesTheTrashAndTheMountPointIsKept)
+{
+    const Mounting &m = mounting();
+    const QString chosen = home.filePath(QLatin1String(mover().chosen));
+    const bool atTheItem = *m.at == '\0';
+    const QString mountPoint = atTheItem ? chosen : chosen + u'/' + QString::fromUtf8(m.at);
+    const QString trash = FreedesktopTrash::homeTrashPath();
+    if (mover().takesFolders) {
+        home.writeSizedFile(QLatin1String(mover().chosen) + QStringLiteral("/a.bin"), 20000);
+        home.writeSizedFile(QLatin1String(mover().chosen) + QStringLiteral("/inner/b.bin"), 30000);
+        home.writeSizedFile(QLatin1String(mover().chosen) + QStringLiteral("/other/deep/c.bin"), 50000);
+        // The empty folder, or the empty file, something is mounted on.
+        if (m.volume)
+            QDir().mkpath(mountPoint);
+        else
+            writeBytes(mountPoint, {});
+    } else {
+        home.writeSizedFile(QLatin1String(mover().chosen), 70000);
+    }
+    QByteArray held;
+    if (!m.asItMoves)
+        held = mount(mountPoint);
+    bool mounted = false;
+    const FileOps::TrashMoveSeam seam = [&](FileOps::TrashMoveStep step, const QString &path) {
+        if (m.asItMoves && !mounted && step == FileOps::TrashMoveStep::checked && path == chosen) {
+            mounted = true;
+            held = mount(mountPoint);
+        }
+    };
+    // What du counts of the chosen item's folder: what lies beyond a mount counts before and after.
+    const QString measured = mover().takesFolders ? chosen : QFileInfo(chosen).path();
+    const qint64 before = du(measured);
+    const qint64 holders = mover().takesFolders ? allocatedSize(chosen) + allocatedSize(chosen + QStringLiteral("/inner")) : 0;
+
+    const Reported reported = mover().run(home, chosen, seam);
+
+    EXPECT_EQ(mounted, m.asItMoves) << "the move never came to its rename";
+    EXPECT_EQ(mountedBelow(trash), QStringList{}) << "a mount went into the Trash";
+    if (m.volume) {
+        expectVolumeUntouched(mountPoint, held);
+    } else {
+        EXPECT_TRUE(isMountedAt(mountPoint));
+        EXPECT_EQ(contentsOf(mountPoint), held);
+    }
+    const QStringList inTrash = filesBelow(FreedesktopTrash::filesFolder(trash));
+    EXPECT_FALSE(inTrash.contains(QStringLiteral("keep.txt"))) << "the volume went into the Trash";
+    // Measured as before the move: without what was mounted as it moved.
+    if (m.asItMoves)
+        PrivateMounts::detachAllUnder(mountPoint);
+    if (mover().takesFolders && !atTheItem) {
+        for (const char *gone : {"/a.bin", "/inner/b.bin", "/other"})
+            EXPECT_FALSE(FileOps::exists(chosen + QLatin1String(gone))) << gone;
+        for (const char *moved : {"a.bin", "b.bin", "c.bin"})
+            EXPECT_TRUE(inTrash.contains(QLatin1String(moved))) << moved;
+    } else {
+        EXPECT_EQ(inTrash, QStringList{}) << "nothing was to go";
+        if (m.asItMoves) {
+            EXPECT_TRUE(FileOps::exists(mover().takesFolders ? chosen + QStringLiteral("/a.bin") : chosen));
+        }
+    }
+
+    // Named with its reason, and counted as kept: neither a failure nor a success.
+    const QPair<QString, QString> kept{mountPoint, FileRemoverError::mountPointProtected(mountPoint).description()};
+    EXPECT_EQ(reported.left, (QList<QPair<QString, QString>>{kept}));
+    RemovalResult said;
+    for (const auto &[path, message] : reported.left)
+        said.addFailure(path, message);
+    const CleanupReport::Counts counts = CleanupReport::countsOf(said);
+    EXPECT_EQ(counts.mountPoints, 1);
+    EXPECT_EQ(counts.stays + counts.kept + counts.gone + counts.linked, 0);
+    EXPECT_FALSE(reported.failed);
+    const qint64 left = before - du(measured);
+    EXPECT_EQ(reported.went, left);
+    if (mover().takesFolders && !atTheItem) {
+        EXPECT_GT(left, 100000);
+    } else {
+        EXPECT_EQ(left, 0);
+    }
+    // Listed once the mount was there: the figure left out what the move would keep.
+    if (!m.asItMoves && mover().listed) {
+        ASSERT_TRUE(reported.listed.has_value());
+        EXPECT_EQ(*reported.listed, left + (*mover().listed == Screen::Listed::andTheHolders ? holders : 0));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FolderMovers, TrashMoverMountTest,
+                         ::testing::Combine(::testing::Values(&trashMovers[0], &trashMovers[1], &trashMovers[2]),
+                                            ::testing::ValuesIn(folderMountings)),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param)->name) + '_' + std::get<1>(info.param).name;
+                         });
+INSTANTIATE_TEST_SUITE_P(FileMovers, TrashMoverMountTest,
+                         ::testing::Combine(::testing::Values(&trashMovers[3], &trashMovers[4]),
+                                            ::testing::ValuesIn(fileMountings)),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param)->name) + '_' + std::get<1>(info.param).name;
+                         });
+
+// The Disk Explorer neither lists something mounted in a folder it shows as a node of its own, a
+// single file's bind mount included, nor counts it in the folder's figure: nothing of another
+// volume is offered to be moved, and the folder's figure is what moving it can take.
+TEST_F(MountedInsideTest, TheDiskExplorerOffersNoMountPointAndLeavesItOutOfTheFolder)
+{
+    const QString folder = home.filePath(QStringLiteral("Documents/mbox"));
+    const qint64 own = allocatedSize(home.writeSizedFile(QStringLiteral("Documents/mbox/own.bin"), 30000));
+    mountFile(folder + QStringLiteral("/file.bin"));
+    mountVolume(MountKind::sameFileSystem, folder + QStringLiteral("/bound"));
+    mountVolume(MountKind::tmpfs, folder + QStringLiteral("/tmp"));
+
+    const SpaceLensNode top = SpaceLensEngine().scanNow(folder, 2);
+
+    QStringList names;
+    for (const SpaceLensNode &node : top.children)
+        names.append(node.name);
+    EXPECT_EQ(names, QStringList{QStringLiteral("own.bin")});
+    EXPECT_EQ(top.size, own + allocatedSize(folder));
+}

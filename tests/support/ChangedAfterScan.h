@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/models/FileItem.h"
+#include "core/platform/FileInfo.h"
 #include "core/platform/FileNames.h"
 
 #include <QByteArray>
@@ -54,6 +56,16 @@ inline struct stat statusAt(const QString &path)
     if (::lstat(FileNames::encode(path).constData(), &st) != 0)
         throw std::runtime_error("nothing at " + path.toStdString());
     return st;
+}
+
+// The file as a walk lists it now: its length, date, identity and status-change time.
+inline FileItem listedFile(const QString &path)
+{
+    const std::optional<FileStat> st = FileInfo::stat(path);
+    if (!st)
+        throw std::runtime_error("nothing to list at " + path.toStdString());
+    return FileItem::make(path, st->logicalSize, st->allocatedSize, st->modified, st->accessed, st->isDirectory, false,
+                          std::nullopt, SeenFile::of(statusAt(path)));
 }
 
 // Gives the entry at `path` (a link itself) the modification date `modified`.

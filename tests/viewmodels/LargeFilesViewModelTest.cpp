@@ -567,15 +567,7 @@ TEST_F(LargeFilesViewModelTest, AFileWhoseNameIsNotUtf8IsListedAndMovedToTheTras
     EXPECT_EQ(::lstat((trashFiles + "/caf\xE9.iso").constData(), &st), 0) << "not in the Trash under its own name";
 }
 
-// The file as a walk lists it now: its length, date, identity and status-change time.
-FileItem listedFile(const QString &path)
-{
-    const std::optional<FileStat> st = FileInfo::stat(path);
-    if (!st)
-        throw std::runtime_error("nothing to list at " + path.toStdString());
-    return FileItem::make(path, st->logicalSize, st->allocatedSize, st->modified, st->accessed, st->isDirectory, false,
-                          std::nullopt, SeenFile::of(ChangedAfterScan::statusAt(path)));
-}
+using ChangedAfterScan::listedFile;
 
 // A move counts what it took, by length as the list counts, and takes only what was listed: a
 // file rewritten since the scan, or swapped for a link, stays (what the link leads to as well).

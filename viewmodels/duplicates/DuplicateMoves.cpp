@@ -20,6 +20,16 @@ void leave(Outcome &outcome, const FileItem &file, const QString &message)
     Console::printLine(QStringLiteral("Failed to trash duplicate file: %1 (%2)").arg(message, file.path()));
 }
 
+// Another volume's file was mounted at the copy's path (a single file's bind mount) as it moved,
+// which no move takes: it stays, named as every mount point a removal keeps.
+bool leaveIfMounted(Outcome &outcome, const FileItem &file)
+{
+    if (!FileInfo::isMountPoint(file.path()))
+        return false;
+    leave(outcome, file, FileRemoverError::mountPointProtected(file.path()).description());
+    return true;
+}
+
 // Removed or moved by another program after the scan: nothing of it is left to move.
 void leaveGone(Outcome &outcome, const FileItem &file)
 {
@@ -100,7 +110,8 @@ Outcome moveToTrash(const QList<GroupMove> &moves, const Mover &mover, const Fil
                 // Another file swapped in as it moved stays, and the copy is no longer at its path.
                 if (!unchangedIdentity(file, group))
                     outcome.changed.insert(file.id);
-                leave(outcome, file, error.isEmpty() ? QStringLiteral("It could not be moved to the Trash.") : error);
+                if (!leaveIfMounted(outcome, file))
+                    leave(outcome, file, error.isEmpty() ? QStringLiteral("It could not be moved to the Trash.") : error);
                 continue;
             }
             outcome.moved.insert(file.id);
