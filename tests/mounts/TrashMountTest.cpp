@@ -1,3 +1,5 @@
+#include "core/engines/CacheEngine.h"
+#include "core/engines/DeveloperCleanEngine.h"
 #include "core/engines/TrashManager.h"
 #include "core/platform/FileOps.h"
 #include "core/platform/FreedesktopTrash.h"
@@ -5,6 +7,7 @@
 #include "tests/mounts/MountedInside.h"
 #include "tests/support/WaitUntil.h"
 #include "viewmodels/shared/CleanupReport.h"
+#include "viewmodels/smartclean/SmartCleanViewModel.h"
 #include "viewmodels/trash/TrashViewModel.h"
 
 #include <QSignalSpy>
@@ -12,16 +15,13 @@
 
 namespace {
 
-// How the Trash screen deletes: "Delete" on one entry's row, "Delete Selected" with both entries
-// chosen, or "Empty Trash". Each entry holds three volumes; the chosen ones are the ones deleted.
-struct TrashAction {
-    const char *name;
-    // The entries it deletes, of "tbox1" and "tbox2".
-    QStringList chosen;
-    // Starts the deletion on the listed model; returns the figure its confirmation promised.
-    std::function<qint64(TrashViewModel &vm)> start;
-    // The model's signal that tells the end of this deletion.
-    void (TrashViewModel::*ended)(qint64);
+// What a screen's deletion of Trash entries promised, freed and said, and the entries it lists
+// afterwards (absent where it lists none again).
+struct Deleted {
+    qint64 promised = -1;
+    qint64 freed = -1;
+    RemovalResult said;
+    std::optional<QStringList> listedAfter;
 };
 
 QString idOf(const TrashViewModel &vm, const QString &name)
@@ -33,33 +33,93 @@ QString idOf(const TrashViewModel &vm, const QString &name)
     return {};
 }
 
+// One of the Trash screen's deletions through its model and a real manager: `start` starts it on
+// the listed model and returns what its confirmation promised; `ended` tells its end.
+Deleted onTheTrashScreen(void (TrashViewModel::*ended)(qint64), const std::function<qint64(TrashViewModel &)> &start,
+                         const std::function<void()> &listed)
+{
+    TrashManager manager([] { return QStringList(); });
+    TrashViewModel vm;
+    vm.setOperations(TrashViewModel::operationsOn(&manager));
+    vm.loadTrash();
+    if (!waitUntil([&] { return !vm.isLoading(); }) || vm.itemCount() != 2)
+        return {};
+    listed();
+    QSignalSpy done(&vm, ended);
+    Deleted deleted;
+    deleted.promised = start(vm);
+    if (!waitUntil([&] { return done.count() == 1 && !vm.isCleaning() && !vm.isLoading(); }))
+        return {};
+    deleted.freed = done.at(0).at(0).toLongLong();
+    deleted.said = vm.cleanupReport()->result();
+    QStringList names;
+    for (const TrashViewModel::Entry &entry : vm.trashItems())
+        names.append(entry.item.name());
+    names.sort();
+    deleted.listedAfter = names;
+    return deleted;
+}
+
+// How a screen deletes Trash entries: "Delete" on one entry's row, "Delete Selected" with both
+// entries chosen, "Empty Trash", or Smart Clean with its Trash section chosen. Each entry holds
+// three volumes.
+struct TrashAction {
+    const char *name;
+    // The entries it deletes, of "tbox1" and "tbox2".
+    QStringList chosen;
+    // Lists the Trash, runs `listed`, then deletes.
+    std::function<Deleted(const QString &home, const std::function<void()> &listed)> run;
+};
+
 const TrashAction trashActions[] = {
-    {"DeleteOneEntry",
-     {QStringLiteral("tbox1")},
-     [](TrashViewModel &vm) {
-         const QString id = idOf(vm, QStringLiteral("tbox1"));
-         const qint64 promised = vm.item(id).value(QStringLiteral("freed")).toLongLong();
-         vm.deleteItem(id);
-         return promised;
-     },
-     &TrashViewModel::itemDeleted},
-    {"DeleteSelected",
-     {QStringLiteral("tbox1"), QStringLiteral("tbox2")},
-     [](TrashViewModel &vm) {
-         vm.selectAllFiltered();
-         const qint64 promised = vm.deleteSelectedBytes();
-         vm.deleteSelected();
-         return promised;
-     },
-     &TrashViewModel::selectedDeleted},
-    {"EmptyTrash",
-     {QStringLiteral("tbox1"), QStringLiteral("tbox2")},
-     [](TrashViewModel &vm) {
-         const qint64 promised = vm.emptyTrashBytes();
-         vm.emptyTrash();
-         return promised;
-     },
-     &TrashViewModel::trashEmptied},
+    {"DeleteOneEntry", {QStringLiteral("tbox1")},
+     [](const QString &, const std::function<void()> &listed) {
+         return onTheTrashScreen(&TrashViewModel::itemDeleted, [](TrashViewModel &vm) {
+             const QString id = idOf(vm, QStringLiteral("tbox1"));
+             const qint64 promised = vm.item(id).value(QStringLiteral("freed")).toLongLong();
+             vm.deleteItem(id);
+             return promised;
+         }, listed);
+     }},
+    {"DeleteSelected", {QStringLiteral("tbox1"), QStringLiteral("tbox2")},
+     [](const QString &, const std::function<void()> &listed) {
+         return onTheTrashScreen(&TrashViewModel::selectedDeleted, [](TrashViewModel &vm) {
+             vm.selectAllFiltered();
+             const qint64 promised = vm.deleteSelectedBytes();
+             vm.deleteSelected();
+             return promised;
+         }, listed);
+     }},
+    {"EmptyTrash", {QStringLiteral("tbox1"), QStringLiteral("tbox2")},
+     [](const QString &, const std::function<void()> &listed) {
+         return onTheTrashScreen(&TrashViewModel::trashEmptied, [](TrashViewModel &vm) {
+             const qint64 promised = vm.emptyTrashBytes();
+             vm.emptyTrash();
+             return promised;
+         }, listed);
+     }},
+    {"SmartCleansTrashSection", {QStringLiteral("tbox1"), QStringLiteral("tbox2")},
+     [](const QString &home, const std::function<void()> &listed) {
+         SmartCleanViewModel smart;
+         smart.setHomePath(home);
+         smart.setOperations(SmartCleanViewModel::operationsOver(std::make_shared<CacheEngine>(home),
+                                                                 std::make_shared<DeveloperCleanEngine>(home),
+                                                                 std::make_shared<TrashManager>([] { return QStringList(); })));
+         smart.startAnalysis();
+         if (!waitUntil([&] { return smart.flowState() == SmartCleanViewModel::FlowState::Review; })
+             || smart.trashItems().size() != 2)
+             return Deleted{};
+         smart.selectAllSafe();
+         listed();
+         Deleted deleted;
+         deleted.promised = smart.selectedTotal();
+         smart.confirmClean();
+         if (!waitUntil([&] { return smart.flowState() == SmartCleanViewModel::FlowState::Finished; }))
+             return Deleted{};
+         deleted.freed = smart.freedBytes();
+         deleted.said = smart.cleanupReport()->result();
+         return deleted;
+     }},
 };
 
 void PrintTo(const TrashAction *action, std::ostream *os) { *os << action->name; }
@@ -72,9 +132,9 @@ class TrashEntryMountsTest : public MountedInsideTest, public ::testing::WithPar
 
 // Trash entries that came to the Trash with volumes still mounted inside them (a tmpfs, a bind
 // mount of a folder of the same file system, a bind mount of a folder outside the home): every
-// deletion the Trash screen offers leaves each volume where it is with the folders that hold it,
-// names every mount point with its reason and counts each as kept, and says it freed what left the
-// disk, which its confirmation promised.
+// deletion of Trash entries leaves each volume where it is with the folders that hold it, names
+// every mount point with its reason and counts each as kept, and says it freed what left the disk,
+// which its confirmation promised.
 TEST_P(TrashEntryMountsTest, EveryMountPointKeptIsNamedAndCounted)
 {
     const TrashAction &action = *GetParam();
@@ -104,18 +164,9 @@ TEST_P(TrashEntryMountsTest, EveryMountPointKeptIsNamedAndCounted)
     if (HasFailure())
         return;
 
-    TrashManager manager([] { return QStringList(); });
-    TrashViewModel vm;
-    vm.setOperations(TrashViewModel::operationsOn(&manager));
-    vm.loadTrash();
-    ASSERT_TRUE(waitUntil([&] { return !vm.isLoading(); }));
-    ASSERT_EQ(vm.itemCount(), 2);
-    const qint64 before = du(home.path());
-    QSignalSpy ended(&vm, action.ended);
-
-    const qint64 promised = action.start(vm);
-
-    ASSERT_TRUE(waitUntil([&] { return ended.count() == 1 && !vm.isCleaning(); }));
+    qint64 before = -1;
+    const Deleted deleted = action.run(home.path(), [&] { before = du(home.path()); });
+    ASSERT_GE(deleted.freed, 0) << "the deletion did not end";
     const qint64 left = before - du(home.path());
     QSet<QString> chosen;
     for (const QString &name : action.chosen)
@@ -131,7 +182,7 @@ TEST_P(TrashEntryMountsTest, EveryMountPointKeptIsNamedAndCounted)
 
     // Every mount point of the chosen entries is named with its reason and counted as kept,
     // nothing else is said, and the count is what stayed.
-    const RemovalResult &said = vm.cleanupReport()->result();
+    const RemovalResult &said = deleted.said;
     int kept = 0;
     for (const Mounted &volume : std::as_const(mounted)) {
         if (!chosen.contains(volume.entry))
@@ -143,22 +194,19 @@ TEST_P(TrashEntryMountsTest, EveryMountPointKeptIsNamedAndCounted)
     const CleanupReport::Counts counts = CleanupReport::countsOf(said);
     EXPECT_EQ(counts.mountPoints, kept);
     EXPECT_EQ(said.failures.size(), kept);
-    EXPECT_EQ(vm.cleanupReport()->title(), CleanupReport::mountPointsTitle(kept));
+    EXPECT_EQ(CleanupReport::titleOf(said), CleanupReport::mountPointsTitle(kept));
 
     // What it said it freed is what left the disk, and what its confirmation promised.
     EXPECT_GT(left, 100000 * chosen.size());
-    EXPECT_EQ(ended.at(0).at(0).toLongLong(), left);
-    EXPECT_EQ(promised, left);
+    EXPECT_EQ(deleted.freed, left);
+    EXPECT_EQ(deleted.promised, left);
 
     // The entries that hold the volumes are still listed.
-    ASSERT_TRUE(waitUntil([&] { return !vm.isLoading(); }));
-    QStringList listed;
-    for (const TrashViewModel::Entry &entry : vm.trashItems())
-        listed.append(entry.item.name());
-    listed.sort();
-    EXPECT_EQ(listed, (QStringList{QStringLiteral("tbox1"), QStringLiteral("tbox2")}));
+    if (deleted.listedAfter) {
+        EXPECT_EQ(*deleted.listedAfter, (QStringList{QStringLiteral("tbox1"), QStringLiteral("tbox2")}));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDeletion, TrashEntryMountsTest,
-                         ::testing::Values(&trashActions[0], &trashActions[1], &trashActions[2]),
+                         ::testing::Values(&trashActions[0], &trashActions[1], &trashActions[2], &trashActions[3]),
                          [](const auto &info) { return std::string(info.param->name); });
