@@ -44,6 +44,25 @@ std::optional<FileInstance> readInstance(const TrashManager::InstanceReader &ins
     return instances ? instances(directoryFd, name) : FileInfo::instanceAt(directoryFd, name);
 }
 
+// The status of the entry `name` of an open folder, a link not followed.
+std::optional<struct stat> statusAt(int directoryFd, const char *name)
+{
+    struct stat st;
+    if (::fstatat(directoryFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    return st;
+}
+
+// The files of several names an entry holds names of.
+QList<FileIdentity> identitiesOf(const SharedFiles &files)
+{
+    QList<FileIdentity> identities;
+    identities.reserve(files.size());
+    for (const SharedFile &file : files)
+        identities.append(file.identity);
+    return identities;
+}
+
 // The listed "files" folder that holds `path` as one of its own entries, or an empty text. Only
 // such entries are deleted: the path is taken exactly as the listing wrote it, so nothing
 // deeper, no "." or "..", and nothing that only looks like a Trash from its folder names.
@@ -158,7 +177,8 @@ QList<TrashOffer> TrashManager::scanTrashFolder(const FreedesktopTrash::OpenTras
             continue;
         const std::optional<FileStat> st = FileInfo::statAt(dirFd, entry->d_name);
         const std::optional<FileInstance> file = readInstance(instances, dirFd, entry->d_name);
-        if (!st || !file)
+        const std::optional<struct stat> status = statusAt(dirFd, entry->d_name);
+        if (!st || !file || !status)
             continue;
         const QString path = filesFolder + u'/' + FileNames::decode(entry->d_name);
         // One walk gives both what the list shows of a folder and what deleting it frees.
@@ -167,11 +187,13 @@ QList<TrashOffer> TrashManager::scanTrashFolder(const FreedesktopTrash::OpenTras
         const std::optional<QDateTime> deleted = trash.deletionDate(entry->d_name);
         const QDateTime modified = deleted.value_or(st->modified.isValid() ? st->modified : now);
         const QDateTime accessed = st->accessed.isValid() ? st->accessed : now;
+        QList<FileIdentity> sharedNames = identitiesOf(offer.sharedElsewhere);
         items.append({FileItem::make(path, size, allocated, modified, accessed, st->isDirectory, st->isPackage,
                                      FileInfo::contentType(path, st->isDirectory)),
                       offer.bytes, std::move(offer.sharedElsewhere)});
         if (listing)
-            listing->insert(items.last().id(), {*file, deleted, st->logicalSize, st->modified, listedSecond, offer.bytes});
+            listing->insert(items.last().id(), {*file, deleted, st->logicalSize, st->modified, listedSecond, offer.bytes,
+                                                ListedItem::of(*status), std::move(sharedNames)});
     }
     ::closedir(dir);
     return items;
@@ -193,12 +215,14 @@ qint64 TrashManager::itemSize(const QString &path)
 }
 
 TrashManager::EntryCheck TrashManager::checkListedEntry(const ListedEntry &listed, const FileInstance &file,
-                                                       const FileStat &now)
+                                                       const FileStat &now, const struct stat &status)
 {
     if (file != listed.file)
         return EntryCheck::changed;
+    // A birth time tells a different file apart, but not the listed file rewritten in place (its
+    // date put back) or given another mode: its status-change time does, as on the other screens.
     if (file.stampNanoseconds != 0)
-        return EntryCheck::listed;
+        return listed.item.matches(status) ? EntryCheck::listed : EntryCheck::changed;
     // A stamp of whole seconds: a file trashed in the second the listed one was can hold its
     // inode number and stamp. A trashed file keeps its size and modification time, which a
     // different one rarely shares; and a change in the listing's second may have come after it.
@@ -234,12 +258,23 @@ RemovalResult TrashManager::deleteNow(const QList<FileItem> &items) const
         folders.append(QDir::cleanPath(FreedesktopTrash::filesFolder(trash.path())));
 
     RemovalResult result;
-    auto fail = [&result](const QString &path, const QString &message) {
+    const auto print = [](const QString &path, const QString &message) {
         Console::printLine(QStringLiteral("Failed to remove trash item: ") + path + QStringLiteral(", error: ") + message);
+    };
+    const auto fail = [&](const QString &path, const QString &message) {
+        print(path, message);
         result.addFailure(path, message);
     };
+    // Deleting a name of a file whose other names are entries still to go moves that file's
+    // status-change time on: those take the time it has right after (a change of this deletion's
+    // own, not another program's).
+    ListedBatch batch;
     for (const FileItem &item : items) {
-        const QString path = item.path();
+        const std::optional<ListedEntry> listed = listedEntry(item.id);
+        batch.add(item.path(), listed ? std::optional(listed->item) : std::nullopt);
+    }
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QString path = items.at(i).path();
         const QString folder = holdingTrashFolder(folders, path);
         if (folder.isEmpty()) {
             fail(path, QStringLiteral("Operation blocked: '") + path + QStringLiteral("' is not an item in the Trash."));
@@ -250,11 +285,12 @@ RemovalResult TrashManager::deleteNow(const QList<FileItem> &items) const
 
         // Only the entry that was listed goes: another program may have restored or deleted it
         // since, and put a different item under its name.
-        const std::optional<ListedEntry> listed = listedEntry(item.id);
+        std::optional<ListedEntry> listed = listedEntry(items.at(i).id);
         if (!listed) {
             fail(path, changedText());
             continue;
         }
+        listed->item = *batch.at(i);
         // An entry gone for good takes its record with it, unless the record is another item's.
         const auto removeRecord = [&] {
             if (trash.deletionDate(name) == listed->deletionDate)
@@ -262,9 +298,10 @@ RemovalResult TrashManager::deleteNow(const QList<FileItem> &items) const
         };
         const std::optional<FileInstance> file = readInstance(m_instances, trash.filesFd(), name.constData());
         const std::optional<FileStat> now = file ? FileInfo::statAt(trash.filesFd(), name.constData()) : std::nullopt;
+        const std::optional<struct stat> status = now ? statusAt(trash.filesFd(), name.constData()) : std::nullopt;
         if (file) {
-            const EntryCheck check = now ? checkListedEntry(*listed, *file, *now)
-                                         : (*file == listed->file ? EntryCheck::listed : EntryCheck::changed);
+            const EntryCheck check = now && status ? checkListedEntry(*listed, *file, *now, *status)
+                                                   : (*file == listed->file ? EntryCheck::listed : EntryCheck::changed);
             if (check != EntryCheck::listed || trash.deletionDate(name) != listed->deletionDate) {
                 fail(path, keptText(check == EntryCheck::listed ? EntryCheck::changed : check));
                 continue;
@@ -276,7 +313,9 @@ RemovalResult TrashManager::deleteNow(const QList<FileItem> &items) const
         const qint64 offeredNow = isFolder ? FileMeasurement::offerOfEntry(path).bytes : listed->offered;
         // What this deletion unlinked is what it freed, whatever the entry was listed at.
         FileRemover::EntryRemoval done;
-        if (const std::optional<RemovalError> error = FileRemover::removeEntryAt(trash.filesFd(), name, path, m_backend, &done)) {
+        const std::optional<RemovalError> error = FileRemover::removeEntryAt(trash.filesFd(), name, path, m_backend, &done);
+        batch.namesTaken(i, listed->sharedNames);
+        if (error) {
             result.bytesFreed += done.bytesRemoved;
             // Another program removed the rest first: nothing of it is left.
             if (FileOps::isGoneAt(trash.filesFd(), name)) {
@@ -284,10 +323,15 @@ RemovalResult TrashManager::deleteNow(const QList<FileItem> &items) const
                 removeRecord();
                 continue;
             }
-            // A mount point kept inside is named itself.
-            Console::printLine(QStringLiteral("Failed to remove trash item: ") + path + QStringLiteral(", error: ")
-                               + error->description());
-            result.addFailure(path, *error);
+            // What could not go, then every mount point kept inside, each named itself.
+            if (const std::optional<RemovalError> failure = done.failureBesideKept(error)) {
+                print(path, failure->description());
+                result.addFailure(path, *failure);
+            }
+            for (const KeptItem &kept : std::as_const(done.kept)) {
+                print(path, kept.reason.description());
+                result.addKept(kept);
+            }
             // A folder may have lost part of its contents: its row shows what is left, measured
             // the way it was listed.
             const std::optional<FileStat> after = FileInfo::statAt(trash.filesFd(), name.constData());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/FileItem.h"
+#include "core/models/ListedItem.h"
 #include "core/models/TrashOffer.h"
 #include "core/platform/FileInfo.h"
 #include "core/platform/FreedesktopTrash.h"
@@ -29,14 +30,20 @@
 // it lists. Each Trash folder is checked and opened once per operation, and its entries are read
 // and deleted through that folder's descriptor, never by path. An entry is deleted only while it
 // is the one that was listed (the same file, not merely the same inode number: see FileInstance;
-// the same DeletionDate in its record); one that changed since is kept and reported as "changed
-// since it was listed". Where an entry's stamp has whole seconds only (file systems without
-// birth times or finer change times), a different file can carry the listed one's inode number
-// and stamp: there its size and modification time must be the listed ones too, one changed after
-// the listing's second is kept as changed, and one changed in that very second is kept as one
-// that could not be told from a newer entry (the next listing tells them apart). An entry
-// another program deleted after the listing is reported as gone and frees nothing; of a folder it
-// emptied in part, what was no longer there is reported as already gone. Entry sizes never
+// the same DeletionDate in its record; and where stamps have nanoseconds, what the other screens
+// compare of what they listed, ListedItem: a file written again in place or given another mode,
+// its dates put back, keeps its birth but not its status-change time); one that changed since is
+// kept and reported as "changed since it was listed". Deleting a name of a file whose other names
+// are entries still to go moves that file's status-change time on: those entries take the time it
+// has then (ListedBatch), so that names of one file deleted together all go. Where an entry's
+// stamp has whole seconds only (file systems without birth times or finer change times), a
+// different file can carry the listed one's inode number and stamp: there its size and
+// modification time must be the listed ones too, one changed after the listing's second is kept
+// as changed, and one changed in that very second is kept as one that could not be told from a
+// newer entry (the next listing tells them apart). An entry another program deleted after the
+// listing is reported as gone and frees nothing; of a folder it emptied in part, what was no
+// longer there is reported as already gone. A volume mounted inside an entry stays with the
+// folders that hold it, and each mount point is reported as kept (KeptItem). Entry sizes never
 // follow a link: the listed size is a file's length (its blocks when they are more) and the
 // allocated size of a folder's listed contents; what deleting an entry frees counts blocks, as
 // the deletion does (FileMeasurement::offerOfEntry). The date an entry was trashed comes from
@@ -76,7 +83,8 @@ public:
     // another program removed first is reported as gone (its record goes too) and counts nothing.
     // A path that is not an entry of a listed Trash folder's "files" is refused with one printed
     // line and reported, and so is an entry that is not the one this manager listed under the
-    // item's id.
+    // item's id. Each mount point kept inside an entry is reported by its own path with its reason
+    // (RemovalResult::addKept), and apart from them what else of the entry could not go.
     QFuture<RemovalResult> deleteItems(const QList<FileItem> &items);
 
     // The folders whose entries are listed, in listing order (the home Trash first): the
@@ -94,6 +102,12 @@ public:
         qint64 listedSecond = 0;
         // What deleting it was offered to free (TrashOffer::size).
         qint64 offered = 0;
+        // What the listing saw of the entry itself, its status-change time among it.
+        ListedItem item;
+        // The files of several names it holds names of (itself, or files inside a folder) whose
+        // other names lie outside it (TrashOffer::sharedFiles): deleting it moves their
+        // status-change time on.
+        QList<FileIdentity> sharedNames;
     };
     using Listing = QHash<QUuid, ListedEntry>;
 
@@ -101,11 +115,13 @@ public:
     // deleting each frees; each one's identity goes to `listing` under the item's id.
     static QList<TrashOffer> scanTrashFolder(const FreedesktopTrash::OpenTrash &trash, Listing *listing = nullptr,
                                              const InstanceReader &instances = {}, const SecondClock &clock = {});
-    // Whether the entry found now is still the listed one: `notToldApart` where stamps of whole
-    // seconds put its last change in the listing's own second, so that a newer file under its
-    // name and inode number would look the same.
+    // Whether the entry found now (`file`, `now`, and `status`, its status as lstat gives it) is
+    // still the listed one: `notToldApart` where stamps of whole seconds put its last change in the
+    // listing's own second, so that a newer file under its name and inode number would look the
+    // same.
     enum class EntryCheck { listed, changed, notToldApart };
-    static EntryCheck checkListedEntry(const ListedEntry &listed, const FileInstance &file, const FileStat &now);
+    static EntryCheck checkListedEntry(const ListedEntry &listed, const FileInstance &file, const FileStat &now,
+                                       const struct stat &status);
     // Why an entry that is not the listed one stays.
     static QString keptText(EntryCheck check);
     // An entry's size and allocated size as the listing shows them, given a folder's listed size.

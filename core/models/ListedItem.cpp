@@ -96,8 +96,15 @@ void ListedBatch::moved(qsizetype i)
     const std::optional<ListedItem> &went = m_items.at(i).item;
     if (!went || went->type != ListedItem::Type::file || !went->identity)
         return;
-    for (auto it = m_names.constFind(*went->identity); it != m_names.cend() && it.key() == *went->identity; ++it) {
-        if (*it > i)
-            m_items[*it].item = m_items[*it].item->changedByTheMove(m_items[*it].path);
+    namesTaken(i, {*went->identity});
+}
+
+void ListedBatch::namesTaken(qsizetype i, const QList<FileIdentity> &files)
+{
+    for (const FileIdentity &file : files) {
+        for (auto it = m_names.constFind(file); it != m_names.cend() && it.key() == file; ++it) {
+            if (*it > i)
+                m_items[*it].item = m_items[*it].item->changedByTheMove(m_items[*it].path);
+        }
     }
 }

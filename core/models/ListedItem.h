@@ -63,6 +63,10 @@ public:
     const std::optional<ListedItem> &at(qsizetype i) const { return m_items.at(i).item; }
     // The item at `i` reached the Trash.
     void moved(qsizetype i);
+    // The item at `i` went and took names of these files with it (a folder deleted with what it
+    // held, a file of several names deleted): the items still to go that are those files take the
+    // time each has now.
+    void namesTaken(qsizetype i, const QList<FileIdentity> &files);
 
 private:
     struct Entry {

@@ -886,6 +886,58 @@ INSTANTIATE_TEST_SUITE_P(
                       {QStringLiteral("notes.txt")}}),
     [](const ::testing::TestParamInfo<ResizedFolder> &info) { return std::string(info.param.name); });
 
+// Deleting one name of a file moves that file's status-change time on: another entry of the same
+// deletion that is a name of it is still the entry listed and goes too, and the file's blocks
+// count once, when its last name goes.
+struct NamesOfOneFile {
+    const char *name;
+    // The file's two names, relative to the Trash's "files" folder.
+    QString first;
+    QString second;
+    // The entries in the order they are deleted.
+    QStringList order;
+};
+
+void PrintTo(const NamesOfOneFile &c, std::ostream *os) { *os << c.name; }
+
+class NamesOfOneFileTest : public TrashManagerTest, public ::testing::WithParamInterface<NamesOfOneFile> {};
+
+TEST_P(NamesOfOneFileTest, BothGoInOneDeletion)
+{
+    const NamesOfOneFile &c = GetParam();
+    const QString file = home.writeSizedFile(inFiles(c.first), 200'000);
+    ASSERT_TRUE(addHardLink(file, homeFiles() + u'/' + c.second));
+    for (const QString &entry : c.order)
+        writeInfo(homeTrash(), entry, "2024-01-01T00:00:00");
+    TrashManager manager(volumes({}));
+    QList<FileItem> items = manager.listTrashItems().result();
+    ASSERT_EQ(names(items).size(), c.order.size());
+    std::sort(items.begin(), items.end(),
+              [&](const FileItem &a, const FileItem &b) { return c.order.indexOf(a.name()) < c.order.indexOf(b.name()); });
+    ASSERT_EQ(names(items), c.order);
+    const qint64 before = duTotal(home.path(), {QStringLiteral("-sB1")});
+    ASSERT_GE(before, 0) << "du cannot be run here";
+    qint64 records = 0;
+    for (const FileItem &item : items)
+        records += allocatedSize(FreedesktopTrash::infoFile(homeTrash(), item.name()));
+
+    const RemovalResult result = manager.deleteItems(items).result();
+
+    EXPECT_TRUE(result.failures.isEmpty()) << ::testing::PrintToString(result.failures);
+    EXPECT_TRUE(QDir(homeFiles()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_EQ(result.bytesFreed, before - duTotal(home.path(), {QStringLiteral("-sB1")}) - records);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, NamesOfOneFileTest,
+    ::testing::Values(NamesOfOneFile{"TwoFiles", QStringLiteral("first.bin"), QStringLiteral("second.bin"),
+                                     {QStringLiteral("first.bin"), QStringLiteral("second.bin")}},
+                      NamesOfOneFile{"AFolderThenAFile", QStringLiteral("Folder/shared.bin"), QStringLiteral("second.bin"),
+                                     {QStringLiteral("Folder"), QStringLiteral("second.bin")}},
+                      NamesOfOneFile{"AFileThenAFolder", QStringLiteral("first.bin"), QStringLiteral("Folder/shared.bin"),
+                                     {QStringLiteral("first.bin"), QStringLiteral("Folder")}}),
+    [](const ::testing::TestParamInfo<NamesOfOneFile> &info) { return std::string(info.param.name); });
+
 // The screen's deletion can be queued while a newer listing (a rescan) waits before it: the
 // entries it carries are still known as listed.
 TEST_F(TrashManagerTest, ADeletionQueuedBehindANewerListingStillDeletesItsEntries)

@@ -149,6 +149,67 @@ Item {
             tryVerify(() => App.state.lifetimeBytesReclaimed >= before + 300000)
         }
 
+        // Each confirmation promises what its deletion frees: a sparse disk image its few blocks,
+        // a file whose other name stays nothing (shown as shared with files elsewhere), while its
+        // subtitle and the list keep the listed sizes.
+        function test_each_sheet_promises_what_its_deletion_frees_data() {
+            return [
+                { tag: "empty all", sheet: "emptyTrashSheet" },
+                { tag: "delete selected", sheet: "deleteSelectedSheet" },
+                { tag: "delete one", sheet: "deleteItemSheet" }
+            ]
+        }
+        function test_each_sheet_promises_what_its_deletion_frees(data) {
+            const fixture = createTemporaryObject(fixtureComponent, testCase)
+            fixture.build([
+                { name: "disk.img", size: 1024 * 1024 * 1024, daysAgo: 40 },
+                { name: "report.bin", size: 300000, daysAgo: 9, namedElsewhere: true },
+                { name: "notes.txt", size: 50000, daysAgo: 1, written: true }
+            ])
+            const view = open(fixture)
+            const model = view.viewModel
+            compare(model.itemCount, 3)
+            const sheet = child(view, data.sheet)
+            let promised = 0
+            let shared = 0
+            let listed = 0
+            if (data.sheet === "emptyTrashSheet") {
+                promised = model.emptyTrashBytes
+                shared = model.emptyTrashSharedBytes
+                listed = model.totalSize
+                view.showEmptyTrashConfirm = true
+            } else if (data.sheet === "deleteSelectedSheet") {
+                model.selectAllFiltered()
+                promised = model.deleteSelectedBytes
+                shared = model.deleteSelectedSharedBytes
+                listed = model.selectedSize
+                view.showDeleteSelectedConfirm = true
+            } else {
+                // The largest first: the sparse image.
+                const id = model.rows.data(model.rows.index(0, 0), TrashItemListModel.IdRole)
+                const item = model.item(id)
+                promised = item.freed
+                shared = item.sharedSize
+                listed = item.size
+                view.askToDelete(id)
+            }
+            tryCompare(sheet, "opened", true)
+            verify(listed >= 1024 * 1024 * 1024, "the list shows the sparse image at its length")
+            verify(promised < 1024 * 1024, "a sparse image frees its blocks only: " + promised)
+            compare(child(sheet.contentItem, "confirmationSize").text, ViewMath.formatBytes(promised))
+            if (data.sheet !== "deleteItemSheet") {
+                verify(shared >= 300000)
+                verify(child(sheet.contentItem, "confirmationShared").visible)
+                compare(child(sheet.contentItem, "confirmationSharedSize").text, ViewMath.formatBytes(shared))
+                verify(child(sheet.contentItem, "confirmationSubtitle").text.indexOf("(" + ViewMath.formatBytes(listed) + ")") > 0)
+            } else {
+                compare(shared, 0)
+                verify(!child(sheet.contentItem, "confirmationShared").visible)
+            }
+            keyClick(Qt.Key_Escape)
+            tryCompare(sheet, "visible", false)
+        }
+
         function test_emptying_counts_the_list_and_leaves_the_empty_state() {
             const view = openScreen().view
             const sheet = child(view, "emptyTrashSheet")

@@ -6,7 +6,11 @@
 #include "core/platform/FreedesktopTrash.h"
 #include "core/services/ByteFormatter.h"
 #include "core/services/ExclusionManager.h"
+#include "core/services/FileRemover.h"
 #include "core/services/Preferences.h"
+#include "tests/support/AllocatedSize.h"
+#include "tests/support/DuTotal.h"
+#include "tests/support/HardLinks.h"
 #include "tests/support/LoopMount.h"
 #include "tests/core/QtPrinters.h"
 #include "tests/support/TempHome.h"
@@ -49,7 +53,7 @@ QStringList names(const QList<TrashFilters::Entry> &entries)
 
 // The system as the model sees it, with listings and deletions that run until the test ends them.
 struct HeldTrash {
-    QList<std::shared_ptr<QPromise<QList<FileItem>>>> listings;
+    QList<std::shared_ptr<QPromise<QList<TrashOffer>>>> listings;
     QList<std::shared_ptr<QPromise<RemovalResult>>> removals;
     QList<QList<FileItem>> removed;
     // A volume mounted at /media/u/Backup besides the unlabelled root.
@@ -59,7 +63,7 @@ struct HeldTrash {
     TrashViewModel::Operations operations()
     {
         return {[this] {
-                    auto promise = std::make_shared<QPromise<QList<FileItem>>>();
+                    auto promise = std::make_shared<QPromise<QList<TrashOffer>>>();
                     promise->start();
                     listings.append(promise);
                     return promise->future();
@@ -73,9 +77,17 @@ struct HeldTrash {
                 },
                 [this] { return volumes; }, [] { return kNow; }};
     }
+    // Entries whose deletion frees their allocated size.
     void finishListing(int index, const QList<FileItem> &items)
     {
-        listings[index]->addResult(items);
+        QList<TrashOffer> offers;
+        for (const FileItem &item : items)
+            offers.append({item, item.allocatedSize, {}});
+        finishListing(index, offers);
+    }
+    void finishListing(int index, const QList<TrashOffer> &offers)
+    {
+        listings[index]->addResult(offers);
         listings[index]->finish();
     }
     void finishRemoval(int index, RemovalResult result)
@@ -440,6 +452,25 @@ TEST_F(TrashViewModelTest, EmptyingDeletesTheCountedEntriesAndKeepsWhatCouldNotB
     EXPECT_TRUE(vm.selectedIDs().isEmpty());          // and not selected
     EXPECT_EQ(vm.cleanupReport()->failureCount(), 1);
     EXPECT_EQ(vm.cleanupReport()->title(), "1 Item Could Not Be Removed");
+}
+
+// An entry that keeps a volume mounted inside it is still on disk, though the report names the
+// mount point rather than the entry: its row stays while the Trash is listed again.
+TEST_F(TrashViewModelTest, AnEntryThatKeptAMountPointStaysListed)
+{
+    const FileItem box = entry("/t/box", 100, 1, true);
+    const FileItem other = entry("/t/other", 200);
+    load({box, other});
+    vm.emptyTrash();
+    RemovalResult result{250};
+    result.addKept(KeptItem::mountPoint("/t/box/sub/tm"));
+    result.addKept(KeptItem::mountPoint("/t/box/sub/bm"));
+    held.finishRemoval(0, result);
+    ASSERT_TRUE(waitUntil([&] { return held.listings.size() == 2; }));
+    EXPECT_EQ(names(vm.trashItems()), QStringList{"box"});
+    held.finishListing(1, {box});
+    ASSERT_TRUE(waitUntil([&] { return !vm.isCleaning(); }));
+    EXPECT_EQ(vm.cleanupReport()->title(), "2 Mount Points Were Kept");
 }
 
 // An entry another program deleted first is not on disk: its row leaves with the deleted ones,
@@ -898,3 +929,102 @@ TEST(TrashViewModelOnAMountedVolume, ItsEntriesGoByTheVolumesNameAndLeaveWithThe
     EXPECT_FALSE(QFileInfo::exists(FreedesktopTrash::infoFile(trash, "clip.mov")));
     EXPECT_EQ(names(vm.trashItems()), (QStringList{"note.txt"}));
 }
+
+// What each confirmation promises: the bytes its deletion frees, not the listed sizes, which the
+// list, its sorts and the sheets' subtitles keep. A sparse gigabyte holding 4 KiB frees its
+// blocks; a file whose other name is in the Documents frees nothing and is shown as shared with
+// files elsewhere; a folder frees its own blocks with everything inside. The promise is what the
+// real deletion then frees, within a block, as du measures the home before and after.
+struct SheetCase {
+    const char *name;
+    // "all", "selected" or "single"; the entries it deletes (all of them for "all").
+    const char *sheet;
+    QStringList chosen;
+};
+
+void PrintTo(const SheetCase &c, std::ostream *os) { *os << c.name; }
+
+class ConfirmationFigureTest : public TrashViewModelOnDiskTest, public ::testing::WithParamInterface<SheetCase> {};
+
+TEST_P(ConfirmationFigureTest, PromisesWhatTheDeletionFrees)
+{
+    const SheetCase &c = GetParam();
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString files = FreedesktopTrash::filesFolder(homeTrash());
+    const QString relativeFiles = QDir(home.path()).relativeFilePath(files);
+    QFile sparse(home.writeSizedFile(relativeFiles + "/disk.img", 4096));
+    ASSERT_TRUE(sparse.resize(qint64(1) << 30));
+    if (allocatedSize(sparse.fileName()) >= qint64(1) << 20)
+        GTEST_SKIP() << "this file system does not keep sparse files";
+    const QString linked = home.writeSizedFile(relativeFiles + "/hl3.bin", 1'500'000);
+    ASSERT_TRUE(addHardLink(linked, home.filePath("Documents/hl3.bin")));
+    home.writeSizedFile(relativeFiles + "/Photos/a.bin", 300'000);
+    home.writeSizedFile(relativeFiles + "/Photos/sub/b.bin", 100'000);
+    home.writeSizedFile(relativeFiles + "/notes.txt", 9000);
+    QDir().mkpath(homeTrash() + "/info");
+    for (const char *name : {"disk.img", "hl3.bin", "Photos", "notes.txt"}) {
+        QFile info(FreedesktopTrash::infoFile(homeTrash(), name));
+        ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+        info.write(QByteArray("[Trash Info]\nPath=/somewhere/") + name + "\nDeletionDate="
+                   + now.addDays(-3).toString(Qt::ISODate).toUtf8() + "\n");
+    }
+    loadNow();
+    ASSERT_EQ(vm.itemCount(), 4);
+    const QStringList chosen = QLatin1String(c.sheet) == QLatin1String("all")
+                                   ? QStringList{"disk.img", "hl3.bin", "Photos", "notes.txt"}
+                                   : c.chosen;
+    const bool shares = chosen.contains("hl3.bin");
+
+    qint64 promised = -1;
+    qint64 shared = -1;
+    qint64 listed = 0;
+    for (const QString &name : chosen)
+        listed += find(name)->item.size;
+    QSignalSpy ended(&vm, QLatin1String(c.sheet) == QLatin1String("all")        ? &TrashViewModel::trashEmptied
+                          : QLatin1String(c.sheet) == QLatin1String("selected") ? &TrashViewModel::selectedDeleted
+                                                                                  : &TrashViewModel::itemDeleted);
+    qint64 records = 0;
+    for (const QString &name : chosen)
+        records += allocatedSize(FreedesktopTrash::infoFile(homeTrash(), name));
+    const qint64 before = duTotal(home.path(), {"-sB1"});
+    ASSERT_GE(before, 0) << "du cannot be run here";
+    if (QLatin1String(c.sheet) == QLatin1String("all")) {
+        promised = vm.emptyTrashBytes();
+        shared = vm.emptyTrashSharedBytes();
+        // The subtitle keeps the listed size.
+        EXPECT_EQ(vm.emptyTrashSubtitle(), TrashFilters::emptyTrashSubtitle(4, listed));
+        vm.emptyTrash();
+    } else if (QLatin1String(c.sheet) == QLatin1String("selected")) {
+        for (const QString &name : chosen)
+            vm.toggleSelection(find(name)->item.id);
+        promised = vm.deleteSelectedBytes();
+        shared = vm.deleteSelectedSharedBytes();
+        EXPECT_EQ(vm.selectedSize(), listed);
+        EXPECT_EQ(vm.deleteSelectedSubtitle(), TrashFilters::deleteSelectedSubtitle(int(chosen.size()), listed));
+        vm.deleteSelected();
+    } else {
+        const QVariantMap item = vm.item(find(chosen.first())->item.id.toString());
+        promised = item.value("freed").toLongLong();
+        shared = item.value("sharedSize").toLongLong();
+        EXPECT_EQ(item.value("size").toLongLong(), listed);
+        vm.deleteItem(item.value("id").toString());
+    }
+    ASSERT_TRUE(waitUntil([&] { return ended.count() == 1 && !vm.isCleaning(); }));
+    EXPECT_TRUE(vm.cleanupReport()->result().removedAll());
+
+    const qint64 left = before - duTotal(home.path(), {"-sB1"}) - records;
+    const qint64 block = fileSystemBlockSize(home.path());
+    EXPECT_EQ(ended.at(0).at(0).toLongLong(), left);
+    EXPECT_LE(std::abs(promised - left), block) << "promised " << promised << ", left " << left << ", listed " << listed;
+    EXPECT_EQ(shared, shares ? allocatedSize(home.filePath("Documents/hl3.bin")) : 0);
+    EXPECT_GT(shared + promised, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, ConfirmationFigureTest,
+    ::testing::Values(SheetCase{"EmptyAllTrash", "all", {}},
+                      SheetCase{"DeleteSelectedSparseLinkedAndAFolder", "selected", {"disk.img", "hl3.bin", "Photos"}},
+                      SheetCase{"DeleteOneSparseFile", "single", {"disk.img"}},
+                      SheetCase{"DeleteOneFileWithANameElsewhere", "single", {"hl3.bin"}},
+                      SheetCase{"DeleteOneFolder", "single", {"Photos"}}),
+    [](const ::testing::TestParamInfo<SheetCase> &info) { return std::string(info.param.name); });

@@ -143,6 +143,17 @@ qint64 totalSize(const QList<Entry> &entries)
     return total;
 }
 
+DistinctBytes freedTogether(const QList<Entry> &entries)
+{
+    QList<DistinctBytes::Folder> folders;
+    folders.reserve(entries.size());
+    for (const Entry &entry : entries)
+        folders.append({entry.item.path(), entry.freed, entry.sharedFiles});
+    DistinctBytes counted;
+    counted.addGroup(folders);
+    return counted;
+}
+
 QList<KindSlice> kindSlices(const QList<Entry> &entries)
 {
     QList<KindSlice> slices;

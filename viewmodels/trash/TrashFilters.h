@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/models/FileItem.h"
+#include "core/models/SharedFiles.h"
+#include "core/state/DistinctBytes.h"
 
 #include <QDateTime>
 #include <QList>
@@ -43,11 +45,16 @@ bool admits(AgeFilter filter, int days);
 std::optional<FileItem::Kind> kind(KindFilter filter);
 KindFilter kindFilterFor(std::optional<FileItem::Kind> kind);
 
-// One listed entry and the volume that holds it, named as the whole program names volumes.
+// One listed entry and the volume that holds it, named as the whole program names volumes, with
+// what deleting it frees (TrashOffer): the list, its sorts and filters show the listed size.
 struct Entry {
     FileItem item;
     QString volumeName;
     bool onRootVolume = false;
+    // The blocks deleting it alone frees (TrashOffer::size).
+    qint64 freed = 0;
+    // The files of several names it holds only some names of (TrashOffer::sharedFiles).
+    SharedFiles sharedFiles{};
 };
 
 // Everything that narrows and orders the list; an empty search or volume narrows nothing.
@@ -77,6 +84,10 @@ struct KindSlice {
 // no bytes.
 QList<KindSlice> kindSlices(const QList<Entry> &entries);
 qint64 totalSize(const QList<Entry> &entries);
+// What deleting the entries together frees, as the confirmations promise it: each entry's freed
+// blocks, and a file with names in several of them once all its names are among them; what they
+// hold of files that keep a name elsewhere is its shared bytes (DistinctBytes::sharedBytes).
+DistinctBytes freedTogether(const QList<Entry> &entries);
 // What the composition bar divides by: the total, but never below 1.
 inline qint64 divisor(qint64 total) { return total >= 2 ? total : 1; }
 // "(12.5% • 3 items)"; the count has no singular form.

@@ -41,7 +41,7 @@ void TrashViewModel::setReclaimRecorder(ReclaimRecorder *recorder)
 TrashViewModel::Operations TrashViewModel::operationsOn(TrashManager *manager,
                                                        std::function<std::shared_ptr<const Volumes::VolumeNames>()> volumeNames)
 {
-    return {[manager] { return manager->listTrashItems(); },
+    return {[manager] { return manager->listTrashOffers(); },
             [manager](const QList<FileItem> &items) { return manager->deleteItems(items); }, std::move(volumeNames), {}};
 }
 
@@ -147,6 +147,16 @@ qint64 TrashViewModel::selectedSize() const
                            [](const Entry &entry) { return entry.item.size; });
 }
 
+QList<TrashViewModel::Entry> TrashViewModel::selectedEntries() const
+{
+    QList<Entry> chosen;
+    for (const Entry &entry : m_entries) {
+        if (m_selection.contains(entry.item.id))
+            chosen.append(entry);
+    }
+    return chosen;
+}
+
 QString TrashViewModel::selectionSummary() const
 {
     return QStringLiteral("Selected: %1 items (%2)").arg(selectedCount()).arg(formatBytes(selectedSize()));
@@ -216,6 +226,8 @@ QVariantMap TrashViewModel::item(const QString &id) const
         {QStringLiteral("title"), TrashFilters::deleteItemTitle(found->item.displayName())},
         {QStringLiteral("size"), QVariant::fromValue<qint64>(found->item.size)},
         {QStringLiteral("path"), found->item.path()},
+        {QStringLiteral("freed"), QVariant::fromValue<qint64>(TrashFilters::freedTogether({*found}).total())},
+        {QStringLiteral("sharedSize"), QVariant::fromValue<qint64>(TrashFilters::freedTogether({*found}).sharedBytes())},
     };
 }
 
@@ -286,10 +298,10 @@ void TrashViewModel::setLastFreedBytes(qint64 bytes)
 
 void TrashViewModel::loadTrash()
 {
-    m_tracker->scan(operations().list(), [this](std::optional<QList<FileItem>> listing) { applyListing(std::move(listing)); });
+    m_tracker->scan(operations().list(), [this](std::optional<QList<TrashOffer>> listing) { applyListing(std::move(listing)); });
 }
 
-void TrashViewModel::applyListing(std::optional<QList<FileItem>> listing)
+void TrashViewModel::applyListing(std::optional<QList<TrashOffer>> listing)
 {
     // A listing that gave nothing (cancelled, failed) leaves the list as it was.
     if (!listing)
@@ -299,8 +311,8 @@ void TrashViewModel::applyListing(std::optional<QList<FileItem>> listing)
                                                                                 : Volumes::VolumeNames::system();
     QList<Entry> entries;
     entries.reserve(listing->size());
-    for (FileItem &item : *listing) {
-        Entry entry{std::move(item), {}, false};
+    for (TrashOffer &offer : *listing) {
+        Entry entry{std::move(offer.item), {}, false, offer.size, std::move(offer.sharedFiles)};
         entry.volumeName = entry.item.volumeName(*volumes);
         entry.onRootVolume = entry.volumeName == volumes->rootName();
         entries.append(std::move(entry));
@@ -329,10 +341,8 @@ void TrashViewModel::deleteSelected()
     if (isCleaning())
         return;
     QList<FileItem> items;
-    for (const Entry &entry : m_entries) {
-        if (m_selection.contains(entry.item.id))
-            items.append(entry.item);
-    }
+    for (const Entry &entry : selectedEntries())
+        items.append(entry.item);
     startDeletion(items, Deletion::selected);
 }
 
@@ -367,7 +377,8 @@ void TrashViewModel::finishDeletion(const QList<FileItem> &items, Deletion delet
     // listing that ended meanwhile gave them new ids.
     QSet<QByteArray> gone;
     for (const FileItem &item : items) {
-        if (!result.leftAt(item.path()))
+        // A mount point kept inside an entry is named itself: the entry that holds it stays.
+        if (!result.leftAtOrInside(item.path()))
             gone.insert(item.pathBytes());
     }
     QList<Entry> kept;
@@ -416,7 +427,7 @@ void TrashViewModel::finishDeletion(const QList<FileItem> &items, Deletion delet
     // deletion counts until that listing has ended.
     if (result.failures.size() > result.goneCount()) {
         m_tracker->rescan(std::move(hold), operations().list(),
-                          [this](std::optional<QList<FileItem>> listing) { applyListing(std::move(listing)); }, announce);
+                          [this](std::optional<QList<TrashOffer>> listing) { applyListing(std::move(listing)); }, announce);
         return;
     }
     hold.reset();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/FileItem.h"
+#include "core/models/TrashOffer.h"
 #include "core/platform/Volumes.h"
 #include "core/services/RemovalResult.h"
 #include "core/state/ReclaimRecorder.h"
@@ -94,6 +95,14 @@ class TrashViewModel : public QObject
     Q_PROPERTY(QString selectionSummary READ selectionSummary NOTIFY selectionChanged)
     Q_PROPERTY(QString emptyTrashSubtitle READ emptyTrashSubtitle NOTIFY itemsChanged)
     Q_PROPERTY(QString deleteSelectedSubtitle READ deleteSelectedSubtitle NOTIFY selectionChanged)
+    // What the confirmations promise: what deleting every listed entry, or the selected ones, frees
+    // (TrashFilters::freedTogether), and apart from it what they hold of files that keep a name
+    // elsewhere, which stays on disk. The subtitles, the list and the selection summary show the
+    // listed sizes.
+    Q_PROPERTY(qint64 emptyTrashBytes READ emptyTrashBytes NOTIFY itemsChanged)
+    Q_PROPERTY(qint64 emptyTrashSharedBytes READ emptyTrashSharedBytes NOTIFY itemsChanged)
+    Q_PROPERTY(qint64 deleteSelectedBytes READ deleteSelectedBytes NOTIFY selectionChanged)
+    Q_PROPERTY(qint64 deleteSelectedSharedBytes READ deleteSelectedSharedBytes NOTIFY selectionChanged)
 
 public:
     using Entry = TrashFilters::Entry;
@@ -102,7 +111,7 @@ public:
     // What the model asks of the system; tests and rendering fixtures put their own in. Empty
     // functions mean the model's own Trash manager, the system's volume names and the clock.
     struct Operations {
-        std::function<QFuture<QList<FileItem>>()> list;
+        std::function<QFuture<QList<TrashOffer>>()> list;
         std::function<QFuture<RemovalResult>(const QList<FileItem> &)> remove;
         std::function<std::shared_ptr<const Volumes::VolumeNames>()> volumeNames;
         std::function<QDateTime()> now;
@@ -170,6 +179,10 @@ public:
     QString selectionSummary() const;
     QString emptyTrashSubtitle() const { return TrashFilters::emptyTrashSubtitle(itemCount(), totalSize()); }
     QString deleteSelectedSubtitle() const { return TrashFilters::deleteSelectedSubtitle(selectedCount(), selectedSize()); }
+    qint64 emptyTrashBytes() const { return TrashFilters::freedTogether(m_entries).total(); }
+    qint64 emptyTrashSharedBytes() const { return TrashFilters::freedTogether(m_entries).sharedBytes(); }
+    qint64 deleteSelectedBytes() const { return TrashFilters::freedTogether(selectedEntries()).total(); }
+    qint64 deleteSelectedSharedBytes() const { return TrashFilters::freedTogether(selectedEntries()).sharedBytes(); }
 
     // Lists the Trash folders again; the selection keeps only ids still listed.
     Q_INVOKABLE void loadTrash();
@@ -194,7 +207,8 @@ public:
     // "Clear Filters": the search, the kind, the age and the volume filters off.
     Q_INVOKABLE void resetFilters();
 
-    // One entry for the single-entry sheet: {id, name, title, size, path}, or an empty map.
+    // One entry for the single-entry sheet: {id, name, title, size, path, freed, sharedSize} (what
+    // deleting it frees, and what it holds of files that keep a name elsewhere), or an empty map.
     Q_INVOKABLE QVariantMap item(const QString &id) const;
     std::optional<Entry> entryByID(const QUuid &id) const;
 
@@ -224,7 +238,9 @@ private:
 
     Operations &operations();
     QDateTime now();
-    void applyListing(std::optional<QList<FileItem>> listing);
+    void applyListing(std::optional<QList<TrashOffer>> listing);
+    // The listed entries whose id is selected, in listing order, also those the filters hide.
+    QList<Entry> selectedEntries() const;
     void startDeletion(const QList<FileItem> &items, Deletion deletion);
     void finishDeletion(const QList<FileItem> &items, Deletion deletion, const RemovalResult &result,
                         OperationTracker::CleanupHold hold);

@@ -4,7 +4,8 @@ import Tallowbracken
 import Tallowbracken.ViewModels
 import Tallowbracken.Fixtures
 
-// The confirmation of deleting the selection (the entries older than 30 days).
+// The confirmation of deleting the selection (the entries older than 30 days): the subtitle names
+// the listed size, the summary what the deletion frees and the file whose other name stays.
 Item {
     width: 900
     height: 760
@@ -15,7 +16,15 @@ Item {
         anchors.fill: parent
         appState: shell.state
         Component.onCompleted: {
-            fixture.buildSample()
+            fixture.build([
+                { name: "ubuntu-24.04.1-desktop-amd64.iso", size: 5900 * 1024 * 1024, daysAgo: 64 },
+                { name: "family-photos-2023.zip", size: 3 * 1024 * 1024, daysAgo: 12, written: true },
+                { name: "Screen Recording 2026-11-30.mov", size: 6 * 1024 * 1024, daysAgo: 34, written: true },
+                { name: "podcast-episode-112.mp3", size: 2 * 1024 * 1024, daysAgo: 41, namedElsewhere: true },
+                { name: "Old Projects", size: 4 * 1024 * 1024, daysAgo: 33, folder: true },
+                { name: "notes.txt", size: 4 * 1024, daysAgo: 1, written: true },
+                { name: "DSC_0042.nef", size: 2 * 1024 * 1024, daysAgo: 8, volume: "Backup", written: true },
+            ])
             fixture.attach(view.viewModel)
         }
         Connections {

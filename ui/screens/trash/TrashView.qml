@@ -166,7 +166,9 @@ ScreenFrame {
         title: "Empty All Trash?"
         subtitle: viewModel.emptyTrashSubtitle
         fileCount: viewModel.itemCount
-        totalSize: viewModel.totalSize
+        // What emptying frees; the subtitle names the listed size.
+        totalSize: viewModel.emptyTrashBytes
+        sharedSize: viewModel.emptyTrashSharedBytes
         confirmButtonTitle: "Empty Trash"
         systemImage: "trash.fill"
         badgeColor: Theme.red
@@ -181,7 +183,8 @@ ScreenFrame {
         title: "Permanently Delete Selected Items?"
         subtitle: viewModel.deleteSelectedSubtitle
         fileCount: viewModel.selectedCount
-        totalSize: viewModel.selectedSize
+        totalSize: viewModel.deleteSelectedBytes
+        sharedSize: viewModel.deleteSelectedSharedBytes
         confirmButtonTitle: "Delete Selected"
         systemImage: "trash.fill"
         badgeColor: Theme.red
@@ -196,7 +199,8 @@ ScreenFrame {
         title: root.singleItem.title || ""
         subtitle: "This file will be permanently removed immediately. This action cannot be undone."
         fileCount: 1
-        totalSize: root.singleItem.size || 0
+        totalSize: root.singleItem.freed || 0
+        sharedSize: root.singleItem.sharedSize || 0
         confirmButtonTitle: "Delete Immediately"
         systemImage: "trash.fill"
         badgeColor: Theme.red
