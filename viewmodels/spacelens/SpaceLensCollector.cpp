@@ -99,6 +99,8 @@ CollectorTrashResult moveNodes(const QList<SpaceLensNode> &nodes, const MoveToTr
                                const FileOps::TrashMoveSeam &seam)
 {
     CollectorTrashResult result;
+    // A file whose names lie in several nodes counts once all of them went.
+    SharedFileTally moved;
     ListedBatch listed;
     for (const SpaceLensNode &node : nodes)
         listed.add(node.path, node.listed);
@@ -127,7 +129,7 @@ CollectorTrashResult moveNodes(const QList<SpaceLensNode> &nodes, const MoveToTr
                 continue;
         }
         // What went counts, also around an excluded item kept inside.
-        result.bytesMoved += done.bytesRemoved;
+        result.bytesMoved += done.bytesRemoved + moved.add(std::move(done.sharedMoved));
         // What could not go, then each item kept, named itself with its reason, so that one the
         // user excluded counts as kept.
         RemovalResult left;

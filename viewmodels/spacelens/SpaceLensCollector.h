@@ -76,7 +76,8 @@ using MoveToTrash = std::function<bool(const QString &path, QString *error)>;
 // with its error. Each failure is printed ("Failed to trash item <url>: <reason>") and the rest
 // go on. A node that nothing is at any more, before its move or after a failed one, is reported
 // as gone ("Item already gone: <url>") and counts for nothing. A moved node counts what the move
-// took, measured as it went (FileMeasurement::ItemExtent::allocated), not its size at the walk.
+// took, measured as it went, as emptying the Trash frees it (FileMeasurement::ItemExtent::freed:
+// a file of several names once all of them went, in one node or several), not its size at the walk.
 // Blocking: run it off the main thread. `move` moves one item whole; empty: the freedesktop Trash
 // (the pieces of a node reached from the folder that holds it through real folders only), and
 // `seam` is handed to its checked move of each node (see FileOps::TrashMoveSeam).
