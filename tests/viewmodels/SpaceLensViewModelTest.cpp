@@ -13,6 +13,7 @@
 #include "tests/support/ChangedAfterScan.h"
 #include "tests/support/DuTotal.h"
 #include "tests/support/HardLinks.h"
+#include "tests/support/HomeOnDisk.h"
 #include "tests/support/MidWalkExclusion.h"
 #include "tests/support/ResistingBackend.h"
 #include "tests/support/SpaceLensTrees.h"
@@ -1137,6 +1138,96 @@ TEST_F(CollectedNamesTest, TwoNamesOfOneFileCollectedFromTwoScansBothGo)
     EXPECT_EQ(vm.lastFailedCount(), 0) << output.toStdString();
     EXPECT_EQ(trashEntries(home), QStringList({QStringLiteral("a.iso"), QStringLiteral("b.iso")}));
 }
+
+// What the confirmation promises for the gathered items is what moving them takes off the disk
+// once the Trash is emptied, and the banner then says the same: a file with another name in
+// Documents frees nothing and is shared with files elsewhere, a file whose two names are gathered
+// from two folders counts once, hidden entries and the folders' own blocks go with their folder,
+// a sparse file counts the blocks it holds, and a folder excluded inside a gathered folder stays
+// with that folder. The model's own walk, measure and mover; du over the home, the Trash left out.
+struct Promised {
+    const char *name;
+    std::function<void(const TempHome &home)> make; // below drive/
+    QStringList gathered;                             // children of drive/
+    const char *sharedElsewhere = nullptr;            // a file whose blocks the sheet says are shared
+};
+
+void PrintTo(const Promised &c, std::ostream *os) { *os << c.name; }
+
+class CollectorPromiseTest : public TempHomeTest, public ::testing::WithParamInterface<Promised> {};
+
+TEST_P(CollectorPromiseTest, TheSheetPromisesWhatTheMoveTakesOffTheDisk)
+{
+    const Promised &c = GetParam();
+    const QString top = home.makeDir(QStringLiteral("drive"));
+    c.make(home);
+    const QString sparse = home.filePath(QStringLiteral("drive/disk.img"));
+    if (QFile::exists(sparse) && FileMeasurement::allocatedSizeOfEntry(sparse) >= qint64(1) << 20)
+        GTEST_SKIP() << "this file system does not keep sparse files";
+    SpaceLensViewModel vm;
+    vm.chooseCustomFolder(top);
+    ASSERT_TRUE(waitUntil([&] { return vm.hasTree() && !vm.isScanning(); }));
+    for (const QString &name : c.gathered)
+        vm.addToCollector(child(*vm.currentNode(), name));
+    ASSERT_TRUE(waitUntil([&] { return !vm.isMeasuringCollector(); }));
+    const qint64 promised = vm.collectorFreed();
+    const qint64 shared = vm.collectorShared();
+    const qint64 before = homeOnDisk(home);
+    ASSERT_GT(before, 0) << "du cannot be run here";
+
+    const QString output = trashCollected(vm);
+
+    const qint64 went = before - homeOnDisk(home);
+    EXPECT_GT(went, 0);
+    EXPECT_EQ(promised, went) << "listed " << vm.collectorSize();
+    EXPECT_EQ(vm.lastMovedBytes(), went);
+    EXPECT_EQ(vm.bannerText(), QStringLiteral("Moved %1 to Trash").arg(formatBytes(went))) << output.toStdString();
+    EXPECT_EQ(shared, c.sharedElsewhere ? FileMeasurement::allocatedSizeOfEntry(home.filePath(QLatin1String(c.sharedElsewhere))) : 0);
+    if (c.sharedElsewhere) {
+        EXPECT_EQ(QFileInfo(home.filePath(QLatin1String(c.sharedElsewhere))).size(), 1'000'000) << "the other name stays whole";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, CollectorPromiseTest,
+    ::testing::Values(
+        Promised{"AFileWithANameInDocuments",
+                 [](const TempHome &home) {
+                     home.writeSizedFile(QStringLiteral("drive/Old/notes.bin"), 40'000);
+                     const QString kept = home.writeSizedFile(QStringLiteral("Documents/kept.bin"), 1'000'000);
+                     ASSERT_TRUE(addHardLink(kept, home.filePath(QStringLiteral("drive/Old/linked.bin"))));
+                 },
+                 {QStringLiteral("Old")}, "Documents/kept.bin"},
+        Promised{"TwoNamesInTwoGatheredFolders",
+                 [](const TempHome &home) {
+                     const QString first = home.writeSizedFile(QStringLiteral("drive/A/a.iso"), 300'000);
+                     ASSERT_TRUE(addHardLink(first, home.filePath(QStringLiteral("drive/B/b.iso"))));
+                     // Each shows with a file of its own, whichever of them the walk counts the pair in.
+                     home.writeSizedFile(QStringLiteral("drive/A/more.bin"), 10'000);
+                     home.writeSizedFile(QStringLiteral("drive/B/more.bin"), 20'000);
+                 },
+                 {QStringLiteral("A"), QStringLiteral("B")}},
+        Promised{"HiddenEntriesAndFoldersInside",
+                 [](const TempHome &home) {
+                     home.writeSizedFile(QStringLiteral("drive/Old/a/b/c/v.bin"), 9'000);
+                     home.writeSizedFile(QStringLiteral("drive/Old/.cache/blob"), 50'000);
+                     home.writeSizedFile(QStringLiteral("drive/Old/.hidden"), 7'000);
+                 },
+                 {QStringLiteral("Old")}},
+        Promised{"ASparseFile",
+                 [](const TempHome &home) {
+                     QFile file(home.writeSizedFile(QStringLiteral("drive/disk.img"), 4096));
+                     ASSERT_TRUE(file.resize(qint64(1) << 30));
+                 },
+                 {QStringLiteral("disk.img")}},
+        Promised{"AFolderExcludedInside",
+                 [](const TempHome &home) {
+                     home.writeSizedFile(QStringLiteral("drive/Old/beside.bin"), 30'000);
+                     home.writeSizedFile(QStringLiteral("drive/Old/keep/kept.bin"), 60'000);
+                     setExclusions({home.filePath(QStringLiteral("drive/Old/keep"))});
+                 },
+                 {QStringLiteral("Old")}}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // Another program exchanges a collected folder's name with a lookalike folder's after the move's
 // last look at it and before its rename: the lookalike goes back to that name with everything in
