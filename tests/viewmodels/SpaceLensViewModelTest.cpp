@@ -741,6 +741,97 @@ TEST_F(SpaceLensViewModelTest, ANodeInsideACollectedFolderIsNeverCountedTwice)
     EXPECT_EQ(vm.collectorSize(), 3);
 }
 
+// What the move promises follows the gathered items as their measures come in, off the main
+// thread: an item not measured yet holds the move back, one taken out stops its measure (which
+// counts nothing should it end later), one gathered again is measured again, a folder gathered
+// over an item takes its place, a file whose two names are in two items counts once both are
+// gathered and is shared with files elsewhere until then, and emptying the collector stops all.
+TEST(SpaceLensCollectorPromise, FollowsTheGatheredItemsAsTheirMeasuresComeIn)
+{
+    struct Measure {
+        QString path;
+        std::stop_token stop;
+        std::shared_ptr<QPromise<FileMeasurement::Offered>> promise;
+    };
+    QList<Measure> measures;
+    const SpaceLensViewModel::Operations held{{}, {}, [&](const SpaceLensNode &node, std::stop_token stop) {
+                                                  auto promise = std::make_shared<QPromise<FileMeasurement::Offered>>();
+                                                  promise->start();
+                                                  measures.append({node.path, stop, promise});
+                                                  return promise->future();
+                                              }};
+    SpaceLensViewModel vm;
+    vm.setOperations(held);
+    const auto at = [](const QString &path, qint64 size) {
+        SpaceLensNode node = file(QFileInfo(path).fileName(), size);
+        node.path = path;
+        return node;
+    };
+    const auto offer = [](qint64 bytes, std::optional<quint32> sharedName = std::nullopt) {
+        FileMeasurement::Offered offered;
+        offered.bytes = bytes;
+        if (sharedName)
+            offered.sharedElsewhere = {SharedFile{{7, 77}, 70, 2, *sharedName}};
+        return offered;
+    };
+    const auto finish = [&](int index, const FileMeasurement::Offered &offered) {
+        const QFuture<FileMeasurement::Offered> future = measures[index].promise->future();
+        measures[index].promise->addResult(offered);
+        measures[index].promise->finish();
+        return waitUntilDelivered(future);
+    };
+    const SpaceLensNode a = at(QStringLiteral("/x/a"), 1000);
+    const SpaceLensNode b = at(QStringLiteral("/x/f/b"), 1000);
+
+    vm.addToCollector(a);
+    vm.addToCollector(b);
+    ASSERT_EQ(measures.size(), 2);
+    EXPECT_TRUE(vm.isMeasuringCollector());
+    ASSERT_TRUE(finish(1, offer(300)));
+    EXPECT_EQ(vm.collectorFreed(), 300);
+    EXPECT_TRUE(vm.isMeasuringCollector()) << "the other item is still measured";
+
+    vm.removeFromCollector(a);
+    EXPECT_TRUE(measures[0].stop.stop_requested());
+    EXPECT_FALSE(vm.isMeasuringCollector());
+
+    // Gathered again, it is measured again; the measure stopped before ends late and counts nothing.
+    vm.addToCollector(a);
+    ASSERT_EQ(measures.size(), 3);
+    EXPECT_FALSE(measures[2].stop.stop_requested());
+    ASSERT_TRUE(finish(0, offer(999)));
+    EXPECT_EQ(vm.collectorFreed(), 300);
+    EXPECT_TRUE(vm.isMeasuringCollector());
+    ASSERT_TRUE(finish(2, offer(100)));
+    EXPECT_EQ(vm.collectorFreed(), 400);
+
+    // The folder that holds b takes its place; it holds one name of a file of two.
+    vm.addToCollector(at(QStringLiteral("/x/f"), 5000));
+    EXPECT_EQ(vm.collectorCount(), 2);
+    ASSERT_TRUE(finish(3, offer(500, 1)));
+    EXPECT_EQ(vm.collectorFreed(), 600);
+    EXPECT_EQ(vm.collectorShared(), 70);
+    vm.addToCollector(at(QStringLiteral("/y/g"), 100));
+    ASSERT_TRUE(finish(4, offer(10, 1)));
+    EXPECT_EQ(vm.collectorFreed(), 100 + 500 + 10 + 70) << "both names gathered: the file goes";
+    EXPECT_EQ(vm.collectorShared(), 0);
+    EXPECT_FALSE(vm.isMeasuringCollector());
+
+    vm.addToCollector(at(QStringLiteral("/y/h"), 100));
+    vm.clearCollector();
+    EXPECT_TRUE(measures[5].stop.stop_requested());
+    EXPECT_EQ(vm.collectorFreed(), 0);
+    EXPECT_EQ(vm.collectorShared(), 0);
+    EXPECT_FALSE(vm.isMeasuringCollector());
+
+    {
+        SpaceLensViewModel leaving;
+        leaving.setOperations(held);
+        leaving.addToCollector(a);
+    }
+    EXPECT_TRUE(measures.last().stop.stop_requested()) << "leaving the screen stops its measures";
+}
+
 TEST_F(SpaceLensViewModelTest, TrashReportsMovedAndFailedItemsAfterItsRescan)
 {
     load();
