@@ -40,7 +40,9 @@ class SpaceLensEngine;
 //
 // Main thread only. Scans and folder loads share one generation (OperationTracker): the latest
 // started installs its tree and ends the busy state, and a superseded walk is cancelled. A load
-// whose folder the user has left by the time it ends still joins the tree. The move to the Trash goes
+// whose folder the user has left by the time it ends still joins the tree. Each gathered node is
+// measured off the main thread for what its move frees, the measure stopped when the node leaves
+// the collector or the screen goes. The move to the Trash goes
 // through the deletion layer's checks, runs off the main thread, empties the collector, rescans
 // the current place and then reports what moved and what stayed (`collectorTrashed`). Nothing
 // here records reclaimed bytes.
