@@ -1597,7 +1597,8 @@ TEST_P(FreedFigureTest, WhatIsSaidToHaveGoneIsWhatLeftTheDisk)
 
 // Uninstalling several applications at once, in either mode: a file whose two names lie in the
 // leftovers of two of them counts once, as the second of them goes (in the Trash, once both its
-// names are there), and what is said, ended with and recorded is what left the disk.
+// names are there), one with a name in Documents counts nothing, and what is said, ended with and
+// recorded is what left the disk.
 class SeveralApplicationsTest : public EngineRemovalTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(SeveralApplicationsTest, AFileWithANameInEachCountsOnce)
@@ -1609,6 +1610,8 @@ TEST_P(SeveralApplicationsTest, AFileWithANameInEachCountsOnce)
     const QString pair = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.trashy/pair.bin"), 400'000);
     ASSERT_TRUE(addHardLink(pair, home.filePath(QStringLiteral("Library/Caches/com.example.other/pair.bin"))));
     home.writeSizedFile(QStringLiteral("Library/Caches/com.example.other/own.bin"), 8'000);
+    const QString elsewhere = home.writeSizedFile(QStringLiteral("Documents/hl3.bin"), 1'500'000);
+    ASSERT_TRUE(addHardLink(elsewhere, home.filePath(QStringLiteral("Library/Caches/com.example.other/linked3.bin"))));
     scanAll({});
     ASSERT_EQ(vm.apps().size(), 2);
     for (const InstalledApp &listed : vm.apps())
@@ -1628,6 +1631,44 @@ TEST_P(SeveralApplicationsTest, AFileWithANameInEachCountsOnce)
     EXPECT_EQ(ended.first().first().toLongLong(), went);
     EXPECT_FALSE(vm.showErrorAlert()) << vm.errorMessage().toStdString();
     EXPECT_TRUE(vm.apps().isEmpty());
+    EXPECT_EQ(QFileInfo(elsewhere).size(), 1'500'000) << "the other name stays whole";
+}
+
+// A removal that fails on one piece says in its alert what the rest freed: a file in the leftover
+// with another name in Documents goes from there but frees nothing, in either mode (the cache
+// folder keeps an excluded folder, so that it goes piece by piece also to the Trash).
+class SharedBesideAFailureTest : public EngineRemovalTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SharedBesideAFailureTest, TheAlertSaysWhatLeftTheDisk)
+{
+    const bool toTrash = GetParam();
+    Preferences::shared().setValue(QStringLiteral("moveToTrash"), toTrash);
+    writeTrashy(Action::deleteSelectedData);
+    const QString excluded = caches + QStringLiteral("/keep");
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.trashy/keep/kept.bin"), 5'000);
+    setExclusions({excluded});
+    const QString locked = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.trashy/locked.bin"), 7'000);
+    const QString elsewhere = home.writeSizedFile(QStringLiteral("Documents/hl3.bin"), 1'500'000);
+    ASSERT_TRUE(addHardLink(elsewhere, home.filePath(QStringLiteral("Library/Caches/com.example.trashy/linked3.bin"))));
+    scanWith(resistingBackend(home.path(), locked));
+    const qint64 before = homeOnDisk(home);
+    ASSERT_GT(before, 0) << "du cannot be run here";
+
+    run(Action::deleteSelectedData);
+
+    const qint64 went = before - homeOnDisk(home);
+    EXPECT_GT(went, 600'000);
+    EXPECT_EQ(recorded, went);
+    EXPECT_FALSE(FileOps::exists(home.filePath(QStringLiteral("Library/Caches/com.example.trashy/linked3.bin"))));
+    EXPECT_EQ(QFileInfo(elsewhere).size(), 1'500'000) << "the other name stays whole";
+    ASSERT_TRUE(vm.showErrorAlert());
+    EXPECT_EQ(vm.errorMessage(), QStringLiteral("Failed to remove selected paths: ") + resistingError(locked));
+    EXPECT_EQ(vm.alertOutcome(), QStringLiteral("The rest (%1) was %2.\n"
+                                                "1 item was kept because it is in the exclusion list.\n"
+                                                "%3: %4")
+                                     .arg(formatBytes(went),
+                                          toTrash ? QStringLiteral("moved to the Trash") : QStringLiteral("permanently deleted"),
+                                          excluded, excludedWords(excluded)));
 }
 
 std::vector<FreedCase> freedCases()
@@ -1651,6 +1692,8 @@ INSTANTIATE_TEST_SUITE_P(AfterTheScan, LeftAsALinkTest, ::testing::ValuesIn(acti
 INSTANTIATE_TEST_SUITE_P(SharedAndSparse, FreedFigureTest, ::testing::ValuesIn(freedCases()),
                          [](const ::testing::TestParamInfo<FreedCase> &info) { return info.param.name; });
 INSTANTIATE_TEST_SUITE_P(BothModes, SeveralApplicationsTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "ToTheTrash" : "Permanently"; });
+INSTANTIATE_TEST_SUITE_P(BothModes, SharedBesideAFailureTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "ToTheTrash" : "Permanently"; });
 
 TEST_F(HeldViewModelTest, ARemovalThatEndsWithoutAResultIsReportedAndRecordsNothing)

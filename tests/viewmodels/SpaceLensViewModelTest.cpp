@@ -1263,6 +1263,7 @@ TEST_P(CollectorPromiseTest, TheSheetPromisesWhatTheMoveTakesOffTheDisk)
     ASSERT_TRUE(waitUntil([&] { return !vm.isMeasuringCollector(); }));
     const qint64 promised = vm.collectorFreed();
     const qint64 shared = vm.collectorShared();
+    const qint64 listed = vm.collectorSize();
     const qint64 before = homeOnDisk(home);
     ASSERT_GT(before, 0) << "du cannot be run here";
 
@@ -1270,7 +1271,7 @@ TEST_P(CollectorPromiseTest, TheSheetPromisesWhatTheMoveTakesOffTheDisk)
 
     const qint64 went = before - homeOnDisk(home);
     EXPECT_GT(went, 0);
-    EXPECT_EQ(promised, went) << "listed " << vm.collectorSize();
+    EXPECT_EQ(promised, went) << "listed " << listed;
     EXPECT_EQ(vm.lastMovedBytes(), went);
     EXPECT_EQ(vm.bannerText(), QStringLiteral("Moved %1 to Trash").arg(formatBytes(went))) << output.toStdString();
     EXPECT_EQ(shared, c.sharedElsewhere ? FileMeasurement::allocatedSizeOfEntry(home.filePath(QLatin1String(c.sharedElsewhere))) : 0);
