@@ -1595,23 +1595,40 @@ TEST_P(FreedFigureTest, WhatIsSaidToHaveGoneIsWhatLeftTheDisk)
     }
 }
 
+// Removals in the mode the parameter names (true: to the Trash), with a file of 1.5 MB in
+// Documents whose second name a leftover holds.
+class EitherModeTest : public EngineRemovalTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override { Preferences::shared().setValue(QStringLiteral("moveToTrash"), toTrash()); }
+    bool toTrash() const { return GetParam(); }
+
+    // Writes Documents/hl3.bin and gives it the second name `leftoverName` (below the home);
+    // returns the first.
+    QString nameInDocuments(const QString &leftoverName)
+    {
+        const QString documents = home.writeSizedFile(QStringLiteral("Documents/hl3.bin"), 1'500'000);
+        EXPECT_TRUE(addHardLink(documents, home.filePath(leftoverName)));
+        return documents;
+    }
+};
+
+std::string modeName(const ::testing::TestParamInfo<bool> &info) { return info.param ? "ToTheTrash" : "Permanently"; }
+
 // Uninstalling several applications at once, in either mode: a file whose two names lie in the
 // leftovers of two of them counts once, as the second of them goes (in the Trash, once both its
 // names are there), one with a name in Documents counts nothing, and what is said, ended with and
 // recorded is what left the disk.
-class SeveralApplicationsTest : public EngineRemovalTest, public ::testing::WithParamInterface<bool> {};
+class SeveralApplicationsTest : public EitherModeTest {};
 
 TEST_P(SeveralApplicationsTest, AFileWithANameInEachCountsOnce)
 {
-    const bool toTrash = GetParam();
-    Preferences::shared().setValue(QStringLiteral("moveToTrash"), toTrash);
     writeTrashy(Action::uninstallSelected);
     AppBundleWriter::writeBundle(machineApps, QStringLiteral("Other.app"), {{"CFBundleIdentifier", "com.example.other"}}, 30'000);
     const QString pair = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.trashy/pair.bin"), 400'000);
     ASSERT_TRUE(addHardLink(pair, home.filePath(QStringLiteral("Library/Caches/com.example.other/pair.bin"))));
     home.writeSizedFile(QStringLiteral("Library/Caches/com.example.other/own.bin"), 8'000);
-    const QString elsewhere = home.writeSizedFile(QStringLiteral("Documents/hl3.bin"), 1'500'000);
-    ASSERT_TRUE(addHardLink(elsewhere, home.filePath(QStringLiteral("Library/Caches/com.example.other/linked3.bin"))));
+    const QString elsewhere = nameInDocuments(QStringLiteral("Library/Caches/com.example.other/linked3.bin"));
     scanAll({});
     ASSERT_EQ(vm.apps().size(), 2);
     for (const InstalledApp &listed : vm.apps())
@@ -1637,19 +1654,16 @@ TEST_P(SeveralApplicationsTest, AFileWithANameInEachCountsOnce)
 // A removal that fails on one piece says in its alert what the rest freed: a file in the leftover
 // with another name in Documents goes from there but frees nothing, in either mode (the cache
 // folder keeps an excluded folder, so that it goes piece by piece also to the Trash).
-class SharedBesideAFailureTest : public EngineRemovalTest, public ::testing::WithParamInterface<bool> {};
+class SharedBesideAFailureTest : public EitherModeTest {};
 
 TEST_P(SharedBesideAFailureTest, TheAlertSaysWhatLeftTheDisk)
 {
-    const bool toTrash = GetParam();
-    Preferences::shared().setValue(QStringLiteral("moveToTrash"), toTrash);
     writeTrashy(Action::deleteSelectedData);
     const QString excluded = caches + QStringLiteral("/keep");
     home.writeSizedFile(QStringLiteral("Library/Caches/com.example.trashy/keep/kept.bin"), 5'000);
     setExclusions({excluded});
     const QString locked = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.trashy/locked.bin"), 7'000);
-    const QString elsewhere = home.writeSizedFile(QStringLiteral("Documents/hl3.bin"), 1'500'000);
-    ASSERT_TRUE(addHardLink(elsewhere, home.filePath(QStringLiteral("Library/Caches/com.example.trashy/linked3.bin"))));
+    const QString elsewhere = nameInDocuments(QStringLiteral("Library/Caches/com.example.trashy/linked3.bin"));
     scanWith(resistingBackend(home.path(), locked));
     const qint64 before = homeOnDisk(home);
     ASSERT_GT(before, 0) << "du cannot be run here";
@@ -1667,7 +1681,7 @@ TEST_P(SharedBesideAFailureTest, TheAlertSaysWhatLeftTheDisk)
                                                 "1 item was kept because it is in the exclusion list.\n"
                                                 "%3: %4")
                                      .arg(formatBytes(went),
-                                          toTrash ? QStringLiteral("moved to the Trash") : QStringLiteral("permanently deleted"),
+                                          toTrash() ? QStringLiteral("moved to the Trash") : QStringLiteral("permanently deleted"),
                                           excluded, excludedWords(excluded)));
 }
 
@@ -1691,10 +1705,8 @@ INSTANTIATE_TEST_SUITE_P(AfterTheScan, LeftAsALinkTest, ::testing::ValuesIn(acti
                          [](const ::testing::TestParamInfo<ActionCase> &info) { return info.param.name; });
 INSTANTIATE_TEST_SUITE_P(SharedAndSparse, FreedFigureTest, ::testing::ValuesIn(freedCases()),
                          [](const ::testing::TestParamInfo<FreedCase> &info) { return info.param.name; });
-INSTANTIATE_TEST_SUITE_P(BothModes, SeveralApplicationsTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "ToTheTrash" : "Permanently"; });
-INSTANTIATE_TEST_SUITE_P(BothModes, SharedBesideAFailureTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "ToTheTrash" : "Permanently"; });
+INSTANTIATE_TEST_SUITE_P(BothModes, SeveralApplicationsTest, ::testing::Bool(), modeName);
+INSTANTIATE_TEST_SUITE_P(BothModes, SharedBesideAFailureTest, ::testing::Bool(), modeName);
 
 TEST_F(HeldViewModelTest, ARemovalThatEndsWithoutAResultIsReportedAndRecordsNothing)
 {
