@@ -889,6 +889,8 @@ AppRemovalResult AppUninstaller::removePaths(const QList<InstalledApp::Associate
                                              bool includeBundle) const
 {
     AppRemovalResult result;
+    // The names moved to the Trash of files with several names, over every location.
+    SharedFileTally moved;
     for (const InstalledApp::AssociatedPath &path : paths) {
         if (uninstalling && path.kind == Kind::appBundle && !includeBundle)
             continue;
@@ -920,6 +922,7 @@ AppRemovalResult AppUninstaller::removePaths(const QList<InstalledApp::Associate
         // an excluded item inside, or stopped part-way, what went. Flatpak removes an application
         // itself and reports nothing of it.
         result.bytesFreed += flatpak ? (error ? 0 : path.size) : std::max<qint64>(done.bytesRemoved, 0);
+        result.bytesFreed += moved.add(std::move(done.sharedMoved));
         // What could not go, then each item kept with its reason: what the user excluded stayed
         // as asked while the rest went, reported but no failure; what stayed because the list was
         // unknown fails as any other.
@@ -938,6 +941,7 @@ AppRemovalResult AppUninstaller::removePaths(const QList<InstalledApp::Associate
                 result.error = why;
         }
     }
+    result.sharedMoved = moved.outside();
     return result;
 }
 

@@ -55,7 +55,13 @@ struct PathRemovalFailure {
 // What a removal did. The bytes of everything removed are always reported, also when the
 // operation failed, so callers can record what was freed and still show the error.
 struct AppRemovalResult {
+    // What left the disk, or what emptying the Trash frees of what went there: a file of several
+    // names counts once all of them went (in either mode), and never while one stays elsewhere.
     qint64 bytesFreed = 0;
+    // Of a move to the Trash, the files of several names of which it moved only some names, with
+    // how many (FileRemover::EntryRemoval::sharedMoved): a caller adding up several removals counts
+    // one once all its names went.
+    SharedFiles sharedMoved;
     // What every location left, in walk order: for each, what could not go (the first piece that
     // could not be removed or moved, with its error), then every item it kept, each with its
     // reason (FileRemover::EntryRemoval::kept, as the refusal that names it).

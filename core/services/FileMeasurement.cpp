@@ -318,13 +318,11 @@ Offered offerOfFile(const struct stat &st)
     return file;
 }
 
-// What deleting the item at `path` whole frees, but what `kept` keeps inside it.
-Offered offerOfWhole(const QString &path, const KeptBelow *kept, const std::stop_token &stop)
+// What deleting the item at `path` (`encoded`, found at `st`) whole frees, but what `kept` keeps
+// inside it.
+Offered offerOfWhole(const QString &path, const QByteArray &encoded, const struct stat &st, const KeptBelow *kept,
+                     const std::stop_token &stop)
 {
-    const QByteArray encoded = FileNames::encode(path);
-    struct stat st;
-    if (encoded.isEmpty() || ::lstat(encoded.constData(), &st) != 0)
-        return {};
     if (!S_ISDIR(st.st_mode))
         return offerOfFile(st);
     if (isMountTop(path))
@@ -332,6 +330,15 @@ Offered offerOfWhole(const QString &path, const KeptBelow *kept, const std::stop
     return offered(kept, [&](SharedFiles *names, qint64 *listed) {
         return freedWithFolder(encoded, st, true, names, listed, stop, kept);
     });
+}
+
+Offered offerOfWhole(const QString &path, const KeptBelow *kept, const std::stop_token &stop)
+{
+    const QByteArray encoded = FileNames::encode(path);
+    struct stat st;
+    if (encoded.isEmpty() || ::lstat(encoded.constData(), &st) != 0)
+        return {};
+    return offerOfWhole(path, encoded, st, kept, stop);
 }
 
 } // namespace
@@ -366,12 +373,9 @@ ItemExtent extentOfItem(const QString &path)
     const QByteArray encoded = FileNames::encode(path);
     if (encoded.isEmpty() || ::lstat(encoded.constData(), &st) != 0)
         return {};
-    if (!S_ISDIR(st.st_mode))
-        return {static_cast<qint64>(st.st_blocks) * 512, static_cast<qint64>(st.st_size)};
-    if (isMountTop(path))
-        return {};
-    const qint64 whole = freedWithFolder(encoded, st, false, nullptr, nullptr, {}, nullptr);
-    return {whole, whole};
+    Offered whole = offerOfWhole(path, encoded, st, nullptr, {});
+    const qint64 length = S_ISDIR(st.st_mode) ? whole.bytes + sharedBytes(whole.sharedElsewhere) : static_cast<qint64>(st.st_size);
+    return {whole.bytes, std::move(whole.sharedElsewhere), length};
 }
 
 std::optional<QDateTime> modificationDate(const QString &path)

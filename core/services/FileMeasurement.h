@@ -86,12 +86,16 @@ qint64 allocatedSizeOfTree(const QString &folder, std::stop_token stop = {});
 
 // What the item at `path` is as a whole, as a removal or a move of it takes it: the entry itself
 // (a link counted as itself, never followed) and, for a folder, everything inside it. A missing
-// item measures 0 both ways.
+// item measures 0 every way.
 struct ItemExtent {
-    // The bytes it occupies: its blocks, a folder's own blocks and everything inside included.
-    qint64 allocated = 0;
+    // What taking it off the disk frees (removing it, or moving it to the Trash and emptying
+    // that), as offerOfEntry counts it: its blocks, a folder's own blocks and everything inside
+    // included, a file of several names once where all its names lie inside, and nothing of a file
+    // with a name elsewhere, which is in `sharedElsewhere`.
+    qint64 freed = 0;
+    SharedFiles sharedElsewhere{};
     // Its length: a file's or a link's st_size. A folder has no length of its own and counts
-    // what it occupies.
+    // what it occupies (what it frees and what it shares).
     qint64 length = 0;
 };
 ItemExtent extentOfItem(const QString &path);

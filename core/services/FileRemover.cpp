@@ -191,9 +191,9 @@ bool removePermanently(const Backend &backend, const QString &path, QString *err
 {
     if (!backend.removePermanently)
         return FileOps::removeRecursively(path, error, bytesRemoved, keep);
-    const qint64 before = FileMeasurement::extentOfItem(path).allocated;
+    const qint64 before = FileMeasurement::extentOfItem(path).freed;
     const bool removed = backend.removePermanently(path, error, keep);
-    *bytesRemoved += std::max<qint64>(0, before - FileMeasurement::extentOfItem(path).allocated);
+    *bytesRemoved += std::max<qint64>(0, before - FileMeasurement::extentOfItem(path).freed);
     return removed;
 }
 
@@ -237,8 +237,10 @@ std::optional<RemovalError> remove(const QString &standardized, const QString &g
         // Asked for a recoverable removal: each piece reaches the Trash or stays where it is. An
         // excluded item inside stays with the folders that hold it and the rest goes around it,
         // piece by piece (also one excluded while the move runs). What went is what stood at each
-        // path as it was moved: a link put there goes as a link.
+        // path as it was moved: a link put there goes as a link. A file whose names are spread over
+        // several pieces counts once all of them went.
         bool changedMeanwhile = false;
+        SharedFileTally names;
         CleanRemoval::ExclusionWatch exclusions(plain);
         const CleanRemoval::MoveFunction movePiece = [&](const QString &piece, QString *pieceError) {
             const FileMeasurement::ItemExtent before = FileMeasurement::extentOfItem(piece);
@@ -249,7 +251,7 @@ std::optional<RemovalError> remove(const QString &standardized, const QString &g
                         item = item->changedByTheMove(plain);
                 }
                 if (moveToTrash(backend, plain, piece, pieceError, item ? item->moveCheck() : FileOps::EntryCheck())) {
-                    removal.bytesRemoved += before.allocated;
+                    removal.bytesRemoved += before.freed + names.add(before.sharedElsewhere);
                     removal.lengthMoved += before.length;
                     return true;
                 }
@@ -267,6 +269,7 @@ std::optional<RemovalError> remove(const QString &standardized, const QString &g
         };
         const bool moved = CleanRemoval::moveKeepingExclusions(plain, exclusions, movePiece, &error);
         removal.kept = exclusions.kept();
+        removal.sharedMoved = names.outside();
         if (moved)
             return keptRefusal(removal.kept);
         // A piece that stayed for no choice of the user's is the failure, beside what was kept;
@@ -301,7 +304,7 @@ std::optional<RemovalError> remove(const QString &standardized, const QString &g
         }
         if (!mounted.isEmpty())
             return RemovalError::fileSystem(orDefault(error, QStringLiteral("Could not delete the item: "), plain));
-        const qint64 rest = FileMeasurement::extentOfItem(plain).allocated;
+        const qint64 rest = FileMeasurement::extentOfItem(plain).freed;
         std::optional<RemovalError> failure = runPrivileged(*target, backend);
         if (!failure)
             removal.bytesRemoved += rest;

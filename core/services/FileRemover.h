@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/ListedItem.h"
+#include "core/models/SharedFiles.h"
 #include "core/platform/FileOps.h"
 #include "core/platform/Process.h"
 
@@ -204,12 +205,17 @@ std::optional<FileRemoverError> validateDeletionTarget(const QString &path);
 struct EntryRemoval {
     // Nothing was there when the removal began: another program removed it first.
     bool wasGone = false;
-    // The allocated bytes of what this removal itself unlinked (see FileOps::removeEntryAt), or
-    // moved to the Trash: what stood at the path when it went (a link counts as itself, a
-    // folder with everything inside it). 0 when it found nothing; a removal that failed, or was
-    // refused for an excluded item it kept inside, tells what went before it stopped or around
-    // what it kept.
+    // What this removal freed: the allocated bytes it unlinked (see FileOps::removeEntryAt: a file
+    // of several names only with its last), or of what it moved to the Trash, what emptying that
+    // frees of it (FileMeasurement::ItemExtent::freed of what stood at each path as it went: a link
+    // counts as itself, a folder with everything inside it, a file of several names once all of
+    // them went). 0 when it found nothing; a removal that failed, or was refused for an excluded
+    // item it kept inside, tells what went before it stopped or around what it kept.
     qint64 bytesRemoved = 0;
+    // Of a move to the Trash, the files of several names that what went holds only some names
+    // of, with how many: none of them counts in bytesRemoved. A caller that moves several items
+    // adds these up over them (SharedFileTally), and a file counts once all its names went.
+    SharedFiles sharedMoved;
     // Of a move to the Trash by removeItem, the length of what went
     // (FileMeasurement::ItemExtent::length: a link put there counts its own), the pieces moved
     // around a kept item included; 0 otherwise.

@@ -176,7 +176,7 @@ TEST_P(FileOpsMountTest, AFolderIsMeasuredWithoutWhatLiesBeyondAMount)
     const qint64 left = before - du(victim);
     EXPECT_EQ(tree.bytes, left);
     EXPECT_EQ(emptying.bytes, left);
-    EXPECT_EQ(extent.allocated, left);
+    EXPECT_EQ(extent.freed, left);
     EXPECT_EQ(entry, left);
 }
 

@@ -13,7 +13,10 @@
 #include "tests/support/AllocatedSize.h"
 #include "viewmodels/shared/CleanupReport.h"
 #include "viewmodels/duplicates/DuplicateMoves.h"
+#include "viewmodels/smartclean/SmartCleanViewModel.h"
+#include "tests/support/WaitUntil.h"
 #include "viewmodels/spacelens/SpaceLensCollector.h"
+#include "viewmodels/spacelens/SpaceLensViewModel.h"
 
 #include <QDirIterator>
 #include <functional>
@@ -44,13 +47,6 @@ struct Screen {
     const char *measured;
     // Whether it moves to the Trash rather than deleting.
     bool movesToTrash;
-    // What the listed figure counts besides what leaves the disk, the volume's files never.
-    enum class Listed {
-        whatLeaves,
-        // The folders that hold the mount point, which stay, at their own size: the Disk Explorer
-        // shows a folder with its own blocks, as it shows one that holds an excluded item.
-        andTheHolders,
-    } listed;
     std::function<Reported(const TempHome &home, const QString &chosen)> run;
     // Puts what else the screen needs in place, before anything is measured.
     std::function<void(const TempHome &home, const QString &chosen)> prepare = {};
@@ -127,14 +123,15 @@ Reported collectorMove(const QString &chosen, const FileOps::TrashMoveSeam &seam
         return Reported{};
     SpaceLensCollector collector;
     collector.add(*node);
+    // The sheet's "Reclaimable space", measured as the item is gathered.
+    const qint64 promised = SpaceLensTrash::offerOf(*node).bytes;
     const CollectorTrashResult result = SpaceLensTrash::moveNodes(collector.nodes(), {}, seam);
-    // The sheet's "Reclaimable space" and the banner's "Moved … to Trash".
-    return Reported{collector.totalSize(), result.bytesMoved, leftOf(result.failures), result.failedCount() > 0,
-                    result.movedCount};
+    // The banner's "Moved … to Trash".
+    return Reported{promised, result.bytesMoved, leftOf(result.failures), result.failedCount() > 0, result.movedCount};
 }
 
 const Screen screens[] = {
-    {"Caches", ".cache/com.example.app", ".cache/com.example.app", false, Screen::Listed::whatLeaves,
+    {"Caches", ".cache/com.example.app", ".cache/com.example.app", false,
      [](const TempHome &home, const QString &chosen) {
          CacheEngine engine(home.path());
          const QList<CacheCategory> rows = engine.scanUserCaches(home.filePath(QStringLiteral(".cache")),
@@ -145,7 +142,7 @@ const Screen screens[] = {
          const RemovalResult result = engine.cleanBlocking({*row});
          return Reported{row->size, result.bytesFreed, leftOf(result.failures)};
      }},
-    {"Developer", ".cache/pip", ".cache/pip", false, Screen::Listed::whatLeaves,
+    {"Developer", ".cache/pip", ".cache/pip", false,
      [](const TempHome &home, const QString &chosen) {
          DeveloperCleanEngine engine(home.path(), [](const QString &, const QStringList &, int) { return ProcessResult{}; });
          const QList<DeveloperTarget> targets = engine.scanBlocking();
@@ -156,17 +153,74 @@ const Screen screens[] = {
          const RemovalResult result = engine.cleanBlocking({*target});
          return Reported{target->size, result.bytesFreed, leftOf(result.failures)};
      }},
-    {"UninstallerPermanently", ".config/com.example.tool", ".config/com.example.tool", false, Screen::Listed::whatLeaves,
+    {"UninstallerPermanently", ".config/com.example.tool", ".config/com.example.tool", false,
      [](const TempHome &home, const QString &chosen) { return uninstallerRemoval(home, chosen, false); }},
-    {"UninstallerToTheTrash", ".config/com.example.tool", ".config/com.example.tool", true, Screen::Listed::whatLeaves,
+    {"UninstallerToTheTrash", ".config/com.example.tool", ".config/com.example.tool", true,
      [](const TempHome &home, const QString &chosen) { return uninstallerRemoval(home, chosen, true); }},
-    {"EmptyTrash", ".local/share/Trash/files/mbox", ".local/share/Trash/files", false, Screen::Listed::whatLeaves,
+    {"EmptyTrash", ".local/share/Trash/files/mbox", ".local/share/Trash/files", false,
      [](const TempHome &home, const QString &chosen) { return trashDeletion(home, chosen, true); }, trashEntries},
-    {"DeleteATrashEntry", ".local/share/Trash/files/mbox", ".local/share/Trash/files", false, Screen::Listed::whatLeaves,
+    {"DeleteATrashEntry", ".local/share/Trash/files/mbox", ".local/share/Trash/files", false,
      [](const TempHome &home, const QString &chosen) { return trashDeletion(home, chosen, false); }, trashEntries},
-    {"DiskExplorerCollector", "Documents/mbox", "Documents/mbox", true, Screen::Listed::andTheHolders,
-     [](const TempHome &, const QString &chosen) { return collectorMove(chosen); }},
+    {"SmartClean", ".cache/com.example.app", ".cache/com.example.app", false,
+     [](const TempHome &home, const QString &) {
+         // Its review over the screens' own engines, everything safe chosen.
+         SmartCleanViewModel smartClean;
+         smartClean.setHomePath(home.path());
+         smartClean.setOperations(SmartCleanViewModel::operationsOver(
+             std::make_shared<CacheEngine>(home.path()),
+             std::make_shared<DeveloperCleanEngine>(home.path(),
+                                                    [](const QString &, const QStringList &, int) { return ProcessResult{}; }),
+             std::make_shared<TrashManager>([] { return QStringList(); })));
+         smartClean.startAnalysis();
+         if (!waitUntil([&] { return smartClean.flowState() == SmartCleanViewModel::FlowState::Review; }))
+             return Reported{};
+         smartClean.selectAllSafe();
+         // The confirmation's "Reclaimable space".
+         const qint64 promised = smartClean.selectedTotal();
+         smartClean.confirmClean();
+         if (!waitUntil([&] { return smartClean.flowState() == SmartCleanViewModel::FlowState::Finished; }))
+             return Reported{};
+         // What it left is told by its report, which the test counts.
+         Reported reported{promised, smartClean.freedBytes(), {}};
+         for (const QVariant &value : smartClean.cleanupReport()->failureValues()) {
+             const QVariantMap item = value.toMap();
+             reported.left.append({item.value(QStringLiteral("path")).toString(), item.value(QStringLiteral("message")).toString()});
+         }
+         return reported;
+     }},
+    {"DiskExplorerCollector", "Documents/mbox", "Documents/mbox", true,
+     [](const TempHome &home, const QString &chosen) {
+         // The screen's own walk, measure and move.
+         SpaceLensViewModel vm;
+         vm.chooseCustomFolder(home.filePath(QStringLiteral("Documents")));
+         if (!waitUntil([&] { return vm.hasTree() && !vm.isScanning(); }))
+             return Reported{};
+         const QList<SpaceLensNode> &children = vm.currentNode()->children;
+         const auto node = std::find_if(children.cbegin(), children.cend(), [&](const SpaceLensNode &n) { return n.path == chosen; });
+         if (node == children.cend())
+             return Reported{};
+         vm.addToCollector(*node);
+         if (!waitUntil([&] { return !vm.isMeasuringCollector(); }))
+             return Reported{};
+         // The sheet's "Reclaimable space" and its button, then the banner's "Moved … to Trash".
+         const qint64 promised = vm.collectorFreed();
+         bool trashed = false;
+         QObject::connect(&vm, &SpaceLensViewModel::collectorTrashed, [&] { trashed = true; });
+         vm.trashCollector();
+         if (!waitUntil([&] { return trashed; }))
+             return Reported{};
+         const CollectorTrashResult &result = vm.lastTrash();
+         return Reported{promised, result.bytesMoved, leftOf(result.failures), result.failedCount() > 0, result.movedCount};
+     }},
 };
+
+std::vector<const Screen *> everyScreen()
+{
+    std::vector<const Screen *> all;
+    for (const Screen &screen : screens)
+        all.push_back(&screen);
+    return all;
+}
 
 class ScreensMountTest : public MountedInsideTest,
                          public ::testing::WithParamInterface<std::tuple<const Screen *, MountKind>>
@@ -192,8 +246,8 @@ QStringList filesBelow(const QString &folder)
 // the folders that hold it, and takes everything else: the volume's files stay byte for byte (a
 // bind mount of a folder of the same file system, a tmpfs, a bind mount of a folder outside the
 // home), nothing of them reaches the Trash, the mount point is named with its reason, and the
-// figure the screen reports is what left the disk, as the figure it listed leaves out what lies
-// beyond the mount.
+// figure the screen reports is what left the disk, as the figure it listed or promised before
+// leaves out what lies beyond the mount and the folders that hold it, which stay.
 TEST_P(ScreensMountTest, AVolumeMountedInsideStaysAndOnlyWhatLeftCounts)
 {
     const QString chosen = home.filePath(QLatin1String(screen().chosen));
@@ -240,15 +294,11 @@ TEST_P(ScreensMountTest, AVolumeMountedInsideStaysAndOnlyWhatLeftCounts)
     EXPECT_GT(left, 100000);
     EXPECT_EQ(reported.went, left);
     ASSERT_TRUE(reported.listed.has_value());
-    switch (screen().listed) {
-    case Screen::Listed::whatLeaves: EXPECT_EQ(*reported.listed, left); break;
-    case Screen::Listed::andTheHolders: EXPECT_EQ(*reported.listed, left + holders); break;
-    }
+    EXPECT_EQ(*reported.listed, left) << "the folders that hold the mount point stay, " << holders << " bytes";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, ScreensMountTest,
-                         ::testing::Combine(::testing::Values(&screens[0], &screens[1], &screens[2], &screens[3],
-                                                              &screens[4], &screens[5], &screens[6]),
+                         ::testing::Combine(::testing::ValuesIn(everyScreen()),
                                             ::testing::ValuesIn(allMountKinds)),
                          [](const auto &info) {
                              std::ostringstream name;
@@ -295,12 +345,11 @@ TEST_P(FileMountScreensTest, ASingleFilesBindMountInsideStaysAndOnlyWhatLeftCoun
     EXPECT_GT(left, 50000);
     EXPECT_EQ(reported.went, left);
     ASSERT_TRUE(reported.listed.has_value());
-    EXPECT_EQ(*reported.listed, left + (screen().listed == Screen::Listed::andTheHolders ? holders : 0));
+    EXPECT_EQ(*reported.listed, left) << "the folders that hold the mount point stay, " << holders << " bytes";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, FileMountScreensTest,
-                         ::testing::Values(&screens[0], &screens[1], &screens[2], &screens[3], &screens[4], &screens[5],
-                                           &screens[6]),
+                         ::testing::ValuesIn(everyScreen()),
                          [](const auto &info) { return std::string(info.param->name); });
 
 namespace {
@@ -328,8 +377,8 @@ struct TrashMover {
     const char *chosen; // relative to the home
     bool takesFolders;  // else the chosen item is a single file
     std::function<Reported(const TempHome &home, const QString &chosen, const FileOps::TrashMoveSeam &seam)> run;
-    // What the listed figure counts besides what leaves the disk (absent: the screen lists none).
-    std::optional<Screen::Listed> listed;
+    // Whether the screen promises a figure before the move (what the move frees).
+    bool lists;
 };
 
 const TrashMover trashMovers[] = {
@@ -337,15 +386,15 @@ const TrashMover trashMovers[] = {
      [](const TempHome &home, const QString &chosen, const FileOps::TrashMoveSeam &seam) {
          return uninstallerRemoval(home, chosen, true, true, seam);
      },
-     Screen::Listed::whatLeaves},
+     true},
     {"UninstallerCleanAllLeftovers", ".config/com.example.tool", true,
      [](const TempHome &home, const QString &chosen, const FileOps::TrashMoveSeam &seam) {
          return uninstallerRemoval(home, chosen, true, false, seam);
      },
-     Screen::Listed::whatLeaves},
+     true},
     {"DiskExplorerCollector", "Documents/mbox", true,
      [](const TempHome &, const QString &chosen, const FileOps::TrashMoveSeam &seam) { return collectorMove(chosen, seam); },
-     Screen::Listed::andTheHolders},
+     true},
     {"LargeFiles", "Downloads/disk.img", false,
      [](const TempHome &, const QString &chosen, const FileOps::TrashMoveSeam &seam) {
          FileRemover::Backend backend;
@@ -353,7 +402,7 @@ const TrashMover trashMovers[] = {
          const RemovalResult result = TrashMove::moveFiles({ChangedAfterScan::listedFile(chosen)}, backend);
          return Reported{std::nullopt, result.bytesFreed, leftOf(result.failures)};
      },
-     std::nullopt},
+     false},
     {"Duplicates", "Downloads/disk.img", false,
      [](const TempHome &home, const QString &chosen, const FileOps::TrashMoveSeam &seam) {
          // The copy that stays, another file of the same bytes.
@@ -366,7 +415,7 @@ const TrashMover trashMovers[] = {
          const DuplicateMoves::Outcome outcome = DuplicateMoves::moveToTrash({group}, {}, seam);
          return Reported{std::nullopt, outcome.removal.bytesFreed, leftOf(outcome.removal.failures)};
      },
-     std::nullopt},
+     false},
 };
 
 constexpr const char *oddName = "inner/m a\nb\\134c";
@@ -515,9 +564,9 @@ TEST_P(TrashMoverMountTest, NothingMountedReachesTheTrashAndTheMountPointIsKept)
         EXPECT_EQ(left, 0);
     }
     // Listed once the mount was there: the figure left out what the move would keep.
-    if (!m.asItMoves && mover().listed) {
+    if (!m.asItMoves && mover().lists) {
         ASSERT_TRUE(reported.listed.has_value());
-        EXPECT_EQ(*reported.listed, left + (*mover().listed == Screen::Listed::andTheHolders ? holders : 0));
+        EXPECT_EQ(*reported.listed, left) << "the folders that hold the mount point stay, " << holders << " bytes";
     }
 }
 

@@ -78,10 +78,12 @@ Item {
             compare(child(bar, "collectorSummary").text, "1 items • 300 bytes")
 
             const sheet = child(view, "spaceLensTrashSheet")
+            tryCompare(child(bar, "collectorMove"), "busy", false)
             mouseClick(child(bar, "collectorMove"))
             tryCompare(sheet, "opened", true)
             compare(child(sheet.contentItem, "confirmationTitle").text, "Move 1 items to Trash?")
             compare(child(sheet.contentItem, "confirmationConfirm").text, "Move to Trash (300 bytes)")
+            verify(!child(sheet.contentItem, "confirmationShared").visible)
             keyClick(Qt.Key_Escape)
             tryCompare(sheet, "visible", false)
             compare(view.viewModel.collectorCount, 1)
@@ -92,6 +94,40 @@ Item {
             tryCompare(view, "showBanner", true)
             compare(child(view, "bannerText").text, "Moved 300 bytes to Trash")
             verify(!bar.visible)
+        }
+
+        // The bar's button and the confirmation promise what the move frees, as the gathered items
+        // measure, not their sizes as listed (which the bar's count line keeps): a folder that
+        // stays around a mount point inside, a file with a name elsewhere, which the sheet says is
+        // shared. Until every item is measured the button waits, and asks nothing.
+        function test_the_move_promises_what_it_frees_once_measured() {
+            const fixture = createTemporaryObject(fixtureComponent, testCase)
+            const view = openScreen(fixture, sampleTree(fixture))
+            const bar = child(view, "spaceLensCollectorBar")
+            const move = child(bar, "collectorMove")
+            const sheet = child(view, "spaceLensTrashSheet")
+            fixture.measureAs("big.iso", 280, 20)
+            fixture.measureAs("Photos", -1)
+            view.viewModel.toggleInCollector(fixture.find(view.viewModel.currentNode, "big.iso"))
+            tryCompare(move, "busy", false)
+            compare(move.text, "Move to Trash (280 bytes)")
+            view.viewModel.toggleInCollector(fixture.find(view.viewModel.currentNode, "Photos"))
+            verify(move.busy)
+            verify(!move.enabled)
+            mouseClick(move)
+            verify(!sheet.visible, "nothing is asked before the items are measured")
+            view.viewModel.toggleInCollector(fixture.find(view.viewModel.currentNode, "Photos"))
+            verify(!move.busy)
+
+            compare(child(bar, "collectorSummary").text, "1 items • 300 bytes")
+            mouseClick(move)
+            tryCompare(sheet, "opened", true)
+            compare(child(sheet.contentItem, "confirmationSize").text, "280 bytes")
+            compare(child(sheet.contentItem, "confirmationConfirm").text, "Move to Trash (280 bytes)")
+            verify(child(sheet.contentItem, "confirmationShared").visible)
+            compare(child(sheet.contentItem, "confirmationSharedSize").text, "20 bytes")
+            keyClick(Qt.Key_Escape)
+            tryCompare(sheet, "visible", false)
         }
 
         // A move that left an item behind: the warning covers nothing of the screen (the location

@@ -8,8 +8,12 @@
 #include "core/services/FileMeasurement.h"
 #include "core/services/Preferences.h"
 #include "tests/core/QtPrinters.h"
+#include "tests/support/AllocatedSize.h"
 #include "tests/support/AppBundleWriter.h"
 #include "tests/support/DuTotal.h"
+#include "tests/support/Exclusions.h"
+#include "tests/support/HardLinks.h"
+#include "tests/support/HomeOnDisk.h"
 #include "tests/support/MidWalkExclusion.h"
 #include "tests/support/ResistingBackend.h"
 #include "tests/support/TempHome.h"
@@ -1147,8 +1151,8 @@ protected:
         beside = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.trashy/sub/x"), 3'000);
     }
 
-    // Scans with `removal` and takes the one application listed, with its locations.
-    void scanWith(const FileRemover::Backend &removal)
+    // Scans with `removal`.
+    void scanAll(const FileRemover::Backend &removal)
     {
         AppUninstallerOptions options;
         options.systemLaunchAgentsFolder = home.makeDir(QStringLiteral("Machine/Library/LaunchAgents"));
@@ -1160,6 +1164,12 @@ protected:
         vm.setReclaimRecorder(&recorder);
         vm.scanApps();
         ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
+    }
+
+    // Scans with `removal` and takes the one application listed, with its locations.
+    void scanWith(const FileRemover::Backend &removal)
+    {
+        scanAll(removal);
         ASSERT_EQ(vm.apps().size(), 1);
         app = vm.apps().first();
         locations.clear();
@@ -1481,6 +1491,210 @@ TEST_P(LeftAsALinkTest, ALeftoverSwappedForALinkIsLeftAndSaid)
     EXPECT_EQ(reported(), (QList<QPair<QString, QString>>{{support, RemovalResult::linkedMessage()}}));
 }
 
+// Files that a leftover holds in a shape of their own: in the support folder, which goes whole,
+// and in the cache folder, which goes around a folder kept there, piece by piece.
+struct FileShape {
+    const char *name;
+    std::function<void(const TempHome &home, const QString &folder, const QString &tag)> make;
+};
+
+const FileShape fileShapes[] = {
+    // Fifteen files and a second name of a file in Documents, which stays there whole.
+    {"ANameInDocuments",
+     [](const TempHome &home, const QString &folder, const QString &tag) {
+         for (int i = 0; i < 15; ++i)
+             home.writeSizedFile(folder + QStringLiteral("/part%1.bin").arg(i), 80'000);
+         const QString kept = home.writeSizedFile(QStringLiteral("Documents/hl-") + tag + QStringLiteral(".bin"), 1'500'000);
+         ASSERT_TRUE(addHardLink(kept, home.filePath(folder + QStringLiteral("/linked3.bin"))));
+     }},
+    // A file whose two names both go, one in a folder of its own.
+    {"TwoNamesInside",
+     [](const TempHome &home, const QString &folder, const QString &) {
+         const QString first = home.writeSizedFile(folder + QStringLiteral("/pair/a.bin"), 300'000);
+         ASSERT_TRUE(addHardLink(first, home.filePath(folder + QStringLiteral("/b.bin"))));
+     }},
+    // A file of 1 GiB that holds 4 KiB.
+    {"ASparseFile",
+     [](const TempHome &home, const QString &folder, const QString &) {
+         QFile file(home.writeSizedFile(folder + QStringLiteral("/disk.img"), 4096));
+         ASSERT_TRUE(file.resize(qint64(1) << 30));
+     }},
+};
+
+struct FreedCase {
+    std::string name;
+    Action action;
+    bool toTrash;
+    const FileShape *shape;
+};
+
+void PrintTo(const FreedCase &c, std::ostream *os) { *os << c.name; }
+
+class FreedFigureTest : public EngineRemovalTest, public ::testing::WithParamInterface<FreedCase>
+{
+protected:
+    // What the action's sheet promises, read as the screen reads it.
+    qint64 promised(Action action)
+    {
+        switch (action) {
+        case Action::deleteEntireApp: return vm.uninstallSheet(app.id.toString(QUuid::WithoutBraces)).value("totalSize").toLongLong();
+        case Action::uninstallSelected: {
+            vm.toggleSelection(app.id);
+            const qint64 selected = vm.selectedSize();
+            vm.toggleSelection(app.id);
+            return selected;
+        }
+        case Action::cleanAllLeftovers: return vm.leftoversSheet().value("totalSize").toLongLong();
+        case Action::deleteSelectedData:
+            return vm.selectedPathsSheet(app.id.toString(QUuid::WithoutBraces)).value("totalSize").toLongLong();
+        }
+        return -1;
+    }
+};
+
+// The figure the screen says went, ends with and records for the lifetime total is what left the
+// disk, and what the action's sheet promised, in either mode and by each of the four removals: a
+// file with another name in Documents goes from the leftover but frees nothing (that name stays
+// whole), a file whose two names both go counts once, and a sparse file counts the blocks it holds.
+// The support folder goes whole, the cache folder around a folder kept inside it, piece by piece;
+// the report's words say the same figure.
+TEST_P(FreedFigureTest, WhatIsSaidToHaveGoneIsWhatLeftTheDisk)
+{
+    const FreedCase &c = GetParam();
+    Preferences::shared().setValue(QStringLiteral("moveToTrash"), c.toTrash);
+    writeTrashy(c.action);
+    const QString keep = caches + QStringLiteral("/keep");
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.trashy/keep/kept.bin"), 5'000);
+    setExclusions({keep});
+    c.shape->make(home, QStringLiteral("Library/Application Support/com.example.trashy"), QStringLiteral("support"));
+    c.shape->make(home, QStringLiteral("Library/Caches/com.example.trashy"), QStringLiteral("caches"));
+    if (QFile::exists(caches + QStringLiteral("/disk.img")) && allocatedSize(caches + QStringLiteral("/disk.img")) >= qint64(1) << 20)
+        GTEST_SKIP() << "this file system does not keep sparse files";
+    scanWith({});
+    const qint64 promise = promised(c.action);
+    const qint64 before = homeOnDisk(home);
+    ASSERT_GT(before, 0) << "du cannot be run here";
+
+    run(c.action);
+
+    const qint64 went = before - homeOnDisk(home);
+    EXPECT_GT(went, 0);
+    EXPECT_EQ(recorded, went) << "the lifetime total counts what left the disk";
+    EXPECT_EQ(endedWith, went);
+    EXPECT_EQ(promise, went) << "the sheet promised what the removal frees";
+    EXPECT_FALSE(vm.showErrorAlert()) << vm.errorMessage().toStdString();
+    EXPECT_EQ(vm.cleanupReport()->message(),
+              wentWords(went, c.toTrash) + QStringLiteral(" 1 item was kept because it is in the exclusion list."));
+    EXPECT_EQ(QDir(caches).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"keep"});
+    EXPECT_FALSE(FileOps::exists(support));
+    for (const char *tag : {"support", "caches"}) {
+        const QString documents = home.filePath(QStringLiteral("Documents/hl-") + QLatin1String(tag) + QStringLiteral(".bin"));
+        if (QFile::exists(documents)) {
+            EXPECT_EQ(QFileInfo(documents).size(), 1'500'000) << "the other name stays whole";
+        }
+    }
+}
+
+// Removals in the mode the parameter names (true: to the Trash), with a file of 1.5 MB in
+// Documents whose second name a leftover holds.
+class EitherModeTest : public EngineRemovalTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override { Preferences::shared().setValue(QStringLiteral("moveToTrash"), toTrash()); }
+    bool toTrash() const { return GetParam(); }
+
+    // Writes Documents/hl3.bin and gives it the second name `leftoverName` (below the home);
+    // returns the first.
+    QString nameInDocuments(const QString &leftoverName)
+    {
+        const QString documents = home.writeSizedFile(QStringLiteral("Documents/hl3.bin"), 1'500'000);
+        EXPECT_TRUE(addHardLink(documents, home.filePath(leftoverName)));
+        return documents;
+    }
+};
+
+std::string modeName(const ::testing::TestParamInfo<bool> &info) { return info.param ? "ToTheTrash" : "Permanently"; }
+
+// Uninstalling several applications at once, in either mode: a file whose two names lie in the
+// leftovers of two of them counts once, as the second of them goes (in the Trash, once both its
+// names are there), one with a name in Documents counts nothing, and what is said, ended with and
+// recorded is what left the disk.
+class SeveralApplicationsTest : public EitherModeTest {};
+
+TEST_P(SeveralApplicationsTest, AFileWithANameInEachCountsOnce)
+{
+    writeTrashy(Action::uninstallSelected);
+    AppBundleWriter::writeBundle(machineApps, QStringLiteral("Other.app"), {{"CFBundleIdentifier", "com.example.other"}}, 30'000);
+    const QString pair = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.trashy/pair.bin"), 400'000);
+    ASSERT_TRUE(addHardLink(pair, home.filePath(QStringLiteral("Library/Caches/com.example.other/pair.bin"))));
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.other/own.bin"), 8'000);
+    const QString elsewhere = nameInDocuments(QStringLiteral("Library/Caches/com.example.other/linked3.bin"));
+    scanAll({});
+    ASSERT_EQ(vm.apps().size(), 2);
+    for (const InstalledApp &listed : vm.apps())
+        vm.toggleSelection(listed.id);
+    const qint64 before = homeOnDisk(home);
+    ASSERT_GT(before, 0) << "du cannot be run here";
+
+    QSignalSpy ended(&vm, &VM::removalEnded);
+    testing::internal::CaptureStdout();
+    vm.uninstallSelected();
+    ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }));
+    testing::internal::GetCapturedStdout();
+
+    const qint64 went = before - homeOnDisk(home);
+    EXPECT_GT(went, 400'000);
+    EXPECT_EQ(recorded, went);
+    EXPECT_EQ(ended.first().first().toLongLong(), went);
+    EXPECT_FALSE(vm.showErrorAlert()) << vm.errorMessage().toStdString();
+    EXPECT_TRUE(vm.apps().isEmpty());
+    EXPECT_EQ(QFileInfo(elsewhere).size(), 1'500'000) << "the other name stays whole";
+}
+
+// A removal that fails on one piece says in its alert what the rest freed: a file in the leftover
+// with another name in Documents goes from there but frees nothing, in either mode (the cache
+// folder keeps an excluded folder, so that it goes piece by piece also to the Trash).
+class SharedBesideAFailureTest : public EitherModeTest {};
+
+TEST_P(SharedBesideAFailureTest, TheAlertSaysWhatLeftTheDisk)
+{
+    writeTrashy(Action::deleteSelectedData);
+    const QString excluded = caches + QStringLiteral("/keep");
+    home.writeSizedFile(QStringLiteral("Library/Caches/com.example.trashy/keep/kept.bin"), 5'000);
+    setExclusions({excluded});
+    const QString locked = home.writeSizedFile(QStringLiteral("Library/Caches/com.example.trashy/locked.bin"), 7'000);
+    const QString elsewhere = nameInDocuments(QStringLiteral("Library/Caches/com.example.trashy/linked3.bin"));
+    scanWith(resistingBackend(home.path(), locked));
+    const qint64 before = homeOnDisk(home);
+    ASSERT_GT(before, 0) << "du cannot be run here";
+
+    run(Action::deleteSelectedData);
+
+    const qint64 went = before - homeOnDisk(home);
+    EXPECT_GT(went, 600'000);
+    EXPECT_EQ(recorded, went);
+    EXPECT_FALSE(FileOps::exists(home.filePath(QStringLiteral("Library/Caches/com.example.trashy/linked3.bin"))));
+    EXPECT_EQ(QFileInfo(elsewhere).size(), 1'500'000) << "the other name stays whole";
+    ASSERT_TRUE(vm.showErrorAlert());
+    EXPECT_EQ(vm.errorMessage(), QStringLiteral("Failed to remove selected paths: ") + resistingError(locked));
+    EXPECT_EQ(vm.alertOutcome(), QStringLiteral("The rest (%1) was %2.\n"
+                                                "1 item was kept because it is in the exclusion list.\n"
+                                                "%3: %4")
+                                     .arg(formatBytes(went),
+                                          toTrash() ? QStringLiteral("moved to the Trash") : QStringLiteral("permanently deleted"),
+                                          excluded, excludedWords(excluded)));
+}
+
+std::vector<FreedCase> freedCases()
+{
+    std::vector<FreedCase> cases;
+    for (const FileShape &shape : fileShapes) {
+        for (const ActionCase &action : actionsInBothModes())
+            cases.push_back({std::string(shape.name) + '_' + action.name, action.action, action.toTrash, &shape});
+    }
+    return cases;
+}
+
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(Uninstalls, KeptInsideTest, ::testing::ValuesIn(keptInsideCases()),
@@ -1489,6 +1703,10 @@ INSTANTIATE_TEST_SUITE_P(Uninstalls, ResistingPieceTest, ::testing::ValuesIn(act
                          [](const ::testing::TestParamInfo<ActionCase> &info) { return info.param.name; });
 INSTANTIATE_TEST_SUITE_P(AfterTheScan, LeftAsALinkTest, ::testing::ValuesIn(actionsInBothModes()),
                          [](const ::testing::TestParamInfo<ActionCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(SharedAndSparse, FreedFigureTest, ::testing::ValuesIn(freedCases()),
+                         [](const ::testing::TestParamInfo<FreedCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(BothModes, SeveralApplicationsTest, ::testing::Bool(), modeName);
+INSTANTIATE_TEST_SUITE_P(BothModes, SharedBesideAFailureTest, ::testing::Bool(), modeName);
 
 TEST_F(HeldViewModelTest, ARemovalThatEndsWithoutAResultIsReportedAndRecordsNothing)
 {

@@ -13,6 +13,7 @@
 #include "tests/support/ChangedAfterScan.h"
 #include "tests/support/DuTotal.h"
 #include "tests/support/HardLinks.h"
+#include "tests/support/HomeOnDisk.h"
 #include "tests/support/MidWalkExclusion.h"
 #include "tests/support/ResistingBackend.h"
 #include "tests/support/SpaceLensTrees.h"
@@ -740,6 +741,97 @@ TEST_F(SpaceLensViewModelTest, ANodeInsideACollectedFolderIsNeverCountedTwice)
     EXPECT_EQ(vm.collectorSize(), 3);
 }
 
+// What the move promises follows the gathered items as their measures come in, off the main
+// thread: an item not measured yet holds the move back, one taken out stops its measure (which
+// counts nothing should it end later), one gathered again is measured again, a folder gathered
+// over an item takes its place, a file whose two names are in two items counts once both are
+// gathered and is shared with files elsewhere until then, and emptying the collector stops all.
+TEST(SpaceLensCollectorPromise, FollowsTheGatheredItemsAsTheirMeasuresComeIn)
+{
+    struct Measure {
+        QString path;
+        std::stop_token stop;
+        std::shared_ptr<QPromise<FileMeasurement::Offered>> promise;
+    };
+    QList<Measure> measures;
+    const SpaceLensViewModel::Operations held{{}, {}, [&](const SpaceLensNode &node, std::stop_token stop) {
+                                                  auto promise = std::make_shared<QPromise<FileMeasurement::Offered>>();
+                                                  promise->start();
+                                                  measures.append({node.path, stop, promise});
+                                                  return promise->future();
+                                              }};
+    SpaceLensViewModel vm;
+    vm.setOperations(held);
+    const auto at = [](const QString &path, qint64 size) {
+        SpaceLensNode node = file(QFileInfo(path).fileName(), size);
+        node.path = path;
+        return node;
+    };
+    const auto offer = [](qint64 bytes, std::optional<quint32> sharedName = std::nullopt) {
+        FileMeasurement::Offered offered;
+        offered.bytes = bytes;
+        if (sharedName)
+            offered.sharedElsewhere = {SharedFile{{7, 77}, 70, 2, *sharedName}};
+        return offered;
+    };
+    const auto finish = [&](int index, const FileMeasurement::Offered &offered) {
+        const QFuture<FileMeasurement::Offered> future = measures[index].promise->future();
+        measures[index].promise->addResult(offered);
+        measures[index].promise->finish();
+        return waitUntilDelivered(future);
+    };
+    const SpaceLensNode a = at(QStringLiteral("/x/a"), 1000);
+    const SpaceLensNode b = at(QStringLiteral("/x/f/b"), 1000);
+
+    vm.addToCollector(a);
+    vm.addToCollector(b);
+    ASSERT_EQ(measures.size(), 2);
+    EXPECT_TRUE(vm.isMeasuringCollector());
+    ASSERT_TRUE(finish(1, offer(300)));
+    EXPECT_EQ(vm.collectorFreed(), 300);
+    EXPECT_TRUE(vm.isMeasuringCollector()) << "the other item is still measured";
+
+    vm.removeFromCollector(a);
+    EXPECT_TRUE(measures[0].stop.stop_requested());
+    EXPECT_FALSE(vm.isMeasuringCollector());
+
+    // Gathered again, it is measured again; the measure stopped before ends late and counts nothing.
+    vm.addToCollector(a);
+    ASSERT_EQ(measures.size(), 3);
+    EXPECT_FALSE(measures[2].stop.stop_requested());
+    ASSERT_TRUE(finish(0, offer(999)));
+    EXPECT_EQ(vm.collectorFreed(), 300);
+    EXPECT_TRUE(vm.isMeasuringCollector());
+    ASSERT_TRUE(finish(2, offer(100)));
+    EXPECT_EQ(vm.collectorFreed(), 400);
+
+    // The folder that holds b takes its place; it holds one name of a file of two.
+    vm.addToCollector(at(QStringLiteral("/x/f"), 5000));
+    EXPECT_EQ(vm.collectorCount(), 2);
+    ASSERT_TRUE(finish(3, offer(500, 1)));
+    EXPECT_EQ(vm.collectorFreed(), 600);
+    EXPECT_EQ(vm.collectorShared(), 70);
+    vm.addToCollector(at(QStringLiteral("/y/g"), 100));
+    ASSERT_TRUE(finish(4, offer(10, 1)));
+    EXPECT_EQ(vm.collectorFreed(), 100 + 500 + 10 + 70) << "both names gathered: the file goes";
+    EXPECT_EQ(vm.collectorShared(), 0);
+    EXPECT_FALSE(vm.isMeasuringCollector());
+
+    vm.addToCollector(at(QStringLiteral("/y/h"), 100));
+    vm.clearCollector();
+    EXPECT_TRUE(measures[5].stop.stop_requested());
+    EXPECT_EQ(vm.collectorFreed(), 0);
+    EXPECT_EQ(vm.collectorShared(), 0);
+    EXPECT_FALSE(vm.isMeasuringCollector());
+
+    {
+        SpaceLensViewModel leaving;
+        leaving.setOperations(held);
+        leaving.addToCollector(a);
+    }
+    EXPECT_TRUE(measures.last().stop.stop_requested()) << "leaving the screen stops its measures";
+}
+
 TEST_F(SpaceLensViewModelTest, TrashReportsMovedAndFailedItemsAfterItsRescan)
 {
     load();
@@ -1137,6 +1229,97 @@ TEST_F(CollectedNamesTest, TwoNamesOfOneFileCollectedFromTwoScansBothGo)
     EXPECT_EQ(vm.lastFailedCount(), 0) << output.toStdString();
     EXPECT_EQ(trashEntries(home), QStringList({QStringLiteral("a.iso"), QStringLiteral("b.iso")}));
 }
+
+// What the confirmation promises for the gathered items is what moving them takes off the disk
+// once the Trash is emptied, and the banner then says the same: a file with another name in
+// Documents frees nothing and is shared with files elsewhere, a file whose two names are gathered
+// from two folders counts once, hidden entries and the folders' own blocks go with their folder,
+// a sparse file counts the blocks it holds, and a folder excluded inside a gathered folder stays
+// with that folder. The model's own walk, measure and mover; du over the home, the Trash left out.
+struct Promised {
+    const char *name;
+    std::function<void(const TempHome &home)> make; // below drive/
+    QStringList gathered;                             // children of drive/
+    const char *sharedElsewhere = nullptr;            // a file whose blocks the sheet says are shared
+};
+
+void PrintTo(const Promised &c, std::ostream *os) { *os << c.name; }
+
+class CollectorPromiseTest : public TempHomeTest, public ::testing::WithParamInterface<Promised> {};
+
+TEST_P(CollectorPromiseTest, TheSheetPromisesWhatTheMoveTakesOffTheDisk)
+{
+    const Promised &c = GetParam();
+    const QString top = home.makeDir(QStringLiteral("drive"));
+    c.make(home);
+    const QString sparse = home.filePath(QStringLiteral("drive/disk.img"));
+    if (QFile::exists(sparse) && FileMeasurement::allocatedSizeOfEntry(sparse) >= qint64(1) << 20)
+        GTEST_SKIP() << "this file system does not keep sparse files";
+    SpaceLensViewModel vm;
+    vm.chooseCustomFolder(top);
+    ASSERT_TRUE(waitUntil([&] { return vm.hasTree() && !vm.isScanning(); }));
+    for (const QString &name : c.gathered)
+        vm.addToCollector(child(*vm.currentNode(), name));
+    ASSERT_TRUE(waitUntil([&] { return !vm.isMeasuringCollector(); }));
+    const qint64 promised = vm.collectorFreed();
+    const qint64 shared = vm.collectorShared();
+    const qint64 listed = vm.collectorSize();
+    const qint64 before = homeOnDisk(home);
+    ASSERT_GT(before, 0) << "du cannot be run here";
+
+    const QString output = trashCollected(vm);
+
+    const qint64 went = before - homeOnDisk(home);
+    EXPECT_GT(went, 0);
+    EXPECT_EQ(promised, went) << "listed " << listed;
+    EXPECT_EQ(vm.lastMovedBytes(), went);
+    EXPECT_EQ(vm.bannerText(), QStringLiteral("Moved %1 to Trash").arg(formatBytes(went))) << output.toStdString();
+    EXPECT_EQ(shared, c.sharedElsewhere ? FileMeasurement::allocatedSizeOfEntry(home.filePath(QLatin1String(c.sharedElsewhere))) : 0);
+    if (c.sharedElsewhere) {
+        EXPECT_EQ(QFileInfo(home.filePath(QLatin1String(c.sharedElsewhere))).size(), 1'000'000) << "the other name stays whole";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, CollectorPromiseTest,
+    ::testing::Values(
+        Promised{"AFileWithANameInDocuments",
+                 [](const TempHome &home) {
+                     home.writeSizedFile(QStringLiteral("drive/Old/notes.bin"), 40'000);
+                     const QString kept = home.writeSizedFile(QStringLiteral("Documents/kept.bin"), 1'000'000);
+                     ASSERT_TRUE(addHardLink(kept, home.filePath(QStringLiteral("drive/Old/linked.bin"))));
+                 },
+                 {QStringLiteral("Old")}, "Documents/kept.bin"},
+        Promised{"TwoNamesInTwoGatheredFolders",
+                 [](const TempHome &home) {
+                     const QString first = home.writeSizedFile(QStringLiteral("drive/A/a.iso"), 300'000);
+                     ASSERT_TRUE(addHardLink(first, home.filePath(QStringLiteral("drive/B/b.iso"))));
+                     // Each shows with a file of its own, whichever of them the walk counts the pair in.
+                     home.writeSizedFile(QStringLiteral("drive/A/more.bin"), 10'000);
+                     home.writeSizedFile(QStringLiteral("drive/B/more.bin"), 20'000);
+                 },
+                 {QStringLiteral("A"), QStringLiteral("B")}},
+        Promised{"HiddenEntriesAndFoldersInside",
+                 [](const TempHome &home) {
+                     home.writeSizedFile(QStringLiteral("drive/Old/a/b/c/v.bin"), 9'000);
+                     home.writeSizedFile(QStringLiteral("drive/Old/.cache/blob"), 50'000);
+                     home.writeSizedFile(QStringLiteral("drive/Old/.hidden"), 7'000);
+                 },
+                 {QStringLiteral("Old")}},
+        Promised{"ASparseFile",
+                 [](const TempHome &home) {
+                     QFile file(home.writeSizedFile(QStringLiteral("drive/disk.img"), 4096));
+                     ASSERT_TRUE(file.resize(qint64(1) << 30));
+                 },
+                 {QStringLiteral("disk.img")}},
+        Promised{"AFolderExcludedInside",
+                 [](const TempHome &home) {
+                     home.writeSizedFile(QStringLiteral("drive/Old/beside.bin"), 30'000);
+                     home.writeSizedFile(QStringLiteral("drive/Old/keep/kept.bin"), 60'000);
+                     setExclusions({home.filePath(QStringLiteral("drive/Old/keep"))});
+                 },
+                 {QStringLiteral("Old")}}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // Another program exchanges a collected folder's name with a lookalike folder's after the move's
 // last look at it and before its rename: the lookalike goes back to that name with everything in

@@ -35,10 +35,13 @@ QFuture<Results> collect(QList<QFuture<AppRemovalResult>> futures)
 RemovalResult removalOf(const Results &results)
 {
     RemovalResult removal;
+    // A file whose names lay in the leftovers of several applications moved to the Trash counts
+    // once all of them went.
+    SharedFileTally moved;
     for (const std::optional<AppRemovalResult> &result : results) {
         if (!result)
             continue;
-        removal.bytesFreed += result->bytesFreed;
+        removal.bytesFreed += result->bytesFreed + moved.add(result->sharedMoved);
         for (const PathRemovalFailure &failure : result->failures)
             removal.addFailure(failure.path.path(), failure.error);
         for (const InstalledApp::AssociatedPath &path : result->gone)

@@ -17,6 +17,35 @@ qint64 SpaceLensCollector::totalSize() const
     return total;
 }
 
+SpaceLensCollector::Offer SpaceLensCollector::offer() const
+{
+    Offer offer;
+    SharedFileTally names;
+    for (const SpaceLensNode &node : m_nodes) {
+        const auto found = m_offers.constFind(node.id);
+        if (found == m_offers.cend()) {
+            offer.measured = false;
+            continue;
+        }
+        offer.bytes += std::max<qint64>(found->bytes, 0) + names.add(found->sharedElsewhere);
+    }
+    offer.shared = names.outsideBytes();
+    return offer;
+}
+
+bool SpaceLensCollector::setOffer(const QUuid &id, FileMeasurement::Offered offer)
+{
+    if (!contains(id))
+        return false;
+    m_offers.insert(id, std::move(offer));
+    return true;
+}
+
+void SpaceLensCollector::forgetOffersOfNodesGone()
+{
+    m_offers.removeIf([this](const QHash<QUuid, FileMeasurement::Offered>::iterator entry) { return !contains(entry.key()); });
+}
+
 bool SpaceLensCollector::contains(const QUuid &id) const
 {
     return std::any_of(m_nodes.cbegin(), m_nodes.cend(), [&](const SpaceLensNode &node) { return node.id == id; });
@@ -43,12 +72,16 @@ bool SpaceLensCollector::add(const SpaceLensNode &node)
         return false;
     m_nodes.removeIf([&](const SpaceLensNode &held) { return Paths::isSameOrInside(held.path, node.path); });
     m_nodes.append(node);
+    forgetOffersOfNodesGone();
     return true;
 }
 
 bool SpaceLensCollector::remove(const QUuid &id)
 {
-    return m_nodes.removeIf([&](const SpaceLensNode &node) { return node.id == id; }) > 0;
+    if (m_nodes.removeIf([&](const SpaceLensNode &node) { return node.id == id; }) == 0)
+        return false;
+    forgetOffersOfNodesGone();
+    return true;
 }
 
 bool SpaceLensCollector::clear()
@@ -56,6 +89,7 @@ bool SpaceLensCollector::clear()
     if (m_nodes.isEmpty())
         return false;
     m_nodes.clear();
+    m_offers.clear();
     return true;
 }
 
@@ -71,6 +105,14 @@ int CollectorTrashResult::keptCount() const { return CleanupReport::countsOf(rem
 int CollectorTrashResult::keptMountPointCount() const { return CleanupReport::countsOf(removal()).mountPoints; }
 
 namespace SpaceLensTrash {
+
+FileMeasurement::Offered offerOf(const SpaceLensNode &node, std::stop_token stop)
+{
+    if (FileRemover::validateDeletionTarget(node.path))
+        return {};
+    return FileMeasurement::offerOfRemoval(node.path, stop);
+}
+
 namespace {
 
 // Moves the node's item through the deletion layer, which keeps an excluded item inside it where
@@ -99,6 +141,8 @@ CollectorTrashResult moveNodes(const QList<SpaceLensNode> &nodes, const MoveToTr
                                const FileOps::TrashMoveSeam &seam)
 {
     CollectorTrashResult result;
+    // A file whose names lie in several nodes counts once all of them went.
+    SharedFileTally moved;
     ListedBatch listed;
     for (const SpaceLensNode &node : nodes)
         listed.add(node.path, node.listed);
@@ -127,7 +171,7 @@ CollectorTrashResult moveNodes(const QList<SpaceLensNode> &nodes, const MoveToTr
                 continue;
         }
         // What went counts, also around an excluded item kept inside.
-        result.bytesMoved += done.bytesRemoved;
+        result.bytesMoved += done.bytesRemoved + moved.add(std::move(done.sharedMoved));
         // What could not go, then each item kept, named itself with its reason, so that one the
         // user excluded counts as kept.
         RemovalResult left;

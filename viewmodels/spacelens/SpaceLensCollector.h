@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/models/SpaceLensNode.h"
+#include "core/services/FileMeasurement.h"
 #include "core/services/RemovalResult.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,14 +15,29 @@
 // The nodes the user gathered for the Trash, in the order they were added. A node is held
 // once: a second node with its id, or one that lies inside a folder already gathered (by
 // path), adds nothing, and gathering a folder drops what was gathered inside it, so the total
-// counts every byte once. Main thread only.
+// counts every byte once. Beside each node it keeps what moving it frees once it is measured
+// (setOffer), and forgets that with the node. Main thread only.
 class SpaceLensCollector
 {
 public:
     const QList<SpaceLensNode> &nodes() const { return m_nodes; }
     bool isEmpty() const { return m_nodes.isEmpty(); }
     int count() const { return int(m_nodes.size()); }
+    // The nodes' sizes as the walk listed them.
     qint64 totalSize() const;
+
+    // What moving the gathered nodes to the Trash frees once it is emptied, as the move counts it
+    // (SpaceLensTrash::offerOf of each): a file of several names once all its names are gathered,
+    // and until then in `shared`, with the files that keep a name elsewhere. A node not measured
+    // yet adds nothing, and `measured` is false then.
+    struct Offer {
+        qint64 bytes = 0;
+        qint64 shared = 0;
+        bool measured = true;
+    };
+    Offer offer() const;
+    // Keeps what moving the gathered node `id` frees; false when no such node is gathered.
+    bool setOffer(const QUuid &id, FileMeasurement::Offered offer);
 
     bool contains(const QUuid &id) const;
     // Whether the path is gathered, itself or inside a gathered folder.
@@ -33,7 +50,10 @@ public:
     bool clear();
 
 private:
+    void forgetOffersOfNodesGone();
+
     QList<SpaceLensNode> m_nodes;
+    QHash<QUuid, FileMeasurement::Offered> m_offers; // of gathered nodes only
 };
 
 // What a move of gathered nodes to the Trash did: the bytes that went and the count of the nodes
@@ -62,6 +82,13 @@ struct CollectorTrashResult {
 
 namespace SpaceLensTrash {
 
+// What moving the node's item to the Trash frees once the Trash is emptied, as moveNodes counts
+// it: everything inside, hidden entries and the folders' own blocks included, but what an
+// exclusion keeps inside it, what lies beyond a mount point inside it and the folders that hold
+// either, which stay (FileMeasurement::offerOfRemoval); a file with a name elsewhere is shared.
+// An item the deletion layer refuses frees nothing. Blocking; `stop` ends the walk early.
+FileMeasurement::Offered offerOf(const SpaceLensNode &node, std::stop_token stop = {});
+
 // Moves one item to the Trash; false with a message when it stayed.
 using MoveToTrash = std::function<bool(const QString &path, QString *error)>;
 
@@ -76,7 +103,8 @@ using MoveToTrash = std::function<bool(const QString &path, QString *error)>;
 // with its error. Each failure is printed ("Failed to trash item <url>: <reason>") and the rest
 // go on. A node that nothing is at any more, before its move or after a failed one, is reported
 // as gone ("Item already gone: <url>") and counts for nothing. A moved node counts what the move
-// took, measured as it went (FileMeasurement::ItemExtent::allocated), not its size at the walk.
+// took, measured as it went, as emptying the Trash frees it (FileMeasurement::ItemExtent::freed:
+// a file of several names once all of them went, in one node or several), not its size at the walk.
 // Blocking: run it off the main thread. `move` moves one item whole; empty: the freedesktop Trash
 // (the pieces of a node reached from the folder that holds it through real folders only), and
 // `seam` is handed to its checked move of each node (see FileOps::TrashMoveSeam).

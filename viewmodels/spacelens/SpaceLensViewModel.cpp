@@ -4,6 +4,7 @@
 #include "core/platform/Paths.h"
 #include "core/platform/FileNames.h"
 #include "core/services/ByteFormatter.h"
+#include "core/services/FutureResult.h"
 #include "viewmodels/spacelens/SpaceLensPresentation.h"
 
 #include <QThreadPool>
@@ -63,6 +64,8 @@ SpaceLensViewModel::SpaceLensViewModel(QObject *parent)
 
 SpaceLensViewModel::~SpaceLensViewModel()
 {
+    for (std::stop_source &measure : m_measures)
+        measure.request_stop();
     // A running walk stops at its next entry; the engine, whose destructor waits for it, is let
     // go on a worker so that closing the screen never waits.
     m_tracker->cancelScan();
@@ -95,6 +98,12 @@ SpaceLensViewModel::Operations &SpaceLensViewModel::operations()
             [](const QList<SpaceLensNode> &nodes) {
                 return QtConcurrent::run([nodes] { return SpaceLensTrash::moveNodes(nodes); });
             },
+        };
+    }
+    if (!m_operations->measure) {
+        m_operations->measure = [](const SpaceLensNode &node, std::stop_token stop) {
+            return QtConcurrent::run(FileMeasurement::measurementPool(),
+                                     [node, stop] { return SpaceLensTrash::offerOf(node, stop); });
         };
     }
     return *m_operations;
@@ -511,6 +520,7 @@ void SpaceLensViewModel::addToCollector(const SpaceLensNode &node)
 {
     if (!m_collector.add(node))
         return;
+    measureCollected(node);
     collectorUpdated();
     if (!m_collectorOpen) {
         m_collectorOpen = true;
@@ -538,8 +548,41 @@ void SpaceLensViewModel::clearCollector()
 
 void SpaceLensViewModel::collectorUpdated()
 {
+    stopMeasuresOfNodesGone();
     emit collectorChanged();
+    emit collectorOfferChanged();
     updateQueuedIds();
+}
+
+void SpaceLensViewModel::measureCollected(const SpaceLensNode &node)
+{
+    const QUuid id = node.id;
+    if (const auto running = m_measures.find(id); running != m_measures.end())
+        running->request_stop();
+    std::stop_source stop;
+    m_measures.insert(id, stop);
+    FutureResult::whenFinished(this, operations().measure(node, stop.get_token()),
+                               [this, id, stop](std::optional<FileMeasurement::Offered> offer) {
+                                   // A measure stopped for a node no longer gathered (or gathered
+                                   // again since) tells nothing.
+                                   if (stop.stop_requested())
+                                       return;
+                                   m_measures.remove(id);
+                                   // One that gave no answer promises nothing, rather than hold
+                                   // the move back.
+                                   if (m_collector.setOffer(id, offer.value_or(FileMeasurement::Offered{})))
+                                       emit collectorOfferChanged();
+                               });
+}
+
+void SpaceLensViewModel::stopMeasuresOfNodesGone()
+{
+    m_measures.removeIf([this](QHash<QUuid, std::stop_source>::iterator measure) {
+        if (m_collector.contains(measure.key()))
+            return false;
+        measure->request_stop();
+        return true;
+    });
 }
 
 void SpaceLensViewModel::updateQueuedIds()

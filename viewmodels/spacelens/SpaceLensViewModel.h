@@ -7,6 +7,7 @@
 #include "viewmodels/spacelens/SpaceLensLocations.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 namespace SpaceLensPresentation {
 struct Hover;
@@ -38,7 +40,9 @@ class SpaceLensEngine;
 //
 // Main thread only. Scans and folder loads share one generation (OperationTracker): the latest
 // started installs its tree and ends the busy state, and a superseded walk is cancelled. A load
-// whose folder the user has left by the time it ends still joins the tree. The move to the Trash goes
+// whose folder the user has left by the time it ends still joins the tree. Each gathered node is
+// measured off the main thread for what its move frees, the measure stopped when the node leaves
+// the collector or the screen goes. The move to the Trash goes
 // through the deletion layer's checks, runs off the main thread, empties the collector, rescans
 // the current place and then reports what moved and what stayed (`collectorTrashed`). Nothing
 // here records reclaimed bytes.
@@ -73,6 +77,12 @@ class SpaceLensViewModel : public QObject
     Q_PROPERTY(QVariantList collector READ collectorValue NOTIFY collectorChanged)
     Q_PROPERTY(int collectorCount READ collectorCount NOTIFY collectorChanged)
     Q_PROPERTY(qint64 collectorSize READ collectorSize NOTIFY collectorChanged)
+    // What moving the gathered nodes to the Trash frees once it is emptied (SpaceLensCollector::
+    // offer), measured off the main thread as each node is gathered; what they hold of files that
+    // keep a name elsewhere; and whether a node is still being measured.
+    Q_PROPERTY(qint64 collectorFreed READ collectorFreed NOTIFY collectorOfferChanged)
+    Q_PROPERTY(qint64 collectorShared READ collectorShared NOTIFY collectorOfferChanged)
+    Q_PROPERTY(bool isMeasuringCollector READ isMeasuringCollector NOTIFY collectorOfferChanged)
     // Ids of the nodes that go with the collector: those gathered, and the children of the
     // folder on show that lie inside a gathered folder.
     Q_PROPERTY(QStringList queuedIds READ queuedIds NOTIFY queuedIdsChanged)
@@ -98,10 +108,12 @@ public:
 
     static constexpr int scanDepth = 2;
 
-    // What the model asks of the file system; tests and rendering fixtures put their own in.
+    // What the model asks of the file system; tests and rendering fixtures put their own in. An
+    // empty `measure`: SpaceLensTrash::offerOf on the measurement pool.
     struct Operations {
         std::function<QFuture<SpaceLensNode>(const QString &root, int maxDepth)> scan;
         std::function<QFuture<CollectorTrashResult>(const QList<SpaceLensNode> &nodes)> trash;
+        std::function<QFuture<FileMeasurement::Offered>(const SpaceLensNode &node, std::stop_token stop)> measure{};
     };
 
     explicit SpaceLensViewModel(QObject *parent = nullptr);
@@ -155,6 +167,9 @@ public:
     QVariantList collectorValue() const;
     int collectorCount() const { return m_collector.count(); }
     qint64 collectorSize() const { return m_collector.totalSize(); }
+    qint64 collectorFreed() const { return m_collector.offer().bytes; }
+    qint64 collectorShared() const { return m_collector.offer().shared; }
+    bool isMeasuringCollector() const { return !m_collector.offer().measured; }
     QStringList queuedIds() const { return m_queuedIds; }
     qint64 lastMovedBytes() const { return m_lastTrash.bytesMoved; }
     int lastMovedCount() const { return m_lastTrash.movedCount; }
@@ -213,6 +228,7 @@ signals:
     void availableLocationsChanged();
     void locationMenuRowsChanged();
     void collectorChanged();
+    void collectorOfferChanged();
     void queuedIdsChanged();
     void isCollectorOpenChanged();
     void lastTrashChanged();
@@ -238,6 +254,9 @@ private:
     void attachLoaded(const QUuid &id, const QString &path, const SpaceLensNode &loaded);
     void updateLoadingFolder();
     void collectorUpdated();
+    // Measures what moving a gathered node frees; stops the measures of nodes no longer gathered.
+    void measureCollected(const SpaceLensNode &node);
+    void stopMeasuresOfNodesGone();
     void updateQueuedIds();
     void finishTrash(const CollectorTrashResult &result, OperationTracker::CleanupHold hold);
 
@@ -259,6 +278,7 @@ private:
     QList<LensLocation> m_locations;
     SpaceLensCollector m_collector;
     QStringList m_queuedIds;
+    QHash<QUuid, std::stop_source> m_measures; // of the gathered nodes being measured
     bool m_collectorOpen = false;
     std::optional<QUuid> m_loadingId; // the folder whose load is the latest walk
     bool m_loadingFolder = false;

@@ -5,8 +5,9 @@ import Tallowbracken
 import Tallowbracken.ViewModels
 
 // The bar under the Disk Explorer's content while items are gathered for the Trash: how many
-// and how large, "Clear Selection", the move button (the host confirms), and one removable chip
-// per gathered item. It keeps to the foot of the part of the screen in sight (ScreenBottomBar).
+// and how large as listed, "Clear Selection", the move button with what the move frees (the host
+// confirms), and one removable chip per gathered item. It keeps to the foot of the part of the
+// screen in sight (ScreenBottomBar).
 ScreenBottomBar {
     id: bar
 
@@ -63,13 +64,14 @@ ScreenBottomBar {
                     enabled: !bar.busy
                     onClicked: bar.viewModel.clearCollector()
                 }
-                ThemedButton {
+                // What the move frees, once every gathered item is measured.
+                BusyButton {
                     objectName: "collectorMove"
-                    variant: "prominent"
                     tint: Theme.red
-                    symbol: "trash.fill"
-                    text: "Move to Trash (" + ViewMath.formatBytes(bar.viewModel.collectorSize) + ")"
-                    enabled: !bar.busy
+                    titleSymbol: "trash.fill"
+                    title: "Move to Trash (" + ViewMath.formatBytes(bar.viewModel.collectorFreed) + ")"
+                    busy: bar.viewModel.isMeasuringCollector
+                    enabled: !bar.busy && !busy
                     onClicked: bar.moveRequested()
                 }
             }

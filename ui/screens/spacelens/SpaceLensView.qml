@@ -286,8 +286,9 @@ Item {
         title: "Move " + viewModel.collectorCount + " items to Trash?"
         subtitle: "These files and folders will be moved to the system Trash. You can restore them from Trash at any time."
         fileCount: viewModel.collectorCount
-        totalSize: viewModel.collectorSize
-        confirmButtonTitle: "Move to Trash (" + ViewMath.formatBytes(viewModel.collectorSize) + ")"
+        totalSize: viewModel.collectorFreed
+        sharedSize: viewModel.collectorShared
+        confirmButtonTitle: "Move to Trash (" + ViewMath.formatBytes(viewModel.collectorFreed) + ")"
         systemImage: "trash.fill"
         badgeColor: Theme.red
         buttonTint: Theme.red
