@@ -81,6 +81,14 @@ QStringList DuplicatesViewModel::standardScanDirectories()
 
 void DuplicatesViewModel::setOperations(Operations operations) { m_operations = std::move(operations); }
 
+void DuplicatesViewModel::setReclaimRecorder(ReclaimRecorder *recorder)
+{
+    if (recorder == m_recorder)
+        return;
+    m_recorder = recorder;
+    emit reclaimRecorderChanged();
+}
+
 DuplicatesViewModel::Operations &DuplicatesViewModel::operations()
 {
     if (!m_operations) {
@@ -539,7 +547,7 @@ void DuplicatesViewModel::trashSelectedDuplicates()
         emit trashFinished(0);
         return;
     }
-    m_tracker->clean(operations().moveToTrash(moves), [this](std::optional<DuplicateMoves::Outcome> outcome) {
+    m_tracker->cleanFollowed(m_recorder, CleanCategory::duplicates, operations().moveToTrash(moves), [this](std::optional<DuplicateMoves::Outcome> outcome) {
         if (!outcome) {
             // Nothing is known to have moved: every copy stays listed.
             m_report->reportNoResult(QStringLiteral("The marked duplicates"));
