@@ -91,6 +91,15 @@ QList<FileItem> keepOrder(const QList<FileItem> &files, DuplicateKeepStrategy st
 // Why the copy a group keeps under `rule` cannot be ticked: the rule ranks it first, or, under
 // manual selection, it is the group's last unmarked copy.
 QString keptCopyReason(DuplicateKeepStrategy rule);
+// Why a copy that changed after the scan compared it cannot be ticked, until a rescan.
+QString changedCopyReason();
+// The badge of a copy's row: "Duplicate (To Trash)" on a marked copy, "Original (Keep)" on the
+// one copy its group keeps, none on any other (it stays where it is, and is not the original).
+struct Badge {
+    QString text;
+    QString colorName;
+};
+Badge copyBadge(bool marked, bool keptCopy);
 
 QString filteredEmptyDescription(const QString &searchText);
 // "Modified Dec 14, 2026 at 7:47 PM", in the local time zone.

@@ -43,7 +43,8 @@ class DuplicateDetector;
 // Main thread only. Scans follow the shared OperationTracker rules: the latest started wins and
 // a superseded scan is cancelled, walk and detection alike; destroying the model cancels a
 // running scan. A move to the Trash runs to its end and leaves nothing selected; what it could
-// not move stays listed, unmarked, and is shown through `cleanupReport`.
+// not move stays listed, unmarked, its row saying why until a rescan, and is shown through
+// `cleanupReport`.
 class DuplicatesViewModel : public QObject
 {
     Q_OBJECT
@@ -190,7 +191,7 @@ public:
     CleanupReport *cleanupReport() const { return m_report; }
     ReclaimRecorder *reclaimRecorder() const { return m_recorder; }
     void setReclaimRecorder(ReclaimRecorder *recorder);
-    // Whether marking this copy would be refused: the copy its group keeps.
+    // Whether this is the copy its group keeps (marking it is refused).
     bool isKeptCopy(const QUuid &fileId) const;
 
     // Starts a scan (cancelling a running one): the groups, the marks and the stage are cleared,
@@ -275,4 +276,6 @@ private:
 
     ScreenContent::State m_contentState = ScreenContent::State::Empty;
     DuplicateGroupListModel *m_rows = nullptr;
+    // What the latest move said of each copy it left where it is, until a rescan.
+    QHash<QUuid, QString> m_leftBehind;
 };
