@@ -11,6 +11,7 @@
 #include "viewmodels/caches/CachesViewModel.h"
 #include "viewmodels/duplicates/DuplicatesViewModel.h"
 #include "viewmodels/largefiles/LargeFilesViewModel.h"
+#include "viewmodels/maintenance/MaintenanceViewModel.h"
 #include "viewmodels/spacelens/SpaceLensViewModel.h"
 #include "viewmodels/shell/SidebarRules.h"
 #include "viewmodels/smartclean/SmartCleanViewModel.h"
@@ -792,5 +793,38 @@ INSTANTIATE_TEST_SUITE_P(Moves, FiguresAfterAMoveTest,
                          ::testing::Values(std::pair{"LargeFiles", MovingScreen::largeFiles}, std::pair{"Duplicates", MovingScreen::duplicates},
                                            std::pair{"DiskExplorer", MovingScreen::diskExplorer}),
                          [](const auto &info) { return std::string(info.param.first); });
+
+// A Maintenance task records nothing, yet "Purge Diagnostic Reports" empties a folder that Caches
+// & Junk lists: once it has ended, the figures are what a new full scan finds.
+TEST_F(HonestTotalsTest, TheFiguresFollowAMaintenanceTaskThatEmptiedAFolderCachesLists)
+{
+    const std::unique_ptr<AppState> state = scanned();
+    ASSERT_TRUE(state);
+    const qint64 before = state->categoryBytes().value(CleanCategory::caches);
+    const auto engine = std::make_shared<MaintenanceEngine>(home.path(), [](const QString &program, const QStringList &, int) {
+        ADD_FAILURE() << "nothing is run: " << program.toStdString();
+        return ProcessResult{};
+    });
+    MaintenanceViewModel maintenance;
+    maintenance.setOperations({[engine](const QString &id) { return engine->runTask(id); },
+                               [] { return QtFuture::makeReadyFuture(QStringList{}); },
+                               [engine](const QString &id) { return engine->isAvailable(id); }, {}});
+    maintenance.setReclaimRecorder(state->reclaimRecorder());
+    QSignalSpy finished(&maintenance, &MaintenanceViewModel::taskFinished);
+    testing::internal::CaptureStdout();
+    maintenance.runSingleTask(QStringLiteral("clean_diagnostics"));
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(finished.at(0).at(1).toBool());
+    ASSERT_FALSE(FileOps::exists(home.filePath(QStringLiteral("Library/Logs/DiagnosticReports/editor-2026-12-01.crash"))));
+
+    const std::unique_ptr<AppState> fresh = scanned();
+    ASSERT_TRUE(fresh);
+    ASSERT_LT(fresh->categoryBytes().value(CleanCategory::caches), before);
+    EXPECT_TRUE(waitUntil([&] { return state->categoryBytes() == fresh->categoryBytes(); }))
+        << "the caches' figure says " << state->categoryBytes().value(CleanCategory::caches) << ", a new scan "
+        << fresh->categoryBytes().value(CleanCategory::caches);
+    EXPECT_EQ(state->lifetimeBytesReclaimed(), 0) << "a task records nothing";
+}
 
 } // namespace
