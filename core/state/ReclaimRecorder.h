@@ -11,8 +11,9 @@
 // Records what clean-ups free, for as long as the application runs: a screen hands over the
 // future of each clean-up it starts, and the freed bytes are recorded when it finishes, also
 // when the screen that started it is gone by then. Only bytes above zero are recorded; a
-// clean-up that gives no result records nothing. A screen that moves items to the Trash hands
-// its moves over too: they free nothing and record nothing, and end as a clean-up does.
+// clean-up that gives no result records nothing. A screen that moves items to the Trash, or runs
+// a maintenance task that removes files, hands those over too: they record nothing, and end as a
+// clean-up does.
 // Main thread only. Owned by the application state, which records through recordReclaimed and
 // follows each clean-up and move that ended (ended) by measuring its figures again.
 class ReclaimRecorder : public QObject
@@ -26,7 +27,8 @@ public:
     explicit ReclaimRecorder(Record record, QObject *parent = nullptr);
 
     void track(CleanCategory category, const QFuture<RemovalResult> &cleanup);
-    // A move to the Trash made by the screen of `category`, of any result: nothing is recorded.
+    // A move to the Trash (or a maintenance task) of the screen of `category`, of any result:
+    // nothing is recorded.
     template <typename T>
     void follow(CleanCategory category, const QFuture<T> &move)
     {
