@@ -1065,9 +1065,10 @@ TEST_F(DuplicatesViewModelTest, AMoveTakesOnlyWhatMovedAndLeavesFailedAndChanged
 
 // After a move that failed in part the selection is empty: a copy whose move failed stays in
 // its group, unmarked, its row saying why. Under a keep rule the copy the rule ranks first still
-// refuses a tick and is the group's one "Original (Keep)"; a group whose kept copy changed
-// meanwhile (it stays listed, its row saying so, and cannot be ticked) has the rule rank another
-// one first. Under manual selection no copy refuses one yet, and none is the original.
+// refuses a tick and shows "Original (Keep)"; a group whose kept copy changed meanwhile (it
+// stays listed, its row saying so, and cannot be ticked) has the rule rank another one first.
+// Under manual selection no copy refuses one yet. A copy the move left where it is shows no
+// "Original (Keep)" unless its group keeps it: the user meant to move it.
 TEST_F(DuplicatesViewModelTest, AfterAMoveThatFailedInPartEachCopyLeftShowsWhatItsMarkSays)
 {
     struct Case {
@@ -1075,13 +1076,15 @@ TEST_F(DuplicatesViewModelTest, AfterAMoveThatFailedInPartEachCopyLeftShowsWhatI
         DuplicatesViewModel::KeepStrategy rule;
         bool keptCopyChanges;
         int keptCopies; // copies left whose tick is refused
+        int originals;  // rows that show "Original (Keep)"
     };
     const QList<Case> cases{
-        {"keep newest, one move fails", DuplicatesViewModel::KeepStrategy::KeepNewest, false, 1},
-        {"manual, one move fails", DuplicatesViewModel::KeepStrategy::Manual, false, 0},
+        {"keep newest, one move fails", DuplicatesViewModel::KeepStrategy::KeepNewest, false, 1, 1},
+        // The copy the user left unticked is the one original; the two the move left are not.
+        {"manual, one move fails", DuplicatesViewModel::KeepStrategy::Manual, false, 0, 1},
         // Nothing moves once the kept copy changed; all four stay.
-        {"keep newest, the kept copy changed", DuplicatesViewModel::KeepStrategy::KeepNewest, true, 1},
-        {"manual, the kept copy changed", DuplicatesViewModel::KeepStrategy::Manual, true, 0},
+        {"keep newest, the kept copy changed", DuplicatesViewModel::KeepStrategy::KeepNewest, true, 1, 1},
+        {"manual, the kept copy changed", DuplicatesViewModel::KeepStrategy::Manual, true, 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -1133,10 +1136,11 @@ TEST_F(DuplicatesViewModelTest, AfterAMoveThatFailedInPartEachCopyLeftShowsWhatI
             EXPECT_FALSE(row.value("isMarked").toBool());
             kept += row.value("isKeptCopy").toBool() ? 1 : 0;
             originals += row.value("badgeText").toString() == "Original (Keep)" ? 1 : 0;
-            EXPECT_TRUE(row.value("badgeText").toString().isEmpty() || row.value("isKeptCopy").toBool()) << said.at(i).first.toStdString();
+            const bool original = row.value("isKeptCopy").toBool() || said.at(i).second.isEmpty();
+            EXPECT_EQ(row.value("badgeText").toString(), original ? "Original (Keep)" : "") << said.at(i).first.toStdString();
         }
         EXPECT_EQ(kept, c.keptCopies);
-        EXPECT_EQ(originals, c.keptCopies) << "the one copy the group keeps is its only original";
+        EXPECT_EQ(originals, c.originals) << "never two originals where the move left a copy it meant to take";
         if (c.keptCopyChanges) {
             EXPECT_EQ(vm.toggleSelection(keep.id), Toggle::refused) << "a changed copy is never ticked again";
         }
@@ -1337,6 +1341,13 @@ TEST_F(DuplicatesViewModelTest, TheListTellsCardsAboutTheirMarks)
     EXPECT_TRUE(files[1].toMap().value("refusesTick").toBool());
     EXPECT_EQ(files[0].toMap().value("badgeText").toString(), "Duplicate (To Trash)");
     EXPECT_EQ(files[1].toMap().value("badgeText").toString(), "Original (Keep)");
+    // Under manual selection with nothing ticked, every copy keeps.
+    vm.selectStrategy(DuplicatesViewModel::KeepStrategy::Manual);
+    vm.deselectAll();
+    for (const QVariant &row : rows->data(rows->index(0), DuplicateGroupListModel::FilesRole).toList())
+        EXPECT_EQ(row.toMap().value("badgeText").toString(), "Original (Keep)");
+    vm.selectStrategy(DuplicatesViewModel::KeepStrategy::KeepNewest);
+    vm.applyKeepStrategy();
     EXPECT_EQ(rows->data(rows->index(0), DuplicateGroupListModel::WastedTextRole).toString(), "Wasted: 100 bytes");
     EXPECT_EQ(rows->data(rows->index(0), DuplicateGroupListModel::CopiesTextRole).toString(), "2 identical copies");
 

@@ -248,11 +248,11 @@ QString keptCopyReason(DuplicateKeepStrategy rule)
     return always + QStringLiteral("this is the last unmarked copy of its group.");
 }
 
-Badge copyBadge(bool marked, bool keptCopy)
+Badge copyBadge(bool marked, bool keptCopy, bool leftBehind)
 {
     if (marked)
         return {QStringLiteral("Duplicate (To Trash)"), QStringLiteral("red")};
-    if (keptCopy)
+    if (keptCopy || !leftBehind)
         return {QStringLiteral("Original (Keep)"), QStringLiteral("green")};
     return {};
 }

@@ -93,13 +93,14 @@ QList<FileItem> keepOrder(const QList<FileItem> &files, DuplicateKeepStrategy st
 QString keptCopyReason(DuplicateKeepStrategy rule);
 // Why a copy that changed after the scan compared it cannot be ticked, until a rescan.
 QString changedCopyReason();
-// The badge of a copy's row: "Duplicate (To Trash)" on a marked copy, "Original (Keep)" on the
-// one copy its group keeps, none on any other (it stays where it is, and is not the original).
+// The badge of a copy's row: "Duplicate (To Trash)" on a marked copy, "Original (Keep)" on any
+// other, except on a copy the latest move left where it is that is not the one its group keeps:
+// the user meant to move it, and its row says why it stayed.
 struct Badge {
     QString text;
     QString colorName;
 };
-Badge copyBadge(bool marked, bool keptCopy);
+Badge copyBadge(bool marked, bool keptCopy, bool leftBehind);
 
 QString filteredEmptyDescription(const QString &searchText);
 // "Modified Dec 14, 2026 at 7:47 PM", in the local time zone.

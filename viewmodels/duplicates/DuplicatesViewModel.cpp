@@ -358,7 +358,7 @@ QVariantList DuplicatesViewModel::fileRows(const DuplicateGroup &group) const
         const bool marked = m_marks.isMarked(file.id);
         const bool kept = !marked && m_marks.isKeptCopy(group, file.id);
         const QString refusal = m_marks.tickRefusal(group, file.id);
-        const DuplicatePresentation::Badge badge = DuplicatePresentation::copyBadge(marked, kept);
+        const DuplicatePresentation::Badge badge = DuplicatePresentation::copyBadge(marked, kept, m_leftBehind.contains(file.id));
         rows.append(QVariantMap{
             {QStringLiteral("fileId"), idText(file.id)},
             {QStringLiteral("name"), file.displayName()},

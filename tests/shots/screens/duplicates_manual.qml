@@ -3,8 +3,8 @@ import QtQuick
 import Tallowbracken
 import Tallowbracken.ViewModels
 
-// "Manual Selection" with one copy ticked by hand: the other copies keep, no copy is the
-// original while several are unticked, and a group's last unticked copy cannot be ticked.
+// "Manual Selection" with one copy ticked by hand: the other copies keep, and a group's last
+// unticked copy cannot be ticked.
 DuplicatesShot {
     afterScan: function(view) {
         view.viewModel.sortOrderTitle = "Name A-Z"
