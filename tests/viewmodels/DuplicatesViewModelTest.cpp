@@ -645,6 +645,13 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
     }
 
+    // The folders a screen's own scan walks, for the tests that scan the disk.
+    void makeScannedFolders()
+    {
+        for (const char *folder : {"Downloads", "Documents", "Desktop", "Pictures"})
+            home.makeDir(folder);
+    }
+
     FileItem onDisk(const QString &relative, qint64 size, int daysAgo, char fill = 'x')
     {
         const QString path = home.writeSizedFile(relative, size, fill);
@@ -699,8 +706,7 @@ TEST_F(DuplicatesViewModelTest, AStandardFolderThatIsTheHomeFolderItselfIsNeverW
 TEST_F(DuplicatesViewModelTest, AScanOfAFixtureHomeFindsTheCopiesAndMarksAllButTheNewest)
 {
     DuplicatesViewModel real;
-    for (const char *folder : {"Downloads", "Documents", "Desktop", "Pictures"})
-        home.makeDir(folder);
+    makeScannedFolders();
     const QString newest = home.writeSizedFile("Pictures/trip.mov", 9000, 'v');
     const QString older = home.writeSizedFile("Downloads/trip.mov", 9000, 'v');
     const QString oldest = home.writeSizedFile("Desktop/trip copy.mov", 9000, 'v');
@@ -758,8 +764,7 @@ TEST_F(DuplicatesViewModelTest, AScanOfAFixtureHomeFindsTheCopiesAndMarksAllButT
 TEST_F(DuplicatesViewModelTest, AKeptCopySwappedForALookalikeAfterTheScanKeepsTheMovedCopyOnDisk)
 {
     DuplicatesViewModel real;
-    for (const char *folder : {"Downloads", "Documents", "Desktop", "Pictures"})
-        home.makeDir(folder);
+    makeScannedFolders();
     const QString kept = home.writeSizedFile("Documents/photo.jpg", 9000, 'p');
     const QString marked = home.writeSizedFile("Downloads/photo.jpg", 9000, 'p');
     const QString lookalike = home.writeSizedFile("Elsewhere/photo.jpg", 9000, 'l');
@@ -812,8 +817,7 @@ QStringList entriesOf(const QString &folder)
 TEST_F(DuplicatesViewModelTest, ACopyRewrittenWithItsDatePutBackIsNoLongerTakenForACopy)
 {
     DuplicatesViewModel real;
-    for (const char *folder : {"Downloads", "Documents", "Desktop", "Pictures"})
-        home.makeDir(folder);
+    makeScannedFolders();
     // Keep Newest keeps the copy modified a day ago.
     const QString rewrittenCopy = home.writeSizedFile("Documents/report-final.pdf", 9000, 'r');
     const QString keptReport = home.writeSizedFile("Desktop/report-final.pdf", 9000, 'r');
@@ -1137,7 +1141,7 @@ TEST_F(DuplicatesViewModelTest, AfterAMoveThatFailedInPartEachCopyLeftShowsWhatI
             kept += row.value("isKeptCopy").toBool() ? 1 : 0;
             originals += row.value("badgeText").toString() == "Original (Keep)" ? 1 : 0;
             const bool original = row.value("isKeptCopy").toBool() || said.at(i).second.isEmpty();
-            EXPECT_EQ(row.value("badgeText").toString(), original ? "Original (Keep)" : "") << said.at(i).first.toStdString();
+            EXPECT_EQ(row.value("badgeText").toString(), original ? QStringLiteral("Original (Keep)") : QString()) << said.at(i).first.toStdString();
         }
         EXPECT_EQ(kept, c.keptCopies);
         EXPECT_EQ(originals, c.originals) << "never two originals where the move left a copy it meant to take";
@@ -1186,8 +1190,7 @@ TEST_P(RefusedCopyTest, TheGroupStaysListedWithTheRefusalOnItsRowUntilARescan)
 {
     const RefusedCase &c = GetParam();
     DuplicatesViewModel real;
-    for (const char *folder : {"Downloads", "Documents", "Desktop", "Pictures"})
-        home.makeDir(folder);
+    makeScannedFolders();
     const QString kept = home.writeSizedFile("Pictures/photo.jpg", 9000, 'p');
     const QString marked = home.writeSizedFile("Downloads/photo.jpg", 9000, 'p');
     const QString keptSong = home.writeSizedFile("Documents/song.mp3", 50'000, 's');
