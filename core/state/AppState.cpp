@@ -47,6 +47,7 @@ AppState::AppState(FullScanEngines engines, Volumes::Source volumes, PermissionM
     m_volumeInfo = new VolumeInfo(QUrl::fromLocalFile(QStringLiteral("/")), std::move(volumes), this);
     m_updateChecker = new UpdateChecker(this);
     m_reclaimRecorder = new ReclaimRecorder([this](CleanCategory category, qint64 bytes) { recordReclaimed(category, bytes); }, this);
+    connect(m_reclaimRecorder, &ReclaimRecorder::ended, this, &AppState::followRemoval);
 }
 
 // Futures still running on the engines' threads finish there; their watchers go with this
@@ -132,12 +133,6 @@ void AppState::recordReclaimed(CleanCategory category, qint64 bytes)
     const qint64 current = m_categoryBytes.value(category, 0);
     updateCategoryBytes(category, current > bytes ? current - bytes : 0);
     m_volumeInfo->refresh();
-    // A figure that holds files whose other names other rows keep (a node_modules in the Trash of
-    // a package store's files) loses them with its clean-up only where those rows went too; where
-    // they stayed, their rows free the files now. The figures are measured again, as a new scan
-    // would measure them.
-    if (m_namesCompleted.value(category) > 0)
-        measureStagesAgain();
 }
 
 bool AppState::addToLifetimeTotal(qint64 bytes)
@@ -192,6 +187,14 @@ void AppState::cancelScan()
 
 void AppState::followExclusionChange() { measureStagesAgain(); }
 
+void AppState::followRemoval(CleanCategory category)
+{
+    // Smart Clean measures the caches, developer and Trash stages again itself once its clean-up
+    // has ended, and writes them here (takeMeasuredStages).
+    if (category != CleanCategory::smartClean)
+        measureStagesAgain();
+}
+
 void AppState::measureStagesAgain()
 {
     if (m_isScanning) {
@@ -222,14 +225,24 @@ void AppState::measureStagesAgain()
                     return;
                 FutureResult::whenFinished(
                     this, measure(trashKnown, m_engines.listTrashItems), [=, this](std::optional<ScanStageTotals> trash) {
-                        if (current())
-                            takeMeasuredStages({known(cachesKnown, caches), known(developerKnown, developer), known(trashKnown, trash)});
+                        if (!current())
+                            return;
+                        takeStages({known(cachesKnown, caches), known(developerKnown, developer), known(trashKnown, trash)});
+                        measureApplicationsAgain();
                     });
             });
     });
 }
 
 void AppState::takeMeasuredStages(const MeasuredStages &measured)
+{
+    takeStages(measured);
+    // The applications' figure leaves out what these stages count: counted again after them.
+    if (measured.caches && measured.developer && measured.trash)
+        measureApplicationsAgain();
+}
+
+void AppState::takeStages(const MeasuredStages &measured)
 {
     DistinctBytes counted;
     for (const auto &[category, totals] : {std::pair{CleanCategory::caches, &measured.caches},
@@ -239,6 +252,44 @@ void AppState::takeMeasuredStages(const MeasuredStages &measured)
         if (*totals)
             setStageFigure(category, count);
     }
+    m_firstStagesCounted = std::move(counted);
+}
+
+void AppState::measureApplicationsAgain()
+{
+    // Not measured yet, or a scan that measures it anew is running.
+    if (!m_categoryBytes.contains(CleanCategory::appUninstaller) || !m_engines.scanApplications || m_isScanning)
+        return;
+    const quint64 follow = ++m_applicationsMeasured;
+    const quint64 scan = m_generation;
+    FutureResult::whenFinished(this, m_engines.scanApplications(),
+                               [this, follow, scan](std::optional<QList<ApplicationFootprint>> found) {
+                                   if (!found || follow != m_applicationsMeasured || scan != m_generation || m_isScanning)
+                                       return;
+                                   const ScanStageTotals totals = applicationTotals(*found);
+                                   // Counted after the stages before it as they were last measured.
+                                   DistinctBytes counted = m_firstStagesCounted;
+                                   m_orphanLeftoverBytes = totals.orphanLeftoverBytes;
+                                   setStageFigure(CleanCategory::appUninstaller,
+                                                  countStage(counted, CleanCategory::appUninstaller, totals));
+                               });
+}
+
+ScanStageTotals AppState::applicationTotals(const QList<ApplicationFootprint> &apps)
+{
+    ScanStageTotals totals;
+    totals.itemCount = apps.size();
+    totals.foldersMayOverlap = true;
+    for (const ApplicationFootprint &app : apps) {
+        totals.bytes = saturatingAdd(totals.bytes, app.leftoverSize());
+        if (app.isOrphan)
+            totals.orphanLeftoverBytes = saturatingAdd(totals.orphanLeftoverBytes, app.leftoverSize());
+        for (const ApplicationFootprint::Path &path : app.paths) {
+            if (!path.isAppBundle)
+                totals.folders.append({path.path, path.size});
+        }
+    }
+    return totals;
 }
 
 void AppState::tick()
@@ -299,21 +350,7 @@ void AppState::runStage(quint64 generation, int index)
         QFuture<QList<ApplicationFootprint>> apps = m_engines.scanApplications
             ? m_engines.scanApplications()
             : QtFuture::makeReadyFuture(QList<ApplicationFootprint>{});
-        whenFinished(apps, [record](QList<ApplicationFootprint> found) {
-            ScanStageTotals totals;
-            totals.itemCount = found.size();
-            totals.foldersMayOverlap = true;
-            for (const ApplicationFootprint &app : found) {
-                totals.bytes = saturatingAdd(totals.bytes, app.leftoverSize());
-                if (app.isOrphan)
-                    totals.orphanLeftoverBytes = saturatingAdd(totals.orphanLeftoverBytes, app.leftoverSize());
-                for (const ApplicationFootprint::Path &path : app.paths) {
-                    if (!path.isAppBundle)
-                        totals.folders.append({path.path, path.size});
-                }
-            }
-            record(totals);
-        });
+        whenFinished(apps, [record](const QList<ApplicationFootprint> &found) { record(applicationTotals(found)); });
         break;
     }
     }
@@ -360,9 +397,9 @@ AppState::StageCount AppState::countStage(DistinctBytes &counted, CleanCategory 
         if (totals.foldersMayOverlap) {
             count.bytes = 0;
             for (const DistinctBytes::Folder &folder : totals.folders)
-                count.bytes = saturatingAdd(count.bytes, counted.addGroup({folder}, owner, &countedByOthers, &count.namesCompleted));
+                count.bytes = saturatingAdd(count.bytes, counted.addGroup({folder}, owner, &countedByOthers));
         } else {
-            count.bytes = counted.addGroup(totals.folders, owner, &countedByOthers, &count.namesCompleted);
+            count.bytes = counted.addGroup(totals.folders, owner, &countedByOthers);
         }
     }
     for (auto it = countedByOthers.cbegin(); it != countedByOthers.cend(); ++it) {
@@ -376,7 +413,6 @@ void AppState::setStageFigure(CleanCategory category, const StageCount &count)
 {
     // Before the figure changes, so that what shows the figure reads both alike.
     m_countedElsewhere.insert(category, count.elsewhere);
-    m_namesCompleted.insert(category, count.namesCompleted);
     updateCategoryBytes(category, count.bytes);
 }
 

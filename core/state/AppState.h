@@ -98,18 +98,23 @@ public:
     // Starts the full scan; does nothing while one runs.
     Q_INVOKABLE void startScan();
     Q_INVOKABLE void cancelScan();
-    // The exclusion list has changed: the caches and developer figures, whose walks leave what
-    // it names out, are measured again by their stages as a new scan would measure them, and so
-    // is the Trash's, which counts the files it shares with their rows (a category not measured
-    // yet stays so). While a scan runs, that happens once it has ended; a scan started meanwhile
-    // owns the figures, and only the latest measurement counts.
+    // The exclusion list has changed: the figures of the four stages, whose walks leave what it
+    // names out, are measured again by their stages as a new scan would measure them (a category
+    // not measured yet stays so). While a scan runs, that happens once it has ended; a scan
+    // started meanwhile owns the figures, and only the latest measurement counts.
     void followExclusionChange();
+    // A clean-up or a move to the Trash handed to the reclaim recorder has ended: what it took
+    // may be what another stage lists (an application's cache folder, the Trash that the moves
+    // fill, the files a Trash entry shared with a package store), so the four figures are
+    // measured again as after an exclusion change. Smart Clean measures its three itself.
+    void followRemoval(CleanCategory category);
 
     // The first three stages measured again outside a full scan (Smart Clean's analysis and its
     // rescans, an exclusion change): each counted as the scan counts it, against the stages
     // before it, so that a folder that rows of two stages list, or a file whose names lie in rows
     // of two stages, counts where the scan counts it. A stage without totals keeps its figure and
-    // counts nothing for the stages after it.
+    // counts nothing for the stages after it. Once all three are given, the applications' stage
+    // is measured again and counted after them.
     struct MeasuredStages {
         std::optional<ScanStageTotals> caches;
         std::optional<ScanStageTotals> developer;
@@ -121,8 +126,8 @@ public:
     Q_INVOKABLE void updateCategoryBytes(int category, qint64 bytes);
     // Records bytes a clean-up freed: the lifetime total grows, the category's figure falls
     // (never below 0) and the volume figures are read again. Nothing for a count of 0 or less.
-    // Where the figure held files whose other names the rows of other stages keep, the figures are
-    // measured again (as after an exclusion change): the clean-up left those files to those rows.
+    // What the clean-up took from other stages' figures is measured once it has ended
+    // (followRemoval).
     void recordReclaimed(CleanCategory category, qint64 bytes);
     // Adds `bytes` to the stored lifetime total as it is stored at this moment (another instance
     // may have added to it), stopping at the limit of the type. False when it could not be stored.
@@ -147,15 +152,21 @@ private:
     struct StageCount {
         qint64 bytes = 0;
         QHash<CleanCategory, qint64> elsewhere; // what it found that an earlier stage counted, by its category
-        qint64 namesCompleted = 0;             // files of several names whose last names its rows hold
     };
     // Adds a stage's folders to `counted` and returns its count.
     static StageCount countStage(DistinctBytes &counted, CleanCategory category, const ScanStageTotals &totals);
     // Sets a measured stage's figure and what it left to others.
     void setStageFigure(CleanCategory category, const StageCount &count);
-    // The caches, developer and Trash figures measured so far are measured again by their stages,
-    // as a new scan would measure them; once the running scan has ended, when one runs.
+    // The figures measured so far are measured again by their stages, as a new scan would
+    // measure them; once the running scan has ended, when one runs.
     void measureStagesAgain();
+    // Writes the first three stages' figures (takeMeasuredStages) and keeps what they counted.
+    void takeStages(const MeasuredStages &measured);
+    // The applications' figure measured again and counted after the first three stages as they
+    // were last taken; nothing while a scan runs or before the stage was first measured.
+    void measureApplicationsAgain();
+    // The applications stage's figures of what the engine found.
+    static ScanStageTotals applicationTotals(const QList<ApplicationFootprint> &apps);
     void finishScan();
     void tick();
     void stopTicker();
@@ -172,7 +183,6 @@ private:
     qint64 m_totalReclaimableBytes = 0;
     QHash<CleanCategory, qint64> m_categoryBytes;
     QHash<CleanCategory, QHash<CleanCategory, qint64>> m_countedElsewhere;
-    QHash<CleanCategory, qint64> m_namesCompleted;
     std::optional<qint64> m_orphanLeftoverBytes;
     bool m_hasCompletedInitialScan = false;
     ScanStats m_scanStats;
@@ -181,6 +191,8 @@ private:
     DistinctBytes m_counted;    // what the stages of the latest scan counted, so that no byte counts twice
     bool m_cancelled = false;   // the latest scan was cancelled
     quint64 m_measuredAgain = 0;        // of the latest measurement outside a scan
+    quint64 m_applicationsMeasured = 0; // of the latest measurement of the applications outside a scan
+    DistinctBytes m_firstStagesCounted; // what the first three stages counted as they were last taken
     bool m_measureAgainAfterScan = false; // once the running scan ends
     QElapsedTimer m_clock;      // monotonic, from the latest scan's start
     QTimer *m_ticker = nullptr;

@@ -1,7 +1,5 @@
 #include "core/state/ReclaimRecorder.h"
 
-#include "core/services/FutureResult.h"
-
 ReclaimRecorder::ReclaimRecorder(Record record, QObject *parent)
     : QObject(parent)
     , m_record(std::move(record))
@@ -10,8 +8,7 @@ ReclaimRecorder::ReclaimRecorder(Record record, QObject *parent)
 
 void ReclaimRecorder::track(CleanCategory category, const QFuture<RemovalResult> &cleanup)
 {
-    ++m_pending;
-    emit pendingCountChanged();
+    begin();
     FutureResult::whenFinished(this, cleanup, [this, category](std::optional<RemovalResult> result) {
         const qint64 bytes = result ? result->bytesFreed : 0;
         if (bytes > 0 && m_record)
@@ -19,5 +16,19 @@ void ReclaimRecorder::track(CleanCategory category, const QFuture<RemovalResult>
         --m_pending;
         emit pendingCountChanged();
         emit recorded(category, bytes);
+        emit ended(category);
     });
+}
+
+void ReclaimRecorder::begin()
+{
+    ++m_pending;
+    emit pendingCountChanged();
+}
+
+void ReclaimRecorder::finishMove(CleanCategory category)
+{
+    --m_pending;
+    emit pendingCountChanged();
+    emit ended(category);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/CleanCategory.h"
+#include "core/services/FutureResult.h"
 #include "core/services/RemovalResult.h"
 
 #include <QFuture>
@@ -10,8 +11,11 @@
 // Records what clean-ups free, for as long as the application runs: a screen hands over the
 // future of each clean-up it starts, and the freed bytes are recorded when it finishes, also
 // when the screen that started it is gone by then. Only bytes above zero are recorded; a
-// clean-up that gives no result records nothing.
-// Main thread only. Owned by the application state, which records through recordReclaimed.
+// clean-up that gives no result records nothing. A screen that moves items to the Trash, or runs
+// a maintenance task that removes files, hands those over too: they record nothing, and end as a
+// clean-up does.
+// Main thread only. Owned by the application state, which records through recordReclaimed and
+// follows each clean-up and move that ended (ended) by measuring its figures again.
 class ReclaimRecorder : public QObject
 {
     Q_OBJECT
@@ -23,15 +27,28 @@ public:
     explicit ReclaimRecorder(Record record, QObject *parent = nullptr);
 
     void track(CleanCategory category, const QFuture<RemovalResult> &cleanup);
-    // Clean-ups handed over and not finished yet.
+    // A move to the Trash (or a maintenance task) of the screen of `category`, of any result:
+    // nothing is recorded.
+    template <typename T>
+    void follow(CleanCategory category, const QFuture<T> &move)
+    {
+        begin();
+        FutureResult::whenFinished(this, move, [this, category](std::optional<T>) { finishMove(category); });
+    }
+    // Clean-ups and moves handed over and not finished yet.
     int pendingCount() const { return m_pending; }
 
 signals:
     void pendingCountChanged();
     // After a finished clean-up's bytes were recorded (or found to be zero).
     void recorded(CleanCategory category, qint64 bytes);
+    // After every clean-up or move handed over has finished, whatever it freed.
+    void ended(CleanCategory category);
 
 private:
+    void begin();
+    void finishMove(CleanCategory category);
+
     Record m_record;
     int m_pending = 0;
 };

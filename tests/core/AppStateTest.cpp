@@ -685,8 +685,9 @@ TEST_F(AppStateTest, AFolderTwoStagesListCountsOnceInTheTotal)
 } // namespace
 
 // After a change of the exclusion list the caches and developer figures are measured again by
-// their stages, and the Trash's, which counts the files it shares with their rows, once a running
-// scan has ended; a scan started meanwhile owns the figures.
+// their stages, and the Trash's, which counts the files it shares with their rows, and then the
+// applications', which leaves out what they count, once a running scan has ended; a scan started
+// meanwhile owns the figures.
 TEST_F(AppStateTest, AnExclusionChangeMeasuresTheCachesAndDeveloperAgainOnceTheScanEnds)
 {
     state->followExclusionChange();
@@ -718,9 +719,12 @@ TEST_F(AppStateTest, AnExclusionChangeMeasuresTheCachesAndDeveloperAgainOnceTheS
     ASSERT_TRUE(waitUntil([&] { return state->categoryBytes().value(CleanCategory::caches) == 100; }));
     EXPECT_EQ(state->categoryBytes().value(CleanCategory::developer), 50);
     EXPECT_EQ(state->categoryBytes().value(CleanCategory::trash), 8);
-    EXPECT_EQ(state->categoryBytes().value(CleanCategory::appUninstaller), 35) << "the applications are not listed again";
-    EXPECT_EQ(state->totalReclaimableBytes(), 193);
-    EXPECT_EQ(engines.calls(4), 1);
+    ASSERT_TRUE(waitUntil([&] { return engines.calls(4) == 2; })) << "the applications are listed again after the three";
+    EXPECT_EQ(state->categoryBytes().value(CleanCategory::appUninstaller), 35);
+    engines.apps = {footprint({{true, 1000}, {false, 12}})};
+    engines.finish(4);
+    ASSERT_TRUE(waitUntil([&] { return state->categoryBytes().value(CleanCategory::appUninstaller) == 12; }));
+    EXPECT_EQ(state->totalReclaimableBytes(), 170);
 
     // A scan started while the caches are measured again: what that measurement finds is old.
     state->followExclusionChange();
@@ -737,4 +741,66 @@ TEST_F(AppStateTest, AnExclusionChangeMeasuresTheCachesAndDeveloperAgainOnceTheS
     engines.caches.result = {70, 1};
     engines.finish(1);
     ASSERT_TRUE(waitUntil([&] { return state->categoryBytes().value(CleanCategory::caches) == 70; }));
+}
+
+// A clean-up or a move to the Trash that a screen hands to the reclaim recorder may take what
+// another stage lists (an application's cache folder, the Trash it fills): once it has ended, the
+// figures measured so far are measured again, whatever it freed. Smart Clean's are not: it
+// measures them itself and hands them over, and the applications are then counted after them.
+TEST_F(AppStateTest, EveryCleanUpOrMoveHandedOverMeasuresTheFiguresAgainButSmartCleans)
+{
+    const QString h = home.path();
+    engines.immediate = true;
+    engines.caches.result = {400, 2, {{h + "/.var/app/org.example.X/cache", 100}, {h + "/.cache/thumbnails", 300}}};
+    ApplicationFootprint app;
+    app.paths = {{true, 5000, h + "/Applications/X.app"}, {false, 1000, h + "/.var/app/org.example.X"}};
+    engines.apps = {app};
+    state->startScan();
+    ASSERT_TRUE(waitUntil([&] { return !state->isScanning(); }));
+    ASSERT_EQ(state->categoryBytes().value(CleanCategory::appUninstaller), 900);
+    ASSERT_EQ(engines.calls(1), 1);
+
+    // The App Uninstaller took the application's data folder, its cache with it, and moved them
+    // to the Trash: it freed nothing.
+    engines.caches.result = {300, 1, {{h + "/.cache/thumbnails", 300}}};
+    engines.trash.result = {1000, 1};
+    engines.apps = {};
+    const auto ended = [](const RemovalResult &result) {
+        QPromise<RemovalResult> promise;
+        promise.start();
+        promise.addResult(result);
+        promise.finish();
+        return promise.future();
+    };
+    state->reclaimRecorder()->track(CleanCategory::appUninstaller, ended(RemovalResult{0}));
+    ASSERT_TRUE(waitUntil([&] { return state->categoryBytes().value(CleanCategory::appUninstaller) == 0; }));
+    EXPECT_EQ(state->categoryBytes().value(CleanCategory::caches), 300);
+    EXPECT_EQ(state->categoryBytes().value(CleanCategory::trash), 1000);
+    EXPECT_EQ(state->totalReclaimableBytes(), 1500);
+
+    // A move of the Large & Old Files screen: the Trash holds more now.
+    engines.trash.result = {1500, 2};
+    state->reclaimRecorder()->follow(CleanCategory::largeFiles, ended(RemovalResult{}));
+    ASSERT_TRUE(waitUntil([&] { return state->categoryBytes().value(CleanCategory::trash) == 1500; }));
+    EXPECT_EQ(state->lifetimeBytesReclaimed(), 0) << "a move records nothing";
+
+    // Smart Clean's clean-up: nothing measured here, until it hands over its three figures.
+    const int caches = engines.calls(1);
+    const int apps = engines.calls(4);
+    const QFuture<RemovalResult> smartClean = ended(RemovalResult{300});
+    state->reclaimRecorder()->track(CleanCategory::smartClean, smartClean);
+    ASSERT_TRUE(waitUntilDelivered(smartClean));
+    settle();
+    EXPECT_EQ(engines.calls(1), caches);
+    engines.apps = {app};
+    state->takeMeasuredStages({ScanStageTotals{400, 2, {{h + "/.var/app/org.example.X/cache", 100}, {h + "/.cache/thumbnails", 300}}},
+                               ScanStageTotals{200, 2}, ScanStageTotals{0, 0}});
+    ASSERT_TRUE(waitUntil([&] { return engines.calls(4) == apps + 1; }));
+    ASSERT_TRUE(waitUntil([&] { return state->categoryBytes().value(CleanCategory::appUninstaller) == 900; }))
+        << "counted after the caches that hold its cache";
+    EXPECT_EQ(state->bytesCountedElsewhere(CleanCategory::appUninstaller), (QHash<CleanCategory, qint64>{{CleanCategory::caches, 100}}));
+    // Three figures of which one is missing leave the applications as they are.
+    state->takeMeasuredStages({ScanStageTotals{400, 2}, std::nullopt, std::nullopt});
+    settle();
+    EXPECT_EQ(engines.calls(4), apps + 1);
 }

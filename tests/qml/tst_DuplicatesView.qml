@@ -155,6 +155,43 @@ Item {
             verify(!tips[0].visible && !tips[1].visible)
         }
 
+        // A copy whose permissions changed after the scan is refused by the move, the two files
+        // still alike: its group stays on screen, the row says why, the group shows one
+        // "Original (Keep)", and the screen never says that no duplicates are left.
+        function test_a_copy_the_move_refused_stays_listed_and_says_why() {
+            const fixture = createTemporaryObject(fixtureComponent, testCase)
+            const folders = fixture.build([
+                { path: "Pictures/photo.jpg", size: 6000, content: 1, ageDays: 1 },
+                { path: "Downloads/photo.jpg", size: 6000, content: 1, ageDays: 5 },
+                { path: "Desktop/photo copy.jpg", size: 6000, content: 1, ageDays: 9 }
+            ])
+            const view = createTemporaryObject(viewComponent, root)
+            view.viewModel.scanDirectories = folders
+            view.runScan()
+            tryCompare(view.viewModel, "isScanning", false, 10000)
+            compare(view.viewModel.groupCount, 1)
+            verify(fixture.changeMode("Downloads/photo.jpg"))
+            const sheet = child(view, "duplicatesTrashSheet")
+            mouseClick(child(view, "selectionAction"))
+            tryCompare(sheet, "opened", true)
+            keyClick(Qt.Key_Return)
+            tryCompare(view.viewModel, "isMoving", false, 10000)
+
+            compare(view.viewModel.groupCount, 1)
+            verify(!child(view, "duplicatesNoneFound").visible)
+            const list = child(view, "duplicatesGroupList")
+            tryVerify(() => list.itemAtIndex(0) !== null)
+            const card = list.itemAtIndex(0)
+            compare(ListRows.allNamed(card, "fileName").map(name => name.text), ["photo.jpg", "photo.jpg"])
+            compare(ListRows.allNamed(card, "fileBadge").filter(badge => badge.visible).map(badge => badge.text),
+                    ["Original (Keep)"])
+            compare(ListRows.allNamed(card, "fileLeftBehindText").filter(line => line.visible).map(line => line.text),
+                    ["It changed after the scan compared it, so it was not moved."])
+            // Its box refuses a tick, and says why.
+            const holders = ListRows.allNamed(card, "fileCheckBoxHolder")
+            compare(holders.map(holder => holder.refuses), [true, true])
+        }
+
         function test_filters_matching_nothing_keep_the_card_and_clear() {
             const view = scannedScreen()
             view.viewModel.searchText = "<b>zebra</b>"
@@ -217,7 +254,7 @@ Item {
                     { role: Model.FilesRole, read: card => joined(ListRows.allNamed(card, "fileCheckBox").map(box => box.isOn)),
                       expect: files => joined(files.map(file => file.isMarked)) },
                     { role: Model.FilesRole, read: card => joined(ListRows.allNamed(card, "fileBadge").map(badge => badge.text)),
-                      expect: files => joined(files.map(file => file.isMarked ? "Duplicate (To Trash)" : "Original (Keep)")) }
+                      expect: files => joined(files.map(file => file.badgeText)) }
                 ]
             })
         }

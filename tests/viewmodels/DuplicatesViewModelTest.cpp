@@ -290,9 +290,41 @@ TEST(DuplicateMarks, TheKeptCopysRefusalGivesTheReasonThatHolds)
             marks.applyToGroup(g, *c.groupRule);
         for (const QUuid &id : c.clicked)
             marks.toggle(g, id);
-        EXPECT_EQ(marks.keptCopyReason(g, c.asked), c.reason);
+        EXPECT_EQ(marks.tickRefusal(g, c.asked), c.reason);
         EXPECT_EQ(marks.toggle(g, c.asked) == Toggle::refused, !c.reason.isEmpty()) << "a reason exactly when refused";
     }
+}
+
+// A copy that changed after the scan compared it (a move found it so) is no copy the marks know
+// of until a rescan: no rule marks it or keeps it, a click cannot tick it, it says why, and under
+// manual selection the group's last unmarked copy is the last of those that did not change.
+TEST(DuplicateMarks, ACopyThatChangedIsNeverMarkedNorTheOneItsGroupKeeps)
+{
+    const DuplicateGroup g = group({file("/h/mid", 10, 2), file("/h/old", 10, 1), file("/h/new", 10, 3)});
+    const QUuid mid = g.files[0].id, old = g.files[1].id, newest = g.files[2].id;
+    DuplicateMarks marks;
+    marks.applyToAll({g}, Keep::keepNewest);
+    marks.setChanged({newest, mid});
+    EXPECT_FALSE(marks.isMarked(mid)) << "its mark goes";
+    marks.setChanged({});
+    EXPECT_TRUE(marks.isChanged(mid)) << "until the copy is no longer listed";
+
+    marks.applyToAll({g}, Keep::keepOldest);
+    EXPECT_EQ(marks.ids(), QSet<QUuid>{}) << "the oldest of the copies that did not change is kept, none is left to mark";
+    EXPECT_TRUE(marks.isKeptCopy(g, old));
+    EXPECT_FALSE(marks.isKeptCopy(g, newest));
+    EXPECT_EQ(marks.tickRefusal(g, newest), DuplicatePresentation::changedCopyReason());
+    EXPECT_EQ(marks.toggle(g, newest), Toggle::refused);
+    EXPECT_EQ(marks.applyToGroup(g, Keep::keepNewest), QSet<QUuid>{g.id});
+    EXPECT_EQ(marks.ids(), QSet<QUuid>{}) << "a group's own rule neither";
+
+    marks.applyToAll({g}, Keep::manual);
+    EXPECT_EQ(marks.toggle(g, old), Toggle::refused) << "the last unmarked copy that did not change";
+    EXPECT_EQ(marks.tickRefusal(g, old), DuplicatePresentation::keptCopyReason(Keep::manual));
+
+    marks.keepListed({group({g.files[0], g.files[1]})});
+    EXPECT_FALSE(marks.isChanged(newest)) << "no longer listed, forgotten";
+    EXPECT_TRUE(marks.isChanged(mid));
 }
 
 // A group listed again without its kept copy (it vanished from the disk) holds only marked
@@ -396,7 +428,8 @@ TEST_F(DuplicateMovesTest, ACopyRemovedByAnotherProgramIsReportedGoneNotChanged)
         return false;
     });
     EXPECT_EQ(outcome.removal.bytesFreed, 0);
-    EXPECT_TRUE(outcome.changed.contains(vanished.id)) << "it leaves its group";
+    EXPECT_TRUE(outcome.gone.contains(vanished.id)) << "it leaves its group";
+    EXPECT_FALSE(outcome.changed.contains(vanished.id));
     ASSERT_EQ(outcome.removal.failures.size(), 1);
     EXPECT_TRUE(outcome.removal.failures[0].gone);
     EXPECT_FALSE(outcome.removal.failures[0].message.contains("changed"));
@@ -612,6 +645,13 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return !vm.isScanning(); }));
     }
 
+    // The folders a screen's own scan walks, for the tests that scan the disk.
+    void makeScannedFolders()
+    {
+        for (const char *folder : {"Downloads", "Documents", "Desktop", "Pictures"})
+            home.makeDir(folder);
+    }
+
     FileItem onDisk(const QString &relative, qint64 size, int daysAgo, char fill = 'x')
     {
         const QString path = home.writeSizedFile(relative, size, fill);
@@ -666,8 +706,7 @@ TEST_F(DuplicatesViewModelTest, AStandardFolderThatIsTheHomeFolderItselfIsNeverW
 TEST_F(DuplicatesViewModelTest, AScanOfAFixtureHomeFindsTheCopiesAndMarksAllButTheNewest)
 {
     DuplicatesViewModel real;
-    for (const char *folder : {"Downloads", "Documents", "Desktop", "Pictures"})
-        home.makeDir(folder);
+    makeScannedFolders();
     const QString newest = home.writeSizedFile("Pictures/trip.mov", 9000, 'v');
     const QString older = home.writeSizedFile("Downloads/trip.mov", 9000, 'v');
     const QString oldest = home.writeSizedFile("Desktop/trip copy.mov", 9000, 'v');
@@ -725,8 +764,7 @@ TEST_F(DuplicatesViewModelTest, AScanOfAFixtureHomeFindsTheCopiesAndMarksAllButT
 TEST_F(DuplicatesViewModelTest, AKeptCopySwappedForALookalikeAfterTheScanKeepsTheMovedCopyOnDisk)
 {
     DuplicatesViewModel real;
-    for (const char *folder : {"Downloads", "Documents", "Desktop", "Pictures"})
-        home.makeDir(folder);
+    makeScannedFolders();
     const QString kept = home.writeSizedFile("Documents/photo.jpg", 9000, 'p');
     const QString marked = home.writeSizedFile("Downloads/photo.jpg", 9000, 'p');
     const QString lookalike = home.writeSizedFile("Elsewhere/photo.jpg", 9000, 'l');
@@ -779,8 +817,7 @@ QStringList entriesOf(const QString &folder)
 TEST_F(DuplicatesViewModelTest, ACopyRewrittenWithItsDatePutBackIsNoLongerTakenForACopy)
 {
     DuplicatesViewModel real;
-    for (const char *folder : {"Downloads", "Documents", "Desktop", "Pictures"})
-        home.makeDir(folder);
+    makeScannedFolders();
     // Keep Newest keeps the copy modified a day ago.
     const QString rewrittenCopy = home.writeSizedFile("Documents/report-final.pdf", 9000, 'r');
     const QString keptReport = home.writeSizedFile("Desktop/report-final.pdf", 9000, 'r');
@@ -863,7 +900,15 @@ TEST_F(DuplicatesViewModelTest, ACopySwappedInJustBeforeItsRenameStaysWhereItWas
     EXPECT_EQ(entriesOf(home.filePath(".local/share/Trash/files")), QStringList{"song.mp3"});
     EXPECT_EQ(entriesOf(home.filePath(".local/share/Trash/info")), QStringList{"song.mp3.trashinfo"});
     EXPECT_EQ(failureWords(*real.cleanupReport()), (QMap<QString, QString>{{moving, ListedItem::changedMessage()}}));
-    EXPECT_EQ(real.groupCount(), 0) << "the copy is no longer at its path: its group is left with one copy";
+    // What its path names now is not the copy the scan compared: it stays listed, its row saying
+    // so, and cannot be ticked until a rescan compares it.
+    ASSERT_EQ(real.groupCount(), 1);
+    for (const QVariant &value : real.groups()->data(real.groups()->index(0), DuplicateGroupListModel::FilesRole).toList()) {
+        const QVariantMap row = value.toMap();
+        const bool refused = row.value("path").toString() == moving;
+        EXPECT_EQ(row.value("leftBehindText").toString(), refused ? ListedItem::changedMessage() : QString());
+        EXPECT_EQ(real.toggleSelection(QUuid::fromString(row.value("fileId").toString())), Toggle::refused);
+    }
 }
 
 TEST_F(DuplicatesViewModelTest, StagesFollowTheLatestScanAndASupersededOneIsCancelled)
@@ -1006,11 +1051,16 @@ TEST_F(DuplicatesViewModelTest, AMoveTakesOnlyWhatMovedAndLeavesFailedAndChanged
     EXPECT_TRUE(QFileInfo::exists(fail1.path()));
     EXPECT_TRUE(QFileInfo::exists(changed2.path()));
 
-    // Group 1 keeps its failed copy, unmarked: a move leaves nothing selected. Group 2 lost its
-    // changed copy and group 3 its moved one, so both are gone.
-    ASSERT_EQ(vm.groupCount(), 1);
-    EXPECT_EQ(vm.duplicateGroups().first().files.size(), 2);
-    EXPECT_EQ(vm.duplicateGroups().first().files[1].path(), fail1.path());
+    // Group 1 keeps its failed copy, unmarked: a move leaves nothing selected. Group 2 keeps its
+    // changed copy, which stays on disk, until a rescan; group 3 lost its moved one, so it is gone.
+    ASSERT_EQ(vm.groupCount(), 2);
+    EXPECT_EQ(vm.duplicateGroups().at(0).files.size(), 2);
+    EXPECT_EQ(vm.duplicateGroups().at(0).files[1].path(), fail1.path());
+    EXPECT_EQ(vm.duplicateGroups().at(1).files.size(), 2);
+    EXPECT_EQ(vm.duplicateGroups().at(1).files[1].path(), changed2.path());
+    EXPECT_EQ(vm.toggleSelection(changed2.id), Toggle::refused) << "a move would refuse it again";
+    EXPECT_EQ(vm.toggleSelection(fail1.id), Toggle::marked) << "a failed move can be tried again";
+    vm.deselectAll();
     EXPECT_TRUE(vm.selectedIDs().isEmpty());
     EXPECT_TRUE(vm.cleanupReport()->hasFailures());
     EXPECT_EQ(vm.cleanupReport()->failureCount(), 2);
@@ -1018,9 +1068,11 @@ TEST_F(DuplicatesViewModelTest, AMoveTakesOnlyWhatMovedAndLeavesFailedAndChanged
 }
 
 // After a move that failed in part the selection is empty: a copy whose move failed stays in
-// its group, unmarked, and every copy left shows "Original (Keep)". Under a keep rule the copy
-// the rule ranks first still refuses a tick; a group whose kept copy changed meanwhile (and left
-// the group) has the rule rank another one first. Under manual selection no copy refuses one yet.
+// its group, unmarked, its row saying why. Under a keep rule the copy the rule ranks first still
+// refuses a tick and shows "Original (Keep)"; a group whose kept copy changed meanwhile (it
+// stays listed, its row saying so, and cannot be ticked) has the rule rank another one first.
+// Under manual selection no copy refuses one yet. A copy the move left where it is shows no
+// "Original (Keep)" unless its group keeps it: the user meant to move it.
 TEST_F(DuplicatesViewModelTest, AfterAMoveThatFailedInPartEachCopyLeftShowsWhatItsMarkSays)
 {
     struct Case {
@@ -1028,13 +1080,15 @@ TEST_F(DuplicatesViewModelTest, AfterAMoveThatFailedInPartEachCopyLeftShowsWhatI
         DuplicatesViewModel::KeepStrategy rule;
         bool keptCopyChanges;
         int keptCopies; // copies left whose tick is refused
+        int originals;  // rows that show "Original (Keep)"
     };
     const QList<Case> cases{
-        {"keep newest, one move fails", DuplicatesViewModel::KeepStrategy::KeepNewest, false, 1},
-        {"manual, one move fails", DuplicatesViewModel::KeepStrategy::Manual, false, 0},
-        // Nothing moves once the kept copy changed; it leaves the group, the other three stay.
-        {"keep newest, the kept copy changed", DuplicatesViewModel::KeepStrategy::KeepNewest, true, 1},
-        {"manual, the kept copy changed", DuplicatesViewModel::KeepStrategy::Manual, true, 0},
+        {"keep newest, one move fails", DuplicatesViewModel::KeepStrategy::KeepNewest, false, 1, 1},
+        // The copy the user left unticked is the one original; the two the move left are not.
+        {"manual, one move fails", DuplicatesViewModel::KeepStrategy::Manual, false, 0, 1},
+        // Nothing moves once the kept copy changed; all four stay.
+        {"keep newest, the kept copy changed", DuplicatesViewModel::KeepStrategy::KeepNewest, true, 1, 1},
+        {"manual, the kept copy changed", DuplicatesViewModel::KeepStrategy::Manual, true, 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -1067,17 +1121,33 @@ TEST_F(DuplicatesViewModelTest, AfterAMoveThatFailedInPartEachCopyLeftShowsWhatI
 
         ASSERT_EQ(vm.groups()->rowCount(), 1);
         const QVariantList rows = vm.groups()->data(vm.groups()->index(0), DuplicateGroupListModel::FilesRole).toList();
-        const QStringList paths = c.keptCopyChanges ? QStringList{stuck.path(), stuckToo.path(), moves.path()}
-                                                    : QStringList{keep.path(), stuck.path(), stuckToo.path()};
-        ASSERT_EQ(rows.size(), paths.size());
+        const QString keptChanged = QStringLiteral("The copy kept in its group changed after the scan, so this one was not moved.");
+        const QList<std::pair<QString, QString>> said =
+            c.keptCopyChanges ? QList<std::pair<QString, QString>>{{keep.path(), DuplicatePresentation::changedCopyReason()},
+                                                                   {stuck.path(), keptChanged},
+                                                                   {stuckToo.path(), keptChanged},
+                                                                   {moves.path(), keptChanged}}
+                              : QList<std::pair<QString, QString>>{{keep.path(), QString()},
+                                                                   {stuck.path(), QStringLiteral("Permission denied")},
+                                                                   {stuckToo.path(), QStringLiteral("Permission denied")}};
+        ASSERT_EQ(rows.size(), said.size());
         int kept = 0;
+        int originals = 0;
         for (qsizetype i = 0; i < rows.size(); ++i) {
             const QVariantMap row = rows.at(i).toMap();
-            EXPECT_EQ(row.value("path").toString(), paths.at(i));
-            EXPECT_FALSE(row.value("isMarked").toBool()) << "\"Original (Keep)\" on " << paths.at(i).toStdString();
+            EXPECT_EQ(row.value("path").toString(), said.at(i).first);
+            EXPECT_EQ(row.value("leftBehindText").toString(), said.at(i).second) << said.at(i).first.toStdString();
+            EXPECT_FALSE(row.value("isMarked").toBool());
             kept += row.value("isKeptCopy").toBool() ? 1 : 0;
+            originals += row.value("badgeText").toString() == "Original (Keep)" ? 1 : 0;
+            const bool original = row.value("isKeptCopy").toBool() || said.at(i).second.isEmpty();
+            EXPECT_EQ(row.value("badgeText").toString(), original ? QStringLiteral("Original (Keep)") : QString()) << said.at(i).first.toStdString();
         }
         EXPECT_EQ(kept, c.keptCopies);
+        EXPECT_EQ(originals, c.originals) << "never two originals where the move left a copy it meant to take";
+        if (c.keptCopyChanges) {
+            EXPECT_EQ(vm.toggleSelection(keep.id), Toggle::refused) << "a changed copy is never ticked again";
+        }
         EXPECT_EQ(vm.selectedCount(), 0);
         EXPECT_EQ(vm.selectedSize(), 0);
         EXPECT_GE(selection.count(), 1) << "the bar hears that the selection emptied";
@@ -1087,6 +1157,140 @@ TEST_F(DuplicatesViewModelTest, AfterAMoveThatFailedInPartEachCopyLeftShowsWhatI
         QDir(home.filePath(QStringLiteral(".local/share/Trash"))).removeRecursively();
     }
 }
+
+namespace {
+
+// A pair of byte-identical photos (Keep Newest keeps the one in Pictures) and a pair of songs,
+// whose permissions change after the scan: the marked photo's, the kept one's, or both.
+struct RefusedCase {
+    const char *name;
+    DuplicatesViewModel::KeepStrategy rule;
+    bool markedChanges;
+    bool keptChanges;
+};
+
+void PrintTo(const RefusedCase &c, std::ostream *os) { *os << c.name; }
+
+class RefusedCopyTest : public DuplicatesViewModelTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+void changeMode(const QString &path)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0) << path.toStdString();
+}
+
+} // namespace
+
+// A move refuses a copy whose permissions changed after the scan (its status-change time moved),
+// though the two files are still byte for byte alike. The group stays listed, as do both files on
+// disk, and the screen does not say that no duplicates are left: the refused row says why, a
+// copy that changed cannot be ticked again (a move would refuse it again) and is not the copy its
+// group keeps; the group shows one "Original (Keep)" at most, on the copy it keeps. A rescan
+// compares the copies again, finds the pair and forgets what the move said.
+TEST_P(RefusedCopyTest, TheGroupStaysListedWithTheRefusalOnItsRowUntilARescan)
+{
+    const RefusedCase &c = GetParam();
+    DuplicatesViewModel real;
+    makeScannedFolders();
+    const QString kept = home.writeSizedFile("Pictures/photo.jpg", 9000, 'p');
+    const QString marked = home.writeSizedFile("Downloads/photo.jpg", 9000, 'p');
+    const QString keptSong = home.writeSizedFile("Documents/song.mp3", 50'000, 's');
+    const QString movingSong = home.writeSizedFile("Downloads/song.mp3", 50'000, 's');
+    for (const QString &newer : {kept, keptSong})
+        setModified(newer, 1);
+    for (const QString &older : {marked, movingSong})
+        setModified(older, 5);
+    real.selectStrategy(c.rule);
+    real.findDuplicates();
+    ASSERT_TRUE(waitUntil([&] { return !real.isScanning(); }));
+    ASSERT_EQ(real.groupCount(), 2);
+    const auto idAt = [&](const QString &path) {
+        for (const DuplicateGroup &g : real.duplicateGroups()) {
+            for (const FileItem &f : g.files) {
+                if (f.path() == path)
+                    return f.id;
+            }
+        }
+        return QUuid();
+    };
+    if (c.rule == DuplicatesViewModel::KeepStrategy::Manual) {
+        ASSERT_EQ(real.toggleSelection(idAt(marked)), Toggle::marked);
+        ASSERT_EQ(real.toggleSelection(idAt(movingSong)), Toggle::marked);
+    }
+    ASSERT_EQ(real.selectedCount(), 2);
+    if (c.markedChanges)
+        changeMode(marked);
+    if (c.keptChanges)
+        changeMode(kept);
+
+    QSignalSpy finished(&real, &DuplicatesViewModel::trashFinished);
+    testing::internal::CaptureStdout();
+    real.trashSelectedDuplicates();
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(finished.at(0).at(0).toLongLong(), 50'000) << "only the song moved";
+    EXPECT_TRUE(QFileInfo::exists(kept));
+    EXPECT_TRUE(QFileInfo::exists(marked));
+    EXPECT_FALSE(QFileInfo::exists(movingSong));
+
+    ASSERT_EQ(real.groupCount(), 1) << "the photos are still listed";
+    EXPECT_EQ(real.contentState(), ScreenContent::State::List) << "not \"No Duplicates Found\"";
+    const QVariantList rows = real.groups()->data(real.groups()->index(0), DuplicateGroupListModel::FilesRole).toList();
+    ASSERT_EQ(rows.size(), 2);
+    // What each row says: the move's words, whether its box refuses a tick and why, its badge.
+    const QString keptChanged = QStringLiteral("The copy kept in its group changed after the scan, so this one was not moved.");
+    const QString changedRefusal = DuplicatePresentation::changedCopyReason();
+    const QString keptRefusal = DuplicatePresentation::keptCopyReason(DuplicatesViewModel::strategy(c.rule));
+    const QString lastRefusal = DuplicatePresentation::keptCopyReason(Keep::manual);
+    struct Row {
+        QString said;
+        QString refusal;
+        QString badge;
+    };
+    QMap<QString, Row> expected;
+    if (c.markedChanges && c.keptChanges) {
+        // Neither is known to be a copy now: none is the original, neither can be ticked.
+        expected = {{kept, {changedRefusal, changedRefusal, {}}}, {marked, {ListedItem::changedMessage(), changedRefusal, {}}}};
+    } else if (c.markedChanges) {
+        const QString keepsIt = c.rule == DuplicatesViewModel::KeepStrategy::Manual ? lastRefusal : keptRefusal;
+        expected = {{kept, {{}, keepsIt, "Original (Keep)"}}, {marked, {ListedItem::changedMessage(), changedRefusal, {}}}};
+    } else {
+        // The group keeps the copy that did not change.
+        expected = {{kept, {changedRefusal, changedRefusal, {}}}, {marked, {keptChanged, keptRefusal, "Original (Keep)"}}};
+    }
+    for (const QVariant &value : rows) {
+        const QVariantMap row = value.toMap();
+        const QString path = row.value("path").toString();
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_TRUE(expected.contains(path));
+        EXPECT_EQ(row.value("leftBehindText").toString(), expected.value(path).said);
+        EXPECT_EQ(row.value("tickRefusal").toString(), expected.value(path).refusal);
+        EXPECT_EQ(row.value("refusesTick").toBool(), !expected.value(path).refusal.isEmpty());
+        EXPECT_EQ(row.value("badgeText").toString(), expected.value(path).badge);
+        EXPECT_FALSE(row.value("isMarked").toBool());
+        EXPECT_EQ(real.toggleSelection(QUuid::fromString(row.value("fileId").toString())), Toggle::refused);
+    }
+    EXPECT_EQ(real.selectedCount(), 0);
+    EXPECT_EQ(real.selectedSize(), 0) << "nothing is promised that a move would refuse";
+    real.applyKeepStrategy();
+    EXPECT_EQ(real.selectedCount(), 0) << "no rule marks a copy that changed";
+
+    real.findDuplicates();
+    ASSERT_TRUE(waitUntil([&] { return !real.isScanning(); }));
+    ASSERT_EQ(real.groupCount(), 1) << "a rescan finds the pair again";
+    for (const QVariant &value : real.groups()->data(real.groups()->index(0), DuplicateGroupListModel::FilesRole).toList())
+        EXPECT_EQ(value.toMap().value("leftBehindText").toString(), QString());
+    if (c.rule != DuplicatesViewModel::KeepStrategy::Manual) {
+        EXPECT_EQ(real.selectedCount(), 1) << "compared again, the copies can be marked again";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PermissionsChanged, RefusedCopyTest,
+    ::testing::Values(RefusedCase{"TheMarkedCopy", DuplicatesViewModel::KeepStrategy::KeepNewest, true, false},
+                      RefusedCase{"TheMarkedCopyUnderManualSelection", DuplicatesViewModel::KeepStrategy::Manual, true, false},
+                      RefusedCase{"TheKeptCopy", DuplicatesViewModel::KeepStrategy::KeepNewest, false, true},
+                      RefusedCase{"BothCopies", DuplicatesViewModel::KeepStrategy::KeepNewest, true, true}),
+    [](const ::testing::TestParamInfo<RefusedCase> &info) { return std::string(info.param.name); });
 
 TEST_F(DuplicatesViewModelTest, NothingMarkedMovesNothingAndAMoveBlocksScansAndSecondMoves)
 {
@@ -1134,8 +1338,19 @@ TEST_F(DuplicatesViewModelTest, TheListTellsCardsAboutTheirMarks)
     EXPECT_TRUE(files[0].toMap().value("isMarked").toBool());
     EXPECT_FALSE(files[1].toMap().value("isMarked").toBool());
     EXPECT_TRUE(files[1].toMap().value("isKeptCopy").toBool());
-    EXPECT_EQ(files[0].toMap().value("keptCopyReason").toString(), QString());
-    EXPECT_EQ(files[1].toMap().value("keptCopyReason").toString(), DuplicatePresentation::keptCopyReason(Keep::keepNewest));
+    EXPECT_EQ(files[0].toMap().value("tickRefusal").toString(), QString());
+    EXPECT_EQ(files[1].toMap().value("tickRefusal").toString(), DuplicatePresentation::keptCopyReason(Keep::keepNewest));
+    EXPECT_FALSE(files[0].toMap().value("refusesTick").toBool());
+    EXPECT_TRUE(files[1].toMap().value("refusesTick").toBool());
+    EXPECT_EQ(files[0].toMap().value("badgeText").toString(), "Duplicate (To Trash)");
+    EXPECT_EQ(files[1].toMap().value("badgeText").toString(), "Original (Keep)");
+    // Under manual selection with nothing ticked, every copy keeps.
+    vm.selectStrategy(DuplicatesViewModel::KeepStrategy::Manual);
+    vm.deselectAll();
+    for (const QVariant &row : rows->data(rows->index(0), DuplicateGroupListModel::FilesRole).toList())
+        EXPECT_EQ(row.toMap().value("badgeText").toString(), "Original (Keep)");
+    vm.selectStrategy(DuplicatesViewModel::KeepStrategy::KeepNewest);
+    vm.applyKeepStrategy();
     EXPECT_EQ(rows->data(rows->index(0), DuplicateGroupListModel::WastedTextRole).toString(), "Wasted: 100 bytes");
     EXPECT_EQ(rows->data(rows->index(0), DuplicateGroupListModel::CopiesTextRole).toString(), "2 identical copies");
 

@@ -6,12 +6,20 @@
 #include "core/platform/FreedesktopTrash.h"
 #include "core/services/Preferences.h"
 #include "core/state/FullScanEngines.h"
+#include "core/services/FileRemover.h"
+#include "viewmodels/appuninstaller/AppUninstallerViewModel.h"
+#include "viewmodels/caches/CachesViewModel.h"
+#include "viewmodels/duplicates/DuplicatesViewModel.h"
+#include "viewmodels/largefiles/LargeFilesViewModel.h"
+#include "viewmodels/maintenance/MaintenanceViewModel.h"
+#include "viewmodels/spacelens/SpaceLensViewModel.h"
 #include "viewmodels/shell/SidebarRules.h"
 #include "viewmodels/smartclean/SmartCleanViewModel.h"
 #include "viewmodels/trash/TrashViewModel.h"
 #include "core/services/ByteFormatter.h"
 #include "core/services/FileMeasurement.h"
 #include "tests/core/QtPrinters.h"
+#include "tests/support/AppBundleWriter.h"
 #include "tests/support/HardLinks.h"
 #include "tests/support/OverlapHome.h"
 #include "tests/support/AllocatedSize.h"
@@ -572,6 +580,251 @@ TEST_F(HonestTotalsTest, TheAppUninstallersBadgeAndItsNoteAddUpToTheLeftoversItL
                   + QStringLiteral(" more that Caches & Junk lists too and counts there. Of this, ") + formatBytes(orphans)
                   + QStringLiteral(" was left behind by removed applications: the figure of the Orphaned Application "
                                    "Leftovers banner."));
+}
+
+// The App Uninstaller's removals take the applications' cache folders, which Caches & Junk lists
+// too, and in Trash mode they fill the Trash: once a removal has ended, the sidebar's badges and
+// the dashboard show what a new full scan shows, the Caches badge what the Caches screen lists
+// and the disk holds, whichever screen was opened first, with nothing done on another screen.
+enum class UninstallerAction { deleteEntireApp, uninstallSelected, cleanAllLeftovers, deleteSelectedData };
+
+struct UninstallCase {
+    const char *name;
+    UninstallerAction action;
+    bool toTrash;
+};
+
+void PrintTo(const UninstallCase &c, std::ostream *os) { *os << c.name; }
+
+class FiguresAfterAnUninstallTest : public HonestTotalsTest, public ::testing::WithParamInterface<UninstallCase> {};
+
+TEST_P(FiguresAfterAnUninstallTest, EveryFigureIsWhatTheDiskHoldsOnceTheRemovalHasEnded)
+{
+    const UninstallCase &c = GetParam();
+    Preferences::shared().setValue(FileRemover::moveToTrashPreferenceKey(), c.toTrash);
+    // A dozen applications (their bundles gone where their leftovers are cleaned), each with a
+    // cache folder and a support folder.
+    const QString machineApps = home.filePath(QStringLiteral("Machine/Applications"));
+    QStringList cacheFolders;
+    for (int i = 0; i < 12; ++i) {
+        const QString id = QStringLiteral("com.example.app%1").arg(i, 2, 10, QLatin1Char('0'));
+        if (c.action != UninstallerAction::cleanAllLeftovers)
+            AppBundleWriter::writeBundle(machineApps, QStringLiteral("App%1.app").arg(i), {{"CFBundleIdentifier", id}}, 40'000);
+        OverlapHome::writeFile(home.path(), QStringLiteral("Library/Caches/") + id + QStringLiteral("/blob"), 60 + 8 * i);
+        // Large enough for the leftovers of one whose bundle is gone to be offered.
+        OverlapHome::writeFile(home.path(), QStringLiteral("Library/Application Support/") + id + QStringLiteral("/state"), 500);
+        cacheFolders.append(home.filePath(QStringLiteral("Library/Caches/") + id));
+    }
+    const auto trash = std::make_shared<TrashManager>([] { return QStringList(); });
+    const std::unique_ptr<AppState> state = scanned(trash);
+    ASSERT_TRUE(state);
+    const qint64 cachesBefore = state->categoryBytes().value(CleanCategory::caches);
+
+    AppUninstallerViewModel screen;
+    screen.setOperations(AppUninstallerViewModel::engineOperations(uninstaller, [](const QString &) { return QList<RunningApplication>(); }));
+    screen.setReclaimRecorder(state->reclaimRecorder());
+    screen.scanApps();
+    ASSERT_TRUE(waitUntil([&] { return !screen.isScanning(); }));
+    QList<InstalledApp> ours;
+    for (const InstalledApp &app : screen.apps()) {
+        if (app.bundleID.startsWith(QLatin1String("com.example.app")))
+            ours.append(app);
+    }
+    ASSERT_EQ(ours.size(), 12);
+    QSignalSpy ended(&screen, &AppUninstallerViewModel::removalEnded);
+    testing::internal::CaptureStdout();
+    switch (c.action) {
+    case UninstallerAction::deleteEntireApp: screen.uninstallApp(ours.first().id); break;
+    case UninstallerAction::uninstallSelected:
+        for (const InstalledApp &app : ours)
+            screen.toggleSelection(app.id);
+        screen.uninstallSelected();
+        break;
+    case UninstallerAction::cleanAllLeftovers: screen.cleanLeftovers(); break;
+    case UninstallerAction::deleteSelectedData: screen.removeSelectedPaths(ours.first().id); break;
+    }
+    ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }));
+    testing::internal::GetCapturedStdout();
+    int cachesTaken = 0;
+    for (const InstalledApp::AssociatedPath &path : ours.first().associatedPaths) {
+        if (cacheFolders.contains(path.path()) && !FileOps::exists(path.path()))
+            ++cachesTaken;
+    }
+    ASSERT_EQ(cachesTaken, 1) << "the removal took the application's cache folder";
+
+    // What the Caches screen lists now, and what those rows hold on the disk.
+    CachesViewModel cachesScreen;
+    cachesScreen.setOperations({[this] { return caches->scan(); }, [this](const QList<CacheCategory> &chosen) { return caches->clean(chosen); }});
+    cachesScreen.scanCaches();
+    ASSERT_TRUE(waitUntil([&] { return !cachesScreen.isScanning(); }));
+    const qint64 listed = cachesScreen.totalSize();
+    ASSERT_LT(listed, cachesBefore);
+    // The rows list what their clean-up frees: all the disk holds of them but their own folders,
+    // which stay.
+    QList<DistinctBytes::Folder> rows;
+    qint64 rowFolders = 0;
+    for (const CacheCategory &category : cachesScreen.categories()) {
+        rows.append({category.path, category.size});
+        rowFolders += FileMeasurement::allocatedSizeOfEntry(category.path);
+    }
+    EXPECT_EQ(listed + rowFolders, diskUsageOfUnion(rows)) << "the rows list what the disk holds";
+
+    EXPECT_TRUE(waitUntil([&] { return state->categoryBytes().value(CleanCategory::caches) == listed; }))
+        << "the badge says " << state->categoryBytes().value(CleanCategory::caches) << ", the screen lists " << listed;
+    EXPECT_EQ(SidebarRules().byteBadgeText(state.get(), int(CleanCategory::caches)), formatBytes(listed));
+    // Every figure is what a new full scan finds: the Trash's (which the Trash mode filled) and
+    // the App Uninstaller's too, with what it leaves to Caches & Junk.
+    const std::unique_ptr<AppState> fresh = scanned(trash);
+    ASSERT_TRUE(fresh);
+    if (c.toTrash) {
+        EXPECT_GT(fresh->categoryBytes().value(CleanCategory::trash), 0);
+    }
+    const auto figures = [](const AppState &of) {
+        std::string text;
+        for (const CleanCategory category : {CleanCategory::caches, CleanCategory::developer, CleanCategory::trash, CleanCategory::appUninstaller})
+            text += CleanCategories::rawValue(category).toStdString() + " " + std::to_string(of.categoryBytes().value(category, -1)) + "; ";
+        return text;
+    };
+    EXPECT_TRUE(waitUntil([&] { return state->categoryBytes() == fresh->categoryBytes(); }))
+        << figures(*state) << "against a new scan's " << figures(*fresh);
+    EXPECT_EQ(state->totalReclaimableBytes(), fresh->totalReclaimableBytes());
+    EXPECT_EQ(state->bytesCountedElsewhere(CleanCategory::appUninstaller), fresh->bytesCountedElsewhere(CleanCategory::appUninstaller));
+    EXPECT_EQ(state->orphanLeftoverBytes(), fresh->orphanLeftoverBytes());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Uninstalls, FiguresAfterAnUninstallTest,
+    ::testing::Values(UninstallCase{"DeleteEntireApp", UninstallerAction::deleteEntireApp, false},
+                      UninstallCase{"DeleteEntireAppToTheTrash", UninstallerAction::deleteEntireApp, true},
+                      UninstallCase{"UninstallSelected", UninstallerAction::uninstallSelected, false},
+                      UninstallCase{"UninstallSelectedToTheTrash", UninstallerAction::uninstallSelected, true},
+                      UninstallCase{"CleanAllLeftovers", UninstallerAction::cleanAllLeftovers, false},
+                      UninstallCase{"CleanAllLeftoversToTheTrash", UninstallerAction::cleanAllLeftovers, true},
+                      UninstallCase{"DeleteSelectedData", UninstallerAction::deleteSelectedData, false},
+                      UninstallCase{"DeleteSelectedDataToTheTrash", UninstallerAction::deleteSelectedData, true}),
+    [](const ::testing::TestParamInfo<UninstallCase> &info) { return std::string(info.param.name); });
+
+// The screens that move to the Trash free nothing and record nothing, yet what they move fills
+// the Trash, and the Disk Explorer's collector can take a cache folder: once a move has ended,
+// the figures are what a new full scan finds.
+enum class MovingScreen { largeFiles, duplicates, diskExplorer };
+
+class FiguresAfterAMoveTest : public HonestTotalsTest, public ::testing::WithParamInterface<std::pair<const char *, MovingScreen>> {};
+
+TEST_P(FiguresAfterAMoveTest, TheTrashAndTheFolderMovedFromAreMeasuredAgain)
+{
+    const QStringList folders{home.makeDir(QStringLiteral("Downloads")), home.makeDir(QStringLiteral("Documents")),
+                              home.makeDir(QStringLiteral("Desktop")), home.makeDir(QStringLiteral("Pictures"))};
+    {
+        // A large file that holds 8 KiB, and two copies of a document.
+        OverlapHome::writeFile(home.path(), QStringLiteral("Downloads/disk.img"), 8);
+        QFile image(home.filePath(QStringLiteral("Downloads/disk.img")));
+        ASSERT_TRUE(image.resize(60'000'000));
+        OverlapHome::writeFile(home.path(), QStringLiteral("Documents/report.pdf"), 96);
+        OverlapHome::writeFile(home.path(), QStringLiteral("Downloads/report.pdf"), 96);
+    }
+    const auto trash = std::make_shared<TrashManager>([] { return QStringList(); });
+    const std::unique_ptr<AppState> state = scanned(trash);
+    ASSERT_TRUE(state);
+    const QHash<CleanCategory, qint64> before = state->categoryBytes();
+
+    testing::internal::CaptureStdout();
+    std::unique_ptr<QObject> screen;
+    switch (GetParam().second) {
+    case MovingScreen::largeFiles: {
+        auto *large = new LargeFilesViewModel;
+        screen.reset(large);
+        large->setReclaimRecorder(state->reclaimRecorder());
+        large->setScanRoots(folders);
+        large->scanLargeFiles();
+        ASSERT_TRUE(waitUntil([&] { return !large->isScanning(); }));
+        ASSERT_EQ(large->fileCount(), 1);
+        large->selectAllFiltered();
+        QSignalSpy finished(large, &LargeFilesViewModel::trashFinished);
+        large->trashSelectedFiles();
+        ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+        break;
+    }
+    case MovingScreen::duplicates: {
+        auto *copies = new DuplicatesViewModel;
+        screen.reset(copies);
+        copies->setReclaimRecorder(state->reclaimRecorder());
+        copies->setScanDirectories(folders);
+        copies->findDuplicates();
+        ASSERT_TRUE(waitUntil([&] { return !copies->isScanning(); }));
+        ASSERT_EQ(copies->selectedCount(), 1);
+        QSignalSpy finished(copies, &DuplicatesViewModel::trashFinished);
+        copies->trashSelectedDuplicates();
+        ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+        break;
+    }
+    case MovingScreen::diskExplorer: {
+        auto *explorer = new SpaceLensViewModel;
+        screen.reset(explorer);
+        explorer->setReclaimRecorder(state->reclaimRecorder());
+        explorer->chooseCustomFolder(home.filePath(QStringLiteral("Library/Caches")));
+        ASSERT_TRUE(waitUntil([&] { return explorer->hasTree() && !explorer->isScanning(); }));
+        for (const SpaceLensNode &node : explorer->currentNode()->children) {
+            if (node.name == QLatin1String("com.spotify.client"))
+                explorer->addToCollector(node);
+        }
+        ASSERT_EQ(explorer->collectorCount(), 1);
+        QSignalSpy trashed(explorer, &SpaceLensViewModel::collectorTrashed);
+        explorer->trashCollector();
+        ASSERT_TRUE(waitUntil([&] { return trashed.count() == 1; }));
+        break;
+    }
+    }
+    testing::internal::GetCapturedStdout();
+
+    const std::unique_ptr<AppState> fresh = scanned(trash);
+    ASSERT_TRUE(fresh);
+    ASSERT_GT(fresh->categoryBytes().value(CleanCategory::trash), before.value(CleanCategory::trash)) << "the move filled the Trash";
+    EXPECT_TRUE(waitUntil([&] { return state->categoryBytes() == fresh->categoryBytes(); }))
+        << "the Trash's figure says " << state->categoryBytes().value(CleanCategory::trash) << ", a new scan "
+        << fresh->categoryBytes().value(CleanCategory::trash) << "; the caches' " << state->categoryBytes().value(CleanCategory::caches)
+        << " against " << fresh->categoryBytes().value(CleanCategory::caches);
+    if (GetParam().second == MovingScreen::diskExplorer) {
+        EXPECT_LT(state->categoryBytes().value(CleanCategory::caches), before.value(CleanCategory::caches));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, FiguresAfterAMoveTest,
+                         ::testing::Values(std::pair{"LargeFiles", MovingScreen::largeFiles}, std::pair{"Duplicates", MovingScreen::duplicates},
+                                           std::pair{"DiskExplorer", MovingScreen::diskExplorer}),
+                         [](const auto &info) { return std::string(info.param.first); });
+
+// A Maintenance task records nothing, yet "Purge Diagnostic Reports" empties a folder that Caches
+// & Junk lists: once it has ended, the figures are what a new full scan finds.
+TEST_F(HonestTotalsTest, TheFiguresFollowAMaintenanceTaskThatEmptiedAFolderCachesLists)
+{
+    const std::unique_ptr<AppState> state = scanned();
+    ASSERT_TRUE(state);
+    const qint64 before = state->categoryBytes().value(CleanCategory::caches);
+    const auto engine = std::make_shared<MaintenanceEngine>(home.path(), [](const QString &program, const QStringList &, int) {
+        ADD_FAILURE() << "nothing is run: " << program.toStdString();
+        return ProcessResult{};
+    });
+    MaintenanceViewModel maintenance;
+    maintenance.setOperations({[engine](const QString &id) { return engine->runTask(id); },
+                               [] { return QtFuture::makeReadyFuture(QStringList{}); },
+                               [engine](const QString &id) { return engine->isAvailable(id); }, {}});
+    maintenance.setReclaimRecorder(state->reclaimRecorder());
+    QSignalSpy finished(&maintenance, &MaintenanceViewModel::taskFinished);
+    testing::internal::CaptureStdout();
+    maintenance.runSingleTask(QStringLiteral("clean_diagnostics"));
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(finished.at(0).at(1).toBool());
+    ASSERT_FALSE(FileOps::exists(home.filePath(QStringLiteral("Library/Logs/DiagnosticReports/editor-2026-12-01.crash"))));
+
+    const std::unique_ptr<AppState> fresh = scanned();
+    ASSERT_TRUE(fresh);
+    ASSERT_LT(fresh->categoryBytes().value(CleanCategory::caches), before);
+    EXPECT_TRUE(waitUntil([&] { return state->categoryBytes() == fresh->categoryBytes(); }))
+        << "the caches' figure says " << state->categoryBytes().value(CleanCategory::caches) << ", a new scan "
+        << fresh->categoryBytes().value(CleanCategory::caches);
+    EXPECT_EQ(state->lifetimeBytesReclaimed(), 0) << "a task records nothing";
 }
 
 } // namespace

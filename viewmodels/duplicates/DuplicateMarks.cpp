@@ -15,31 +15,59 @@ DuplicateKeepStrategy DuplicateMarks::ruleOf(const DuplicateGroup &group) const
     return m_groupRules.value(group.id, m_strategy);
 }
 
+QList<FileItem> DuplicateMarks::markable(const DuplicateGroup &group) const
+{
+    QList<FileItem> files;
+    files.reserve(group.files.size());
+    for (const FileItem &file : group.files) {
+        if (!m_changed.contains(file.id))
+            files.append(file);
+    }
+    return files;
+}
+
 std::optional<QUuid> DuplicateMarks::ruleKeptCopy(const DuplicateGroup &group) const
 {
     const DuplicateKeepStrategy rule = ruleOf(group);
-    if (rule == DuplicateKeepStrategy::manual || group.files.isEmpty())
+    const QList<FileItem> files = markable(group);
+    if (rule == DuplicateKeepStrategy::manual || files.isEmpty())
         return std::nullopt;
-    return DuplicatePresentation::keepOrder(group.files, rule).first().id;
+    return DuplicatePresentation::keepOrder(files, rule).first().id;
 }
 
 bool DuplicateMarks::isKeptCopy(const DuplicateGroup &group, const QUuid &fileId) const
 {
-    if (const std::optional<QUuid> kept = ruleKeptCopy(group))
-        return *kept == fileId;
+    if (m_changed.contains(fileId))
+        return false;
+    if (ruleOf(group) != DuplicateKeepStrategy::manual) {
+        const std::optional<QUuid> kept = ruleKeptCopy(group);
+        return kept && *kept == fileId;
+    }
     // Manual: the group's last unmarked copy.
-    for (const FileItem &file : group.files) {
+    for (const FileItem &file : markable(group)) {
         if (file.id != fileId && !m_marked.contains(file.id))
             return false;
     }
     return true;
 }
 
-QString DuplicateMarks::keptCopyReason(const DuplicateGroup &group, const QUuid &fileId) const
+QString DuplicateMarks::tickRefusal(const DuplicateGroup &group, const QUuid &fileId) const
 {
-    if (isMarked(fileId) || !isKeptCopy(group, fileId))
+    if (isMarked(fileId))
+        return {};
+    if (m_changed.contains(fileId))
+        return DuplicatePresentation::changedCopyReason();
+    if (!isKeptCopy(group, fileId))
         return {};
     return DuplicatePresentation::keptCopyReason(ruleOf(group));
+}
+
+void DuplicateMarks::setChanged(const QSet<QUuid> &fileIds)
+{
+    m_changed.unite(fileIds);
+    QSet<QUuid> marked = m_marked.ids();
+    marked.subtract(fileIds);
+    m_marked.replace(std::move(marked));
 }
 
 QSet<QUuid> DuplicateMarks::applyToAll(const QList<DuplicateGroup> &groups, DuplicateKeepStrategy strategy)
@@ -52,7 +80,7 @@ QSet<QUuid> DuplicateMarks::applyToAll(const QList<DuplicateGroup> &groups, Dupl
         bool changed = false;
         const std::optional<QUuid> kept = group.files.size() >= 2 ? ruleKeptCopy(group) : std::nullopt;
         for (const FileItem &file : group.files) {
-            const bool mark = kept && file.id != *kept;
+            const bool mark = kept && file.id != *kept && !m_changed.contains(file.id);
             if (mark)
                 marked.insert(file.id);
             changed = changed || mark != m_marked.contains(file.id);
@@ -69,9 +97,9 @@ QSet<QUuid> DuplicateMarks::applyToGroup(const DuplicateGroup &group, DuplicateK
     if (group.files.size() < 2 || strategy == DuplicateKeepStrategy::manual)
         return {};
     m_groupRules.insert(group.id, strategy);
-    const QUuid kept = *ruleKeptCopy(group);
     m_marked.removeAll(group.files, idOf);
-    m_marked.insertWhere(group.files, idOf, [&](const FileItem &file) { return file.id != kept; });
+    if (const std::optional<QUuid> kept = ruleKeptCopy(group))
+        m_marked.insertWhere(markable(group), idOf, [&](const FileItem &file) { return file.id != *kept; });
     return {group.id};
 }
 
@@ -94,7 +122,7 @@ DuplicateMarks::Toggle DuplicateMarks::toggle(const DuplicateGroup &group, const
         m_marked.toggle(fileId);
         return Toggle::unmarked;
     }
-    if (isKeptCopy(group, fileId))
+    if (m_changed.contains(fileId) || isKeptCopy(group, fileId))
         return Toggle::refused;
     m_marked.toggle(fileId);
     return Toggle::marked;
@@ -119,23 +147,27 @@ QSet<QUuid> DuplicateMarks::clearAll(const QList<DuplicateGroup> &groups)
 void DuplicateMarks::keepListed(const QList<DuplicateGroup> &groups)
 {
     QSet<QUuid> listed;
+    QSet<QUuid> changed;
     QHash<QUuid, DuplicateKeepStrategy> rules;
     for (const DuplicateGroup &group : groups) {
         for (const FileItem &file : group.files) {
             if (m_marked.contains(file.id))
                 listed.insert(file.id);
+            if (m_changed.contains(file.id))
+                changed.insert(file.id);
         }
         if (const auto it = m_groupRules.constFind(group.id); it != m_groupRules.cend())
             rules.insert(group.id, *it);
     }
     m_marked.replace(std::move(listed));
+    m_changed = std::move(changed);
     m_groupRules = std::move(rules);
     for (const DuplicateGroup &group : groups) {
-        if (group.files.isEmpty())
+        const QList<FileItem> files = markable(group);
+        if (files.isEmpty())
             continue;
         const std::optional<QUuid> kept = ruleKeptCopy(group);
-        const bool allMarked = std::all_of(group.files.cbegin(), group.files.cend(),
-                                           [&](const FileItem &file) { return m_marked.contains(file.id); });
+        const bool allMarked = std::all_of(files.cbegin(), files.cend(), [&](const FileItem &file) { return m_marked.contains(file.id); });
         if (kept || allMarked) {
             const QUuid stays = stayingCopy(group);
             m_marked.removeWhere(group.files, idOf, [&](const FileItem &file) { return file.id == stays; });
@@ -145,8 +177,10 @@ void DuplicateMarks::keepListed(const QList<DuplicateGroup> &groups)
 
 QUuid DuplicateMarks::stayingCopy(const DuplicateGroup &group) const
 {
-    const std::optional<QUuid> kept = ruleKeptCopy(group);
-    return kept ? *kept : group.files.first().id;
+    if (const std::optional<QUuid> kept = ruleKeptCopy(group))
+        return *kept;
+    const QList<FileItem> files = markable(group);
+    return files.isEmpty() ? group.files.first().id : files.first().id;
 }
 
 QList<FileItem> DuplicateMarks::markedFiles(const DuplicateGroup &group) const
@@ -156,8 +190,8 @@ QList<FileItem> DuplicateMarks::markedFiles(const DuplicateGroup &group) const
         if (m_marked.contains(file.id))
             marked.append(file);
     }
-    // Never the whole group: were every copy marked, the kept one stays.
-    if (!marked.isEmpty() && marked.size() == group.files.size()) {
+    // Never every copy known to be one: were each marked, the kept one stays.
+    if (!marked.isEmpty() && marked.size() == markable(group).size()) {
         const QUuid stays = stayingCopy(group);
         marked.removeIf([&](const FileItem &file) { return file.id == stays; });
     }

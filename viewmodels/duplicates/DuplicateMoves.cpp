@@ -33,8 +33,18 @@ bool leaveIfMounted(Outcome &outcome, const FileItem &file)
 // Removed or moved by another program after the scan: nothing of it is left to move.
 void leaveGone(Outcome &outcome, const FileItem &file)
 {
+    outcome.gone.insert(file.id);
     outcome.removal.addGone(file.path());
     Console::printLine(QStringLiteral("Duplicate file already gone: %1").arg(file.path()));
+}
+
+// A copy that is not the file the scan compared any more: gone, or changed and still there.
+void noteChanged(Outcome &outcome, const FileItem &file)
+{
+    if (FileOps::isGone(file.path()))
+        outcome.gone.insert(file.id);
+    else
+        outcome.changed.insert(file.id);
 }
 
 // The copy as the scan compared it: a regular file of its listed size and date, and where the
@@ -80,15 +90,16 @@ Outcome moveToTrash(const QList<GroupMove> &moves, const Mover &mover, const Fil
             if (identity && !movingFiles.contains(*identity))
                 keepsACopy = true;
             else
-                outcome.changed.insert(kept.id);
+                noteChanged(outcome, kept);
         }
         for (const FileItem &file : group.moving) {
             if (!unchangedIdentity(file, group)) {
-                outcome.changed.insert(file.id);
-                if (FileOps::isGone(file.path()))
+                if (FileOps::isGone(file.path())) {
                     leaveGone(outcome, file);
-                else
+                } else {
+                    outcome.changed.insert(file.id);
                     leave(outcome, file, ListedItem::changedMessage());
+                }
                 continue;
             }
             if (!keepsACopy) {
@@ -109,7 +120,7 @@ Outcome moveToTrash(const QList<GroupMove> &moves, const Mover &mover, const Fil
                         : FileOps::moveToTrash(file.path(), &error, nullptr, compared(file, group).moveCheck(), seam))) {
                 // Another file swapped in as it moved stays, and the copy is no longer at its path.
                 if (!unchangedIdentity(file, group))
-                    outcome.changed.insert(file.id);
+                    noteChanged(outcome, file);
                 if (!leaveIfMounted(outcome, file))
                     leave(outcome, file, error.isEmpty() ? QStringLiteral("It could not be moved to the Trash.") : error);
                 continue;

@@ -36,7 +36,10 @@ struct GroupMove {
 struct Outcome {
     RemovalResult removal; // the bytes moved, and each copy left behind with the reason
     QSet<QUuid> moved;     // now in the Trash
-    QSet<QUuid> changed;   // changed since the scan (moved or kept): no longer known to be copies
+    QSet<QUuid> gone;      // no longer there: another program removed or moved them
+    // Changed since the scan (marked or kept) and still there: no longer known to be copies
+    // until a scan compares them again.
+    QSet<QUuid> changed;
 };
 
 // Moves a path to the Trash; false with a reason when it could not.

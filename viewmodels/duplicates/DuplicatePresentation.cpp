@@ -248,6 +248,20 @@ QString keptCopyReason(DuplicateKeepStrategy rule)
     return always + QStringLiteral("this is the last unmarked copy of its group.");
 }
 
+Badge copyBadge(bool marked, bool keptCopy, bool leftBehind)
+{
+    if (marked)
+        return {QStringLiteral("Duplicate (To Trash)"), QStringLiteral("red")};
+    if (keptCopy || !leftBehind)
+        return {QStringLiteral("Original (Keep)"), QStringLiteral("green")};
+    return {};
+}
+
+QString changedCopyReason()
+{
+    return QStringLiteral("It changed after the scan compared it: a rescan compares it again before it can be moved.");
+}
+
 QString filteredEmptyDescription(const QString &searchText)
 {
     return ScreenContent::filteredEmptyDescription(searchText, QStringLiteral("active duplicate filters"));

@@ -91,6 +91,16 @@ QList<FileItem> keepOrder(const QList<FileItem> &files, DuplicateKeepStrategy st
 // Why the copy a group keeps under `rule` cannot be ticked: the rule ranks it first, or, under
 // manual selection, it is the group's last unmarked copy.
 QString keptCopyReason(DuplicateKeepStrategy rule);
+// Why a copy that changed after the scan compared it cannot be ticked, until a rescan.
+QString changedCopyReason();
+// The badge of a copy's row: "Duplicate (To Trash)" on a marked copy, "Original (Keep)" on any
+// other, except on a copy the latest move left where it is that is not the one its group keeps:
+// the user meant to move it, and its row says why it stayed.
+struct Badge {
+    QString text;
+    QString colorName;
+};
+Badge copyBadge(bool marked, bool keptCopy, bool leftBehind);
 
 QString filteredEmptyDescription(const QString &searchText);
 // "Modified Dec 14, 2026 at 7:47 PM", in the local time zone.

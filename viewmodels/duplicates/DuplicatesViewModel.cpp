@@ -81,6 +81,14 @@ QStringList DuplicatesViewModel::standardScanDirectories()
 
 void DuplicatesViewModel::setOperations(Operations operations) { m_operations = std::move(operations); }
 
+void DuplicatesViewModel::setReclaimRecorder(ReclaimRecorder *recorder)
+{
+    if (recorder == m_recorder)
+        return;
+    m_recorder = recorder;
+    emit reclaimRecorderChanged();
+}
+
 DuplicatesViewModel::Operations &DuplicatesViewModel::operations()
 {
     if (!m_operations) {
@@ -348,6 +356,9 @@ QVariantList DuplicatesViewModel::fileRows(const DuplicateGroup &group) const
     rows.reserve(group.files.size());
     for (const FileItem &file : group.files) {
         const bool marked = m_marks.isMarked(file.id);
+        const bool kept = !marked && m_marks.isKeptCopy(group, file.id);
+        const QString refusal = m_marks.tickRefusal(group, file.id);
+        const DuplicatePresentation::Badge badge = DuplicatePresentation::copyBadge(marked, kept, m_leftBehind.contains(file.id));
         rows.append(QVariantMap{
             {QStringLiteral("fileId"), idText(file.id)},
             {QStringLiteral("name"), file.displayName()},
@@ -356,8 +367,12 @@ QVariantList DuplicatesViewModel::fileRows(const DuplicateGroup &group) const
             {QStringLiteral("modifiedText"), DuplicatePresentation::modifiedText(file.dateModified)},
             {QStringLiteral("sizeText"), formatBytes(file.size)},
             {QStringLiteral("isMarked"), marked},
-            {QStringLiteral("isKeptCopy"), !marked && m_marks.isKeptCopy(group, file.id)},
-            {QStringLiteral("keptCopyReason"), m_marks.keptCopyReason(group, file.id)},
+            {QStringLiteral("isKeptCopy"), kept},
+            {QStringLiteral("badgeText"), badge.text},
+            {QStringLiteral("badgeColorName"), badge.colorName},
+            {QStringLiteral("refusesTick"), !refusal.isEmpty()},
+            {QStringLiteral("tickRefusal"), refusal},
+            {QStringLiteral("leftBehindText"), m_leftBehind.value(file.id)},
             {QStringLiteral("nameElsewhereText"), DuplicatePresentation::hasNameElsewhere(group, file)
                                                       ? DuplicatePresentation::nameElsewhereText()
                                                       : QString()},
@@ -463,6 +478,8 @@ void DuplicatesViewModel::findDuplicates()
     if (isMoving())
         return;
     cancelScan();
+    // The scan compares every copy again.
+    m_leftBehind.clear();
     setGroups({});
     emit selectionChanged();
     setCurrentStage(std::nullopt);
@@ -539,7 +556,7 @@ void DuplicatesViewModel::trashSelectedDuplicates()
         emit trashFinished(0);
         return;
     }
-    m_tracker->clean(operations().moveToTrash(moves), [this](std::optional<DuplicateMoves::Outcome> outcome) {
+    m_tracker->cleanFollowed(m_recorder, CleanCategory::duplicates, operations().moveToTrash(moves), [this](std::optional<DuplicateMoves::Outcome> outcome) {
         if (!outcome) {
             // Nothing is known to have moved: every copy stays listed.
             m_report->reportNoResult(QStringLiteral("The marked duplicates"));
@@ -554,17 +571,31 @@ void DuplicatesViewModel::trashSelectedDuplicates()
 
 void DuplicatesViewModel::applyMoves(const DuplicateMoves::Outcome &outcome)
 {
-    // Moved copies are gone, and copies that changed after the scan are no longer known to be
-    // copies: both leave their groups. A copy whose move failed stays listed. Every move ends
-    // with nothing selected, so each copy left shows "Original (Keep)" until the user ticks it
-    // again; the cleanup report says which copies stayed and why.
+    // Moved copies and those another program took leave their groups. A copy the move left where
+    // it is stays listed, its row saying why, until a rescan: one whose move failed can be ticked
+    // again, one that changed after the scan compared it cannot (a move would refuse it again)
+    // and is no longer the copy its group keeps. Every move ends with nothing selected; the
+    // cleanup report lists the copies that stayed.
+    QHash<QString, QString> words;
+    for (const RemovalFailure &failure : outcome.removal.failures) {
+        if (!failure.gone)
+            words.insert(failure.path, failure.message);
+    }
+    m_leftBehind.clear();
     QList<DuplicateGroup> remaining;
     remaining.reserve(m_groups.size());
     for (DuplicateGroup group : std::as_const(m_groups)) {
-        group.files.removeIf([&](const FileItem &file) { return outcome.moved.contains(file.id) || outcome.changed.contains(file.id); });
+        group.files.removeIf([&](const FileItem &file) { return outcome.moved.contains(file.id) || outcome.gone.contains(file.id); });
+        for (const FileItem &file : std::as_const(group.files)) {
+            if (const auto said = words.constFind(file.path()); said != words.cend())
+                m_leftBehind.insert(file.id, *said);
+            else if (outcome.changed.contains(file.id))
+                m_leftBehind.insert(file.id, DuplicatePresentation::changedCopyReason());
+        }
         if (group.files.size() >= 2)
             remaining.append(std::move(group));
     }
+    m_marks.setChanged(outcome.changed);
     setGroups(std::move(remaining));
     m_marks.clearAll(m_groups);
     allMarksChanged();

@@ -13,6 +13,7 @@
 #include <QFuture>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -36,12 +37,14 @@ class DuplicateDetector;
 // A scan walks the folders, keeps the files larger than 1024 bytes and runs the duplicate
 // detector over them; the screen follows its stages. The moves to the Trash run off the main
 // thread and never take a group's last copy, nor a copy that changed after the scan compared it.
-// Nothing of this screen is recorded as reclaimed.
+// Nothing of this screen is recorded as reclaimed; the moves are handed to the reclaim recorder,
+// so that the Trash's figure is measured again.
 //
 // Main thread only. Scans follow the shared OperationTracker rules: the latest started wins and
 // a superseded scan is cancelled, walk and detection alike; destroying the model cancels a
 // running scan. A move to the Trash runs to its end and leaves nothing selected; what it could
-// not move stays listed, unmarked, and is shown through `cleanupReport`.
+// not move stays listed, unmarked, its row saying why until a rescan, and is shown through
+// `cleanupReport`.
 class DuplicatesViewModel : public QObject
 {
     Q_OBJECT
@@ -87,6 +90,9 @@ class DuplicatesViewModel : public QObject
     Q_PROPERTY(ScreenContent::State contentState READ contentState NOTIFY contentStateChanged)
     Q_PROPERTY(QString filteredEmptyDescription READ filteredEmptyDescription NOTIFY searchTextChanged)
     Q_PROPERTY(CleanupReport *cleanupReport READ cleanupReport CONSTANT)
+    // Where moves to the Trash are handed, so that the figures they change are measured again
+    // (App.state.reclaimRecorder); nothing is recorded for them.
+    Q_PROPERTY(ReclaimRecorder *reclaimRecorder READ reclaimRecorder WRITE setReclaimRecorder NOTIFY reclaimRecorderChanged)
 
 public:
     // ScanProgress::Stage, with a value for "no stage yet".
@@ -183,7 +189,9 @@ public:
     ScreenContent::State contentState() const { return m_contentState; }
     QString filteredEmptyDescription() const { return DuplicatePresentation::filteredEmptyDescription(m_filters.searchText); }
     CleanupReport *cleanupReport() const { return m_report; }
-    // Whether marking this copy would be refused: the copy its group keeps.
+    ReclaimRecorder *reclaimRecorder() const { return m_recorder; }
+    void setReclaimRecorder(ReclaimRecorder *recorder);
+    // Whether this is the copy its group keeps (marking it is refused).
     bool isKeptCopy(const QUuid &fileId) const;
 
     // Starts a scan (cancelling a running one): the groups, the marks and the stage are cleared,
@@ -210,6 +218,7 @@ public:
     Q_INVOKABLE void clearFilters();
 
 signals:
+    void reclaimRecorderChanged();
     void isScanningChanged();
     void isMovingChanged();
     void hasScannedChanged();
@@ -253,6 +262,7 @@ private:
     std::optional<Operations> m_operations;
     OperationTracker *m_tracker = nullptr;
     CleanupReport *m_report = nullptr;
+    QPointer<ReclaimRecorder> m_recorder;
     std::shared_ptr<ScanRun> m_scan;
 
     bool m_hasScanned = false;
@@ -266,4 +276,6 @@ private:
 
     ScreenContent::State m_contentState = ScreenContent::State::Empty;
     DuplicateGroupListModel *m_rows = nullptr;
+    // What the latest move said of each copy it left where it is, until a rescan.
+    QHash<QUuid, QString> m_leftBehind;
 };

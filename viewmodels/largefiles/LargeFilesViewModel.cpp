@@ -80,6 +80,14 @@ void LargeFilesViewModel::setScanRoots(const QStringList &roots)
 
 void LargeFilesViewModel::setOperations(Operations operations) { m_operations = std::move(operations); }
 
+void LargeFilesViewModel::setReclaimRecorder(ReclaimRecorder *recorder)
+{
+    if (recorder == m_recorder)
+        return;
+    m_recorder = recorder;
+    emit reclaimRecorderChanged();
+}
+
 LargeFilesViewModel::Operations &LargeFilesViewModel::operations()
 {
     if (!m_operations.scan)
@@ -378,7 +386,7 @@ void LargeFilesViewModel::trashSelectedFiles()
         emit trashFinished(0);
         return;
     }
-    m_tracker->clean(operations().trash(chosen), [this, chosen](std::optional<RemovalResult> result) {
+    m_tracker->cleanFollowed(m_recorder, CleanCategory::largeFiles, operations().trash(chosen), [this, chosen](std::optional<RemovalResult> result) {
         if (!result) {
             m_report->reportNoResult(QStringLiteral("Move to Trash"));
             emit trashFailed();

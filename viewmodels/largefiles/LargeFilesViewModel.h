@@ -14,6 +14,7 @@
 #include <QFuture>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -28,7 +29,9 @@
 // Downloads, Documents, Desktop and Pictures folders (from the last scan, in walk order), the
 // same files after the search, the filters and the sort order (the table's rows), the selection
 // and the kind chart over all files; and the scans and the moves to the Trash. It never touches
-// the application state: a move to the Trash frees nothing on the disk and is not recorded.
+// the application state: a move to the Trash frees nothing on the disk and is not recorded; it is
+// handed to the reclaim recorder all the same, so that the figures it changes (the Trash's, a
+// cache folder's) are measured again.
 //
 // Main thread only. Scans walk off the main thread and follow the shared OperationTracker rules
 // (the latest started wins, a superseded one is stopped, busy until the latest ends); after each
@@ -46,6 +49,9 @@ class LargeFilesViewModel : public QObject
     Q_PROPERTY(bool isScanning READ isScanning NOTIFY isScanningChanged)
     Q_PROPERTY(bool isCleaning READ isCleaning NOTIFY isCleaningChanged)
     Q_PROPERTY(CleanupReport *cleanupReport READ cleanupReport CONSTANT)
+    // Where moves to the Trash are handed, so that the figures they change are measured again
+    // (App.state.reclaimRecorder); nothing is recorded for them.
+    Q_PROPERTY(ReclaimRecorder *reclaimRecorder READ reclaimRecorder WRITE setReclaimRecorder NOTIFY reclaimRecorderChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     Q_PROPERTY(LargeFiles::SizeFilter sizeFilter READ sizeFilter WRITE setSizeFilter NOTIFY sizeFilterChanged)
     Q_PROPERTY(LargeFiles::AgeFilter ageFilter READ ageFilter WRITE setAgeFilter NOTIFY ageFilterChanged)
@@ -108,6 +114,8 @@ public:
     bool isScanning() const { return m_tracker->isScanning(); }
     bool isCleaning() const { return m_tracker->isCleaning(); }
     CleanupReport *cleanupReport() const { return m_report; }
+    ReclaimRecorder *reclaimRecorder() const { return m_recorder; }
+    void setReclaimRecorder(ReclaimRecorder *recorder);
 
     QString searchText() const { return m_criteria.searchText; }
     void setSearchText(const QString &text);
@@ -177,6 +185,7 @@ public:
     void applyFilters();
 
 signals:
+    void reclaimRecorderChanged();
     void scanRootsChanged();
     void isScanningChanged();
     void isCleaningChanged();
@@ -214,6 +223,7 @@ private:
     Operations m_operations;
     OperationTracker *m_tracker = nullptr;
     CleanupReport *m_report = nullptr;
+    QPointer<ReclaimRecorder> m_recorder;
 
     QList<LargeFile> m_allFiles;
     SelectionSet<QUuid> m_selection;

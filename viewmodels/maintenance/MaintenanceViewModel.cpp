@@ -86,6 +86,14 @@ void MaintenanceViewModel::setMeminfoPath(const QString &path)
     emit memoryFiguresChanged();
 }
 
+void MaintenanceViewModel::setReclaimRecorder(ReclaimRecorder *recorder)
+{
+    if (recorder == m_recorder)
+        return;
+    m_recorder = recorder;
+    emit reclaimRecorderChanged();
+}
+
 void MaintenanceViewModel::setVolumeInfo(VolumeInfo *info)
 {
     if (m_volumeInfo == info)
@@ -418,6 +426,8 @@ void MaintenanceViewModel::run(const QString &id, const QString &failureTitle,
     touch();
     const QFuture<TaskResult> future = operations().runTask(id);
     m_lastRun = QFuture<void>(future);
+    if (m_recorder)
+        m_recorder->follow(CleanCategory::maintenance, future);
     auto *watcher = new QFutureWatcher<TaskResult>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, id, failureTitle, done = std::move(done)] {
         watcher->deleteLater();

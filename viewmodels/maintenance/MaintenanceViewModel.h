@@ -21,6 +21,7 @@
 
 #include "core/services/MemoryMonitor.h"
 #include "core/services/VolumeInfo.h"
+#include "core/state/ReclaimRecorder.h"
 
 // The state of the Maintenance screen: the memory figures and the snapshot list, the task
 // filter and selection, single runs and the pipeline of selected tasks, each task's latest
@@ -37,6 +38,10 @@ class MaintenanceViewModel : public QObject
 
     // The volume figures the storage card shows and refreshes (App.state.volumeInfo).
     Q_PROPERTY(VolumeInfo *volumeInfo READ volumeInfo WRITE setVolumeInfo NOTIFY volumeInfoChanged)
+    // Where task runs are handed, so that the figures a task changes (it empties the thumbnail
+    // cache and the diagnostic reports, which Caches & Junk lists) are measured again
+    // (App.state.reclaimRecorder); nothing is recorded for them.
+    Q_PROPERTY(ReclaimRecorder *reclaimRecorder READ reclaimRecorder WRITE setReclaimRecorder NOTIFY reclaimRecorderChanged)
     Q_PROPERTY(MemoryMonitor *memory READ memory NOTIFY memoryChanged)
     Q_PROPERTY(QStringList localSnapshots READ localSnapshots NOTIFY snapshotsChanged)
     Q_PROPERTY(bool isLoadingSnapshots READ isLoadingSnapshots NOTIFY snapshotsChanged)
@@ -90,6 +95,8 @@ public:
 
     VolumeInfo *volumeInfo() const { return m_volumeInfo; }
     void setVolumeInfo(VolumeInfo *info);
+    ReclaimRecorder *reclaimRecorder() const { return m_recorder; }
+    void setReclaimRecorder(ReclaimRecorder *recorder);
     MemoryMonitor *memory() const { return m_memory; }
 
     QStringList localSnapshots() const { return m_localSnapshots; }
@@ -161,6 +168,7 @@ public:
 
 signals:
     void volumeInfoChanged();
+    void reclaimRecorderChanged();
     void memoryChanged();
     void snapshotsChanged();
     void activeFilterChanged();
@@ -190,6 +198,7 @@ private:
     Operations m_operations;
     std::shared_ptr<MaintenanceEngine> m_engine;
     QPointer<VolumeInfo> m_volumeInfo;
+    QPointer<ReclaimRecorder> m_recorder;
     MemoryMonitor *m_memory = nullptr;
     QStringList m_localSnapshots;
     int m_loadingSnapshots = 0;

@@ -17,7 +17,8 @@
 //   only the latest started applies its result, and the model is scanning until it ends.
 // - Clean-ups are counted: the model is cleaning while any runs. A clean-up may hand its hold
 //   on to follow-up work (a rescan), and counts until that work lets go of it.
-// - What a clean-up frees goes to the reclaim recorder, where the screen has one.
+// - What a clean-up frees goes to the reclaim recorder, where the screen has one, which also
+//   follows the screen's moves to the Trash.
 // Results come back on the main thread, through FutureResult: absent for a cancelled or failed
 // future. Nothing comes back once the tracker is destroyed; the work itself runs on.
 // Main thread only.
@@ -105,6 +106,16 @@ public:
     {
         if (recorder)
             recorder->track(category, QFuture<T>(future).then(std::move(freed)));
+        clean(future, std::move(done));
+    }
+
+    // As clean(), for a move to the Trash: `recorder` (none: nothing) follows it under `category`,
+    // records nothing and hears when it has ended, also once this tracker is gone.
+    template <typename T, typename Done>
+    void cleanFollowed(ReclaimRecorder *recorder, CleanCategory category, const QFuture<T> &future, Done done)
+    {
+        if (recorder)
+            recorder->follow(category, future);
         clean(future, std::move(done));
     }
 

@@ -80,6 +80,14 @@ QString SpaceLensViewModel::viewModeRawValue(ViewMode mode)
 
 void SpaceLensViewModel::setOperations(Operations operations) { m_operations = std::move(operations); }
 
+void SpaceLensViewModel::setReclaimRecorder(ReclaimRecorder *recorder)
+{
+    if (recorder == m_recorder)
+        return;
+    m_recorder = recorder;
+    emit reclaimRecorderChanged();
+}
+
 void SpaceLensViewModel::setLocationSource(SpaceLensLocations::Source source)
 {
     m_source = std::move(source);
@@ -608,7 +616,7 @@ void SpaceLensViewModel::trashCollector()
     // The collector empties at once, failed nodes too: the rescan shows what is still there.
     m_collector.clear();
     collectorUpdated();
-    m_tracker->clean(operations().trash(nodes),
+    m_tracker->cleanFollowed(m_recorder, CleanCategory::spaceLens, operations().trash(nodes),
                      [this, nodes](std::optional<CollectorTrashResult> result, OperationTracker::CleanupHold hold) {
                          if (!result) {
                              // The mover gave no answer: nothing is known to have moved.

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -45,7 +46,8 @@ class SpaceLensEngine;
 // the collector or the screen goes. The move to the Trash goes
 // through the deletion layer's checks, runs off the main thread, empties the collector, rescans
 // the current place and then reports what moved and what stayed (`collectorTrashed`). Nothing
-// here records reclaimed bytes.
+// here records reclaimed bytes; the move is handed to the reclaim recorder, so that the figures
+// it changes (the Trash's, a cache folder's) are measured again.
 class SpaceLensViewModel : public QObject
 {
     Q_OBJECT
@@ -89,6 +91,9 @@ class SpaceLensViewModel : public QObject
     Q_PROPERTY(bool isCollectorOpen READ isCollectorOpen NOTIFY isCollectorOpenChanged)
     // What the last move to the Trash left behind, with the reasons.
     Q_PROPERTY(CleanupReport *cleanupReport READ cleanupReport CONSTANT)
+    // Where moves to the Trash are handed, so that the figures they change are measured again
+    // (App.state.reclaimRecorder); nothing is recorded for them.
+    Q_PROPERTY(ReclaimRecorder *reclaimRecorder READ reclaimRecorder WRITE setReclaimRecorder NOTIFY reclaimRecorderChanged)
     Q_PROPERTY(qint64 lastMovedBytes READ lastMovedBytes NOTIFY lastTrashChanged)
     Q_PROPERTY(int lastMovedCount READ lastMovedCount NOTIFY lastTrashChanged)
     // The items still where they were, and apart from them those that were already gone and the
@@ -152,6 +157,8 @@ public:
     const SpaceLensCollector &collector() const { return m_collector; }
     bool isCollectorOpen() const { return m_collectorOpen; }
     CleanupReport *cleanupReport() const { return m_report; }
+    ReclaimRecorder *reclaimRecorder() const { return m_recorder; }
+    void setReclaimRecorder(ReclaimRecorder *recorder);
     const CollectorTrashResult &lastTrash() const { return m_lastTrash; }
 
     QVariant currentNodeValue() const;
@@ -214,6 +221,7 @@ public:
     Q_INVOKABLE void trashCollector();
 
 signals:
+    void reclaimRecorderChanged();
     void isScanningChanged();
     void isTrashingChanged();
     void treeChanged();
@@ -265,6 +273,7 @@ private:
     std::optional<Operations> m_operations;
     OperationTracker *m_tracker = nullptr;
     CleanupReport *m_report = nullptr;
+    QPointer<ReclaimRecorder> m_recorder;
 
     std::optional<SpaceLensNode> m_root;
     std::optional<SpaceLensNode> m_current;

@@ -3,13 +3,14 @@ import QtQuick.Layouts
 import Tallowbracken
 
 // One copy in a duplicate group: its checkbox, its name with the keep-or-trash badge, its
-// folder and date, the preview and show buttons and its size. The copy a group keeps cannot be
-// ticked, and its box says why. A right click asks for the row's menu.
+// folder and date, what the last move said of it, the preview and show buttons and its size.
+// The copy a group keeps, and a copy that changed after the scan, cannot be ticked, and the box
+// says why. A right click asks for the row's menu.
 Item {
     id: row
 
-    // {fileId, name, path, folder, modifiedText, sizeText, isMarked, isKeptCopy, keptCopyReason,
-    // nameElsewhereText}
+    // {fileId, name, path, folder, modifiedText, sizeText, isMarked, isKeptCopy, badgeText,
+    // badgeColorName, refusesTick, tickRefusal, leftBehindText, nameElsewhereText}
     property var file: ({})
     readonly property bool isMarked: file.isMarked === true
 
@@ -34,11 +35,11 @@ Item {
         anchors.bottomMargin: 6
         spacing: 12
 
-        // The copy its group keeps cannot be ticked, and a click or a hover on its box says why.
+        // A copy whose tick is refused says why on a click or a hover on its box.
         Item {
             id: checkBoxHolder
             objectName: "fileCheckBoxHolder"
-            readonly property bool refuses: !row.isMarked && row.file.isKeptCopy === true
+            readonly property bool refuses: !row.isMarked && row.file.refusesTick === true
             readonly property alias keptCopyTip: keptCopyTip
             implicitWidth: checkBox.implicitWidth
             implicitHeight: checkBox.implicitHeight
@@ -65,7 +66,7 @@ Item {
                 // It answers the click or the hover at once, and goes by itself.
                 delay: 0
                 timeout: 5000
-                text: row.file.keptCopyReason || ""
+                text: row.file.tickRefusal || ""
             }
         }
 
@@ -91,9 +92,10 @@ Item {
                 }
                 MavixBadgeStyle {
                     objectName: "fileBadge"
+                    visible: text !== ""
                     isCompact: true
-                    text: row.isMarked ? "Duplicate (To Trash)" : "Original (Keep)"
-                    color: row.isMarked ? Theme.red : Theme.green
+                    text: row.file.badgeText || ""
+                    color: Theme.named(row.file.badgeColorName || "")
                 }
                 Item { Layout.fillWidth: true }
             }
@@ -123,26 +125,19 @@ Item {
                 }
                 Item { Layout.fillWidth: true }
             }
+            // Why the last move left this copy where it is, until a rescan.
+            NoteLine {
+                objectName: "fileLeftBehind"
+                textName: "fileLeftBehindText"
+                symbol: "exclamationmark.triangle.fill"
+                text: row.file.leftBehindText || ""
+            }
             // A copy whose file keeps another name frees nothing when it goes.
-            RowLayout {
+            NoteLine {
                 objectName: "fileNameElsewhere"
-                Layout.fillWidth: true
-                visible: (row.file.nameElsewhereText || "") !== ""
-                spacing: 4
-                SymbolImage {
-                    name: "info.circle"
-                    size: Typography.caption2
-                    color: Theme.orange
-                }
-                DesignText {
-                    objectName: "fileNameElsewhereText"
-                    Layout.fillWidth: true
-                    text: row.file.nameElsewhereText || ""
-                    font.pixelSize: Typography.caption2
-                    color: Theme.orange
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                }
+                textName: "fileNameElsewhereText"
+                symbol: "info.circle"
+                text: row.file.nameElsewhereText || ""
             }
         }
 
@@ -174,6 +169,30 @@ Item {
             font.pixelSize: Typography.callout
             font.weight: row.isMarked ? Font.Normal : Font.DemiBold
             color: row.isMarked ? Theme.secondary : Theme.primary
+        }
+    }
+
+    // A line under the row's name in the caption's size, shown while it has words.
+    component NoteLine: RowLayout {
+        property string text
+        property string textName
+        property string symbol
+        Layout.fillWidth: true
+        visible: text !== ""
+        spacing: 4
+        SymbolImage {
+            name: parent.symbol
+            size: Typography.caption2
+            color: Theme.orange
+        }
+        DesignText {
+            objectName: parent.textName
+            Layout.fillWidth: true
+            text: parent.text
+            font.pixelSize: Typography.caption2
+            color: Theme.orange
+            elide: Text.ElideRight
+            maximumLineCount: 1
         }
     }
 }

@@ -111,7 +111,7 @@ Item {
         DesignMenuItem {
             objectName: "duplicateFileMenuToggle"
             text: frame.menuFile.isMarked ? "Deselect" : "Mark as Duplicate to Trash"
-            enabled: frame.menuFile.isMarked || !frame.menuFile.isKeptCopy
+            enabled: frame.menuFile.isMarked || frame.menuFile.refusesTick !== true
             onTriggered: frame.viewModel.toggleSelection(frame.menuFile.fileId)
         }
         DesignMenuItem {

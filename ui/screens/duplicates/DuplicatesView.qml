@@ -33,6 +33,8 @@ ScreenFrame {
 
     DuplicatesViewModel {
         id: viewModel
+        // The application measures its figures again after each move to the Trash.
+        reclaimRecorder: App.state.reclaimRecorder
     }
 
     title: "Duplicates"

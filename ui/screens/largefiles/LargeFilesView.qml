@@ -32,6 +32,8 @@ ScreenFrame {
     LargeFilesViewModel {
         id: viewModel
         scanRoots: root.scanRoots
+        // The application measures its figures again after each move to the Trash.
+        reclaimRecorder: App.state.reclaimRecorder
     }
 
     Component.onCompleted: {

@@ -19,6 +19,8 @@ Item {
     MaintenanceViewModel {
         id: vm
         volumeInfo: App.state ? App.state.volumeInfo : null
+        // The application measures its figures again after each task.
+        reclaimRecorder: App.state ? App.state.reclaimRecorder : null
     }
 
     Component.onCompleted: {

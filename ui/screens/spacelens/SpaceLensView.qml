@@ -52,6 +52,8 @@ Item {
 
     SpaceLensViewModel {
         id: viewModel
+        // The application measures its figures again after each move to the Trash.
+        reclaimRecorder: App.state.reclaimRecorder
         onCollectorTrashed: {
             // A move of nothing says nothing. A second move while the banner shows changes its
             // text, not when it leaves.
