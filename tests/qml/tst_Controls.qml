@@ -87,7 +87,8 @@ Item {
                 y: 300
                 width: 420
                 file: ({ fileId: "kept", name: "photo.jpg", folder: "~/Pictures", modifiedText: "Today", sizeText: "2 MB",
-                         isMarked: false, isKeptCopy: true, keptCopyReason: tip })
+                         isMarked: false, isKeptCopy: true, badgeText: "Original (Keep)",
+                         badgeColorName: "green", refusesTick: true, tickRefusal: tip })
             }
         }
 

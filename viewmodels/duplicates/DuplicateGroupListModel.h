@@ -31,8 +31,9 @@ public:
         WastedTextRole,
         IsCloneRole,
         FileCountRole,
-        // [{fileId, name, path, folder, modifiedText, sizeText, isMarked, isKeptCopy,
-        // keptCopyReason, nameElsewhereText}] in the group's order.
+        // [{fileId, name, path, folder, modifiedText, sizeText, isMarked, isKeptCopy, badgeText,
+        // badgeColorName, refusesTick, tickRefusal, leftBehindText, nameElsewhereText}] in the
+        // group's order.
         FilesRole,
     };
     Q_ENUM(Role)
