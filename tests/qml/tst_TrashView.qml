@@ -201,7 +201,10 @@ Item {
                 verify(shared >= 300000)
                 verify(child(sheet.contentItem, "confirmationShared").visible)
                 compare(child(sheet.contentItem, "confirmationSharedSize").text, ViewMath.formatBytes(shared))
-                verify(child(sheet.contentItem, "confirmationSubtitle").text.indexOf("(" + ViewMath.formatBytes(listed) + ")") > 0)
+                // The subtitle names the same total as the box, not the listed size.
+                const subtitle = child(sheet.contentItem, "confirmationSubtitle").text
+                verify(subtitle.indexOf("(" + ViewMath.formatBytes(promised) + ")") > 0, subtitle)
+                verify(subtitle.indexOf(ViewMath.formatBytes(listed)) < 0, subtitle)
             } else {
                 compare(shared, 0)
                 verify(!child(sheet.contentItem, "confirmationShared").visible)

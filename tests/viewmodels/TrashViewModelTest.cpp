@@ -991,8 +991,8 @@ TEST_P(ConfirmationFigureTest, PromisesWhatTheDeletionFrees)
     if (QLatin1String(c.sheet) == QLatin1String("all")) {
         promised = vm.emptyTrashBytes();
         shared = vm.emptyTrashSharedBytes();
-        // The subtitle keeps the listed size.
-        EXPECT_EQ(vm.emptyTrashSubtitle(), TrashFilters::emptyTrashSubtitle(4, listed));
+        // The sheet's subtitle names the same total as its box.
+        EXPECT_EQ(vm.emptyTrashSubtitle(), TrashFilters::emptyTrashSubtitle(4, promised));
         vm.emptyTrash();
     } else if (QLatin1String(c.sheet) == QLatin1String("selected")) {
         for (const QString &name : chosen)
@@ -1000,7 +1000,7 @@ TEST_P(ConfirmationFigureTest, PromisesWhatTheDeletionFrees)
         promised = vm.deleteSelectedBytes();
         shared = vm.deleteSelectedSharedBytes();
         EXPECT_EQ(vm.selectedSize(), listed);
-        EXPECT_EQ(vm.deleteSelectedSubtitle(), TrashFilters::deleteSelectedSubtitle(int(chosen.size()), listed));
+        EXPECT_EQ(vm.deleteSelectedSubtitle(), TrashFilters::deleteSelectedSubtitle(int(chosen.size()), promised));
         vm.deleteSelected();
     } else {
         const QVariantMap item = vm.item(find(chosen.first())->item.id.toString());

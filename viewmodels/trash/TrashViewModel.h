@@ -97,8 +97,8 @@ class TrashViewModel : public QObject
     Q_PROPERTY(QString deleteSelectedSubtitle READ deleteSelectedSubtitle NOTIFY selectionChanged)
     // What the confirmations promise: what deleting every listed entry, or the selected ones, frees
     // (TrashFilters::freedTogether), and apart from it what they hold of files that keep a name
-    // elsewhere, which stays on disk. The subtitles, the list and the selection summary show the
-    // listed sizes.
+    // elsewhere, which stays on disk. Each sheet's subtitle names the same total as its box; the
+    // list and the selection summary show the listed sizes.
     Q_PROPERTY(qint64 emptyTrashBytes READ emptyTrashBytes NOTIFY itemsChanged)
     Q_PROPERTY(qint64 emptyTrashSharedBytes READ emptyTrashSharedBytes NOTIFY itemsChanged)
     Q_PROPERTY(qint64 deleteSelectedBytes READ deleteSelectedBytes NOTIFY selectionChanged)
@@ -177,8 +177,8 @@ public:
     bool isFilteredEmpty() const { return !m_entries.isEmpty() && m_rows->count() == 0; }
     QString filteredEmptyDescription() const { return TrashFilters::filteredEmptyDescription(m_searchText); }
     QString selectionSummary() const;
-    QString emptyTrashSubtitle() const { return TrashFilters::emptyTrashSubtitle(itemCount(), totalSize()); }
-    QString deleteSelectedSubtitle() const { return TrashFilters::deleteSelectedSubtitle(selectedCount(), selectedSize()); }
+    QString emptyTrashSubtitle() const { return TrashFilters::emptyTrashSubtitle(itemCount(), emptyTrashBytes()); }
+    QString deleteSelectedSubtitle() const { return TrashFilters::deleteSelectedSubtitle(selectedCount(), deleteSelectedBytes()); }
     qint64 emptyTrashBytes() const { return TrashFilters::freedTogether(m_entries).total(); }
     qint64 emptyTrashSharedBytes() const { return TrashFilters::freedTogether(m_entries).sharedBytes(); }
     qint64 deleteSelectedBytes() const { return TrashFilters::freedTogether(selectedEntries()).total(); }

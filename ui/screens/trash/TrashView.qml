@@ -166,7 +166,7 @@ ScreenFrame {
         title: "Empty All Trash?"
         subtitle: viewModel.emptyTrashSubtitle
         fileCount: viewModel.itemCount
-        // What emptying frees; the subtitle names the listed size.
+        // What emptying frees, named in the subtitle too.
         totalSize: viewModel.emptyTrashBytes
         sharedSize: viewModel.emptyTrashSharedBytes
         confirmButtonTitle: "Empty Trash"
