@@ -2,6 +2,7 @@
 
 #include <QMargins>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QWindow>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -77,8 +78,20 @@ TEST(WindowFit, TakesTheRoomOfTheWindowsScreen)
     EXPECT_EQ(fit.minimum(), room);
     EXPECT_TRUE(fit.maximized());
 
+    // Wider than the room, another height: the opening size changes, the window stays maximized,
+    // and its state is not set again (which would show a closed window).
+    fit.setDesignMinimum(room - QSize(100, 100));
+    QSignalSpy opening(&fit, &WindowFit::openingChanged);
+    QSignalSpy maximized(&fit, &WindowFit::maximizedChanged);
+    fit.setDesignSize(QSize(room.width() + 300, room.height() - 50));
+    EXPECT_EQ(fit.opening(), QSize(room.width(), room.height() - 50));
+    EXPECT_TRUE(fit.maximized());
+    EXPECT_EQ(opening.count(), 1);
+    EXPECT_EQ(maximized.count(), 0);
+
     fit.setDesignSize(room - QSize(10, 10));
     fit.setDesignMinimum(room - QSize(20, 20));
+    EXPECT_EQ(maximized.count(), 1);
     EXPECT_EQ(fit.opening(), room - QSize(10, 10));
     EXPECT_EQ(fit.minimum(), room - QSize(20, 20));
     EXPECT_FALSE(fit.maximized());

@@ -88,7 +88,8 @@ void WindowFit::fit()
     const WindowSizes sizes = fitWindowToRoom(m_designSize, m_designMinimum, room, knownFrame());
     // The opening size is the window's until it shows: then it is the user's to change.
     const bool opens = !m_window || !m_window->isVisible();
-    const bool openingChanges = opens && (sizes.opening != m_sizes.opening || sizes.maximized != m_sizes.maximized);
+    const bool openingChanges = opens && sizes.opening != m_sizes.opening;
+    const bool maximizedChanges = opens && sizes.maximized != m_sizes.maximized;
     const bool minimumChanges = sizes.minimum != m_sizes.minimum;
     if (opens) {
         m_sizes.opening = sizes.opening;
@@ -97,6 +98,8 @@ void WindowFit::fit()
     m_sizes.minimum = sizes.minimum;
     if (openingChanges)
         emit openingChanged();
+    if (maximizedChanges)
+        emit maximizedChanged();
     if (minimumChanges)
         emit minimumChanged();
 }

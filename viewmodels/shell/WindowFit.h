@@ -49,7 +49,9 @@ class WindowFit : public QObject
     Q_PROPERTY(QSize designSize READ designSize WRITE setDesignSize NOTIFY designSizeChanged)
     Q_PROPERTY(QSize designMinimum READ designMinimum WRITE setDesignMinimum NOTIFY designMinimumChanged)
     Q_PROPERTY(QSize opening READ opening NOTIFY openingChanged)
-    Q_PROPERTY(bool maximized READ maximized NOTIFY openingChanged)
+    // Told apart from the opening size: the window's state follows it, and setting a state shows a
+    // window, so a window closed with a frame learnt since it opened is not shown again.
+    Q_PROPERTY(bool maximized READ maximized NOTIFY maximizedChanged)
     Q_PROPERTY(QSize minimum READ minimum NOTIFY minimumChanged)
 
 public:
@@ -74,6 +76,7 @@ signals:
     void designSizeChanged();
     void designMinimumChanged();
     void openingChanged();
+    void maximizedChanged();
     void minimumChanged();
 
 private:
